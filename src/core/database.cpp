@@ -1,0 +1,472 @@
+#include "database.h"
+
+#include "apppaths.h"
+#include "errors.h"
+#include "schema.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace cy {
+
+namespace {
+
+QAtomicInt g_connectionCounter;
+
+QString engineText(const QSqlError &e)
+{
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty())
+        t = e.text().trimmed();
+    return t;
+}
+
+QString normalizeName(const QString &name)
+{
+    return name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+DbConfig DbConfig::sqlite(const QString &path)
+{
+    DbConfig c;
+    c.engine = Engine::Sqlite;
+    c.sqlitePath = path;
+    return c;
+}
+
+DbConfig DbConfig::forProgramFolder(const AppPaths &paths)
+{
+    const QString file = paths.serverSettings();
+    if (!QFileInfo::exists(file))
+        return sqlite(paths.database());
+    QSettings ini(file, QSettings::IniFormat);
+    if (ini.status() != QSettings::NoError)
+        throw DbError(QStringLiteral("数据库设置文件无法读取：%1").arg(QDir::toNativeSeparators(file)));
+    ini.beginGroup(QStringLiteral("database"));
+    const QString engine = ini.value(QStringLiteral("engine"), QStringLiteral("sqlite")).toString().trimmed().toLower();
+    if (engine == QLatin1String("sqlite") || engine.isEmpty())
+        return sqlite(paths.database());
+    if (engine != QLatin1String("postgresql"))
+        throw DbError(QStringLiteral("数据库设置文件 %1 中的 engine 只能是 sqlite 或 postgresql，现为“%2”。")
+                          .arg(QDir::toNativeSeparators(file), engine));
+    DbConfig c;
+    c.engine = Engine::Postgres;
+    c.host = ini.value(QStringLiteral("host"), QStringLiteral("127.0.0.1")).toString().trimmed();
+    bool ok = true;
+    c.port = ini.value(QStringLiteral("port"), 5432).toInt(&ok);
+    if (!ok || c.port <= 0 || c.port > 65535)
+        throw DbError(QStringLiteral("数据库设置文件 %1 中的端口号不正确。").arg(QDir::toNativeSeparators(file)));
+    c.name = ini.value(QStringLiteral("name"), QStringLiteral("cygl")).toString().trimmed();
+    c.user = ini.value(QStringLiteral("user")).toString().trimmed();
+    if (c.name.isEmpty())
+        throw DbError(QStringLiteral("数据库设置文件 %1 没有指定数据库名（name）。").arg(QDir::toNativeSeparators(file)));
+    return c;
+}
+
+void DbConfig::writeServerSettings(const QString &file, const DbConfig &cfg)
+{
+    QSettings ini(file, QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("database"));
+    ini.setValue(QStringLiteral("engine"), QStringLiteral("postgresql"));
+    ini.setValue(QStringLiteral("host"), cfg.host);
+    ini.setValue(QStringLiteral("port"), cfg.port);
+    ini.setValue(QStringLiteral("name"), cfg.name);
+    ini.setValue(QStringLiteral("user"), cfg.user);
+    ini.endGroup();
+    ini.sync();
+    if (ini.status() != QSettings::NoError)
+        throw DbError(QStringLiteral("无法写入数据库设置文件：%1").arg(QDir::toNativeSeparators(file)));
+}
+
+QString DbConfig::describe() const
+{
+    if (engine == Engine::Sqlite)
+        return QStringLiteral("SQLite 文件 %1").arg(QDir::toNativeSeparators(sqlitePath));
+    return QStringLiteral("PostgreSQL 服务器 %1:%2 数据库 %3").arg(host).arg(port).arg(name);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// Prepared statements kept for reuse, by their text; each remembers the parameter names it was
+// bound with so a later call can never run with a stale value left over from an earlier one.
+struct Database::Cache
+{
+    struct Entry
+    {
+        QSqlQuery query;
+        QSet<QString> names;
+    };
+    QHash<QString, Entry *> entries;
+    ~Cache() { clear(); }
+    void clear()
+    {
+        qDeleteAll(entries);
+        entries.clear();
+    }
+};
+
+Database::Database(DbConfig config)
+    : m_config(std::move(config)),
+      m_connectionName(QStringLiteral("cygl-%1").arg(g_connectionCounter.fetchAndAddRelaxed(1))),
+      m_cache(std::make_unique<Cache>())
+{
+}
+
+Database::~Database()
+{
+    close();
+}
+
+QSqlDatabase Database::connection() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+bool Database::isOpen() const
+{
+    return QSqlDatabase::contains(m_connectionName) && connection().isOpen();
+}
+
+void Database::openRaw(bool createSqliteFile)
+{
+    close();
+    if (m_config.engine == Engine::Sqlite) {
+        const QString path = m_config.sqlitePath;
+        const QString shown = QDir::toNativeSeparators(path);
+        QFileInfo fi(path);
+        if (!fi.exists()) {
+            if (!createSqliteFile)
+                throw DbError(QStringLiteral("数据库文件不存在：%1").arg(shown));
+            if (!QFileInfo(fi.absolutePath()).isDir())
+                throw DbError(QStringLiteral("数据库文件夹不存在：%1").arg(QDir::toNativeSeparators(fi.absolutePath())));
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly))
+                throw DbError(QStringLiteral("无法创建数据库文件：%1").arg(shown), f.errorString());
+            f.close();
+        } else if (!fi.isFile()) {
+            throw DbError(QStringLiteral("数据库文件不是一个文件：%1").arg(shown));
+        } else if (!fi.isReadable()) {
+            throw DbError(QStringLiteral("数据库文件无法读取：%1").arg(shown));
+        } else if (!fi.isWritable()) {
+            throw DbError(QStringLiteral("数据库文件不可写：%1").arg(shown));
+        }
+        // The write-ahead log lives beside the file, so its folder must be writable too.
+        if (!QFileInfo(fi.absolutePath()).isWritable())
+            throw DbError(QStringLiteral("数据库所在文件夹不可写：%1").arg(QDir::toNativeSeparators(fi.absolutePath())));
+
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        if (!db.isValid())
+            throw DbError(QStringLiteral("没有找到 SQLite 数据库驱动"));
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=8000"));
+        if (!db.open()) {
+            QString err = engineText(db.lastError());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connectionName);
+            throw DbError(QStringLiteral("无法打开数据库文件：%1").arg(shown), err);
+        }
+        try {
+            configureSqlite();
+        } catch (const DbError &e) {
+            close();
+            throw DbError(QStringLiteral("数据库文件已损坏或不是数据库：%1").arg(shown), e.engineText());
+        }
+    } else {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
+        if (!db.isValid())
+            throw DbError(QStringLiteral("没有找到 PostgreSQL 数据库驱动"));
+        db.setHostName(m_config.host);
+        db.setPort(m_config.port);
+        db.setDatabaseName(m_config.name);
+        if (!m_config.user.isEmpty())
+            db.setUserName(m_config.user);
+        db.setConnectOptions(QStringLiteral("connect_timeout=5;application_name=cygl"));
+        db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!db.open()) {
+            QString err = engineText(db.lastError());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connectionName);
+            throw DbError(QStringLiteral("无法连接数据库服务器 %1:%2（数据库 %3）")
+                              .arg(m_config.host)
+                              .arg(m_config.port)
+                              .arg(m_config.name),
+                          err);
+        }
+        execScript(QStringLiteral("set client_min_messages = warning"));
+    }
+}
+
+void Database::configureSqlite()
+{
+    // Write-ahead log: readers never block the writer; a durable commit per transaction.
+    Rows r = query(QStringLiteral("pragma journal_mode = wal"));
+    if (!r.first() || r.text(0).toLower() != QLatin1String("wal"))
+        throw DbError(QStringLiteral("无法设置数据库日志模式"), r.isEmpty() ? QString() : r.text(0));
+    execScript(QStringLiteral("pragma synchronous = full"));
+    execScript(QStringLiteral("pragma foreign_keys = off"));
+}
+
+void Database::open()
+{
+    openRaw(false);
+    try {
+        checkSchema();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Database::checkSchema()
+{
+    int version = schema::storedVersion(*this);
+    if (version == schema::Version)
+        return;
+    if (version > schema::Version)
+        throw DbError(QStringLiteral("数据库版本（%1）比本程序新（%2），请先升级程序。").arg(version).arg(schema::Version));
+    schema::upgrade(*this);
+}
+
+void Database::close()
+{
+    m_cache->clear();
+    m_txDepth = 0;
+    m_rollbackOnly = false;
+    if (QSqlDatabase::contains(m_connectionName)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
+}
+
+QVariant Database::bindValue(const QVariant &v) const
+{
+    if (v.isNull() || !v.isValid())
+        return v;
+    const int type = v.typeId();
+    if (type == qMetaTypeId<Decimal>())
+        return QVariant(qlonglong(v.value<Decimal>().raw()));
+    switch (type) {
+    case QMetaType::QDateTime: {
+        QDateTime t = v.toDateTime();
+        return t.isValid() ? QVariant(t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant(QMetaType(QMetaType::QString));
+    }
+    case QMetaType::QDate: {
+        QDate d = v.toDate();
+        return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant(QMetaType(QMetaType::QString));
+    }
+    case QMetaType::Bool:
+        if (m_config.engine == Engine::Sqlite)
+            return QVariant(v.toBool() ? 1 : 0);
+        return v;
+    default:
+        return v;
+    }
+}
+
+void Database::prepareAndRun(const QString &sql, const Params &params, bool wantRows, Rows *out, int *affected)
+{
+    if (!isOpen())
+        throw DbError(QStringLiteral("数据库没有打开"));
+    if (m_failAfter > 0 && --m_failAfter == 0)
+        throw DbError(QStringLiteral("数据库操作失败"), QStringLiteral("simulated failure"));
+    ++m_statements;
+
+    QSet<QString> names;
+    for (const auto &p : params)
+        names.insert(normalizeName(p.first));
+
+    Cache::Entry *entry = m_cache->entries.value(sql);
+    if (entry && entry->names != names)
+        entry = nullptr; // same text, other parameters: prepare afresh below, not from the cache
+    bool cached = entry != nullptr;
+    std::unique_ptr<Cache::Entry> fresh;
+    if (!entry) {
+        fresh = std::make_unique<Cache::Entry>();
+        fresh->query = QSqlQuery(connection());
+        fresh->query.setForwardOnly(true);
+        if (!fresh->query.prepare(sql))
+            throw DbError(QStringLiteral("数据库语句有误"), engineText(fresh->query.lastError()),
+                          fresh->query.lastError().nativeErrorCode());
+        fresh->names = names;
+        entry = fresh.get();
+    }
+    QSqlQuery &q = entry->query;
+    for (const auto &p : params)
+        q.bindValue(normalizeName(p.first), bindValue(p.second));
+    if (!q.exec()) {
+        QSqlError e = q.lastError();
+        q.finish();
+        throw DbError(QStringLiteral("数据库操作失败"), engineText(e), e.nativeErrorCode());
+    }
+    if (affected)
+        *affected = q.numRowsAffected();
+    if (wantRows && out) {
+        QSqlRecord rec = q.record();
+        QStringList cols;
+        cols.reserve(rec.count());
+        for (int i = 0; i < rec.count(); ++i)
+            cols << rec.fieldName(i);
+        QList<QVariantList> rows;
+        while (q.next()) {
+            QVariantList row;
+            row.reserve(cols.size());
+            for (int i = 0; i < cols.size(); ++i)
+                row << q.value(i);
+            rows << std::move(row);
+        }
+        if (q.lastError().isValid()) {
+            QSqlError e = q.lastError();
+            q.finish();
+            throw DbError(QStringLiteral("读取数据失败"), engineText(e), e.nativeErrorCode());
+        }
+        *out = Rows(std::move(cols), std::move(rows));
+    }
+    q.finish();
+    if (!cached && fresh) {
+        // Keep the statement for the next call with the same text.
+        delete m_cache->entries.value(sql);
+        m_cache->entries.insert(sql, fresh.release());
+    }
+}
+
+int Database::exec(const QString &sql, const Params &params)
+{
+    int affected = 0;
+    prepareAndRun(sql, params, false, nullptr, &affected);
+    return affected;
+}
+
+Rows Database::query(const QString &sql, const Params &params)
+{
+    Rows rows;
+    prepareAndRun(sql, params, true, &rows, nullptr);
+    return rows;
+}
+
+QVariant Database::scalar(const QString &sql, const Params &params)
+{
+    Rows r = query(sql, params);
+    if (!r.first() || r.columnCount() == 0)
+        return QVariant();
+    return r.value(0);
+}
+
+qint64 Database::insert(const QString &sql, const Params &params)
+{
+    Rows r = query(sql + QStringLiteral(" returning ID"), params);
+    if (!r.first())
+        throw DbError(QStringLiteral("插入记录后没有得到编号"));
+    return r.toInt64(QStringLiteral("ID"));
+}
+
+void Database::execScript(const QString &script)
+{
+    if (!isOpen())
+        throw DbError(QStringLiteral("数据库没有打开"));
+    const QStringList parts = script.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        const QString sql = part.trimmed();
+        if (sql.isEmpty())
+            continue;
+        QSqlQuery q(connection());
+        ++m_statements;
+        if (!q.exec(sql))
+            throw DbError(QStringLiteral("数据库操作失败"), engineText(q.lastError()) + QStringLiteral("\n") + sql,
+                          q.lastError().nativeErrorCode());
+    }
+}
+
+void Database::beginTransaction()
+{
+    if (m_txDepth++ > 0)
+        return;
+    m_rollbackOnly = false;
+    try {
+        // SQLite: take the write lock at the start so two tills never deadlock upgrading a read lock.
+        execScript(isSqlite() ? QStringLiteral("begin immediate") : QStringLiteral("begin"));
+    } catch (...) {
+        m_txDepth = 0;
+        throw;
+    }
+}
+
+void Database::commitTransaction()
+{
+    if (m_txDepth <= 0)
+        throw DbError(QStringLiteral("没有进行中的事务"));
+    if (m_txDepth > 1) {
+        --m_txDepth;
+        return;
+    }
+    if (m_rollbackOnly) {
+        rollbackTransaction();
+        throw DbError(QStringLiteral("事务中的操作没有完成，已全部撤销"));
+    }
+    try {
+        if (m_failAfter > 0 && --m_failAfter == 0)
+            throw DbError(QStringLiteral("数据库操作失败"), QStringLiteral("simulated failure"));
+        execScript(QStringLiteral("commit"));
+    } catch (...) {
+        rollbackTransaction();
+        throw;
+    }
+    m_txDepth = 0;
+}
+
+void Database::rollbackTransaction()
+{
+    if (m_txDepth <= 0)
+        return;
+    if (m_txDepth > 1) {
+        --m_txDepth;
+        m_rollbackOnly = true;
+        return;
+    }
+    m_txDepth = 0;
+    m_rollbackOnly = false;
+    if (!isOpen())
+        return;
+    QSqlQuery q(connection());
+    q.exec(QStringLiteral("rollback"));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Transaction::Transaction(Database &db) : m_db(db)
+{
+    m_outer = !db.inTransaction();
+    db.beginTransaction();
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done)
+        m_db.rollbackTransaction();
+}
+
+void Transaction::commit()
+{
+    if (m_done)
+        throw DbError(QStringLiteral("事务已经结束"));
+    m_done = true;
+    m_db.commitTransaction();
+}
+
+} // namespace cy

@@ -1,0 +1,48 @@
+#pragma once
+
+// The two kinds of failure that cross from a service to a window: a refusal the operator must
+// read (its text is shown as it stands) and a database failure carrying the engine's own text.
+
+#include <QString>
+#include <stdexcept>
+
+namespace cy {
+
+class UserError : public std::runtime_error
+{
+public:
+    explicit UserError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    const QString &text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+class DbError : public std::runtime_error
+{
+public:
+    // text: what failed, in the operator's words; engineText: the engine's message;
+    // nativeCode: the engine's error code, when there is one.
+    DbError(const QString &text, const QString &engineText = QString(), const QString &nativeCode = QString())
+        : std::runtime_error((engineText.isEmpty() ? text : text + QStringLiteral("：") + engineText).toStdString()),
+          m_text(text), m_engineText(engineText), m_code(nativeCode)
+    {
+    }
+    const QString &engineText() const { return m_engineText; }
+    const QString &nativeCode() const { return m_code; }
+    // A unique index refused the row: SQLite's extended codes 2067 and 1555, PostgreSQL's 23505.
+    bool isUniqueViolation() const
+    {
+        return m_code == QLatin1String("2067") || m_code == QLatin1String("1555") || m_code == QLatin1String("23505");
+    }
+    // The whole message to show: what failed, then the engine's text.
+    QString text() const { return QString::fromStdString(what()); }
+    const QString &context() const { return m_text; }
+
+private:
+    QString m_text;
+    QString m_engineText;
+    QString m_code;
+};
+
+} // namespace cy

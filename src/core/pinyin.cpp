@@ -1,0 +1,77 @@
+#include "pinyin.h"
+
+#include <iconv.h>
+
+namespace cy::pinyin {
+
+namespace {
+
+struct Range
+{
+    int from;
+    int to;
+    char letter;
+};
+
+// Inclusive code ranges of the GB2312 first level, in code order.
+constexpr Range kRanges[] = {
+    {0xB0A1, 0xB0C4, 'A'}, {0xB0C5, 0xB2C0, 'B'}, {0xB2C1, 0xB4ED, 'C'}, {0xB4EE, 0xB6E9, 'D'},
+    {0xB6EA, 0xB7A1, 'E'}, {0xB7A2, 0xB8C0, 'F'}, {0xB8C1, 0xB9FD, 'G'}, {0xB9FE, 0xBBF6, 'H'},
+    {0xBBF7, 0xBFA5, 'J'}, {0xBFA6, 0xC0AB, 'K'}, {0xC0AC, 0xC2E7, 'L'}, {0xC2E8, 0xC4C2, 'M'},
+    {0xC4C3, 0xC5B5, 'N'}, {0xC5B6, 0xC5BD, 'O'}, {0xC5BE, 0xC6D9, 'P'}, {0xC6DA, 0xC8BA, 'Q'},
+    {0xC8BB, 0xC8F5, 'R'}, {0xC8F6, 0xCBF9, 'S'}, {0xCBFA, 0xCDD9, 'T'}, {0xCDDA, 0xCEF3, 'W'},
+    {0xCEF4, 0xD1B8, 'X'}, {0xD1B9, 0xD4D0, 'Y'}, {0xD4D1, 0xD7F9, 'Z'},
+};
+
+} // namespace
+
+QByteArray toGbk(const QString &text)
+{
+    QByteArray out;
+    iconv_t cd = iconv_open("GBK", "UTF-8");
+    if (cd == iconv_t(-1))
+        return out;
+    for (QChar c : text) {
+        QByteArray in = QString(c).toUtf8();
+        char buf[8];
+        char *inp = in.data();
+        size_t inLeft = size_t(in.size());
+        char *outp = buf;
+        size_t outLeft = sizeof buf;
+        if (c.isSurrogate() || iconv(cd, &inp, &inLeft, &outp, &outLeft) == size_t(-1)) {
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            out += '?';
+        } else {
+            out.append(buf, int(sizeof buf - outLeft));
+        }
+    }
+    iconv_close(cd);
+    return out;
+}
+
+char initialOfCode(int code)
+{
+    for (const Range &r : kRanges)
+        if (code >= r.from && code <= r.to)
+            return r.letter;
+    return 0;
+}
+
+char initial(QChar ch)
+{
+    QByteArray b = toGbk(QString(ch));
+    if (b.size() != 2)
+        return 0;
+    return initialOfCode((uchar(b[0]) << 8) | uchar(b[1]));
+}
+
+QString initials(const QString &name)
+{
+    QString out;
+    for (QChar c : name)
+        if (char l = initial(c))
+            out += QLatin1Char(l);
+    return out;
+}
+
+} // namespace cy::pinyin

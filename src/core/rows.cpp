@@ -1,0 +1,168 @@
+#include "rows.h"
+
+#include "errors.h"
+
+#include <cmath>
+
+namespace cy {
+
+Rows::Rows() : m_index(std::make_shared<QHash<QString, int>>()) {}
+
+Rows::Rows(QStringList columns, QList<QVariantList> rows)
+    : m_columns(std::move(columns)), m_index(std::make_shared<QHash<QString, int>>()), m_rows(std::move(rows))
+{
+    for (int i = 0; i < m_columns.size(); ++i) {
+        QString key = m_columns[i].toLower();
+        if (!m_index->contains(key))
+            m_index->insert(key, i);
+    }
+}
+
+bool Rows::next()
+{
+    if (m_pos < count())
+        ++m_pos;
+    return m_pos < count();
+}
+
+bool Rows::first()
+{
+    m_pos = isEmpty() ? -1 : 0;
+    return !isEmpty();
+}
+
+bool Rows::last()
+{
+    m_pos = count() - 1;
+    return !isEmpty();
+}
+
+bool Rows::seek(int index)
+{
+    if (index < 0 || index >= count())
+        return false;
+    m_pos = index;
+    return true;
+}
+
+int Rows::columnIndex(const QString &name) const
+{
+    return m_index->value(name.toLower(), -1);
+}
+
+QVariant Rows::value(int column) const
+{
+    if (!isValid())
+        throw DbError(QStringLiteral("读取数据时没有当前行"));
+    if (column < 0 || column >= columnCount())
+        throw DbError(QStringLiteral("读取数据时列号超出范围"), QString::number(column));
+    return m_rows.at(m_pos).at(column);
+}
+
+QVariant Rows::value(const QString &column) const
+{
+    int i = columnIndex(column);
+    if (i < 0)
+        throw DbError(QStringLiteral("查询结果中没有该列"), column);
+    return value(i);
+}
+
+QString Rows::toText(const QVariant &v)
+{
+    if (v.isNull())
+        return QString();
+    switch (v.typeId()) {
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default:
+        return v.toString();
+    }
+}
+
+qint64 Rows::toInt64(const QVariant &v)
+{
+    if (v.isNull())
+        return 0;
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return qint64(std::llround(v.toDouble()));
+    case QMetaType::QString: {
+        bool ok = false;
+        qint64 r = v.toString().trimmed().toLongLong(&ok);
+        if (ok)
+            return r;
+        return Decimal::parseOrZero(v.toString()).roundedUnits();
+    }
+    default:
+        return v.toLongLong();
+    }
+}
+
+Decimal Rows::toDecimal(const QVariant &v)
+{
+    if (v.isNull())
+        return Decimal();
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        // An engine gives a floating value only where a sum left the integer range of SQLite.
+        return Decimal::fromRaw(qint64(std::llround(v.toDouble())));
+    case QMetaType::QString: {
+        // A sum over a large integer column arrives as exact numeric text.
+        QString s = v.toString().trimmed();
+        bool ok = false;
+        qint64 r = s.toLongLong(&ok);
+        if (ok)
+            return Decimal::fromRaw(r);
+        Decimal d = Decimal::parseOrZero(s);
+        return Decimal::fromRaw(d.roundedUnits());
+    }
+    default:
+        return Decimal::fromRaw(v.toLongLong());
+    }
+}
+
+bool Rows::toBool(const QVariant &v)
+{
+    if (v.isNull())
+        return false;
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool();
+    case QMetaType::QString: {
+        QString s = v.toString().trimmed().toLower();
+        return s == QLatin1String("true") || s == QLatin1String("t") || s == QLatin1String("-1")
+            || s == QLatin1String("1") || s == QLatin1String("yes");
+    }
+    default:
+        return v.toLongLong() != 0;
+    }
+}
+
+QDateTime Rows::toDateTime(const QVariant &v)
+{
+    if (v.isNull())
+        return QDateTime();
+    switch (v.typeId()) {
+    case QMetaType::QDateTime:
+        return v.toDateTime();
+    case QMetaType::QDate:
+        return QDateTime(v.toDate(), QTime(0, 0));
+    default: {
+        QString s = v.toString().trimmed();
+        if (s.isEmpty())
+            return QDateTime();
+        if (s.size() == 10)
+            return QDateTime(QDate::fromString(s, Qt::ISODate), QTime(0, 0));
+        s.replace(QLatin1Char(' '), QLatin1Char('T'));
+        return QDateTime::fromString(s, Qt::ISODate);
+    }
+    }
+}
+
+} // namespace cy

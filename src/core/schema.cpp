@@ -1,0 +1,468 @@
+#include "schema.h"
+
+#include "database.h"
+#include "errors.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace cy::schema {
+
+namespace {
+
+// Columns are declared as "name kind" pairs separated by commas; "ID" alone is the autonumber.
+// Kinds: text int money num bool datetime date blob; "money=0" gives a default of zero.
+// Indexes: "col" or "col1+col2", a leading "!" for unique.
+struct Decl
+{
+    const char *name;
+    const char *columns;
+    const char *indexes;
+};
+
+const Decl kTables[] = {
+    // Dining tables, room types, charging standards.
+    {"ctdw", "ID, ct_bh text, ct_th text, ct_jtsj date, ct_zt text, ct_lx text, ct_bz text, ct_zdxf money, "
+             "ct_fwybh text, ct_fwy text, ct_rs int",
+     "!ct_bh, !ct_th, ct_lx, ct_zt"},
+    {"fwlx", "ID, fwlx_bh text, fwlx_mc text, zdxf money, jfbz text", "!fwlx_bh, fwlx_mc"},
+    {"jfbz", "ID, jfbh text, jfmc text, jfnr text, jfjg money", "!jfbh"},
+
+    // Menu.
+    {"cdfl", "ID, cdfl_bh text, cdfl_mc text, sfcg bool, ysfl text", "!cdfl_bh, cdfl_mc"},
+    {"cdxm", "ID, cd_bh text, cd_mc text, fl_bh text, cd_dw text, cd_dj money, yscb money, ysml money, "
+             "sfcg bool, sftc bool, jpmc text, cd_tp blob, js bool, gq bool, ty bool, sfjs bool, sfdz bool, "
+             "zzbm text, tcds num",
+     "!cd_bh, fl_bh, zzbm"},
+    {"cddw", "ID, dwmc text", ""},
+    {"zzbmb", "ID, bmbh text, bmmc text, sfdy bool, dyja text, dyjb text", "!bmbh, bmmc"},
+
+    // Printers.
+    {"dyjgl", "ID, pbh text, pmc text, pfl text, pid int, pljfs text, pip text, pdk text, dylb int", "!pbh, pmc, dylb"},
+
+    // People and rights. The operator page reads yhb by position: BH, czyxm, czymm, zw, czyzt, then
+    // dlzt, which that page leaves alone, then mlsx, dzdx, zssx; its row number comes last.
+    {"ygxx", "ID, fwybh text, fwyxm text, xb text, sfz text, lxfs text, fwq text, fwdj text, fwzt text, "
+             "sr date, gzrq date, bz text",
+     "!fwybh, fwyxm"},
+    {"yhb", "BH text, czyxm text, czymm text, zw text, czyzt bool, dlzt int, mlsx num, dzdx num, zssx num, ID",
+     "!BH, czyxm"},
+    {"passxm", "ID, BH text, yhm text, xmbh text, qx bool", "!BH+xmbh"},
+
+    // Parameters and settings. The store information starts with the store name; the display
+    // geometry is written by position counting ID as 0.
+    {"xmcs", "ID, xmbh text, xmmc text, xs bool", "!xmbh"},
+    {"bdwxx", "dwmc text, lxdh text, cz text, lxdz text, frdb text, gszh text, email text, wz text, ID", ""},
+    {"ctcdwg", "ID, ctkd int, ctgd int, cdls int, cdmczt int, cdmcztys text", ""},
+    {"zdbf", "ID, zd bool, lj text", ""},
+
+    // The live state of a table.
+    {"ktjl", "ID, ct_th text, fw_lx text, fwy text, zdxf money, jfbz text, ktsj datetime, bz text, sfgl bool, "
+             "sfzt bool, glth text, jcrs int",
+     "ct_th, glth"},
+    {"dcqrjl", "ID, ddid text, ct_th text, cd_flbh text, cd_bh text, cd_mc text, cd_dw text, cd_jg money, "
+               "cd_sl num, tc_sl num, sc_qr bool, js_sl num, hj money, gkyq text, fwsbh text, fwymc text, zt bool, "
+               "sfxd bool, sc_sj datetime, sfzs bool, tcly text",
+     "!ddid, ct_th, cd_bh"},
+    {"dclsjl", "ID, ct_th text", "ct_th"},
+    {"xdjl", "ID, ddid text, ct_th text, cd_flbh text, cd_bh text, cd_dw text, cd_jg money, cd_sl num, "
+             "tc_sl num, hj money, fwsbh text, sfzs bool",
+     "ct_th, ddid"},
+    {"gkyq", "ID, nr text", ""},
+    {"gktcyy", "ID, nr text", ""},
+
+    // Settled sales.
+    {"jzjl", "ID, jzid text, ct_th text, xfhj money, jsfs text, dzbl num, xf_ml money, js_xj money, js_yhk money, "
+             "js_czk money, js_djq money, js_xyk money, ssje money, gkmc text, syy text, fpje money, "
+             "jzsj datetime, jzrq date, sfhy bool, lch text",
+     "!jzid, !jzrq+lch, jzsj, ct_th, syy"},
+    {"xfjl", "ID, jzid text, ct_th text, jzsj datetime, fwybh text, fwymc text, cd_fl text, cd_bh text, "
+             "cd_mc text, cd_dw text, cd_dj money, jf_sl num, xfhj money, tc_sl num, tcly text, sfzs bool, xfrq date",
+     "jzid, xfrq, jzsj, cd_bh, cd_fl, fwybh"},
+    {"gzjl", "ID, jzid text, hybh text, gkmc text, lxdh text, gzje money, gzsj datetime, syy text", "jzid, gkmc"},
+    {"gktcjl", "ID, ddid text, ct_th text, ycsj datetime, cd_bh text, cd_mc text, cd_dw text, cd_dj money, "
+               "tc_sl num, tc_hj money, tc_yy text, fwybh text, czybh text",
+     "ycsj, ct_th"},
+    {"lrl", "ID, ny date, lr money", "!ny"},
+    {"xfflhz", "ID, cdfl_bh text, cdfl_mc text, cd_bh text, cd_mc text, cd_dw text, cd_dj money, xf_sl num, xfzj money", ""},
+
+    // Reservations.
+    {"ctydgl", "ID, fwlx text, ct_th text, gkxm text, lxdh text, jcrs int, dcbz text, jcsd text, ydsj datetime, "
+               "blsj datetime, dtsj datetime",
+     "ct_th, ydsj"},
+    {"khydjl", "ID, lxdh text, gkxm text, ydcs int, cgcs int", "lxdh"},
+
+    // Members. The top-up reads hy_kje at position 14 and hy_ljsc at 21, counting ID as 0.
+    {"hyzl", "ID, hy_xh text, hy_bh text, hy_xm text, hy_jp text, hy_xb text, hy_sr date, hy_dh text, "
+             "hy_hydj text, hy_dqjf num, hy_djrq date, hy_dqrq date, hy_zt text, hy_xfzje money, hy_kje money, "
+             "hy_klx text, hy_nm text, hy_bz text, hymm text, sfjf bool, jfdb num, hy_ljsc money=0, zk bool",
+     "!hy_xh, !hy_bh, hy_xm, hy_dh"},
+    {"hycz", "ID, hy_bh text, hy_xm text, hy_czrq date, hy_bccz money, hy_czye money, jbr text, bz text",
+     "hy_bh, hy_czrq"},
+    {"hyjfdh", "ID, dhrq date, kh text, hymc text, dhjf num, czy text, bz text", "kh, dhrq"},
+
+    // Shift handover.
+    {"jbjl", "ID, jbr text, jiebr text, qxje money, sjje money, jbsj datetime, bz text", "jbsj"},
+    {"jbbb", "ID, syy text, kssj datetime, jzsj datetime, xfhj money, mlhj money, jsje money, jsyhk money, "
+             "jsczk money, jsdjq money, jsxyk money, ssje money, gzje money, mdje money, fpje money, "
+             "jbsj datetime, jbr text, bz text",
+     "jbsj"},
+
+    // Warehouse: categories, goods, warehouses, suppliers, stock.
+    {"spflb", "ID, flmc text, flid int", "flid"},
+    {"spb", "ID, spbh text, spflbh text, spmc text, spjp text, pp text, gg text, jldw text, jj money, cd text, "
+            "hw text, bz text",
+     "!spbh, spflbh"},
+    {"ckb", "ID, ckbh text, ckmc text, cfzl text, cgy text, lxdh text, lxsj text", "!ckbh, ckmc"},
+    {"ghs", "ID, ghsbh text, ghsmc text, fzr text, lxdh text, lxsj text, lxdz text, gszh text, bz text",
+     "!ghsbh, ghsmc"},
+    {"kcb", "ID, ssck text, spbh text, spflbh text, jldw text, jj money, sl num, hj money", "!ssck+spbh, spbh"},
+
+    // Warehouse documents.
+    {"rkzb", "ID, rkdh text, ysdh text, rkrq datetime, ck text, rkzje money, ghs text, jszt bool, jbr text, "
+             "cgy text, bz text",
+     "!rkdh, rkrq, ghs"},
+    {"rkjl", "ID, rkdh text, ysdh text, rkrq datetime, spbh text, spfl text, jj money, sl num, hj money",
+     "rkdh, rkrq, spbh"},
+    {"ckzb", "ID, ckdh text, ysdh text, ckrq datetime, ckzje money, lhbm text, lhr text, cgy text, ckfl text, "
+             "bz text",
+     "!ckdh, ckrq"},
+    {"ckjl", "ID, ckdh text, ysdh text, ckrq datetime, spbh text, spfl text, jj money, sl num, hj money, "
+             "ckfl text, ssck text",
+     "ckdh, ckrq, spbh"},
+    {"thzb", "ID, thdh text, ysdh text, thrq datetime, thzje money, ghs text, jbr text, cgy text, jszt bool, bz text",
+     "!thdh, thrq, ghs"},
+    {"cgth", "ID, thdh text, ysdh text, thrq datetime, spbh text, spfl text, jj money, sl num, hj money",
+     "thdh, thrq"},
+    {"kcpd", "ID, pdrq datetime, pddh text, zt bool, czy text", "!pddh"},
+    {"pdlsb", "ID, pdrq datetime, pddh text, hpbh text, txm text, hpmc text, kcsl num, pdsl num, wcsl num, ck text",
+     "pddh"},
+    {"pdjl", "ID, pdrq datetime, pddh text, hpbh text, txm text, kcsl num, pdsl num, wcsl num, ck text", "pddh"},
+
+    // Working lines of documents being entered.
+    {"sprk_tmp", "ID, spbh text, spflbh text, spmc text, spjp text, pp text, gg text, jldw text, jj money, "
+                 "rksl int, hj money",
+     ""},
+    {"ckjl_tmp", "ID, spbh text, spflbh text, spmc text, jldw text, jj money, cksl int, hj money, ssck text", ""},
+    {"cgth_tmp", "ID, spbh text, spflbh text, spmc text, jldw text, jj money, cksl int, hj money, ssck text", ""},
+
+    // Purchase ledger and warehouse report scratch tables.
+    {"wlzmb", "ID, ghsbh text, yfk money, cgxm text, jbr text, bz text", ""},
+    {"rkhzb", "ID, hpbh text, rksl num, rkhj money", ""},
+    {"ckhzb", "ID, hpbh text, cksl num, ckhj money", ""},
+    {"kclsb", "ID, hpbh text, sl num, hj money", ""},
+    {"rkhzcx", "ID, hpbh text, rksl num, rkhj money, cksl num, ckhj money, xsl num, xhj money", ""},
+    {"grkhzb", "ID, ghs text, spbh text, zsl num, zje money", ""},
+    {"gthhzb", "ID, ghs text, spbh text, thsl num, thzje money", ""},
+
+    // Finance: cash and bank.
+    {"yhzh", "ID, zhmc text, zje money, bz text", "zhmc"},
+    {"jckjl", "ID, zhmc text, jk money, ck money, zy text, zhye money, jbr text, czr text, rq date", "zhmc, rq"},
+    {"xjgl", "ID, tdate date, tadd money, tout money, xjye money, jbr text, zy text, szlx text, czr text", "tdate"},
+
+    // Finance: income and expense.
+    {"cwsr", "ID, czbh text, srxm text, je money, wlf text, jbr text, zy text, rq date, czr text", "!czbh, rq"},
+    {"cwzc", "ID, czbh text, zcxm text, je money, wlf text, jbr text, zy text, rq date, czr text", "!czbh, rq"},
+
+    // Finance: payables and receivables.
+    {"yfhzb", "ID, fsrq date, khmc text, rkdh text, ysdh text, zje money, zy text, jbr text, czr text, jszt bool, "
+              "zt bool",
+     "khmc, fsrq"},
+    {"yfjsb", "ID, jsrq date, ghs text, qkzje money, bcjse money, bcjsye money, czr text, zy text", "ghs, jsrq"},
+    {"yshzb", "ID, fsrq date, khmc text, xsdh text, ysdh text, zje money, zy text, jbr text, czr text, jszt bool, "
+              "zt bool",
+     "khmc, fsrq, xsdh"},
+    {"yskjsb", "ID, jsrq date, khmc text, yszje money, bcjse money, bcjsye money, czr text, zy text", "khmc, jsrq"},
+
+    // Finance: wages. Loading and modifying a row address its columns by position.
+    {"yggzb", "ID, gzny text, bh text, xm text, bm text, jbgz num, jlgz num, jbbz num, bz num, yfgz num, "
+              "cqts num, jbjs num, fk num, kk num, kg num, cd num, sfgz num, zbr text, zt bool, sfrz bool",
+     "gzny, bh"},
+    {"gzbb", "ID, fsrq date, gzje money, fszh text, bz text", "fsrq"},
+};
+
+const View kViews[] = {
+    // Dish to kitchen printer routing: the print flag and main printer of each dish's department.
+    {QStringLiteral("zzbmdyj"),
+     QStringLiteral("select a.cd_bh as cd_bh, coalesce(b.sfdy, false) as sfdy, b.dyja as dyja "
+                    "from cdxm a left join zzbmb b on a.zzbm = b.bmbh")},
+    // Current order lines of dishes that may be discounted.
+    {QStringLiteral("dqdcqr"),
+     QStringLiteral("select a.* from dcqrjl a join cdxm b on a.cd_bh = b.cd_bh where b.sfdz = true")},
+    // Stock rows with the goods' attributes.
+    {QStringLiteral("kccx"),
+     QStringLiteral("select k.ssck as ssck, k.spbh as spbh, s.spmc as spmc, s.spjp as spjp, s.pp as pp, s.gg as gg, "
+                    "k.jldw as jldw, k.jj as jj, k.sl as sl, k.hj as hj, s.hw as hw, k.spflbh as spflbh "
+                    "from kcb k left join spb s on k.spbh = s.spbh")},
+    // Received, issued and current stock per goods, with the goods' attributes.
+    {QStringLiteral("rkckhz"),
+     QStringLiteral("select r.hpbh as hpbh, s.spmc as spmc, s.pp as pp, s.gg as gg, s.jldw as jldw, s.jj as jj, "
+                    "r.rksl as rksl, r.rkhj as rkhj, r.cksl as cksl, r.ckhj as ckhj, r.xsl as xsl, r.xhj as xhj "
+                    "from rkhzcx r left join spb s on r.hpbh = s.spbh")},
+    // Per supplier: stock-in total, amount still owed, returns total.
+    {QStringLiteral("ghsrkhz"),
+     QStringLiteral("select g.ghsmc as ghsmc, sum(r.rkzje) as rkzje from rkzb r join ghs g on r.ghs = g.ghsbh "
+                    "group by g.ghsmc")},
+    {QStringLiteral("ghswjshz"),
+     QStringLiteral("select g.ghsmc as ghsmc, sum(y.zje) as wjszje from yfhzb y join ghs g on y.khmc = g.ghsbh "
+                    "group by g.ghsmc")},
+    {QStringLiteral("ghsthhz"),
+     QStringLiteral("select g.ghsmc as ghsmc, sum(t.thzje) as thzje from thzb t join ghs g on t.ghs = g.ghsbh "
+                    "group by g.ghsmc")},
+};
+
+Kind kindOf(const QString &word, const QString &table)
+{
+    static const QHash<QString, Kind> kinds = {
+        {QStringLiteral("text"), Kind::Text},         {QStringLiteral("int"), Kind::Int},
+        {QStringLiteral("money"), Kind::Money},       {QStringLiteral("num"), Kind::Number},
+        {QStringLiteral("bool"), Kind::Bool},         {QStringLiteral("datetime"), Kind::DateTime},
+        {QStringLiteral("date"), Kind::Date},         {QStringLiteral("blob"), Kind::Blob},
+    };
+    auto it = kinds.find(word);
+    if (it == kinds.end())
+        qFatal("schema: unknown kind %s in %s", qPrintable(word), qPrintable(table));
+    return *it;
+}
+
+QList<Table> buildTables()
+{
+    QList<Table> out;
+    for (const Decl &d : kTables) {
+        Table t;
+        t.name = QString::fromLatin1(d.name);
+        const QStringList cols = QString::fromLatin1(d.columns).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (const QString &c : cols) {
+            const QStringList parts = c.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (parts.size() == 1 && parts[0] == QLatin1String("ID")) {
+                t.columns << Column{QStringLiteral("ID"), Kind::Id, QString()};
+                continue;
+            }
+            if (parts.size() != 2)
+                qFatal("schema: bad column %s in %s", qPrintable(c), d.name);
+            QString kindWord = parts[1];
+            QString def;
+            int eq = kindWord.indexOf(QLatin1Char('='));
+            if (eq >= 0) {
+                def = kindWord.mid(eq + 1);
+                kindWord = kindWord.left(eq);
+            }
+            t.columns << Column{parts[0], kindOf(kindWord, t.name), def};
+        }
+        const QStringList idx = QString::fromLatin1(d.indexes).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (QString i : idx) {
+            i = i.trimmed();
+            Index x;
+            if (i.startsWith(QLatin1Char('!'))) {
+                x.unique = true;
+                i = i.mid(1);
+            }
+            x.columns = i.split(QLatin1Char('+'));
+            for (const QString &col : x.columns)
+                if (!t.column(col))
+                    qFatal("schema: index on unknown column %s.%s", d.name, qPrintable(col));
+            t.indexes << x;
+        }
+        out << t;
+    }
+    return out;
+}
+
+QString indexName(const Table &t, const Index &i)
+{
+    return QStringLiteral("ix_%1_%2").arg(t.name, i.columns.join(QLatin1Char('_'))).toLower();
+}
+
+QString indexDdl(const Table &t, const Index &i)
+{
+    return QStringLiteral("create %1index if not exists %2 on %3 (%4)")
+        .arg(i.unique ? QStringLiteral("unique ") : QString(), indexName(t, i), t.name,
+             i.columns.join(QStringLiteral(", ")));
+}
+
+QString tableDdl(const Table &t, Engine engine)
+{
+    QStringList cols;
+    for (const Column &c : t.columns)
+        cols << columnDdl(c, engine);
+    return QStringLiteral("create table %1 (%2)").arg(t.name, cols.join(QStringLiteral(", ")));
+}
+
+QString versionTableDdl()
+{
+    return QStringLiteral("create table db_schema (version integer not null)");
+}
+
+} // namespace
+
+const Column *Table::column(const QString &n) const
+{
+    for (const Column &c : columns)
+        if (c.name.compare(n, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+const QList<Table> &tables()
+{
+    static const QList<Table> t = buildTables();
+    return t;
+}
+
+const QList<View> &views()
+{
+    static const QList<View> v(std::begin(kViews), std::end(kViews));
+    return v;
+}
+
+const Table *table(const QString &name)
+{
+    for (const Table &t : tables())
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &t;
+    return nullptr;
+}
+
+QString columnDdl(const Column &c, Engine engine)
+{
+    const bool pg = engine == Engine::Postgres;
+    QString type;
+    QString def = c.defaultValue;
+    switch (c.kind) {
+    case Kind::Id:
+        return pg ? QStringLiteral("ID bigint generated by default as identity primary key")
+                  : QStringLiteral("ID integer primary key autoincrement");
+    case Kind::Text:
+        type = QStringLiteral("text");
+        break;
+    case Kind::Int:
+        type = QStringLiteral("integer");
+        break;
+    case Kind::Money:
+    case Kind::Number:
+        type = pg ? QStringLiteral("bigint") : QStringLiteral("integer");
+        break;
+    case Kind::Bool:
+        // A yes/no value is never empty: a row inserted without one holds no.
+        if (pg)
+            return QStringLiteral("%1 boolean not null default false").arg(c.name);
+        return QStringLiteral("%1 integer not null default 0 check (%1 in (0, 1))").arg(c.name);
+    case Kind::DateTime:
+        // SQLite keeps "yyyy-MM-dd HH:mm:ss" text, which orders and compares as time does.
+        type = pg ? QStringLiteral("timestamp(0)") : QStringLiteral("text");
+        break;
+    case Kind::Date:
+        type = pg ? QStringLiteral("date") : QStringLiteral("text");
+        break;
+    case Kind::Blob:
+        type = pg ? QStringLiteral("bytea") : QStringLiteral("blob");
+        break;
+    }
+    QString s = c.name + QLatin1Char(' ') + type;
+    if (!def.isEmpty())
+        s += QStringLiteral(" default ") + def;
+    return s;
+}
+
+QStringList createStatements(Engine engine)
+{
+    QStringList out;
+    for (const Table &t : tables()) {
+        out << tableDdl(t, engine);
+        for (const Index &i : t.indexes)
+            out << indexDdl(t, i);
+    }
+    for (const View &v : views())
+        out << QStringLiteral("create view %1 as %2").arg(v.name, v.sql);
+    out << versionTableDdl();
+    out << QStringLiteral("insert into db_schema (version) values (%1)").arg(Version);
+    return out;
+}
+
+void create(Database &db)
+{
+    Transaction tx(db);
+    for (const QString &s : createStatements(db.engine()))
+        db.execScript(s);
+    tx.commit();
+}
+
+QStringList existingTables(Database &db)
+{
+    Rows r = db.isSqlite()
+        ? db.query(QStringLiteral("select name from sqlite_master where type = 'table' and name not like 'sqlite_%'"))
+        : db.query(QStringLiteral("select table_name from information_schema.tables "
+                                  "where table_schema = current_schema() and table_type = 'BASE TABLE'"));
+    QStringList out;
+    while (r.next())
+        out << r.text(0).toLower();
+    return out;
+}
+
+QStringList existingViews(Database &db)
+{
+    Rows r = db.isSqlite()
+        ? db.query(QStringLiteral("select name from sqlite_master where type = 'view'"))
+        : db.query(QStringLiteral("select table_name from information_schema.views where table_schema = current_schema()"));
+    QStringList out;
+    while (r.next())
+        out << r.text(0).toLower();
+    return out;
+}
+
+QStringList existingColumns(Database &db, const QString &table)
+{
+    QStringList out;
+    if (db.isSqlite()) {
+        Rows r = db.query(QStringLiteral("select name from pragma_table_info(:t) order by cid"), {{"t", table}});
+        while (r.next())
+            out << r.text(0).toLower();
+    } else {
+        Rows r = db.query(QStringLiteral("select column_name from information_schema.columns "
+                                         "where table_schema = current_schema() and table_name = :t "
+                                         "order by ordinal_position"),
+                          {{"t", table.toLower()}});
+        while (r.next())
+            out << r.text(0).toLower();
+    }
+    return out;
+}
+
+int storedVersion(Database &db)
+{
+    if (!existingTables(db).contains(QStringLiteral("db_schema")))
+        throw DbError(QStringLiteral("该数据库不是本系统的数据库（没有版本记录）：%1").arg(db.config().describe()));
+    Rows r = db.query(QStringLiteral("select version from db_schema"));
+    if (!r.first())
+        throw DbError(QStringLiteral("数据库版本记录为空：%1").arg(db.config().describe()));
+    return r.toInt(0);
+}
+
+void upgrade(Database &db)
+{
+    Transaction tx(db);
+    const QStringList have = existingTables(db);
+    for (const Table &t : tables()) {
+        if (!have.contains(t.name.toLower())) {
+            db.execScript(tableDdl(t, db.engine()));
+        } else {
+            const QStringList cols = existingColumns(db, t.name);
+            for (const Column &c : t.columns)
+                if (!cols.contains(c.name.toLower()))
+                    db.execScript(QStringLiteral("alter table %1 add column %2").arg(t.name, columnDdl(c, db.engine())));
+        }
+        for (const Index &i : t.indexes)
+            db.execScript(indexDdl(t, i));
+    }
+    const QStringList haveViews = existingViews(db);
+    for (const View &v : views()) {
+        if (haveViews.contains(v.name.toLower()))
+            db.execScript(QStringLiteral("drop view %1").arg(v.name));
+        db.execScript(QStringLiteral("create view %1 as %2").arg(v.name, v.sql));
+    }
+    // Steps that are more than additions go here, keyed by the version they lead to.
+    db.exec(QStringLiteral("update db_schema set version = :v"), {{"v", Version}});
+    tx.commit();
+}
+
+} // namespace cy::schema

@@ -1,0 +1,82 @@
+#pragma once
+
+// The database schema, declared once (tables with their columns in stored order, indexes,
+// views) and rendered to each engine's DDL. A version row lets a newer program add to an older
+// database without losing its data.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace cy {
+
+class Database;
+enum class Engine;
+
+namespace schema {
+
+// Raise this and add an upgrade step when the declaration changes.
+inline constexpr int Version = 1;
+
+enum class Kind {
+    Id,       // autonumber
+    Text,
+    Int,      // whole number
+    Money,    // exact, ten-thousandths in a 64-bit integer
+    Number,   // quantity or rate, stored like money
+    Bool,     // yes/no, never empty, no by default
+    DateTime,
+    Date,
+    Blob,
+};
+
+struct Column
+{
+    QString name;
+    Kind kind;
+    QString defaultValue; // SQL literal, empty for none
+};
+
+struct Index
+{
+    QStringList columns;
+    bool unique = false;
+};
+
+struct Table
+{
+    QString name;
+    QList<Column> columns;
+    QList<Index> indexes;
+    const Column *column(const QString &name) const;
+};
+
+struct View
+{
+    QString name;
+    QString sql; // the select, valid on both engines
+};
+
+const QList<Table> &tables();
+const QList<View> &views();
+const Table *table(const QString &name);
+
+QString columnDdl(const Column &c, Engine engine);
+// Every statement that creates the schema on an empty database.
+QStringList createStatements(Engine engine);
+
+// Creates every table, index and view and records the version, in one transaction.
+void create(Database &db);
+// The version recorded in the database; throws DbError when the database holds no schema of ours.
+int storedVersion(Database &db);
+// Brings an older database up to Version: creates missing tables, columns and indexes, rebuilds
+// the views, then records the version; all in one transaction.
+void upgrade(Database &db);
+// Names of the tables and views present in the database, lower case.
+QStringList existingTables(Database &db);
+QStringList existingViews(Database &db);
+// Column names of a table as the database stores them, in order, lower case.
+QStringList existingColumns(Database &db, const QString &table);
+
+} // namespace schema
+} // namespace cy

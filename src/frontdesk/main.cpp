@@ -1,0 +1,34 @@
+// The front desk: the point-of-sale program of cashiers and waiters.
+
+#include "widgets/messages.h"
+#include "widgets/programstart.h"
+
+#include "core/database.h"
+#include "core/singleinstance.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("frontdesk"));
+    QApplication::setApplicationDisplayName(QStringLiteral("青樾餐饮前台销售管理"));
+    cy::useChineseFont();
+
+    cy::QtMessages messages;
+    cy::ProgramStart start;
+    if (!start.run(QStringLiteral("helloqycyqt"), messages))
+        return start.exitCode;
+
+    QMainWindow window;
+    window.setObjectName(QStringLiteral("Tqtyyform"));
+    window.setWindowTitle(QStringLiteral("青樾餐饮前台营业管理"));
+    auto *label = new QLabel(QStringLiteral("数据库已打开：%1").arg(start.db->config().describe()));
+    label->setAlignment(Qt::AlignCenter);
+    window.setCentralWidget(label);
+    window.resize(1024, 700);
+    window.show();
+    return app.exec();
+}

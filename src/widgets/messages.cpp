@@ -1,0 +1,24 @@
+#include "messages.h"
+
+#include <QMessageBox>
+
+namespace cy {
+
+void QtMessages::info(const QString &text)
+{
+    QMessageBox::information(m_parent, QStringLiteral("提示"), text);
+}
+
+bool QtMessages::question(const QString &text, bool defaultYes)
+{
+    return QMessageBox::question(m_parent, QStringLiteral("程序运行确认"), text, QMessageBox::Yes | QMessageBox::No,
+                                 defaultYes ? QMessageBox::Yes : QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
+void QtMessages::error(const QString &text)
+{
+    QMessageBox::critical(m_parent, QStringLiteral("提示"), text);
+}
+
+} // namespace cy

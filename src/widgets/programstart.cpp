@@ -1,0 +1,52 @@
+#include "programstart.h"
+
+#include "messages.h"
+
+#include "core/apppaths.h"
+#include "core/database.h"
+#include "core/errors.h"
+#include "core/singleinstance.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+
+namespace cy {
+
+ProgramStart::ProgramStart() = default;
+ProgramStart::~ProgramStart() = default;
+
+bool ProgramStart::run(const QString &lockName, Messages &messages)
+{
+    instance = std::make_unique<SingleInstance>(lockName);
+    if (!instance->acquire()) {
+        messages.info(QStringLiteral("程序已经运行。"));
+        return false;
+    }
+    try {
+        db = std::make_unique<Database>(DbConfig::forProgramFolder(AppPaths::fromApplication()));
+        db->open();
+    } catch (const DbError &e) {
+        messages.error(QStringLiteral("无法打开数据库，程序不能启动。\n\n%1").arg(e.text()));
+        db.reset();
+        exitCode = 1;
+        return false;
+    }
+    return true;
+}
+
+void useChineseFont()
+{
+    const QStringList families = QFontDatabase::families();
+    for (const QString &f : {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei"),
+                             QStringLiteral("Microsoft YaHei"), QStringLiteral("SimSun")}) {
+        if (families.contains(f)) {
+            QFont font(f);
+            font.setPointSize(10);
+            QApplication::setFont(font);
+            return;
+        }
+    }
+}
+
+} // namespace cy

@@ -1,0 +1,35 @@
+#pragma once
+
+// The start of both programs up to the login: refuse a second copy on this machine, then open
+// the program folder's database. Problems are shown to the operator and the program ends.
+
+#include <QString>
+#include <memory>
+
+namespace cy {
+
+class Database;
+class Messages;
+class SingleInstance;
+
+struct ProgramStart
+{
+    ProgramStart();
+    ~ProgramStart();
+
+    std::unique_ptr<SingleInstance> instance;
+    std::unique_ptr<Database> db;
+
+    // Exit code for a program that must end: 0 when another copy runs, 1 when the database
+    // cannot be opened.
+    int exitCode = 0;
+
+    // lockName: the program's single-instance name. Returns false when the program must end
+    // (another copy runs, or the database cannot be opened); the operator has been told why.
+    bool run(const QString &lockName, Messages &messages);
+};
+
+// Sets the application font to one that holds Chinese glyphs, when such a font is installed.
+void useChineseFont();
+
+} // namespace cy

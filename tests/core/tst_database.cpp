@@ -1,0 +1,383 @@
+// The data module on the engine under test: conversions, named parameters, the transaction
+// guard, engine errors, date ranges, and what happens with a missing or broken database.
+
+#include "fixtures/testmain.h"
+
+#include "core/database.h"
+#include "core/errors.h"
+#include "core/schema.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace cy;
+using cy::test::TestDb;
+
+namespace {
+
+const QString kInsertLine = QStringLiteral(
+    "insert into dcqrjl (ddid, ct_th, cd_bh, cd_mc, cd_jg, cd_sl, sc_qr, js_sl, hj, sc_sj, sfzs) "
+    "values (:id, :th, :bh, :mc, :jg, :sl, :qr, :js, :hj, :sj, :zs)");
+
+Params line(const QString &id, const QString &th, Decimal price, Decimal qty, bool gift = false)
+{
+    return {{"id", id},
+            {"th", th},
+            {"bh", QStringLiteral("0001")},
+            {"mc", QStringLiteral("宫保鸡丁")},
+            {"jg", QVariant::fromValue(price)},
+            {"sl", QVariant::fromValue(qty)},
+            {"qr", true},
+            {"js", QVariant::fromValue(Decimal(1))},
+            {"hj", QVariant::fromValue(gift ? Decimal() : price * qty)},
+            {"sj", QDateTime(QDate(2024, 3, 15), QTime(18, 30, 5))},
+            {"zs", gift}};
+}
+
+int count(Database &db, const QString &table)
+{
+    return int(Rows::toInt64(db.scalar(QStringLiteral("select count(*) from %1").arg(table))));
+}
+
+} // namespace
+
+class TestDatabase : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void valuesReadBackByNameAndPosition()
+    {
+        TestDb t;
+        Database &db = t.db();
+        db.exec(kInsertLine, line(QStringLiteral("0001A010001"), QStringLiteral("A01"), *Decimal::parse("38.8"), Decimal(2)));
+        Rows r = db.query(QStringLiteral("select * from dcqrjl"));
+        QCOMPARE(r.count(), 1);
+        QVERIFY(r.next());
+        // The positions the quantity, gift and price operations address.
+        QCOMPARE(r.decimal(7), *Decimal::parse("38.8"));
+        QCOMPARE(r.decimal(8), Decimal(2));
+        QCOMPARE(r.decimal(11), Decimal(1));
+        QCOMPARE(r.decimal(12).toString(), QStringLiteral("77.60"));
+        QCOMPARE(r.toBool(19), false);
+        // Names in any case; yes/no as yes/no on both engines.
+        QCOMPARE(r.text(QStringLiteral("CT_TH")), QStringLiteral("A01"));
+        QCOMPARE(r.text(QStringLiteral("cd_mc")), QStringLiteral("宫保鸡丁"));
+        QCOMPARE(r.toBool(QStringLiteral("sc_qr")), true);
+        QCOMPARE(r.toBool(QStringLiteral("sfxd")), false); // not given: no
+        QCOMPARE(r.dateTime(QStringLiteral("sc_sj")), QDateTime(QDate(2024, 3, 15), QTime(18, 30, 5)));
+        QVERIFY(r.toInt64(QStringLiteral("ID")) > 0);
+        // Empty values read as empty text or zero.
+        QCOMPARE(r.text(QStringLiteral("gkyq")), QString());
+        QCOMPARE(r.toInt(QStringLiteral("tc_sl")), 0);
+        QCOMPARE(r.decimal(QStringLiteral("tc_sl")), Decimal());
+        QVERIFY(!r.dateTime(QStringLiteral("fwymc")).isValid());
+        QVERIFY(!r.next());
+        QVERIFY_THROWS_EXCEPTION(DbError, r.value(QStringLiteral("cd_jg")));
+        QVERIFY(r.first());
+        QVERIFY_THROWS_EXCEPTION(DbError, r.value(QStringLiteral("no_such_column")));
+    }
+
+    void rowsWalkForwardAndReachTheLast()
+    {
+        TestDb t;
+        Database &db = t.db();
+        for (int i = 1; i <= 3; ++i)
+            db.exec(kInsertLine, line(QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("A01"), Decimal(i), Decimal(1)));
+        Rows r = db.query(QStringLiteral("select ddid from dcqrjl order by ID asc"));
+        QCOMPARE(r.count(), 3);
+        QStringList seen;
+        while (r.next())
+            seen << r.text(0);
+        QCOMPARE(seen, (QStringList{"0001", "0002", "0003"}));
+        QVERIFY(r.last());
+        QCOMPARE(r.text(QStringLiteral("ddid")), QStringLiteral("0003"));
+        Rows none = db.query(QStringLiteral("select ddid from dcqrjl where ct_th = :th"), {{"th", QStringLiteral("B09")}});
+        QVERIFY(none.isEmpty());
+        QVERIFY(!none.last());
+        QVERIFY(!none.next());
+        QVERIFY(db.scalar(QStringLiteral("select ddid from dcqrjl where ct_th = 'none'")).isNull());
+    }
+
+    void sumsOfMoneyStayExact()
+    {
+        TestDb t;
+        Database &db = t.db();
+        Transaction tx(db);
+        for (int i = 0; i < 300; ++i)
+            db.exec(kInsertLine, line(QStringLiteral("L%1").arg(i), QStringLiteral("A01"), *Decimal::parse("0.01"), Decimal(1)));
+        db.exec(kInsertLine, line(QStringLiteral("G"), QStringLiteral("A01"), Decimal(50), Decimal(1), true));
+        tx.commit();
+        Rows r = db.query(QStringLiteral("select sum(hj) as zje from dcqrjl where ct_th = :th"), {{"th", QStringLiteral("A01")}});
+        QVERIFY(r.first());
+        QCOMPARE(r.decimal(QStringLiteral("zje")).toString(), QStringLiteral("3.00"));
+        // A sum over no rows is empty and reads as zero.
+        Rows e = db.query(QStringLiteral("select sum(hj) as zje from dcqrjl where ct_th = :th"), {{"th", QStringLiteral("X")}});
+        QVERIFY(e.first());
+        QCOMPARE(e.decimal(QStringLiteral("zje")), Decimal());
+        QCOMPARE(e.text(QStringLiteral("zje")), QString());
+    }
+
+    void parametersAreDataNeverSql()
+    {
+        TestDb t;
+        Database &db = t.db();
+        const QString tricky = QStringLiteral("A01' or '1'='1");
+        db.exec(kInsertLine, line(QStringLiteral("1"), QStringLiteral("A01"), Decimal(1), Decimal(1)));
+        db.exec(kInsertLine, line(QStringLiteral("2"), tricky, Decimal(1), Decimal(1)));
+        Rows r = db.query(QStringLiteral("select ct_th from dcqrjl where ct_th = :th"), {{"th", tricky}});
+        QCOMPARE(r.count(), 1);
+        QVERIFY(r.first());
+        QCOMPARE(r.text(0), tricky);
+        // The same parameter twice in one statement, and the same text with other parameters.
+        QCOMPARE(db.query(QStringLiteral("select ddid from dcqrjl where ct_th = :th or ddid = :th"), {{"th", QStringLiteral("A01")}}).count(), 1);
+        QCOMPARE(db.query(QStringLiteral("select ddid from dcqrjl where ct_th = :th"), {{":th", QStringLiteral("A01")}}).count(), 1);
+        QCOMPARE(db.exec(QStringLiteral("update dcqrjl set cd_sl = cd_sl + :one where ct_th = :th"),
+                         {{"one", QVariant::fromValue(Decimal(1))}, {"th", QStringLiteral("A01")}}),
+                 1);
+        QCOMPARE(Rows::toDecimal(db.scalar(QStringLiteral("select cd_sl from dcqrjl where ddid = '1'"))), Decimal(2));
+        // A pattern search binds the text with its wildcards around it.
+        QCOMPARE(db.query(QStringLiteral("select ddid from dcqrjl where cd_mc like :p"), {{"p", QStringLiteral("%鸡%")}}).count(), 2);
+    }
+
+    void transactionGuard()
+    {
+        TestDb t;
+        Database &db = t.db();
+        {
+            Transaction tx(db);
+            db.exec(kInsertLine, line(QStringLiteral("1"), QStringLiteral("A01"), Decimal(1), Decimal(1)));
+        } // left without commit
+        QCOMPARE(count(db, QStringLiteral("dcqrjl")), 0);
+        QVERIFY(!db.inTransaction());
+        {
+            Transaction tx(db);
+            db.exec(kInsertLine, line(QStringLiteral("1"), QStringLiteral("A01"), Decimal(1), Decimal(1)));
+            tx.commit();
+        }
+        QCOMPARE(count(db, QStringLiteral("dcqrjl")), 1);
+
+        // An inner guard joins the outer one; leaving it uncommitted dooms the whole transaction.
+        {
+            Transaction outer(db);
+            db.exec(kInsertLine, line(QStringLiteral("2"), QStringLiteral("A01"), Decimal(1), Decimal(1)));
+            {
+                Transaction inner(db);
+                db.exec(kInsertLine, line(QStringLiteral("3"), QStringLiteral("A01"), Decimal(1), Decimal(1)));
+            }
+            QVERIFY_THROWS_EXCEPTION(DbError, outer.commit());
+        }
+        QCOMPARE(count(db, QStringLiteral("dcqrjl")), 1);
+        {
+            Transaction outer(db);
+            {
+                Transaction inner(db);
+                db.exec(kInsertLine, line(QStringLiteral("4"), QStringLiteral("A01"), Decimal(1), Decimal(1)));
+                inner.commit();
+            }
+            QVERIFY(db.inTransaction());
+            outer.commit();
+        }
+        QCOMPARE(count(db, QStringLiteral("dcqrjl")), 2);
+    }
+
+    void failureHalfwayLeavesNothing_data()
+    {
+        QTest::addColumn<int>("failAt");
+        QTest::newRow("second insert") << 2;
+        QTest::newRow("third insert") << 3;
+        QTest::newRow("at commit") << 4;
+    }
+    void failureHalfwayLeavesNothing()
+    {
+        QFETCH(int, failAt);
+        TestDb t;
+        Database &db = t.db();
+        db.failAfterStatements(failAt);
+        bool failed = false;
+        try {
+            Transaction tx(db);
+            for (int i = 0; i < 3; ++i)
+                db.exec(kInsertLine, line(QString::number(i), QStringLiteral("A01"), Decimal(1), Decimal(1)));
+            tx.commit();
+        } catch (const DbError &) {
+            failed = true;
+        }
+        QVERIFY(failed);
+        QVERIFY(!db.inTransaction());
+        QCOMPARE(count(db, QStringLiteral("dcqrjl")), 0);
+        // The connection goes on working afterwards.
+        db.exec(kInsertLine, line(QStringLiteral("9"), QStringLiteral("A01"), Decimal(1), Decimal(1)));
+        QCOMPARE(count(db, QStringLiteral("dcqrjl")), 1);
+    }
+
+    void engineErrorsCarryTheEngineText()
+    {
+        TestDb t;
+        Database &db = t.db();
+        try {
+            db.query(QStringLiteral("select * from no_such_table"));
+            QFAIL("no error");
+        } catch (const DbError &e) {
+            QVERIFY2(e.engineText().contains(QStringLiteral("no_such_table")), qPrintable(e.engineText()));
+            QVERIFY(!e.isUniqueViolation());
+        }
+        // A failed statement inside a transaction: the guard rolls back and the connection recovers.
+        try {
+            Transaction tx(db);
+            db.exec(kInsertLine, line(QStringLiteral("1"), QStringLiteral("A01"), Decimal(1), Decimal(1)));
+            db.exec(QStringLiteral("update no_such_table set a = 1"));
+            tx.commit();
+        } catch (const DbError &) {
+        }
+        QCOMPARE(count(db, QStringLiteral("dcqrjl")), 0);
+    }
+
+    void generatedNumbersAreUnique()
+    {
+        TestDb t;
+        Database &db = t.db();
+        const QString insertBill = QStringLiteral("insert into jzjl (jzid, ct_th, jzsj, jzrq, lch) values (:id, :th, :sj, :rq, :lch)");
+        const QDateTime at(QDate(2024, 3, 15), QTime(19, 0));
+        db.exec(insertBill, {{"id", QStringLiteral("ZD20240315000001")}, {"th", QStringLiteral("A01")}, {"sj", at}, {"rq", at.date()}, {"lch", QStringLiteral("0001")}});
+        try {
+            db.exec(insertBill, {{"id", QStringLiteral("ZD20240315000001")}, {"th", QStringLiteral("A02")}, {"sj", at}, {"rq", at.date()}, {"lch", QStringLiteral("0002")}});
+            QFAIL("a bill number was accepted twice");
+        } catch (const DbError &e) {
+            QVERIFY2(e.isUniqueViolation(), qPrintable(e.text() + QStringLiteral(" code ") + e.nativeCode()));
+        }
+        // The meal number is unique within a day, and may repeat on another day.
+        QVERIFY_THROWS_EXCEPTION(DbError, db.exec(insertBill, {{"id", QStringLiteral("ZD20240315000002")}, {"th", QStringLiteral("A02")}, {"sj", at}, {"rq", at.date()}, {"lch", QStringLiteral("0001")}}));
+        db.exec(insertBill, {{"id", QStringLiteral("ZD20240316000002")}, {"th", QStringLiteral("A02")}, {"sj", at.addDays(1)}, {"rq", at.date().addDays(1)}, {"lch", QStringLiteral("0001")}});
+        QCOMPARE(count(db, QStringLiteral("jzjl")), 2);
+    }
+
+    void dateRangesCompareAsTime()
+    {
+        TestDb t;
+        Database &db = t.db();
+        const QString insertBill = QStringLiteral("insert into jzjl (jzid, jzsj, jzrq, lch) values (:id, :sj, :rq, :id)");
+        const QList<QDateTime> times = {
+            QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)), QDateTime(QDate(2024, 3, 1), QTime(0, 0)),
+            QDateTime(QDate(2024, 3, 9), QTime(9, 5)),        QDateTime(QDate(2024, 3, 10), QTime(10, 0)),
+            QDateTime(QDate(2024, 3, 31), QTime(23, 59, 59)), QDateTime(QDate(2024, 4, 1), QTime(0, 0)),
+        };
+        int n = 0;
+        for (const QDateTime &at : times)
+            db.exec(insertBill, {{"id", QString::number(++n)}, {"sj", at}, {"rq", at.date()}});
+        // March by time of day, by date, and by date column against a date.
+        QCOMPARE(db.query(QStringLiteral("select jzid from jzjl where jzsj >= :a and jzsj < :b"),
+                          {{"a", QDateTime(QDate(2024, 3, 1), QTime(0, 0))}, {"b", QDateTime(QDate(2024, 4, 1), QTime(0, 0))}})
+                     .count(),
+                 4);
+        QCOMPARE(db.query(QStringLiteral("select jzid from jzjl where jzrq >= :a and jzrq <= :b"),
+                          {{"a", QDate(2024, 3, 1)}, {"b", QDate(2024, 3, 31)}})
+                     .count(),
+                 4);
+        QCOMPARE(db.query(QStringLiteral("select jzid from jzjl where jzrq = :d"), {{"d", QDate(2024, 3, 9)}}).count(), 1);
+        Rows latest = db.query(QStringLiteral("select max(jzsj) as m from jzjl"));
+        QVERIFY(latest.first());
+        QCOMPARE(latest.dateTime(0), times.last());
+        Rows ordered = db.query(QStringLiteral("select jzid from jzjl order by jzsj desc"));
+        QVERIFY(ordered.first());
+        QCOMPARE(ordered.text(0), QStringLiteral("6"));
+    }
+
+    void secondConnectionSeesCommittedWork()
+    {
+        TestDb t;
+        auto other = t.openSecond();
+        Transaction tx(t.db());
+        t->exec(kInsertLine, line(QStringLiteral("1"), QStringLiteral("A01"), Decimal(1), Decimal(1)));
+        QCOMPARE(count(*other, QStringLiteral("dcqrjl")), 0);
+        tx.commit();
+        QCOMPARE(count(*other, QStringLiteral("dcqrjl")), 1);
+    }
+
+    void insertReturnsTheNewId()
+    {
+        TestDb t;
+        qint64 a = t->insert(QStringLiteral("insert into gkyq (nr) values (:nr)"), {{"nr", QStringLiteral("少辣")}});
+        qint64 b = t->insert(QStringLiteral("insert into gkyq (nr) values (:nr)"), {{"nr", QStringLiteral("加急")}});
+        QVERIFY(b > a);
+        Rows r = t->query(QStringLiteral("select nr from gkyq order by ID asc"));
+        QVERIFY(r.last());
+        QCOMPARE(r.text(0), QStringLiteral("加急"));
+    }
+
+    void badFilesAreReportedAndNeverCreated_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // empty: no file at all
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("missing") << QByteArray() << QStringLiteral("数据库文件不存在");
+        QTest::newRow("corrupt") << QByteArray(4096, 'x') << QStringLiteral("数据库文件已损坏或不是数据库");
+        QTest::newRow("truncated header") << QByteArray("SQLite format 3") << QStringLiteral("数据库文件已损坏或不是数据库");
+    }
+    void badFilesAreReportedAndNeverCreated()
+    {
+        if (cy::test::engineUnderTest() != Engine::Sqlite)
+            QSKIP("database files are a matter of the embedded engine");
+        QFETCH(QByteArray, content);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("cygl.asp"));
+        if (!content.isEmpty()) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        Database db(DbConfig::sqlite(path));
+        try {
+            db.open();
+            QFAIL("a bad database file was opened");
+        } catch (const DbError &e) {
+            QVERIFY2(e.text().contains(expected), qPrintable(e.text()));
+            QVERIFY2(e.text().contains(path), qPrintable(e.text()));
+        }
+        QVERIFY(!db.isOpen());
+        QCOMPARE(QFile::exists(path), !content.isEmpty());
+        if (!content.isEmpty()) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), content); // left exactly as it was
+        }
+    }
+
+    void foreignDatabaseIsRefused()
+    {
+        if (cy::test::engineUnderTest() != Engine::Sqlite)
+            QSKIP("checked on the embedded engine");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("other.asp"));
+        {
+            Database raw(DbConfig::sqlite(path));
+            raw.openRaw(true);
+            raw.execScript(QStringLiteral("create table something (a integer)"));
+        }
+        Database db(DbConfig::sqlite(path));
+        try {
+            db.open();
+            QFAIL("a database without our schema was opened");
+        } catch (const DbError &e) {
+            QVERIFY2(e.text().contains(QStringLiteral("不是本系统的数据库")), qPrintable(e.text()));
+        }
+    }
+
+    void unreachableServerIsNamed()
+    {
+        DbConfig c = cy::test::serverConfig(QStringLiteral("cygl"));
+        c.host = QStringLiteral("127.0.0.1");
+        c.port = 1; // nothing listens there
+        Database db(c);
+        try {
+            db.open();
+            QFAIL("connected to nothing");
+        } catch (const DbError &e) {
+            QVERIFY2(e.text().contains(QStringLiteral("无法连接数据库服务器 127.0.0.1:1")), qPrintable(e.text()));
+        }
+    }
+};
+
+CY_TEST_MAIN(TestDatabase)
+#include "tst_database.moc"

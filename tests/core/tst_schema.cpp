@@ -1,0 +1,192 @@
+// The schema as the engine under test holds it: every table and column in stored order, the
+// positions windows read by, the views, and the upgrade of an older database.
+
+#include "fixtures/testmain.h"
+
+#include "core/database.h"
+#include "core/errors.h"
+#include "core/schema.h"
+
+#include <QTest>
+
+using namespace cy;
+using cy::test::Seed;
+using cy::test::TestDb;
+
+class TestSchema : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestDb> m_shared; // one database for the read-only checks
+
+private slots:
+    void cleanupTestCase() { m_shared.reset(); }
+
+    void everyTableAndColumnInStoredOrder()
+    {
+        TestDb t(Seed::Schema);
+        const QStringList tables = schema::existingTables(t.db());
+        for (const schema::Table &decl : schema::tables()) {
+            QVERIFY2(tables.contains(decl.name), qPrintable(decl.name));
+            QStringList expected;
+            for (const schema::Column &c : decl.columns)
+                expected << c.name.toLower();
+            QCOMPARE(schema::existingColumns(t.db(), decl.name), expected);
+        }
+        const QStringList views = schema::existingViews(t.db());
+        for (const schema::View &v : schema::views()) {
+            QVERIFY2(views.contains(v.name), qPrintable(v.name));
+            t->query(QStringLiteral("select * from %1").arg(v.name)); // runs on this engine
+        }
+    }
+
+    // Columns that windows address by position in "select * from" results.
+    void positionsReadByWindows_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("column");
+        const struct
+        {
+            const char *table;
+            int position;
+            const char *column;
+        } rows[] = {
+            {"dcqrjl", 7, "cd_jg"}, {"dcqrjl", 8, "cd_sl"},   {"dcqrjl", 11, "js_sl"}, {"dcqrjl", 12, "hj"},
+            {"dcqrjl", 19, "sfzs"}, {"hyzl", 14, "hy_kje"},   {"hyzl", 21, "hy_ljsc"}, {"yhb", 0, "bh"},
+            {"yhb", 1, "czyxm"},    {"yhb", 3, "zw"},         {"yhb", 4, "czyzt"},     {"yhb", 6, "mlsx"},
+            {"yhb", 7, "dzdx"},     {"yhb", 8, "zssx"},       {"bdwxx", 0, "dwmc"},    {"spflb", 1, "flmc"},
+            {"spflb", 2, "flid"},   {"spb", 1, "spbh"},       {"spb", 8, "jj"},        {"ckb", 2, "ckmc"},
+            {"ckb", 6, "lxsj"},     {"kcb", 5, "jj"},         {"kcb", 6, "sl"},        {"kcb", 7, "hj"},
+            {"rkzb", 2, "ysdh"},    {"rkzb", 8, "jbr"},       {"rkzb", 10, "bz"},      {"ckzb", 4, "ckzje"},
+            {"ckzb", 9, "bz"},      {"yggzb", 1, "gzny"},     {"yggzb", 16, "sfgz"},   {"yggzb", 18, "zt"},
+        };
+        for (const auto &r : rows)
+            QTest::addRow("%s %d", r.table, r.position) << QString::fromLatin1(r.table) << r.position
+                                                         << QString::fromLatin1(r.column);
+    }
+    void positionsReadByWindows()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, position);
+        QFETCH(QString, column);
+        if (!m_shared)
+            m_shared = std::make_unique<TestDb>(Seed::Schema);
+        Rows r = m_shared->db().query(QStringLiteral("select * from %1").arg(table));
+        QCOMPARE(r.columns().value(position).toLower(), column);
+    }
+
+    void yesNoColumnsAreNeverEmpty()
+    {
+        TestDb t(Seed::Schema);
+        t->exec(QStringLiteral("insert into cdxm (cd_bh, cd_mc) values ('0001', :mc)"), {{"mc", QStringLiteral("米饭")}});
+        Rows r = t->query(QStringLiteral("select gq, ty, sfdz from cdxm"));
+        QVERIFY(r.first());
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(!r.value(i).isNull());
+            QCOMPARE(r.toBool(i), false);
+        }
+        // Written true and compared with true, as statements do.
+        t->exec(QStringLiteral("update cdxm set gq = :v"), {{"v", true}});
+        QCOMPARE(t->query(QStringLiteral("select cd_bh from cdxm where gq = true")).count(), 1);
+        QCOMPARE(t->query(QStringLiteral("select cd_bh from cdxm where ty = false")).count(), 1);
+    }
+
+    void kitchenRoutingAndDiscountViews()
+    {
+        TestDb t(Seed::Schema);
+        Database &db = t.db();
+        db.exec(QStringLiteral("insert into zzbmb (bmbh, bmmc, sfdy, dyja) values ('zz0001', 'hot', :y, 'P1')"), {{"y", true}});
+        db.exec(QStringLiteral("insert into zzbmb (bmbh, bmmc, sfdy, dyja) values ('zz0002', 'bar', :n, 'P2')"), {{"n", false}});
+        const QString dish = QStringLiteral("insert into cdxm (cd_bh, cd_mc, zzbm, sfdz) values (:bh, :bh, :zz, :dz)");
+        db.exec(dish, {{"bh", QStringLiteral("0001")}, {"zz", QStringLiteral("zz0001")}, {"dz", true}});
+        db.exec(dish, {{"bh", QStringLiteral("0002")}, {"zz", QStringLiteral("zz0002")}, {"dz", false}});
+        db.exec(dish, {{"bh", QStringLiteral("0003")}, {"zz", QString()}, {"dz", true}});
+        for (const char *bh : {"0001", "0002", "0003"})
+            db.exec(QStringLiteral("insert into dcqrjl (ddid, ct_th, cd_bh, hj) values (:id, 'A01', :bh, :hj)"),
+                    {{"id", QString::fromLatin1(bh)}, {"bh", QString::fromLatin1(bh)}, {"hj", QVariant::fromValue(Decimal(10))}});
+
+        // The statement the kitchen tickets run: unplaced lines of a table for one printer.
+        Rows p1 = db.query(QStringLiteral("select a.cd_bh, a.sfxd, b.sfdy, b.dyja from dcqrjl a left join zzbmdyj b "
+                                          "on a.cd_bh = b.cd_bh where b.sfdy = true and a.sfxd = false "
+                                          "and a.ct_th = :th and b.dyja = :p"),
+                           {{"th", QStringLiteral("A01")}, {"p", QStringLiteral("P1")}});
+        QCOMPARE(p1.count(), 1);
+        QVERIFY(p1.first());
+        QCOMPARE(p1.text(QStringLiteral("cd_bh")), QStringLiteral("0001"));
+        // A dish without a department is never printed, and its flag reads no rather than empty.
+        Rows none = db.query(QStringLiteral("select sfdy from zzbmdyj where cd_bh = '0003'"));
+        QVERIFY(none.first());
+        QVERIFY(!none.value(0).isNull());
+        QCOMPARE(none.toBool(0), false);
+
+        Rows disc = db.query(QStringLiteral("select sum(hj) as zje from dqdcqr where ct_th = :th"), {{"th", QStringLiteral("A01")}});
+        QVERIFY(disc.first());
+        QCOMPARE(disc.decimal(0), Decimal(20));
+    }
+
+    void warehouseViews()
+    {
+        TestDb t(Seed::Schema);
+        Database &db = t.db();
+        db.exec(QStringLiteral("insert into ghs (ghsbh, ghsmc) values ('202403150001', :mc)"), {{"mc", QStringLiteral("鲜蔬公司")}});
+        db.exec(QStringLiteral("insert into spb (spbh, spmc, spjp, jldw, jj) values ('G1', :mc, 'BC', :dw, :jj)"),
+                {{"mc", QStringLiteral("白菜")}, {"dw", QStringLiteral("斤")}, {"jj", QVariant::fromValue(Decimal(2))}});
+        db.exec(QStringLiteral("insert into kcb (ssck, spbh, jj, sl, hj) values ('W1', 'G1', :jj, :sl, :hj)"),
+                {{"jj", QVariant::fromValue(Decimal(2))}, {"sl", QVariant::fromValue(Decimal(30))}, {"hj", QVariant::fromValue(Decimal(60))}});
+        for (int i = 1; i <= 2; ++i)
+            db.exec(QStringLiteral("insert into rkzb (rkdh, ghs, rkzje) values (:dh, '202403150001', :je)"),
+                    {{"dh", QStringLiteral("R%1").arg(i)}, {"je", QVariant::fromValue(Decimal(100 * i))}});
+        db.exec(QStringLiteral("insert into thzb (thdh, ghs, thzje) values ('T1', '202403150001', :je)"), {{"je", QVariant::fromValue(Decimal(40))}});
+        db.exec(QStringLiteral("insert into yfhzb (khmc, rkdh, zje) values ('202403150001', 'R1', :je)"), {{"je", QVariant::fromValue(Decimal(300))}});
+        db.exec(QStringLiteral("insert into yfhzb (khmc, rkdh, zje) values ('202403150001', 'T1', :je)"), {{"je", QVariant::fromValue(Decimal(-40))}});
+
+        Rows k = db.query(QStringLiteral("select * from kccx"));
+        QVERIFY(k.first());
+        QCOMPARE(k.columns().join(QLatin1Char(',')).toLower(), QStringLiteral("ssck,spbh,spmc,spjp,pp,gg,jldw,jj,sl,hj,hw,spflbh"));
+        QCOMPARE(k.text(QStringLiteral("spmc")), QStringLiteral("白菜"));
+        QCOMPARE(k.decimal(QStringLiteral("hj")), Decimal(60));
+
+        Rows all = db.query(QStringLiteral("select a.ghsmc, a.rkzje, b.wjszje, c.thzje from (ghsrkhz a left outer join "
+                                           "ghswjshz b on a.ghsmc = b.ghsmc) left outer join ghsthhz c on a.ghsmc = c.ghsmc"));
+        QVERIFY(all.first());
+        QCOMPARE(all.text(QStringLiteral("ghsmc")), QStringLiteral("鲜蔬公司"));
+        QCOMPARE(all.decimal(QStringLiteral("rkzje")), Decimal(300));
+        QCOMPARE(all.decimal(QStringLiteral("wjszje")), Decimal(260));
+        QCOMPARE(all.decimal(QStringLiteral("thzje")), Decimal(40));
+    }
+
+    void olderDatabaseIsUpgradedWithoutLosingData()
+    {
+        TestDb t(Seed::Pristine);
+        // Make it look like a database from before some tables, columns and views existed.
+        t->execScript(QStringLiteral("drop view dqdcqr"));
+        t->execScript(QStringLiteral("drop table lrl"));
+        t->execScript(QStringLiteral("drop index ix_jzjl_jzid"));
+        t->exec(QStringLiteral("update db_schema set version = 0"));
+        const cy::DbConfig config = t.config();
+        auto reopened = std::make_unique<Database>(config);
+        reopened->open();
+        QCOMPARE(schema::storedVersion(*reopened), schema::Version);
+        QVERIFY(schema::existingTables(*reopened).contains(QStringLiteral("lrl")));
+        QVERIFY(schema::existingViews(*reopened).contains(QStringLiteral("dqdcqr")));
+        QCOMPARE(reopened->query(QStringLiteral("select BH from yhb")).count(), 1); // data kept
+        reopened->exec(QStringLiteral("insert into jzjl (jzid, lch) values ('ZD1', '0001')"));
+        QVERIFY_THROWS_EXCEPTION(DbError, reopened->exec(QStringLiteral("insert into jzjl (jzid, lch) values ('ZD1', '0002')")));
+    }
+
+    void newerDatabaseIsRefused()
+    {
+        TestDb t(Seed::Schema);
+        t->exec(QStringLiteral("update db_schema set version = :v"), {{"v", schema::Version + 1}});
+        Database db(t.config());
+        try {
+            db.open();
+            QFAIL("a newer database was opened");
+        } catch (const DbError &e) {
+            QVERIFY2(e.text().contains(QStringLiteral("比本程序新")), qPrintable(e.text()));
+        }
+    }
+};
+
+CY_TEST_MAIN(TestSchema)
+#include "tst_schema.moc"

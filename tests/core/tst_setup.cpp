@@ -1,0 +1,308 @@
+// The cygl command in a copy of the program folder: the pristine database, the working copy,
+// the demonstration restaurant, refusing to overwrite, bad folders; on a server when the engine
+// under test is PostgreSQL. Also the start of a program on a folder without a database.
+
+#include "fixtures/testmain.h"
+
+#include "widgets/messages.h"
+#include "widgets/programstart.h"
+
+#include "core/database.h"
+#include "core/errors.h"
+#include "core/password.h"
+#include "core/rights.h"
+#include "core/schema.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace cy;
+
+namespace {
+
+struct Run
+{
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+// A program folder of its own with the cygl executable in it.
+class Folder
+{
+public:
+    Folder()
+    {
+        const QString src = QStringLiteral(CYGL_APP_DIR "/cygl");
+        m_ok = QFile::copy(src, path(QStringLiteral("cygl")));
+        QFile::setPermissions(path(QStringLiteral("cygl")), QFile::ExeOwner | QFile::ReadOwner | QFile::WriteOwner);
+    }
+    bool ok() const { return m_ok && m_dir.isValid(); }
+    QString path(const QString &rel = QString()) const { return rel.isEmpty() ? m_dir.path() : m_dir.filePath(rel); }
+
+    Run cygl(const QStringList &args) const
+    {
+        QProcess p;
+        p.start(path(QStringLiteral("cygl")), args);
+        p.waitForFinished(120000);
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    QByteArray fingerprint(const QString &rel) const
+    {
+        QFile f(path(rel));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_ok = false;
+};
+
+bool serverRun()
+{
+    return cy::test::engineUnderTest() == Engine::Postgres;
+}
+
+// Points the folder at a new, empty database on the test server.
+QString useServer(const Folder &f)
+{
+    static int n = 0;
+    const QString name = QStringLiteral("cyt_setup_%1_%2").arg(QCoreApplication::applicationPid()).arg(++n);
+    Database admin(cy::test::serverConfig(QStringLiteral("postgres")));
+    admin.openRaw(false);
+    admin.execScript(QStringLiteral("drop database if exists %1").arg(name));
+    admin.execScript(QStringLiteral("create database %1").arg(name));
+    DbConfig::writeServerSettings(f.path(QStringLiteral("database.ini")), cy::test::serverConfig(name));
+    return name;
+}
+
+void dropServerDb(const QString &name)
+{
+    Database admin(cy::test::serverConfig(QStringLiteral("postgres")));
+    admin.openRaw(false);
+    admin.execScript(QStringLiteral("drop database if exists %1 with (force)").arg(name));
+}
+
+qint64 count(Database &db, const QString &sql)
+{
+    return Rows::toInt64(db.scalar(sql));
+}
+
+class RecordingMessages : public Messages
+{
+public:
+    QStringList texts;
+    void info(const QString &t) override { texts << t; }
+    bool question(const QString &t, bool) override
+    {
+        texts << t;
+        return false;
+    }
+    void error(const QString &t) override { texts << t; }
+};
+
+} // namespace
+
+class TestSetup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void helpExplainsEveryCommand()
+    {
+        Folder f;
+        QVERIFY(f.ok());
+        Run r = f.cygl({QStringLiteral("--help")});
+        QCOMPARE(r.code, 0);
+        for (const char *word : {"init", "--demo", "--force", "--password", "info", "upgrade", "use-server", "use-file"})
+            QVERIFY2(r.out.contains(QString::fromLatin1(word)), word);
+        Run bad = f.cygl({QStringLiteral("frobnicate")});
+        QCOMPARE(bad.code, 2);
+        QVERIFY(bad.err.contains(QStringLiteral("不认识的命令")));
+        Run badOption = f.cygl({QStringLiteral("init"), QStringLiteral("--demon")});
+        QCOMPARE(badOption.code, 2);
+        QVERIFY(!QFile::exists(f.path(QStringLiteral("data/cygl.asp"))));
+    }
+
+    void initWritesPristineAndWorkingDatabases()
+    {
+        Folder f;
+        QVERIFY(f.ok());
+        const QString server = serverRun() ? useServer(f) : QString();
+        Run r = f.cygl({QStringLiteral("init")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY(QFile::exists(f.path(QStringLiteral("firstdata/cygl.asp"))));
+
+        for (const DbConfig &config : {DbConfig::sqlite(f.path(QStringLiteral("firstdata/cygl.asp"))),
+                                       serverRun() ? cy::test::serverConfig(server)
+                                                   : DbConfig::sqlite(f.path(QStringLiteral("data/cygl.asp")))}) {
+            Database db(config);
+            db.open();
+            Rows op = db.query(QStringLiteral("select * from yhb"));
+            QCOMPARE(op.count(), 1);
+            QVERIFY(op.first());
+            QCOMPARE(op.text(QStringLiteral("BH")), QStringLiteral("001"));
+            const QString stored = op.text(QStringLiteral("czymm"));
+            QVERIFY(!stored.contains(QStringLiteral("947")));
+            QVERIFY(password::verify(QStringLiteral("947"), stored));
+            QVERIFY(!password::verify(QStringLiteral("948"), stored));
+            // Every right of the editor, granted; the free-of-charge right is not among them.
+            QCOMPARE(count(db, QStringLiteral("select count(*) from passxm where BH = '001' and qx = true")),
+                     qint64(rights::codes().size()));
+            QCOMPARE(count(db, QStringLiteral("select count(*) from passxm where xmbh = 'jzmd'")), qint64(0));
+            QCOMPARE(count(db, QStringLiteral("select count(*) from bdwxx")), qint64(1));
+            QCOMPARE(count(db, QStringLiteral("select count(*) from ctcdwg")), qint64(1));
+            QCOMPARE(count(db, QStringLiteral("select count(*) from ctdw")), qint64(0));
+        }
+
+        // A second init refuses and leaves the working database exactly as it was.
+        const QByteArray before = f.fingerprint(QStringLiteral("data/cygl.asp"));
+        Run again = f.cygl({QStringLiteral("init"), QStringLiteral("--demo")});
+        QCOMPARE(again.code, 1);
+        QVERIFY2(again.err.contains(QStringLiteral("--force")), qPrintable(again.err));
+        QCOMPARE(f.fingerprint(QStringLiteral("data/cygl.asp")), before);
+        if (serverRun())
+            dropServerDb(server);
+    }
+
+    void demoRestaurantAndChosenPassword()
+    {
+        Folder f;
+        QVERIFY(f.ok());
+        const QString server = serverRun() ? useServer(f) : QString();
+        QCOMPARE(f.cygl({QStringLiteral("init")}).code, 0);
+        Run r = f.cygl({QStringLiteral("init"), QStringLiteral("--demo"), QStringLiteral("--force"), QStringLiteral("--password"), QStringLiteral("2468")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+
+        Database db(serverRun() ? cy::test::serverConfig(server) : DbConfig::sqlite(f.path(QStringLiteral("data/cygl.asp"))));
+        db.open();
+        QVERIFY(password::verify(QStringLiteral("2468"), db.scalar(QStringLiteral("select czymm from yhb where BH = '001'")).toString()));
+        QVERIFY(!db.scalar(QStringLiteral("select dwmc from bdwxx")).toString().isEmpty());
+        QCOMPARE(count(db, QStringLiteral("select count(*) from fwlx")), qint64(3));
+        QCOMPARE(count(db, QStringLiteral("select count(*) from ctdw")), qint64(24));
+        QCOMPARE(count(db, QStringLiteral("select count(*) from cdfl")), qint64(6));
+        QCOMPARE(count(db, QStringLiteral("select count(*) from cdxm")), qint64(40));
+        QCOMPARE(count(db, QStringLiteral("select count(*) from zzbmb where dyja <> ''")), qint64(2));
+        QVERIFY(count(db, QStringLiteral("select count(*) from ygxx")) >= 3);
+        QVERIFY(count(db, QStringLiteral("select count(*) from hyzl")) >= 3);
+        QCOMPARE(db.scalar(QStringLiteral("select jpmc from cdxm where cd_mc = :mc"), {{"mc", QStringLiteral("宫保鸡丁")}}).toString(),
+                 QStringLiteral("GBJD"));
+        // Every dish reaches a kitchen printer.
+        QCOMPARE(count(db, QStringLiteral("select count(*) from zzbmdyj where sfdy = true and dyja <> ''")), qint64(40));
+        // The floor is alive: open tables agree with their open-table records.
+        QVERIFY(count(db, QStringLiteral("select count(*) from ctdw where ct_zt in ('2', '3')")) >= 3);
+        QCOMPARE(count(db, QStringLiteral("select count(*) from ctdw where ct_zt in ('2', '3')")),
+                 count(db, QStringLiteral("select count(*) from ktjl")));
+        QCOMPARE(count(db, QStringLiteral("select count(*) from ctdw a where a.ct_zt = '3' and not exists "
+                                          "(select 1 from dcqrjl b where b.ct_th = a.ct_th)")),
+                 qint64(0));
+        QCOMPARE(count(db, QStringLiteral("select count(*) from ctdw where ct_zt = '1'")),
+                 count(db, QStringLiteral("select count(*) from ctydgl")));
+        // The manager may settle free of charge; the cashier has the front-desk rights only.
+        QCOMPARE(count(db, QStringLiteral("select count(*) from passxm where BH = '001' and xmbh = 'jzmd' and qx = true")), qint64(1));
+        Rows cashier = db.query(QStringLiteral("select xmbh from passxm where BH = '002' and qx = true order by xmbh"));
+        QStringList granted;
+        while (cashier.next())
+            granted << cashier.text(0);
+        QCOMPARE(granted, (QStringList{"sy_dd", "sy_gj", "sy_jz", "sy_kd", "sy_yd"}));
+        QVERIFY(password::verify(QStringLiteral("123"), db.scalar(QStringLiteral("select czymm from yhb where BH = '002'")).toString()));
+        // The pristine database stays pristine.
+        Database pristine(DbConfig::sqlite(f.path(QStringLiteral("firstdata/cygl.asp"))));
+        pristine.open();
+        QCOMPARE(count(pristine, QStringLiteral("select count(*) from ctdw")), qint64(0));
+        if (serverRun())
+            dropServerDb(server);
+    }
+
+    void unusableFolderIsNamedAndNothingIsWritten()
+    {
+        Folder f;
+        QVERIFY(f.ok());
+        // A file where the data folder should be: it cannot be made into a folder.
+        QFile blocker(f.path(QStringLiteral("data")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        Run r = f.cygl({QStringLiteral("init")});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QDir::toNativeSeparators(f.path(QStringLiteral("data")))), qPrintable(r.err));
+        QVERIFY(!QFile::exists(f.path(QStringLiteral("firstdata/cygl.asp"))));
+    }
+
+    void unreachableServerIsNamed()
+    {
+        Folder f;
+        QVERIFY(f.ok());
+        DbConfig c = cy::test::serverConfig(QStringLiteral("cygl"));
+        c.host = QStringLiteral("127.0.0.1");
+        c.port = 1;
+        DbConfig::writeServerSettings(f.path(QStringLiteral("database.ini")), c);
+        Run r = f.cygl({QStringLiteral("info")});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("无法连接数据库服务器 127.0.0.1:1")), qPrintable(r.err));
+        QVERIFY(!QFile::exists(f.path(QStringLiteral("data/cygl.asp"))));
+
+        QFile ini(f.path(QStringLiteral("database.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("[database]\nengine=oracle\n");
+        ini.close();
+        Run odd = f.cygl({QStringLiteral("info")});
+        QCOMPARE(odd.code, 1);
+        QVERIFY2(odd.err.contains(QStringLiteral("database.ini")), qPrintable(odd.err));
+        QCOMPARE(f.cygl({QStringLiteral("use-file")}).code, 0);
+        QVERIFY(!QFile::exists(f.path(QStringLiteral("database.ini"))));
+    }
+
+    void movedFolderKeepsWorking()
+    {
+        if (serverRun())
+            QSKIP("a matter of the database file");
+        Folder f;
+        QVERIFY(f.ok());
+        QCOMPARE(f.cygl({QStringLiteral("init"), QStringLiteral("--demo")}).code, 0);
+        QTemporaryDir elsewhere;
+        const QString moved = elsewhere.filePath(QStringLiteral("青樾 程序"));
+        QVERIFY(QDir().rename(f.path(), moved));
+        QProcess p;
+        p.start(moved + QStringLiteral("/cygl"), {QStringLiteral("info")});
+        QVERIFY(p.waitForFinished(60000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY2(out.contains(moved), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("餐台（ctdw）：24")), qPrintable(out));
+        QVERIFY(QDir().rename(moved, f.path())); // let the folder clean itself up
+    }
+
+    void programWithoutDatabaseTellsAndEnds()
+    {
+        if (serverRun())
+            QSKIP("a matter of the database file");
+        // The test binaries' folder has no data/cygl.asp: the start must say so and not create it.
+        const QString expected = QCoreApplication::applicationDirPath() + QStringLiteral("/data/cygl.asp");
+        QVERIFY(!QFile::exists(expected));
+        RecordingMessages messages;
+        ProgramStart start;
+        QVERIFY(!start.run(QStringLiteral("cyt-start-%1").arg(QCoreApplication::applicationPid()), messages));
+        QCOMPARE(start.exitCode, 1);
+        QCOMPARE(messages.texts.size(), 1);
+        QVERIFY2(messages.texts[0].contains(QStringLiteral("数据库文件不存在")), qPrintable(messages.texts[0]));
+        QVERIFY(!QFile::exists(expected));
+
+        // A second copy is refused with the system's words before anything else happens.
+        ProgramStart second;
+        RecordingMessages secondMessages;
+        QVERIFY(!second.run(QStringLiteral("cyt-start-%1").arg(QCoreApplication::applicationPid()), secondMessages));
+        QCOMPARE(secondMessages.texts, QStringList{QStringLiteral("程序已经运行。")});
+        QCOMPARE(second.exitCode, 0);
+    }
+};
+
+CY_TEST_MAIN(TestSetup)
+#include "tst_setup.moc"
