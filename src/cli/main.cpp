@@ -43,6 +43,9 @@ cygl 管理它所在的程序文件夹（frontdesk、backoffice 与 cygl 同在�
         --force     工作数据库已经存在时，将其删除后重建（原有数据全部丢失）。
         --password  操作员 "001" 的初始口令，默认 947。
 
+  pristine
+      只写出原始数据库 firstdata/cygl.asp（构建程序时自动运行；不动工作数据库）。
+
   info
       显示工作数据库的位置、数据库版本和各主要表的记录数。
 
@@ -114,6 +117,15 @@ int cmdInit(const cy::AppPaths &paths, const QStringList &rest)
     out() << QStringLiteral("操作员编号 001，初始口令%1。")
                  .arg(a.values.contains(QStringLiteral("--password")) ? QStringLiteral("为所设口令") : QStringLiteral(" 947"))
           << "\n";
+    return 0;
+}
+
+int cmdPristine(const cy::AppPaths &paths)
+{
+    if (!QDir().mkpath(paths.firstData()))
+        throw cy::UserError(QStringLiteral("无法建立文件夹：%1").arg(QDir::toNativeSeparators(paths.firstData())));
+    cy::DatabaseSetup::writePristineFile(paths.pristineDatabase(), cy::DatabaseSetup::defaultAdminPassword());
+    out() << QStringLiteral("已写出原始数据库：%1").arg(QDir::toNativeSeparators(paths.pristineDatabase())) << "\n";
     return 0;
 }
 
@@ -192,6 +204,8 @@ int main(int argc, char *argv[])
             return cmdInit(paths, args);
         if (!args.isEmpty() && command != QLatin1String("use-server"))
             return usageError(QStringLiteral("命令 %1 不带选项。").arg(command));
+        if (command == QLatin1String("pristine"))
+            return cmdPristine(paths);
         if (command == QLatin1String("info"))
             return cmdInfo(paths);
         if (command == QLatin1String("upgrade"))

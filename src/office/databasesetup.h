@@ -15,9 +15,12 @@ class Database;
 class DatabaseSetup
 {
 public:
+    // The password operator "001" starts with unless the command is told another.
+    static QString defaultAdminPassword() { return QStringLiteral("947"); }
+
     struct Options
     {
-        QString adminPassword = QStringLiteral("947"); // password of operator "001"
+        QString adminPassword = defaultAdminPassword(); // password of operator "001"
         bool demo = false;  // add the demonstration restaurant to the working database
         bool force = false; // replace an existing working database
     };

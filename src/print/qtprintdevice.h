@@ -1,0 +1,46 @@
+#pragma once
+
+// Prints on the operating system's print queues through Qt Print Support. The document is painted
+// on a QPrinter, which hands it to the queue as one job when it ends.
+
+#include "printdevice.h"
+
+#include <memory>
+
+class QPainter;
+class QPrinter;
+
+namespace cy {
+
+class QtPrintDevice : public PrintDevice
+{
+public:
+    // Starts with the system's default printer selected (none when no printer is installed).
+    QtPrintDevice();
+    ~QtPrintDevice() override;
+
+    QStringList printerNames() const override;
+    int currentIndex() const override;
+    bool selectPrinter(int index) override;
+    bool selectDefaultPrinter() override;
+
+    int dpiX() const override;
+    int dpiY() const override;
+    int pageWidth() const override;
+
+protected:
+    bool openDocument(QString *error) override;
+    bool closeDocument(QString *error) override;
+    void discardDocument() override;
+    void paintText(const DrawnText &text) override;
+    QSize measureText(const PrintFont &font, const QString &text) const override;
+
+private:
+    // Name of the selected queue; empty when none. The QPrinter is only pointed at a queue that
+    // is installed, because an empty or unknown name would turn it into a PDF writer.
+    QString m_printerName;
+    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<QPainter> m_painter;
+};
+
+} // namespace cy

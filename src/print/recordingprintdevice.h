@@ -1,0 +1,79 @@
+#pragma once
+
+// A print device for tests: keeps every document with the printer it went to and each text drawn,
+// and answers printers, resolution, page width and text sizes from its settings, not the system.
+
+#include "printdevice.h"
+
+#include <QList>
+
+namespace cy {
+
+// One document as the recording device saw it.
+struct RecordedDocument
+{
+    QString printer;
+    QList<DrawnText> texts;
+    bool ended = false;     // endDocument() was called for it
+    bool delivered = false; // and reported success
+
+    // The texts in drawing order.
+    QStringList lines() const;
+};
+
+// Text sizes follow a fixed rule so that tests can work positions out by hand: with
+// em = points × dpi / 72, a wide (Chinese, full-width) character is one em wide and any other
+// character half an em; the width of a text is the sum, rounded. The height is one em (dpiY),
+// rounded, whatever the text. Family and bold do not matter.
+class RecordingPrintDevice : public PrintDevice
+{
+public:
+    // One printer named "记录打印机", 203 dpi, page width of an 80 mm roll at that resolution.
+    RecordingPrintDevice();
+    ~RecordingPrintDevice() override;
+
+    // The fake installed printers and which of them is the system's default; selects the default.
+    void setPrinters(const QStringList &names, int defaultIndex = 0);
+    void setResolution(int dpiX, int dpiY);
+    void setPageWidth(int width) { m_pageWidth = width; }
+    // A non-empty text makes every following beginDocument() or endDocument() fail with it, as a
+    // printer error would; an empty text lets them succeed again.
+    void setBeginFailure(const QString &error) { m_beginFailure = error; }
+    void setEndFailure(const QString &error) { m_endFailure = error; }
+
+    // Every document begun, in order, including one that is still open.
+    const QList<RecordedDocument> &documents() const { return m_documents; }
+    // Forgets the documents that have ended.
+    void clear();
+
+    static bool isWide(char32_t c);
+
+    QStringList printerNames() const override { return m_printers; }
+    int currentIndex() const override { return m_current; }
+    bool selectPrinter(int index) override;
+    bool selectDefaultPrinter() override;
+
+    int dpiX() const override { return m_dpiX; }
+    int dpiY() const override { return m_dpiY; }
+    int pageWidth() const override { return m_pageWidth; }
+
+protected:
+    bool openDocument(QString *error) override;
+    bool closeDocument(QString *error) override;
+    void discardDocument() override;
+    void paintText(const DrawnText &text) override;
+    QSize measureText(const PrintFont &font, const QString &text) const override;
+
+private:
+    QStringList m_printers;
+    int m_default = 0;
+    int m_current = 0;
+    int m_dpiX = 203;
+    int m_dpiY = 203;
+    int m_pageWidth;
+    QString m_beginFailure;
+    QString m_endFailure;
+    QList<RecordedDocument> m_documents;
+};
+
+} // namespace cy
