@@ -1,0 +1,98 @@
+#include "operatorservice.h"
+
+#include "database.h"
+#include "errors.h"
+#include "password.h"
+
+namespace cy {
+
+namespace {
+
+Operator fromRow(const Rows &r)
+{
+    Operator o;
+    o.number = r.text(QStringLiteral("BH"));
+    o.name = r.text(QStringLiteral("czyxm"));
+    o.job = r.text(QStringLiteral("zw"));
+    o.usable = r.toBool(QStringLiteral("czyzt"));
+    o.roundOffCap = r.decimal(QStringLiteral("mlsx"));
+    o.discountFloor = r.decimal(QStringLiteral("dzdx"));
+    o.giftCap = r.decimal(QStringLiteral("zssx"));
+    return o;
+}
+
+const QString kColumns = QStringLiteral("BH, czyxm, czymm, zw, czyzt, mlsx, dzdx, zssx");
+
+} // namespace
+
+std::optional<Operator> OperatorService::findByNumber(const QString &number) const
+{
+    Rows r = m_db.query(QStringLiteral("select %1 from yhb where BH = :bh").arg(kColumns), {{"bh", number.trimmed()}});
+    if (!r.first())
+        return std::nullopt;
+    return fromRow(r);
+}
+
+QStringList OperatorService::numbers() const
+{
+    Rows r = m_db.query(QStringLiteral("select BH from yhb order by ID asc"));
+    QStringList out;
+    while (r.next())
+        out << r.text(0);
+    return out;
+}
+
+bool OperatorService::defaultPasswordInUse() const
+{
+    return verify(defaultNumber(), defaultPassword());
+}
+
+std::optional<Operator> OperatorService::login(const QString &name, const QString &password)
+{
+    Rows r = m_db.query(QStringLiteral("select %1 from yhb where czyxm = :xm order by ID asc").arg(kColumns),
+                        {{"xm", name}});
+    while (r.next()) {
+        if (!password::verify(password, r.text(QStringLiteral("czymm"))))
+            continue;
+        Operator o = fromRow(r);
+        m_db.exec(QStringLiteral("update yhb set dlzt = 1 where BH = :bh"), {{"bh", o.number}});
+        return o;
+    }
+    return std::nullopt;
+}
+
+bool OperatorService::changePassword(const QString &number, const QString &oldPassword, const QString &newPassword)
+{
+    if (newPassword.isEmpty())
+        throw UserError(QStringLiteral("新设密码不能为空。"));
+    Transaction tx(m_db);
+    Rows r = m_db.query(QStringLiteral("select czymm from yhb where BH = :bh"), {{"bh", number}});
+    if (!r.first() || !password::verify(oldPassword, r.text(0)))
+        return false;
+    // The old hash is part of the condition: a change made meanwhile by another till wins.
+    const int changed = m_db.exec(QStringLiteral("update yhb set czymm = :new where BH = :bh and czymm = :old"),
+                                  {{"new", password::hash(newPassword)}, {"bh", number}, {"old", r.text(0)}});
+    if (changed != 1)
+        return false;
+    tx.commit();
+    return true;
+}
+
+bool OperatorService::verify(const QString &number, const QString &password) const
+{
+    Rows r = m_db.query(QStringLiteral("select czymm from yhb where BH = :bh"), {{"bh", number}});
+    return r.first() && password::verify(password, r.text(0));
+}
+
+std::optional<Operator> OperatorService::approve(const QString &number, const QString &name, const QString &password) const
+{
+    if (number.trimmed().isEmpty())
+        throw UserError(QStringLiteral("编号不能为空。"));
+    if (name.trimmed().isEmpty())
+        throw UserError(QStringLiteral("姓名不能为空。"));
+    if (!verify(number.trimmed(), password.trimmed()))
+        return std::nullopt;
+    return findByNumber(number);
+}
+
+} // namespace cy
