@@ -1,34 +1,53 @@
 // The back office: the manager's program.
 
+#include "tdenglu.h"
+#include "tmainform.h"
+#include "tsplace.h"
+
 #include "widgets/messages.h"
 #include "widgets/programstart.h"
 
+#include "core/apppaths.h"
 #include "core/database.h"
-#include "core/singleinstance.h"
+#include "core/session.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+#include <QDir>
+#include <QFileInfo>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("backoffice"));
-    QApplication::setApplicationDisplayName(QStringLiteral("青樾餐饮销售管理"));
     cy::useChineseFont();
-
     cy::QtMessages messages;
     cy::ProgramStart start;
-    if (!start.run(QStringLiteral("helloAppokq"), messages))
+    if (!start.acquireInstance(QStringLiteral("helloAppokq"), messages))
         return start.exitCode;
 
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("Tmainform"));
-    window.setWindowTitle(QStringLiteral("青樾餐饮后台管理"));
-    auto *label = new QLabel(QStringLiteral("数据库已打开：%1").arg(start.db->config().describe()));
-    label->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(label);
-    window.resize(1024, 700);
+    const cy::AppPaths paths = cy::AppPaths::fromApplication();
+    const QString logo = paths.text() + QStringLiteral("/qycylogo.jpg");
+    auto splash = std::make_unique<cy::Tsplace>(logo);
+    splash->show();
+    app.processEvents();
+    if (!splash->hasPicture())
+        messages.error(QStringLiteral("无法读取图片文件：%1").arg(QDir::toNativeSeparators(logo)));
+
+    // The application's title, as the task bar shows it.
+    QApplication::setApplicationName(QStringLiteral("青樾餐饮销售管理"));
+    cy::Session session;
+    const bool opened = start.openDatabase(messages);
+    splash.reset();
+    if (!opened)
+        return start.exitCode;
+
+    cy::Tmainform window(*start.db, session, messages, paths);
+    {
+        cy::Tdenglu login(*start.db, messages, paths.text() + QStringLiteral("/qycy.jpg"));
+        if (login.exec() != QDialog::Accepted)
+            return 0;
+        session.setOperator(login.loggedIn());
+        window.loggedIn(login.storeName());
+    }
     window.show();
     return app.exec();
 }

@@ -1,34 +1,39 @@
 // The front desk: the point-of-sale program of cashiers and waiters.
 
+#include "tdlform.h"
+#include "tqtyyform.h"
+
 #include "widgets/messages.h"
 #include "widgets/programstart.h"
 
+#include "core/apppaths.h"
 #include "core/database.h"
-#include "core/singleinstance.h"
+#include "core/session.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("frontdesk"));
-    QApplication::setApplicationDisplayName(QStringLiteral("青樾餐饮前台销售管理"));
+    // The application's title, as the task bar shows it.
+    QApplication::setApplicationName(QStringLiteral("青樾餐饮前台销售管理"));
     cy::useChineseFont();
 
     cy::QtMessages messages;
     cy::ProgramStart start;
-    if (!start.run(QStringLiteral("helloqycyqt"), messages))
+    if (!start.acquireInstance(QStringLiteral("helloqycyqt"), messages) || !start.openDatabase(messages))
         return start.exitCode;
 
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("Tqtyyform"));
-    window.setWindowTitle(QStringLiteral("青樾餐饮前台营业管理"));
-    auto *label = new QLabel(QStringLiteral("数据库已打开：%1").arg(start.db->config().describe()));
-    label->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(label);
-    window.resize(1024, 700);
+    const cy::AppPaths paths = cy::AppPaths::fromApplication();
+    cy::Session session;
+    cy::Tqtyyform window(*start.db, session, messages, paths);
+    {
+        cy::Tdlform login(*start.db, messages, paths.text() + QStringLiteral("/qycy.jpg"));
+        if (login.exec() != QDialog::Accepted)
+            return 0;
+        session.setOperator(login.loggedIn());
+        window.loggedIn(login.storeName());
+    }
     window.show();
     return app.exec();
 }

@@ -9,11 +9,12 @@ void QtMessages::info(const QString &text)
     QMessageBox::information(m_parent, QStringLiteral("提示"), text);
 }
 
-bool QtMessages::question(const QString &text, bool defaultYes)
+bool QtMessages::question(const QString &text, bool defaultYes, Icon icon)
 {
-    return QMessageBox::question(m_parent, QStringLiteral("程序运行确认"), text, QMessageBox::Yes | QMessageBox::No,
-                                 defaultYes ? QMessageBox::Yes : QMessageBox::No)
-        == QMessageBox::Yes;
+    QMessageBox box(icon == Icon::Stop ? QMessageBox::Critical : QMessageBox::Question, QStringLiteral("程序运行确认"),
+                    text, QMessageBox::Yes | QMessageBox::No, m_parent);
+    box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 void QtMessages::error(const QString &text)

@@ -14,9 +14,11 @@ class Messages
 {
 public:
     virtual ~Messages() = default;
+    enum class Icon { Question, Stop };
+
     virtual void info(const QString &text) = 0;
     // Yes/No question; defaultYes names the button Enter presses. True for Yes.
-    virtual bool question(const QString &text, bool defaultYes = true) = 0;
+    virtual bool question(const QString &text, bool defaultYes = true, Icon icon = Icon::Question) = 0;
     virtual void error(const QString &text) = 0;
 };
 
@@ -25,7 +27,7 @@ class QtMessages : public Messages
 public:
     explicit QtMessages(QWidget *parent = nullptr) : m_parent(parent) {}
     void info(const QString &text) override;
-    bool question(const QString &text, bool defaultYes = true) override;
+    bool question(const QString &text, bool defaultYes = true, Icon icon = Icon::Question) override;
     void error(const QString &text) override;
 
 private:

@@ -16,13 +16,19 @@ namespace cy {
 ProgramStart::ProgramStart() = default;
 ProgramStart::~ProgramStart() = default;
 
-bool ProgramStart::run(const QString &lockName, Messages &messages)
+bool ProgramStart::acquireInstance(const QString &lockName, Messages &messages)
 {
     instance = std::make_unique<SingleInstance>(lockName);
     if (!instance->acquire()) {
         messages.info(QStringLiteral("程序已经运行。"));
+        exitCode = 0;
         return false;
     }
+    return true;
+}
+
+bool ProgramStart::openDatabase(Messages &messages)
+{
     try {
         db = std::make_unique<Database>(DbConfig::forProgramFolder(AppPaths::fromApplication()));
         db->open();

@@ -24,9 +24,17 @@ struct ProgramStart
     // cannot be opened.
     int exitCode = 0;
 
-    // lockName: the program's single-instance name. Returns false when the program must end
-    // (another copy runs, or the database cannot be opened); the operator has been told why.
-    bool run(const QString &lockName, Messages &messages);
+    // lockName: the program's single-instance name. False when another copy runs; the
+    // operator has been told.
+    bool acquireInstance(const QString &lockName, Messages &messages);
+    // Opens the program folder's database. False when it cannot be opened; the operator has
+    // been told why.
+    bool openDatabase(Messages &messages);
+    // Both steps one after the other.
+    bool run(const QString &lockName, Messages &messages)
+    {
+        return acquireInstance(lockName, messages) && openDatabase(messages);
+    }
 };
 
 // Sets the application font to one that holds Chinese glyphs, when such a font is installed.

@@ -101,7 +101,7 @@ class RecordingMessages : public Messages
 public:
     QStringList texts;
     void info(const QString &t) override { texts << t; }
-    bool question(const QString &t, bool) override
+    bool question(const QString &t, bool, Icon) override
     {
         texts << t;
         return false;

@@ -1,0 +1,157 @@
+// Operators, passwords, rights and switches: only hashes are stored, every comparison verifies
+// in code, and a missing right or switch row means no.
+
+#include "fixtures/testmain.h"
+
+#include "core/database.h"
+#include "core/errors.h"
+#include "core/operatorservice.h"
+#include "core/password.h"
+#include "core/rightsstore.h"
+#include "core/switches.h"
+
+#include <QTest>
+
+using namespace cy;
+using cy::test::Seed;
+using cy::test::TestDb;
+
+namespace {
+
+void addOperator(Database &db, const QString &bh, const QString &name, const QString &stored, bool usable = true)
+{
+    db.exec(QStringLiteral("insert into yhb (BH, czyxm, czymm, czyzt, mlsx, dzdx, zssx) values (:bh, :xm, :mm, :zt, 0, 0, :zs)"),
+            {{"bh", bh}, {"xm", name}, {"mm", stored}, {"zt", usable}, {"zs", QVariant::fromValue(Decimal(50))}});
+}
+
+} // namespace
+
+class TestOperators : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void hashesAreSaltedAndVerified()
+    {
+        const QString a = password::hash(QStringLiteral("947"));
+        const QString b = password::hash(QStringLiteral("947"));
+        QVERIFY(a != b); // salted
+        QVERIFY(!a.contains(QStringLiteral("947")));
+        QVERIFY(a.startsWith(QStringLiteral("$argon2id$")));
+        QVERIFY(password::verify(QStringLiteral("947"), a));
+        QVERIFY(!password::verify(QStringLiteral("9470"), a));
+        QVERIFY(!password::verify(QString(), a));
+        // The empty password is a password like any other once hashed.
+        QVERIFY(password::verify(QString(), password::hash(QString())));
+    }
+
+    void storedFormsThatNeverMatch_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("empty stored, empty typed") << QString() << QString();
+        QTest::newRow("empty stored") << QString() << QStringLiteral("947");
+        QTest::newRow("old scrambled hex") << QStringLiteral("3A3F41") << QStringLiteral("947");
+        QTest::newRow("plain text stored") << QStringLiteral("947") << QStringLiteral("947");
+    }
+    void storedFormsThatNeverMatch()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        TestDb t(Seed::Schema);
+        addOperator(t.db(), QStringLiteral("005"), QStringLiteral("老王"), stored);
+        OperatorService ops(t.db());
+        QVERIFY(!ops.login(QStringLiteral("老王"), typed));
+        QVERIFY(!ops.verify(QStringLiteral("005"), typed));
+        QVERIFY(!ops.changePassword(QStringLiteral("005"), typed, QStringLiteral("1")));
+    }
+
+    void loginByNameSetsTheMark()
+    {
+        TestDb t(Seed::Pristine);
+        // Two operators may share a name: the password tells them apart.
+        addOperator(t.db(), QStringLiteral("007"), QStringLiteral("系统管理员"), password::hash(QStringLiteral("555")), false);
+        OperatorService ops(t.db());
+        QVERIFY(!ops.login(QStringLiteral("系统管理员"), QStringLiteral("123")));
+        auto first = ops.login(QStringLiteral("系统管理员"), QStringLiteral("947"));
+        QVERIFY(first);
+        QCOMPARE(first->number, QStringLiteral("001"));
+        // A stopped operator can still log in.
+        auto second = ops.login(QStringLiteral("系统管理员"), QStringLiteral("555"));
+        QVERIFY(second);
+        QCOMPARE(second->number, QStringLiteral("007"));
+        QCOMPARE(second->giftCap, Decimal(50));
+        QCOMPARE(Rows::toInt64(t->scalar(QStringLiteral("select dlzt from yhb where BH = '001'"))), qint64(1));
+        QVERIFY(!ops.login(QStringLiteral("系统管理员' or '1'='1"), QStringLiteral("947")));
+    }
+
+    void passwordChange()
+    {
+        TestDb t(Seed::Pristine);
+        OperatorService ops(t.db());
+        QVERIFY(ops.defaultPasswordInUse());
+        QVERIFY(!ops.changePassword(QStringLiteral("001"), QStringLiteral("948"), QStringLiteral("1234")));
+        QVERIFY(ops.defaultPasswordInUse());
+        QVERIFY_THROWS_EXCEPTION(UserError, ops.changePassword(QStringLiteral("001"), QStringLiteral("947"), QString()));
+        QVERIFY(ops.defaultPasswordInUse());
+        QVERIFY(ops.changePassword(QStringLiteral("001"), QStringLiteral("947"), QStringLiteral("1234")));
+        QVERIFY(!ops.defaultPasswordInUse());
+        QVERIFY(ops.verify(QStringLiteral("001"), QStringLiteral("1234")));
+        const QString stored = t->scalar(QStringLiteral("select czymm from yhb where BH = '001'")).toString();
+        QVERIFY(!stored.contains(QStringLiteral("1234")));
+        QVERIFY(!ops.changePassword(QStringLiteral("999"), QStringLiteral("947"), QStringLiteral("1")));
+    }
+
+    void approvalChecksNumberNameAndPassword()
+    {
+        TestDb t(Seed::Pristine);
+        OperatorService ops(t.db());
+        try {
+            ops.approve(QStringLiteral("  "), QString(), QStringLiteral("947"));
+            QFAIL("empty number accepted");
+        } catch (const UserError &e) {
+            QCOMPARE(e.text(), QStringLiteral("编号不能为空。"));
+        }
+        try {
+            ops.approve(QStringLiteral("001"), QString(), QStringLiteral("947"));
+            QFAIL("empty name accepted");
+        } catch (const UserError &e) {
+            QCOMPARE(e.text(), QStringLiteral("姓名不能为空。"));
+        }
+        QVERIFY(!ops.approve(QStringLiteral("001"), QStringLiteral("系统管理员"), QStringLiteral("000")));
+        auto ok = ops.approve(QStringLiteral(" 001 "), QStringLiteral("系统管理员"), QStringLiteral(" 947 "));
+        QVERIFY(ok);
+        QCOMPARE(ok->number, QStringLiteral("001"));
+    }
+
+    void rightsAndSwitches()
+    {
+        TestDb t(Seed::Pristine);
+        RightsStore rights(t.db());
+        QVERIFY(rights.has(QStringLiteral("001"), QStringLiteral("sy_jz")));
+        QVERIFY(!rights.has(QStringLiteral("001"), QStringLiteral("jzmd"))); // no row: no right
+        QVERIFY(!rights.has(QStringLiteral("002"), QStringLiteral("sy_jz")));
+        try {
+            rights.require(QStringLiteral("002"), QStringLiteral("sy_kd"));
+            QFAIL("a right without a row was granted");
+        } catch (const UserError &e) {
+            QCOMPARE(e.text(), QStringLiteral("你没有该项操作的权限。"));
+        }
+        QVERIFY(rights.write(QStringLiteral("001"), QStringLiteral("系统管理员"), QStringLiteral("sy_jz"), false));
+        QVERIFY(!rights.has(QStringLiteral("001"), QStringLiteral("sy_jz")));
+        QVERIFY(rights.write(QStringLiteral("001"), QStringLiteral("系统管理员"), QStringLiteral("jzmd"), true));
+        QVERIFY(rights.has(QStringLiteral("001"), QStringLiteral("jzmd")));
+        QCOMPARE(Rows::toInt64(t->scalar(QStringLiteral("select count(*) from passxm where BH = '001' and xmbh = 'jzmd'"))), qint64(1));
+
+        Switches sw(t.db());
+        QVERIFY(!sw.isOn(QStringLiteral("zkgn"))); // missing row: off
+        QVERIFY(sw.write(QStringLiteral("zkgn"), QStringLiteral("zkgn"), true));
+        QVERIFY(sw.isOn(QStringLiteral("zkgn")));
+        QVERIFY(sw.write(QStringLiteral("zkgn"), QStringLiteral("zkgn"), false));
+        QVERIFY(!sw.isOn(QStringLiteral("zkgn")));
+        QCOMPARE(Rows::toInt64(t->scalar(QStringLiteral("select count(*) from xmcs where xmbh = 'zkgn'"))), qint64(1));
+    }
+};
+
+CY_TEST_MAIN(TestOperators)
+#include "tst_operators.moc"

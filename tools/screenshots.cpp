@@ -1,0 +1,114 @@
+// Photographs the programs' windows offscreen on a fresh demonstration database, for the README
+// and for looking at what was built. Usage: screenshots <output folder> <program folder>
+
+#include "backoffice/tdenglu.h"
+#include "backoffice/tmainform.h"
+#include "backoffice/tsplace.h"
+#include "frontdesk/tdlform.h"
+#include "frontdesk/tformghqx.h"
+#include "frontdesk/tformsjjp.h"
+#include "frontdesk/tqtyyform.h"
+#include "office/databasesetup.h"
+#include "office/demodata.h"
+#include "widgets/messages.h"
+#include "widgets/programstart.h"
+#include "widgets/tformsp.h"
+#include "widgets/tupdatekl.h"
+
+#include "core/apppaths.h"
+#include "core/clock.h"
+#include "core/database.h"
+#include "core/operatorservice.h"
+#include "core/session.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+class SilentMessages : public cy::Messages
+{
+public:
+    void info(const QString &) override {}
+    bool question(const QString &, bool, Icon) override { return false; }
+    void error(const QString &) override {}
+};
+
+QDir g_out;
+
+void shoot(QWidget &w, const QString &name)
+{
+    w.show();
+    QApplication::processEvents();
+    w.grab().save(g_out.filePath(name + QStringLiteral(".png")));
+    std::printf("%s\n", qPrintable(g_out.filePath(name + QStringLiteral(".png"))));
+    w.hide();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: screenshots <output folder> <program folder>\n");
+        return 2;
+    }
+    cy::useChineseFont();
+    g_out = QDir(QString::fromLocal8Bit(argv[1]));
+    QDir().mkpath(g_out.path());
+    const cy::AppPaths paths(QString::fromLocal8Bit(argv[2]));
+
+    QTemporaryDir tmp;
+    const QString file = tmp.filePath(QStringLiteral("cygl.asp"));
+    cy::DatabaseSetup::writePristineFile(file, cy::DatabaseSetup::defaultAdminPassword());
+    cy::Database db(cy::DbConfig::sqlite(file));
+    db.open();
+    cy::SystemClock clock;
+    cy::DemoData::populate(db, clock);
+
+    SilentMessages messages;
+    cy::Session session;
+    session.setOperator(*cy::OperatorService(db).findByNumber(QStringLiteral("001")));
+
+    {
+        cy::Tdlform login(db, messages, paths.text() + QStringLiteral("/qycy.jpg"));
+        login.numberField()->setText(QStringLiteral("001"));
+        login.passwordField()->setText(QStringLiteral("947"));
+        shoot(login, QStringLiteral("login"));
+    }
+    {
+        cy::TFormsp lock(db, messages, QStringLiteral("001"), paths.text() + QStringLiteral("/pmsp.bmp"), true);
+        shoot(lock, QStringLiteral("lock"));
+    }
+    {
+        cy::Tupdatekl change(db, messages);
+        shoot(change, QStringLiteral("password"));
+    }
+    {
+        cy::TFormghqx approval(db, messages, cy::TFormghqx::Kind::Gift);
+        approval.numberField()->setText(QStringLiteral("001"));
+        shoot(approval, QStringLiteral("approval"));
+        cy::TFormsjjp keypad;
+        shoot(keypad, QStringLiteral("keypad"));
+    }
+    {
+        cy::Tsplace splash(paths.text() + QStringLiteral("/qycylogo.jpg"));
+        shoot(splash, QStringLiteral("splash"));
+    }
+    {
+        cy::Tqtyyform front(db, session, messages, paths);
+        front.loggedIn(QStringLiteral("青樾餐厅（示范店）"));
+        shoot(front, QStringLiteral("frontdesk"));
+        cy::Tmainform back(db, session, messages, paths);
+        back.loggedIn(QStringLiteral("青樾餐厅（示范店）"));
+        shoot(back, QStringLiteral("backoffice"));
+    }
+    return 0;
+}
