@@ -56,10 +56,10 @@ const Decl kTables[] = {
     {"ctcdwg", "ID, ctkd int, ctgd int, cdls int, cdmczt int, cdmcztys text", ""},
     {"zdbf", "ID, zd bool, lj text", ""},
 
-    // The live state of a table.
+    // The live state of a table. A table has at most one open-table record, whichever till opens it.
     {"ktjl", "ID, ct_th text, fw_lx text, fwy text, zdxf money, jfbz text, ktsj datetime, bz text, sfgl bool, "
              "sfzt bool, glth text, jcrs int",
-     "ct_th, glth"},
+     "!ct_th, glth"},
     {"dcqrjl", "ID, ddid text, ct_th text, cd_flbh text, cd_bh text, cd_mc text, cd_dw text, cd_jg money, "
                "cd_sl num, tc_sl num, sc_qr bool, js_sl num, hj money, gkyq text, fwsbh text, fwymc text, zt bool, "
                "sfxd bool, sc_sj datetime, sfzs bool, tcly text",

@@ -1,0 +1,63 @@
+#pragma once
+
+// Opening a table for guests (顾客开单), alone or with associated tables: an open-table record
+// for every table and the status occupied, in one transaction that only takes tables that are
+// still idle.
+
+#include "core/decimal.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace cy {
+
+class Clock;
+class Database;
+class Session;
+
+// What the opening window shows when it opens.
+struct OpeningForm
+{
+    QString table;
+    QString roomTypeName;
+    int guests = 0;          // ctdw.ct_rs
+    Decimal minimumCharge;   // ctdw.ct_zdxf
+    QString chargingStandard;
+    QString waiter;          // ctdw.ct_fwy
+    QStringList waiters;     // every employee's name
+    QStringList candidates;  // idle tables that may be associated, the table itself left out
+    bool thenOrder = false;  // switch "autoclick"
+};
+
+struct OpeningRequest
+{
+    QString table;
+    QString guests;          // as typed
+    QString minimumCharge;   // as typed
+    QString chargingStandard;
+    QString waiter;
+    QString remark;
+    QStringList associated;  // the ticked associated tables, in the order of the list
+};
+
+class OpeningService
+{
+public:
+    OpeningService(Database &db, const Clock &clock, const Session &session)
+        : m_db(db), m_clock(clock), m_session(session)
+    {
+    }
+
+    OpeningForm prepare(const QString &table) const;
+    // Opens the table and its associated tables. Throws UserError when the operator lacks
+    // "sy_kd", when the guest count or minimum charge is not a number, or when a table is no
+    // longer idle (nothing is then written).
+    void open(const OpeningRequest &request);
+
+private:
+    Database &m_db;
+    const Clock &m_clock;
+    const Session &m_session;
+};
+
+} // namespace cy

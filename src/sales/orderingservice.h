@@ -1,0 +1,54 @@
+#pragma once
+
+// Ordering: a dish clicked on the menu becomes an order line of the current table or of
+// takeout, opening the table on the spot when it has no open-table record; the quantity
+// buttons; and the serving confirmation that copies ticked lines to the placed-order records.
+
+#include "orderline.h"
+
+#include <QList>
+#include <QString>
+
+namespace cy {
+
+class Clock;
+class Database;
+class Session;
+
+class OrderingService
+{
+public:
+    // The pseudo-table of takeout orders.
+    static QString takeout() { return QStringLiteral("外卖"); }
+
+    OrderingService(Database &db, const Clock &clock, const Session &session)
+        : m_db(db), m_clock(clock), m_session(session)
+    {
+    }
+
+    // Orders one of the dish for the table (or takeout when table is "外卖"). Returns the new
+    // line's ID. Throws UserError with the system's message when there is no table, the dish is
+    // sold out, disabled (at a table), unknown, or the table cannot take orders now (reserved,
+    // or settled by another till).
+    qint64 orderDish(const QString &table, const QString &dishCode);
+
+    // One more of the line; a gift stays at amount 0.
+    void raiseQuantity(qint64 lineId);
+    // One less; a line that reaches 0 is deleted. True when the line was deleted.
+    bool lowerQuantity(qint64 lineId);
+
+    // The serving-confirmation window: unticks the confirmed lines of the table; ticks or
+    // unticks every unconfirmed line; flips one unconfirmed line; confirms the ticked lines
+    // (stamping the time and copying them to xdjl) and marks the table ordering ('3').
+    void untickConfirmed(const QString &table);
+    void tickUnconfirmed(const QString &table, bool ticked);
+    void toggleTick(const QString &ddid);
+    void confirmServing(const QString &table);
+
+private:
+    Database &m_db;
+    const Clock &m_clock;
+    const Session &m_session;
+};
+
+} // namespace cy

@@ -1,0 +1,198 @@
+#include "tablemapservice.h"
+
+#include "core/clock.h"
+#include "core/database.h"
+#include "core/errors.h"
+#include "core/lookups.h"
+
+namespace cy {
+
+namespace {
+
+QList<TableEntry> readTables(const Rows &const_rows)
+{
+    Rows r = const_rows;
+    QList<TableEntry> out;
+    out.reserve(r.count());
+    while (r.next())
+        out.append({r.text(0), r.text(1), r.text(2), r.text(3)});
+    return out;
+}
+
+const QString kTableColumns = QStringLiteral("select ct_bh, ct_th, ct_zt, ct_lx from ctdw");
+
+} // namespace
+
+QList<RoomType> TableMapService::roomTypes() const
+{
+    Rows r = m_db.query(QStringLiteral("select fwlx_bh, fwlx_mc from fwlx order by ID asc"));
+    QList<RoomType> out;
+    while (r.next())
+        out.append({r.text(0), r.text(1)});
+    return out;
+}
+
+QList<TableEntry> TableMapService::tables(const QString &roomTypeCode, const QString &status) const
+{
+    QStringList where;
+    Params params;
+    if (!roomTypeCode.isEmpty()) {
+        where << QStringLiteral("ct_lx = :lx");
+        params.append({QStringLiteral("lx"), roomTypeCode});
+    }
+    if (!status.isEmpty()) {
+        where << QStringLiteral("ct_zt = :zt");
+        params.append({QStringLiteral("zt"), status});
+    }
+    QString sql = kTableColumns;
+    if (!where.isEmpty())
+        sql += QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
+    return readTables(m_db.query(sql + QStringLiteral(" order by ID asc"), params));
+}
+
+QList<TableEntry> TableMapService::search(const QString &text) const
+{
+    return readTables(m_db.query(kTableColumns + QStringLiteral(" where ct_th like :p order by ID asc"),
+                                 {{"p", QLatin1Char('%') + text + QLatin1Char('%')}}));
+}
+
+QHash<QString, QString> TableMapService::statuses() const
+{
+    Rows r = m_db.query(QStringLiteral("select ct_th, ct_zt from ctdw"));
+    QHash<QString, QString> out;
+    out.reserve(r.count());
+    while (r.next())
+        out.insert(r.text(0), r.text(1));
+    return out;
+}
+
+StatusCounts TableMapService::counts(const QString &roomTypeCode) const
+{
+    StatusCounts c;
+    try {
+        Rows r = roomTypeCode.isEmpty()
+            ? m_db.query(QStringLiteral("select ct_zt, count(*) as n from ctdw group by ct_zt"))
+            : m_db.query(QStringLiteral("select ct_zt, count(*) as n from ctdw where ct_lx = :lx group by ct_zt"),
+                         {{"lx", roomTypeCode}});
+        while (r.next()) {
+            const int n = r.toInt(1);
+            const QString s = r.text(0);
+            c.total += n;
+            if (s == TableStatus::Idle)
+                c.idle = n;
+            else if (s == TableStatus::Reserved)
+                c.reserved = n;
+            else if (s == TableStatus::Occupied)
+                c.occupied = n;
+            else if (s == TableStatus::Ordering)
+                c.ordering = n;
+            else if (s == TableStatus::Settled)
+                c.settled = n;
+        }
+    } catch (const DbError &) {
+        return StatusCounts();
+    }
+    return c;
+}
+
+TableFacts TableMapService::facts(const QString &table) const
+{
+    Lookups l(m_db);
+    return {l.guests(table), l.amountSoFar(table), l.openingTime(table), l.timeUsed(table, m_clock)};
+}
+
+std::optional<TableGroup> TableMapService::group(const QString &table) const
+{
+    Rows g = m_db.query(QStringLiteral("select glth from ktjl where ct_th = :th and sfgl = true"), {{"th", table.trimmed()}});
+    if (!g.first())
+        return std::nullopt;
+    TableGroup out;
+    out.main = g.text(0);
+    Rows m = m_db.query(QStringLiteral("select ct_th from ktjl where glth = :th and sfgl = true and sfzt = false order by ID asc"),
+                        {{"th", out.main}});
+    while (m.next())
+        out.members << m.text(0);
+    return out;
+}
+
+QList<OrderLine> TableMapService::orderLines(const QString &table) const
+{
+    Rows r = m_db.query(QStringLiteral("select * from dcqrjl where ct_th = :th order by ID asc"), {{"th", table.trimmed()}});
+    QList<OrderLine> out;
+    out.reserve(r.count());
+    while (r.next()) {
+        OrderLine l;
+        l.id = r.toInt64(QStringLiteral("ID"));
+        l.ddid = r.text(QStringLiteral("ddid"));
+        l.table = r.text(QStringLiteral("ct_th"));
+        l.category = r.text(QStringLiteral("cd_flbh"));
+        l.dishCode = r.text(QStringLiteral("cd_bh"));
+        l.dishName = r.text(QStringLiteral("cd_mc"));
+        l.unit = r.text(QStringLiteral("cd_dw"));
+        l.price = r.decimal(QStringLiteral("cd_jg"));
+        l.quantity = r.decimal(QStringLiteral("cd_sl"));
+        l.returned = r.decimal(QStringLiteral("tc_sl"));
+        l.confirmed = r.toBool(QStringLiteral("sc_qr"));
+        l.countQuantity = r.decimal(QStringLiteral("js_sl"));
+        l.amount = r.decimal(QStringLiteral("hj"));
+        l.request = r.text(QStringLiteral("gkyq"));
+        l.waiterNumber = r.text(QStringLiteral("fwsbh"));
+        l.waiterName = r.text(QStringLiteral("fwymc"));
+        l.ticked = r.toBool(QStringLiteral("zt"));
+        l.placed = r.toBool(QStringLiteral("sfxd"));
+        l.servedAt = r.dateTime(QStringLiteral("sc_sj"));
+        l.gift = r.toBool(QStringLiteral("sfzs"));
+        l.returnReason = r.text(QStringLiteral("tcly"));
+        out.append(l);
+    }
+    return out;
+}
+
+bool TableMapService::clearTable(const QString &table)
+{
+    const bool cleared = Lookups(m_db).changeStatus(table.trimmed(), {TableStatus::Settled}, TableStatus::Idle);
+    reservationSweep();
+    return cleared;
+}
+
+bool TableMapService::hasOrderLines(const QString &table) const
+{
+    return !m_db.query(QStringLiteral("select ct_th from dcqrjl where ct_th = :th"), {{"th", table.trimmed()}}).isEmpty();
+}
+
+void TableMapService::cancelTable(const QString &table)
+{
+    const QString th = table.trimmed();
+    Transaction tx(m_db);
+    m_db.exec(QStringLiteral("delete from dcqrjl where ct_th = :th"), {{"th", th}});
+    m_db.exec(QStringLiteral("delete from ktjl where ct_th = :th"), {{"th", th}});
+    m_db.exec(QStringLiteral("delete from dclsjl where ct_th = :th"), {{"th", th}});
+    Lookups(m_db).setStatus(th, TableStatus::Idle);
+    tx.commit();
+}
+
+void TableMapService::reservationSweep()
+{
+    const QDateTime now = m_clock.now();
+    const Params times = {{"now", now}, {"tomorrow", now.addDays(1)}};
+    // Idle tables with a guest due within a day become reserved; reserved tables without any
+    // reservation left become idle; both only from the status they may leave. The map sweeps on
+    // every refresh, so a sweep with nothing to do only reads.
+    static const QString toReserve = QStringLiteral(
+        "ct_zt = '0' and ct_th in (select ct_th from ctydgl where ydsj > :now and ydsj < :tomorrow)");
+    static const QString toFree = QStringLiteral("ct_zt = '1' and ct_th not in (select ct_th from ctydgl where ct_th is not null)");
+    Rows need = m_db.query(QStringLiteral("select (select count(*) from ctydgl where ydsj < :now) as expired, "
+                                          "(select count(*) from ctdw where %1) as reserve, "
+                                          "(select count(*) from ctdw where %2) as free")
+                               .arg(toReserve, toFree),
+                           times);
+    if (need.first() && need.toInt(0) == 0 && need.toInt(1) == 0 && need.toInt(2) == 0)
+        return;
+    Transaction tx(m_db);
+    m_db.exec(QStringLiteral("delete from ctydgl where ydsj < :now"), {{"now", now}});
+    m_db.exec(QStringLiteral("update ctdw set ct_zt = '1' where ") + toReserve, times);
+    m_db.exec(QStringLiteral("update ctdw set ct_zt = '0' where ") + toFree);
+    tx.commit();
+}
+
+} // namespace cy

@@ -1,0 +1,101 @@
+#pragma once
+
+// What the table map reads and the few things it changes itself: the tables with their status
+// (one statement for the whole map), the counts, the facts of the current table, its group and
+// order lines, clearing and cancelling a table, and the reservation sweep.
+
+#include "orderline.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace cy {
+
+class Clock;
+class Database;
+
+struct TableEntry
+{
+    QString code;     // ct_bh
+    QString number;   // ct_th
+    QString status;   // ct_zt
+    QString roomType; // ct_lx
+};
+
+struct RoomType
+{
+    QString code;
+    QString name;
+};
+
+struct StatusCounts
+{
+    int idle = 0;     // 空台 '0'
+    int reserved = 0; // 预订 '1'
+    int occupied = 0; // 占用 '2'
+    int ordering = 0; // 上台 '3'
+    int settled = 0;  // 未清 '4'
+    int total = 0;
+};
+
+// The information panel's facts of a table; "0" where a read failed.
+struct TableFacts
+{
+    QString guests;   // "4 人" or empty
+    QString amount;   // "128.00 元" or empty
+    QString openedAt; // "03-15 18:30"
+    QString timeUsed; // "1小时5分钟"
+};
+
+// A joined group: its main table and the other tables.
+struct TableGroup
+{
+    QString main;
+    QStringList members;
+};
+
+class TableMapService
+{
+public:
+    TableMapService(Database &db, const Clock &clock) : m_db(db), m_clock(clock) {}
+
+    // Room types in their order (the tabs after 全部).
+    QList<RoomType> roomTypes() const;
+    // Tables in their order; of one room type when roomTypeCode is given, in one status when
+    // status is given.
+    QList<TableEntry> tables(const QString &roomTypeCode = QString(), const QString &status = QString()) const;
+    // Tables whose number contains the text.
+    QList<TableEntry> search(const QString &text) const;
+    // The status of every table, by table number, read with one statement.
+    QHash<QString, QString> statuses() const;
+    // Tables per status, of all tables or of one room type, read with one statement.
+    StatusCounts counts(const QString &roomTypeCode = QString()) const;
+
+    TableFacts facts(const QString &table) const;
+    // The table's group, when it belongs to one.
+    std::optional<TableGroup> group(const QString &table) const;
+    // The table's order lines in the order they were entered.
+    QList<OrderLine> orderLines(const QString &table) const;
+
+    // A settled table ('4') becomes idle, then the reservations are swept. False when the table
+    // was no longer settled (another till got there first).
+    bool clearTable(const QString &table);
+    // Whether the table has order lines (cancelling then asks once more).
+    bool hasOrderLines(const QString &table) const;
+    // Cancels an open table: its order lines, open-table record and scratch rows go, and it
+    // becomes idle; all in one transaction.
+    void cancelTable(const QString &table);
+
+    // Deletes reservations whose time has passed, marks idle tables with a reservation within
+    // the next 24 hours reserved, and returns reserved tables without a reservation to idle.
+    void reservationSweep();
+
+private:
+    Database &m_db;
+    const Clock &m_clock;
+};
+
+} // namespace cy
