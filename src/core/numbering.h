@@ -1,1 +1,70 @@
 #pragma once
+
+// Generates the codes and document numbers of the system: each series reads its last value, adds
+// one to the running number in it and formats it again, with today's date from the clock.
+//
+// Two tills can draw at the same moment, so a number is only reserved when it is drawn inside the
+// transaction that inserts it: there each series first takes its own lock (an advisory lock on
+// PostgreSQL; on SQLite the write transaction already lets one writer in at a time) and the lock
+// holds until that transaction ends. Called outside a transaction a generator only previews the
+// next number: another till may draw the same one before it is used. Unique indexes on every code
+// are the last guard.
+//
+// A running number that would outgrow its width, or a last value whose number part is not a
+// number, throws UserError naming the series; only the order line prefix wraps round.
+
+#include <QDate>
+#include <QString>
+
+namespace cy {
+
+class Clock;
+class Database;
+
+class Numbering
+{
+public:
+    Numbering(Database &db, const Clock &clock) : m_db(db), m_clock(clock) {}
+
+    // The four-digit running number that starts an order line's ddid ("0001"); after 9999 it
+    // starts again at 0001 (the rest of the ddid keeps it unique).
+    QString nextOrderLinePrefix();
+    // "ZD" + yyyyMMdd + six digits: ZD20240315000124.
+    QString nextBillNumber();
+    // The meal collection number of a day's bills, four digits restarting at 0001 each day. An
+    // invalid day means today.
+    QString nextMealNumber(QDate day = QDate());
+    // yyyyMMdd + six digits; the last serial is the highest one, not the newest row.
+    QString nextMemberSerial();
+    // "DY" + three digits.
+    QString nextPrinterCode();
+    // Four digits.
+    QString nextDishCode();
+    // yyyyMMdd + six digits.
+    QString nextTableCode();
+    QString nextRoomTypeCode();
+    QString nextChargingStandardCode();
+    QString nextGoodsCode();
+    // "zz" + four digits.
+    QString nextDepartmentCode();
+    // yyyyMMdd + four digits.
+    QString nextSupplierCode();
+    // yyyyMMdd + three digits.
+    QString nextWarehouseCode();
+    // yyyyMMdd + operator part + six digits.
+    QString nextStockInNumber(const QString &operatorNumber);
+    QString nextStockOutNumber(const QString &operatorNumber);
+    // "S" or "Z" + yyyyMMdd + operator part + four digits.
+    QString nextIncomeNumber(const QString &operatorNumber);
+    QString nextExpenseNumber(const QString &operatorNumber);
+
+    // The two characters of an operator number from its second one ("001" gives "01"), padded on
+    // the left with zeros when the number is shorter, so the running number keeps its position.
+    static QString operatorPart(const QString &operatorNumber);
+
+private:
+    Database &m_db;
+    const Clock &m_clock;
+};
+
+} // namespace cy

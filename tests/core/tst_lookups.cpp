@@ -1,0 +1,394 @@
+// The shared lookups: counts, one column by key with the value each gives when nothing is found or
+// the read fails, the facts about an open table, the display geometry, the kitchen routing tests
+// and the table status setters.
+
+#include "fixtures/testmain.h"
+
+#include "core/clock.h"
+#include "core/database.h"
+#include "core/errors.h"
+#include "core/lookups.h"
+
+#include <QTest>
+#include <functional>
+
+using namespace cy;
+using cy::test::Seed;
+using cy::test::TestDb;
+
+namespace {
+
+using Lookup = std::function<std::optional<QString>(Lookups &, const QString &)>;
+
+// Every key lookup, by a short name for the tables below; plain-text lookups are always engaged.
+const QHash<QString, Lookup> &lookupsByName()
+{
+    static const QHash<QString, Lookup> all = {
+        {"roomTypeCodeByName", [](Lookups &l, const QString &k) { return l.roomTypeCodeByName(k); }},
+        {"roomTypeNameByCode", [](Lookups &l, const QString &k) { return l.roomTypeNameByCode(k); }},
+        {"chargingStandardOfRoomType", [](Lookups &l, const QString &k) { return l.chargingStandardOfRoomType(k); }},
+        {"minimumCharge", [](Lookups &l, const QString &k) { return std::optional(QString::number(l.minimumChargeOfRoomTypeName(k))); }},
+        {"employeeNumberByName", [](Lookups &l, const QString &k) { return std::optional(l.employeeNumberByName(k)); }},
+        {"employeeNameByNumber", [](Lookups &l, const QString &k) { return std::optional(l.employeeNameByNumber(k)); }},
+        {"firstEmployeeName", [](Lookups &l, const QString &) { return std::optional(l.firstEmployeeName()); }},
+        {"waiterNumberOfTable", [](Lookups &l, const QString &k) { return std::optional(l.waiterNumberOfTable(k)); }},
+        {"roomTypeOfTable", [](Lookups &l, const QString &k) { return std::optional(l.roomTypeOfTable(k)); }},
+        {"tableNumberByCode", [](Lookups &l, const QString &k) { return std::optional(l.tableNumberByCode(k)); }},
+        {"tableStatus", [](Lookups &l, const QString &k) { return std::optional(l.tableStatus(k)); }},
+        {"categoryCodeByName", [](Lookups &l, const QString &k) { return std::optional(l.categoryCodeByName(k)); }},
+        {"categoryNameByCode", [](Lookups &l, const QString &k) { return l.categoryNameByCode(k); }},
+        {"categoryColourByCode", [](Lookups &l, const QString &k) { return std::optional(l.categoryColourByCode(k)); }},
+        {"dishNameByCode", [](Lookups &l, const QString &k) { return std::optional(l.dishNameByCode(k)); }},
+        {"isDishSoldOut", [](Lookups &l, const QString &k) { return std::optional(QString::number(l.isDishSoldOut(k))); }},
+        {"isDishDisabled", [](Lookups &l, const QString &k) { return std::optional(QString::number(l.isDishDisabled(k))); }},
+        {"departmentCodeByName", [](Lookups &l, const QString &k) { return l.departmentCodeByName(k); }},
+        {"departmentNameByCode", [](Lookups &l, const QString &k) { return l.departmentNameByCode(k); }},
+        {"operatorNameByNumber", [](Lookups &l, const QString &k) { return l.operatorNameByNumber(k); }},
+        {"operatorNumberByName", [](Lookups &l, const QString &k) { return l.operatorNumberByName(k); }},
+        {"goodsCategoryIdByName", [](Lookups &l, const QString &k) { return std::optional(l.goodsCategoryIdByName(k)); }},
+        {"goodsCategoryNameById", [](Lookups &l, const QString &k) { return std::optional(l.goodsCategoryNameById(k)); }},
+        {"warehouseCodeByName", [](Lookups &l, const QString &k) { return std::optional(l.warehouseCodeByName(k)); }},
+        {"supplierCodeByName", [](Lookups &l, const QString &k) { return std::optional(l.supplierCodeByName(k)); }},
+        {"storeName", [](Lookups &l, const QString &) { return std::optional(l.storeName()); }},
+    };
+    return all;
+}
+
+// A small restaurant: two room types (the second with no name), two tables, a category, two
+// dishes, a department, an employee, an operator, warehouse data and the store.
+void seedMasterData(Database &db)
+{
+    db.exec("insert into fwlx (fwlx_bh, fwlx_mc, zdxf, jfbz) values ('20240101000001', '大厅', :zd, '按桌计费')",
+            {{"zd", QVariant::fromValue(*Decimal::parse("199.5"))}});
+    db.exec("insert into fwlx (fwlx_bh, fwlx_mc) values ('20240101000002', null)");
+    db.exec("insert into fwlx (fwlx_bh, fwlx_mc) values (null, '包间')");
+    db.exec("insert into ctdw (ct_bh, ct_th, ct_zt, ct_lx, ct_fwybh) values ('20240101000001', 'A01', '0', '20240101000001', '1001')");
+    db.exec("insert into ctdw (ct_bh, ct_th, ct_zt, ct_lx) values ('20240101000002', 'A02', '3', '20240101000001')");
+    db.exec("insert into cdfl (cdfl_bh, cdfl_mc, ysfl) values ('01', '热菜', 'clRed')");
+    db.exec("insert into cdxm (cd_bh, cd_mc, gq, ty) values ('0001', '宫保鸡丁', :yes, :no)", {{"yes", true}, {"no", false}});
+    db.exec("insert into cdxm (cd_bh, cd_mc, gq, ty) values ('0002', '停用菜', :no, :yes)", {{"yes", true}, {"no", false}});
+    db.exec("insert into zzbmb (bmbh, bmmc) values ('zz0001', '热菜间')");
+    db.exec("insert into ygxx (fwybh, fwyxm) values ('1001', '张三')");
+    db.exec("insert into ygxx (fwybh, fwyxm) values ('1002', '李四')");
+    db.exec("insert into yhb (BH, czyxm) values ('001', '系统管理员')");
+    db.exec("insert into spflb (flmc, flid) values ('蔬菜', 0)");
+    db.exec("insert into ckb (ckbh, ckmc) values ('20240101001', '主仓库')");
+    db.exec("insert into ghs (ghsbh, ghsmc) values ('202401010001', '鲜达供货')");
+    db.exec("insert into bdwxx (dwmc) values ('青樾酒家')");
+}
+
+QString spflbId(Database &db)
+{
+    return Rows::toText(db.scalar("select ID from spflb"));
+}
+
+void openTable(Database &db, const QString &th, const QVariant &guests, const QDateTime &at, const QString &main)
+{
+    db.exec("insert into ktjl (ct_th, ktsj, jcrs, glth, sfgl) values (:th, :sj, :rs, :gl, :yes)",
+            {{"th", th}, {"sj", at}, {"rs", guests}, {"gl", main}, {"yes", true}});
+}
+
+void orderLine(Database &db, const QString &ddid, const QString &th, const QString &dish, const QString &amount,
+               bool placed = false, bool ticked = false)
+{
+    db.exec("insert into dcqrjl (ddid, ct_th, cd_bh, hj, sfxd, zt) values (:id, :th, :bh, :hj, :xd, :zt)",
+            {{"id", ddid}, {"th", th}, {"bh", dish}, {"hj", QVariant::fromValue(*Decimal::parse(amount))},
+             {"xd", placed}, {"zt", ticked}});
+}
+
+const QString kQuote = QStringLiteral("大厅' or '1'='1");
+
+} // namespace
+
+class TestLookups : public QObject
+{
+    Q_OBJECT
+
+    // The key lookups only read, so their cases share one seeded database.
+    std::unique_ptr<TestDb> m_master;
+
+private slots:
+    void initTestCase()
+    {
+        m_master = std::make_unique<TestDb>(Seed::Schema);
+        seedMasterData(m_master->db());
+    }
+
+    void cleanupTestCase() { m_master.reset(); }
+
+    void countsByStatusAndRoomType()
+    {
+        TestDb t(Seed::Schema);
+        seedMasterData(t.db());
+        t->exec("insert into ctdw (ct_bh, ct_th, ct_zt, ct_lx) values ('20240101000003', 'B01', '3', '20240101000002')");
+        Lookups l(t.db());
+        QCOMPARE(l.countTables(), 3);
+        QCOMPARE(l.countTablesInStatus("3"), 2);
+        QCOMPARE(l.countTablesInStatus("4"), 0);
+        QCOMPARE(l.countTablesOfType("20240101000001"), 2);
+        QCOMPARE(l.countTablesOfTypeInStatus("20240101000001", "3"), 1);
+        QCOMPARE(l.countTablesOfTypeInStatus("20240101000002", "0"), 0);
+        QCOMPARE(l.countTablesInStatus("3' or '1'='1"), 0);
+        t->failAfterStatements(1);
+        QCOMPARE(l.countTables(), 0);
+    }
+
+    // expected: the text found; kept: the caller's own value stays (nullopt).
+    void keyLookups_data()
+    {
+        QTest::addColumn<QString>("lookup");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("kept");
+
+        QTest::newRow("room type code") << "roomTypeCodeByName" << "大厅" << "20240101000001" << false;
+        QTest::newRow("room type code: none") << "roomTypeCodeByName" << "雅座" << "" << true;
+        QTest::newRow("room type code: null code") << "roomTypeCodeByName" << "包间" << "" << true;
+        QTest::newRow("room type code: quote") << "roomTypeCodeByName" << kQuote << "" << true;
+        QTest::newRow("room type name") << "roomTypeNameByCode" << "20240101000001" << "大厅" << false;
+        QTest::newRow("room type name: null name") << "roomTypeNameByCode" << "20240101000002" << "" << true;
+        QTest::newRow("charging standard") << "chargingStandardOfRoomType" << "20240101000001" << "按桌计费" << false;
+        QTest::newRow("charging standard: null is found") << "chargingStandardOfRoomType" << "20240101000002" << "" << false;
+        QTest::newRow("charging standard: none") << "chargingStandardOfRoomType" << "x" << "" << true;
+        QTest::newRow("minimum charge rounds") << "minimumCharge" << "大厅" << "200" << false;
+        QTest::newRow("minimum charge: none") << "minimumCharge" << "雅座" << "0" << false;
+        QTest::newRow("employee number") << "employeeNumberByName" << "李四" << "1002" << false;
+        QTest::newRow("employee number: none") << "employeeNumberByName" << "王五" << "" << false;
+        QTest::newRow("employee name") << "employeeNameByNumber" << "1001" << "张三" << false;
+        QTest::newRow("first employee") << "firstEmployeeName" << "" << "张三" << false;
+        QTest::newRow("waiter of table") << "waiterNumberOfTable" << "A01" << "1001" << false;
+        QTest::newRow("waiter of table: none set") << "waiterNumberOfTable" << "A02" << "" << false;
+        QTest::newRow("room type of table") << "roomTypeOfTable" << "A02" << "20240101000001" << false;
+        QTest::newRow("table by code") << "tableNumberByCode" << "20240101000002" << "A02" << false;
+        QTest::newRow("table status") << "tableStatus" << "A02" << "3" << false;
+        QTest::newRow("table status: quote") << "tableStatus" << "A02' or '1'='1" << "" << false;
+        QTest::newRow("category code") << "categoryCodeByName" << "热菜" << "01" << false;
+        QTest::newRow("category name") << "categoryNameByCode" << "01" << "热菜" << false;
+        QTest::newRow("category name: none") << "categoryNameByCode" << "99" << "" << true;
+        QTest::newRow("category colour") << "categoryColourByCode" << "01" << "clRed" << false;
+        QTest::newRow("dish name") << "dishNameByCode" << "0001" << "宫保鸡丁" << false;
+        QTest::newRow("sold out") << "isDishSoldOut" << "0001" << "1" << false;
+        QTest::newRow("sold out: not") << "isDishSoldOut" << "0002" << "0" << false;
+        QTest::newRow("sold out: no dish") << "isDishSoldOut" << "9999" << "0" << false;
+        QTest::newRow("disabled") << "isDishDisabled" << "0002" << "1" << false;
+        QTest::newRow("disabled: not") << "isDishDisabled" << "0001" << "0" << false;
+        QTest::newRow("department code") << "departmentCodeByName" << "热菜间" << "zz0001" << false;
+        QTest::newRow("department code: none") << "departmentCodeByName" << "凉菜间" << "" << true;
+        QTest::newRow("department name") << "departmentNameByCode" << "zz0001" << "热菜间" << false;
+        QTest::newRow("operator name") << "operatorNameByNumber" << "001" << "系统管理员" << false;
+        QTest::newRow("operator name: none") << "operatorNameByNumber" << "002" << "" << true;
+        QTest::newRow("operator number") << "operatorNumberByName" << "系统管理员" << "001" << false;
+        QTest::newRow("operator number: quote") << "operatorNumberByName" << "x' or '1'='1" << "" << true;
+        QTest::newRow("goods category name: not a number") << "goodsCategoryNameById" << "1 or 1=1" << "" << false;
+        QTest::newRow("goods category name: none") << "goodsCategoryNameById" << "99999" << "" << false;
+        QTest::newRow("warehouse code") << "warehouseCodeByName" << "主仓库" << "20240101001" << false;
+        QTest::newRow("supplier code") << "supplierCodeByName" << "鲜达供货" << "202401010001" << false;
+        QTest::newRow("supplier code: none") << "supplierCodeByName" << "x" << "" << false;
+        QTest::newRow("store name") << "storeName" << "" << "青樾酒家" << false;
+    }
+
+    void keyLookups()
+    {
+        QFETCH(QString, lookup);
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        QFETCH(bool, kept);
+        Lookups l(m_master->db());
+        const std::optional<QString> got = lookupsByName().value(lookup)(l, key);
+        QCOMPARE(!got.has_value(), kept);
+        if (got)
+            QCOMPARE(*got, expected);
+    }
+
+    void goodsCategoryRoundTrip()
+    {
+        Lookups l(m_master->db());
+        const QString id = l.goodsCategoryIdByName("蔬菜");
+        QCOMPARE(id, spflbId(m_master->db()));
+        QCOMPARE(l.goodsCategoryNameById(id), QStringLiteral("蔬菜"));
+        QCOMPARE(l.goodsCategoryNameById(" " + id + " "), QStringLiteral("蔬菜"));
+    }
+
+    // What each lookup gives when its read fails: empty text, 0, no, or the caller's own value.
+    void failedReads_data()
+    {
+        QTest::addColumn<QString>("lookup");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("room type code: empty") << "roomTypeCodeByName" << "" << false;
+        QTest::newRow("room type name: empty") << "roomTypeNameByCode" << "" << false;
+        QTest::newRow("charging standard: empty") << "chargingStandardOfRoomType" << "" << false;
+        QTest::newRow("minimum charge: 0") << "minimumCharge" << "0" << false;
+        QTest::newRow("employee: empty") << "employeeNumberByName" << "" << false;
+        QTest::newRow("sold out: no") << "isDishSoldOut" << "0" << false;
+        QTest::newRow("category name: kept") << "categoryNameByCode" << "" << true;
+        QTest::newRow("department: kept") << "departmentCodeByName" << "" << true;
+        QTest::newRow("operator: kept") << "operatorNameByNumber" << "" << true;
+        QTest::newRow("store name: empty") << "storeName" << "" << false;
+    }
+
+    void failedReads()
+    {
+        QFETCH(QString, lookup);
+        QFETCH(QString, expected);
+        QFETCH(bool, kept);
+        Lookups l(m_master->db());
+        m_master->db().failAfterStatements(1);
+        // The keys are ones that exist, so only the failure can explain the result.
+        const QHash<QString, QString> keys = {{"roomTypeCodeByName", "大厅"}, {"roomTypeNameByCode", "20240101000001"},
+                                              {"chargingStandardOfRoomType", "20240101000001"}, {"minimumCharge", "大厅"},
+                                              {"employeeNumberByName", "张三"}, {"isDishSoldOut", "0001"},
+                                              {"categoryNameByCode", "01"}, {"departmentCodeByName", "热菜间"},
+                                              {"operatorNameByNumber", "001"}};
+        const std::optional<QString> got = lookupsByName().value(lookup)(l, keys.value(lookup));
+        m_master->db().failAfterStatements(0);
+        QCOMPARE(!got.has_value(), kept);
+        if (got)
+            QCOMPARE(*got, expected);
+    }
+
+    void factsAboutAnOpenTable()
+    {
+        TestDb t(Seed::Schema);
+        Database &db = t.db();
+        openTable(db, "A01", 6, QDateTime(QDate(2024, 3, 15), QTime(18, 5, 40)), "A01");
+        openTable(db, "A02", QVariant(), QDateTime(QDate(2024, 3, 15), QTime(19, 0)), "A01");
+        orderLine(db, "0001A01", "A01", "0001", "38.8");
+        orderLine(db, "0002A01", "A01", "0002", "89.7");
+        orderLine(db, "0003A01", "A01", "0003", "0");
+        Lookups l(db);
+
+        QVERIFY(l.isOpen("A01"));
+        QVERIFY(!l.isOpen("B09"));
+        QVERIFY(!l.isOpen("A01' or '1'='1"));
+        QCOMPARE(l.mainTable("A02"), QStringLiteral("A01"));
+        QCOMPARE(l.guests("A01"), QStringLiteral("6 人"));
+        QCOMPARE(l.guests("A02"), QString()); // guest count not recorded
+        QCOMPARE(l.amountSoFar("A01"), QStringLiteral("128.50 元"));
+        QCOMPARE(l.amountSoFar("A02"), QString()); // no lines
+        QCOMPARE(l.openingTime("A01"), QStringLiteral("03-15 18:05"));
+        FixedClock clock(QDateTime(QDate(2024, 3, 15), QTime(20, 15)));
+        QCOMPARE(l.timeUsed("A01", clock), QStringLiteral("2小时9分钟"));
+        QCOMPARE(l.timeUsed("B09", clock), QString());
+
+        // A failing read gives "0" (isOpen: no).
+        const QList<std::function<QString()>> facts = {
+            [&] { return l.mainTable("A01"); },
+            [&] { return l.guests("A01"); },
+            [&] { return l.amountSoFar("A01"); },
+            [&] { return l.openingTime("A01"); },
+            [&] { return l.timeUsed("A01", clock); },
+            [&] { return QString::number(l.isOpen("A01")); },
+        };
+        for (const auto &fact : facts) {
+            t->failAfterStatements(1);
+            QCOMPARE(fact(), QStringLiteral("0"));
+        }
+    }
+
+    void timeUsedShowsTheTimeOfDayOnly_data()
+    {
+        QTest::addColumn<int>("secondsOpen");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("just opened") << 0 << "0小时0分钟";
+        QTest::newRow("59 seconds") << 59 << "0小时0分钟";
+        QTest::newRow("2h 5m 30s") << 2 * 3600 + 5 * 60 + 30 << "2小时5分钟";
+        QTest::newRow("23h 59m") << 23 * 3600 + 59 * 60 << "23小时59分钟";
+        QTest::newRow("25 hours drops the day") << 25 * 3600 << "1小时0分钟";
+        QTest::newRow("26 hours") << 26 * 3600 << "2小时0分钟";
+        QTest::newRow("opened in the future") << -600 << "0小时0分钟";
+    }
+
+    void timeUsedShowsTheTimeOfDayOnly()
+    {
+        QFETCH(int, secondsOpen);
+        QFETCH(QString, expected);
+        TestDb t(Seed::Schema);
+        const QDateTime now(QDate(2024, 3, 16), QTime(1, 30));
+        openTable(t.db(), "A01", 2, now.addSecs(-secondsOpen), "A01");
+        QCOMPARE(Lookups(t.db()).timeUsed("A01", now), expected);
+    }
+
+    void displayGeometry()
+    {
+        TestDb pristine(Seed::Pristine);
+        Lookups l(pristine.db());
+        pristine->exec("update ctcdwg set ctkd = 120, ctgd = 80, cdls = 6, cdmczt = 12, cdmcztys = 'clRed'");
+        QCOMPARE(l.tableButtonWidth(), 120);
+        QCOMPARE(l.tableButtonHeight(), 80);
+        QCOMPARE(l.dishPanelColumns(), 6);
+        QCOMPARE(l.dishNameFontSize(), 12);
+        QCOMPARE(l.dishNameColour(), QStringLiteral("clRed"));
+        pristine->exec("update ctcdwg set cdmcztys = null");
+        QCOMPARE(l.dishNameColour(), QStringLiteral("clblue"));
+        pristine->failAfterStatements(1);
+        QCOMPARE(l.tableButtonWidth(), 0);
+        pristine->failAfterStatements(1);
+        QCOMPARE(l.dishNameColour(), QStringLiteral("clblue"));
+
+        TestDb empty(Seed::Schema);
+        Lookups e(empty.db());
+        QCOMPARE(e.dishPanelColumns(), 0);
+        QCOMPARE(e.dishNameColour(), QStringLiteral("clblue"));
+    }
+
+    void kitchenRouting()
+    {
+        TestDb t(Seed::Schema);
+        Database &db = t.db();
+        db.exec("insert into zzbmb (bmbh, bmmc, sfdy, dyja) values ('zz0001', '热菜间', :yes, '热菜打印机')", {{"yes", true}});
+        db.exec("insert into zzbmb (bmbh, bmmc, sfdy, dyja) values ('zz0002', '凉菜间', :no, '凉菜打印机')", {{"no", false}});
+        db.exec("insert into cdxm (cd_bh, cd_mc, zzbm) values ('0001', '宫保鸡丁', 'zz0001')");
+        db.exec("insert into cdxm (cd_bh, cd_mc, zzbm) values ('0002', '拍黄瓜', 'zz0002')");
+        db.exec("insert into cdxm (cd_bh, cd_mc, zzbm) values ('0003', '米饭', null)");
+        orderLine(db, "1", "A01", "0001", "38", true, false); // placed already
+        orderLine(db, "2", "A01", "0002", "12", false, true); // its department does not print
+        orderLine(db, "3", "A01", "0003", "2", false, true);  // no department
+        orderLine(db, "4", "A02", "0001", "38", false, true);
+        Lookups l(db);
+
+        QVERIFY(!l.printerHasUnplacedLines("A01", "热菜打印机"));
+        QVERIFY(l.printerHasUnplacedLines("A02", "热菜打印机"));
+        QVERIFY(!l.printerHasUnplacedLines("A01", "凉菜打印机"));
+        QVERIFY(l.printerMakesDish("A01", "0001", "热菜打印机"));
+        QVERIFY(!l.printerMakesDish("A01", "0002", "凉菜打印机"));
+        QVERIFY(!l.printerMakesDish("A01", "0001", "凉菜打印机"));
+        QVERIFY(!l.printerHasSelectedLines("A01", "热菜打印机"));
+        QVERIFY(l.printerHasSelectedLines("A02", "热菜打印机"));
+        QVERIFY(!l.printerHasSelectedLines("A02", "热菜打印机' or '1'='1"));
+
+        // A failing read stops the caller instead of skipping the printer.
+        t->failAfterStatements(1);
+        QVERIFY_THROWS_EXCEPTION(DbError, l.printerHasUnplacedLines("A02", "热菜打印机"));
+    }
+
+    void statusSetters()
+    {
+        TestDb t(Seed::Schema);
+        seedMasterData(t.db());
+        Lookups l(t.db());
+        l.setStatus("A02", TableStatus::Idle);
+        QCOMPARE(l.tableStatus("A02"), QStringLiteral("0"));
+        l.setStatus("A02", TableStatus::Settled);
+        QCOMPARE(l.tableStatus("A02"), QStringLiteral("4"));
+        QCOMPARE(l.tableStatus("A01"), QStringLiteral("0")); // only the named table
+
+        QVERIFY(!l.changeStatus("A01", {TableStatus::Occupied, TableStatus::Ordering}, TableStatus::Settled));
+        QCOMPARE(l.tableStatus("A01"), QStringLiteral("0"));
+        QVERIFY(!l.changeStatus("A01", {}, TableStatus::Occupied));
+        QVERIFY(!l.changeStatus("B09", {TableStatus::Idle}, TableStatus::Occupied));
+
+        // Two tills open the same idle table: only the first gets it.
+        auto second = t.openSecond();
+        Lookups other(*second);
+        QVERIFY(l.changeStatus("A01", {TableStatus::Idle, TableStatus::Reserved}, TableStatus::Occupied));
+        QVERIFY(!other.changeStatus("A01", {TableStatus::Idle, TableStatus::Reserved}, TableStatus::Occupied));
+        QCOMPARE(other.tableStatus("A01"), QStringLiteral("2"));
+
+        t->failAfterStatements(1);
+        QVERIFY_THROWS_EXCEPTION(DbError, l.setStatus("A01", TableStatus::Idle));
+    }
+};
+
+CY_TEST_MAIN(TestLookups)
+#include "tst_lookups.moc"

@@ -1,0 +1,283 @@
+// Codes and document numbers: the formats of every series, the meal number restarting daily,
+// refusal when a series runs out or its last value is not a number, and two tills drawing a bill
+// number at the same moment.
+
+#include "fixtures/testmain.h"
+
+#include "core/clock.h"
+#include "core/database.h"
+#include "core/errors.h"
+#include "core/numbering.h"
+
+#include <QDeadlineTimer>
+#include <QTest>
+#include <QThread>
+#include <functional>
+
+using namespace cy;
+using cy::test::Seed;
+using cy::test::TestDb;
+
+namespace {
+
+struct SeriesUnderTest
+{
+    QString table;
+    QString column;
+    std::function<QString(Numbering &)> draw;
+};
+
+const QHash<QString, SeriesUnderTest> &series()
+{
+    static const QHash<QString, SeriesUnderTest> all = {
+        {"orderLine", {"dcqrjl", "ddid", [](Numbering &n) { return n.nextOrderLinePrefix(); }}},
+        {"bill", {"jzjl", "jzid", [](Numbering &n) { return n.nextBillNumber(); }}},
+        {"member", {"hyzl", "hy_xh", [](Numbering &n) { return n.nextMemberSerial(); }}},
+        {"printer", {"dyjgl", "pbh", [](Numbering &n) { return n.nextPrinterCode(); }}},
+        {"dish", {"cdxm", "cd_bh", [](Numbering &n) { return n.nextDishCode(); }}},
+        {"table", {"ctdw", "ct_bh", [](Numbering &n) { return n.nextTableCode(); }}},
+        {"roomType", {"fwlx", "fwlx_bh", [](Numbering &n) { return n.nextRoomTypeCode(); }}},
+        {"charging", {"jfbz", "jfbh", [](Numbering &n) { return n.nextChargingStandardCode(); }}},
+        {"goods", {"spb", "spbh", [](Numbering &n) { return n.nextGoodsCode(); }}},
+        {"department", {"zzbmb", "bmbh", [](Numbering &n) { return n.nextDepartmentCode(); }}},
+        {"supplier", {"ghs", "ghsbh", [](Numbering &n) { return n.nextSupplierCode(); }}},
+        {"warehouse", {"ckb", "ckbh", [](Numbering &n) { return n.nextWarehouseCode(); }}},
+        {"stockIn", {"rkzb", "rkdh", [](Numbering &n) { return n.nextStockInNumber("001"); }}},
+        {"stockOut", {"ckzb", "ckdh", [](Numbering &n) { return n.nextStockOutNumber("001"); }}},
+        {"income", {"cwsr", "czbh", [](Numbering &n) { return n.nextIncomeNumber("001"); }}},
+        {"expense", {"cwzc", "czbh", [](Numbering &n) { return n.nextExpenseNumber("001"); }}},
+    };
+    return all;
+}
+
+// Inserts the values in order, so the last one has the highest ID.
+void insertValues(Database &db, const SeriesUnderTest &s, const QStringList &values)
+{
+    // Table and column names come from the list above, never from data.
+    for (const QString &v : values)
+        db.exec(QStringLiteral("insert into %1 (%2) values (:v)").arg(s.table, s.column), {{"v", v}});
+}
+
+void insertBill(Database &db, const QString &jzid, const QDate &day = QDate(), const QString &meal = QString())
+{
+    db.exec("insert into jzjl (jzid, jzrq, lch) values (:id, :rq, :lch)",
+            {{"id", jzid}, {"rq", day.isValid() ? QVariant(day) : QVariant()}, {"lch", meal.isEmpty() ? QVariant() : meal}});
+}
+
+const QDate kToday(2024, 3, 15);
+
+} // namespace
+
+class TestNumbering : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void formats_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QStringList>("previous");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("order line: first") << "orderLine" << kToday << QStringList() << "0001";
+        QTest::newRow("order line: next") << "orderLine" << kToday << QStringList{"0011A010005", "0012A01000524-03-15-1830"} << "0013";
+        QTest::newRow("order line: wraps") << "orderLine" << kToday << QStringList{"9999A010001"} << "0001";
+        QTest::newRow("bill: first") << "bill" << kToday << QStringList() << "ZD20240315000001";
+        QTest::newRow("bill: next day counts on") << "bill" << QDate(2024, 5, 1) << QStringList{"ZD20240430000042"} << "ZD20240501000043";
+        QTest::newRow("bill: last row, not highest") << "bill" << kToday << QStringList{"ZD20240301000090", "ZD20240302000007"} << "ZD20240315000008";
+        QTest::newRow("member: first") << "member" << kToday << QStringList() << "20240315000001";
+        QTest::newRow("member: highest, not last row") << "member" << kToday << QStringList{"20240101000009", "20230101000050"} << "20240315000010";
+        QTest::newRow("printer") << "printer" << kToday << QStringList{"DY007"} << "DY008";
+        QTest::newRow("printer: first") << "printer" << kToday << QStringList() << "DY001";
+        QTest::newRow("dish") << "dish" << kToday << QStringList{"0041"} << "0042";
+        QTest::newRow("table") << "table" << kToday << QStringList{"20240101000009"} << "20240315000010";
+        QTest::newRow("room type") << "roomType" << kToday << QStringList{"20240101000099"} << "20240315000100";
+        QTest::newRow("charging standard") << "charging" << kToday << QStringList() << "20240315000001";
+        QTest::newRow("goods") << "goods" << kToday << QStringList{"20231231999998"} << "20240315999999";
+        QTest::newRow("department") << "department" << kToday << QStringList{"zz0009"} << "zz0010";
+        QTest::newRow("supplier") << "supplier" << kToday << QStringList{"202401010009"} << "202403150010";
+        QTest::newRow("warehouse") << "warehouse" << kToday << QStringList{"20240101009"} << "20240315010";
+        QTest::newRow("stock-in") << "stockIn" << kToday << QStringList{"2024010105000009"} << "2024031501000010";
+        QTest::newRow("stock-out: first") << "stockOut" << kToday << QStringList() << "2024031501000001";
+        QTest::newRow("income") << "income" << kToday << QStringList{"S20240101050009"} << "S20240315010010";
+        QTest::newRow("expense") << "expense" << kToday << QStringList{"Z20240101050099"} << "Z20240315010100";
+        QTest::newRow("expense: first") << "expense" << kToday << QStringList() << "Z20240315010001";
+    }
+
+    void formats()
+    {
+        QFETCH(QString, name);
+        QFETCH(QDate, today);
+        QFETCH(QStringList, previous);
+        QFETCH(QString, expected);
+        TestDb t(Seed::Schema);
+        const SeriesUnderTest &s = series().value(name);
+        insertValues(t.db(), s, previous);
+        FixedClock clock(QDateTime(today, QTime(9, 30)));
+        Numbering n(t.db(), clock);
+        QCOMPARE(s.draw(n), expected);
+    }
+
+    void operatorPart_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("part");
+        QTest::newRow("001") << "001" << "01";
+        QTest::newRow("longer") << "1234" << "23";
+        QTest::newRow("two characters") << "12" << "02";
+        QTest::newRow("one character") << "7" << "00";
+    }
+
+    void operatorPart()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, part);
+        QCOMPARE(Numbering::operatorPart(number), part);
+    }
+
+    void shortOperatorNumbersKeepTheRunningNumberInPlace()
+    {
+        TestDb t(Seed::Schema);
+        FixedClock clock(QDateTime(kToday, QTime(9, 0)));
+        Numbering n(t.db(), clock);
+        for (const QString &op : {QStringLiteral("7"), QStringLiteral("12"), QStringLiteral("001")}) {
+            const QString number = n.nextStockInNumber(op);
+            QCOMPARE(number.size(), 16);
+            insertValues(t.db(), series().value("stockIn"), {number});
+        }
+        QCOMPARE(n.nextStockInNumber("001"), QStringLiteral("2024031501000004"));
+    }
+
+    void mealNumberRestartsEachDay()
+    {
+        TestDb t(Seed::Schema);
+        const QDate monday(2024, 3, 18), tuesday(2024, 3, 19);
+        FixedClock clock(QDateTime(tuesday, QTime(11, 0)));
+        Numbering n(t.db(), clock);
+        QCOMPARE(n.nextMealNumber(monday), QStringLiteral("0001"));
+        insertBill(t.db(), "ZD20240318000001", monday, "0001");
+        insertBill(t.db(), "ZD20240318000002", monday, "0002");
+        QCOMPARE(n.nextMealNumber(monday), QStringLiteral("0003"));
+        QCOMPARE(n.nextMealNumber(tuesday), QStringLiteral("0001"));
+        QCOMPARE(n.nextMealNumber(), QStringLiteral("0001")); // today from the clock
+        insertBill(t.db(), "ZD20240319000003", tuesday, "0001");
+        QCOMPARE(n.nextMealNumber(), QStringLiteral("0002"));
+        QCOMPARE(n.nextMealNumber(monday), QStringLiteral("0003"));
+    }
+
+    // A series that runs out, or whose last value has no number where it should, refuses with a
+    // message naming it instead of producing a duplicate or malformed number.
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("bill runs out") << "bill" << "ZD20240301999999" << "结账单号已用完，无法生成新的单号。";
+        QTest::newRow("dish runs out") << "dish" << "9999" << "菜品编号已用完，无法生成新的编号。";
+        QTest::newRow("printer runs out") << "printer" << "DY999" << "打印机编号已用完，无法生成新的编号。";
+        QTest::newRow("expense runs out") << "expense" << "Z20240101059999" << "支出单号已用完，无法生成新的单号。";
+        QTest::newRow("warehouse runs out") << "warehouse" << "20240101999" << "仓库编号已用完，无法生成新的编号。";
+        QTest::newRow("bill: letters") << "bill" << "ZD2024030100A012"
+                                       << "最后一个结账单号“ZD2024030100A012”的序号部分不是数字，无法生成新的单号。";
+        QTest::newRow("dish: sign") << "dish" << "-001" << "最后一个菜品编号“-001”的序号部分不是数字，无法生成新的编号。";
+        QTest::newRow("table: too short") << "table" << "20240101" << "最后一个餐台编号“20240101”的序号部分不是数字，无法生成新的编号。";
+        QTest::newRow("order line: not a number") << "orderLine" << "A01 0001"
+                                                  << "最后一个点菜流水号“A01 0001”的序号部分不是数字，无法生成新的流水号。";
+        QTest::newRow("department: spaces") << "department" << "zz 12" << "最后一个制作部门编号“zz 12”的序号部分不是数字，无法生成新的编号。";
+    }
+
+    void refusals()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, last);
+        QFETCH(QString, message);
+        TestDb t(Seed::Schema);
+        const SeriesUnderTest &s = series().value(name);
+        insertValues(t.db(), s, {last});
+        FixedClock clock;
+        Numbering n(t.db(), clock);
+        try {
+            s.draw(n);
+            QFAIL("no refusal");
+        } catch (const UserError &e) {
+            QCOMPARE(e.text(), message);
+        }
+    }
+
+    void mealNumberRefusals()
+    {
+        TestDb t(Seed::Schema);
+        FixedClock clock;
+        Numbering n(t.db(), clock);
+        insertBill(t.db(), "ZD20240315000001", clock.today(), "9999");
+        QVERIFY_THROWS_EXCEPTION(UserError, n.nextMealNumber());
+        insertBill(t.db(), "ZD20240315000002", clock.today(), "12a");
+        QVERIFY_THROWS_EXCEPTION(UserError, n.nextMealNumber());
+    }
+
+    // Two tills settle at the same moment, each drawing the bill number inside the transaction
+    // that inserts it: both bills go in, with different numbers.
+    void twoTillsDrawDifferentBillNumbers()
+    {
+        TestDb t(Seed::Schema);
+        FixedClock clock;
+        insertBill(t.db(), "ZD20240314000041");
+        const QString first = QStringLiteral("ZD20240315000042");
+        QString second;
+        if (t->isSqlite()) {
+            // The write transaction of the second till can only begin once the first has committed.
+            {
+                Transaction tx(t.db());
+                QCOMPARE(Numbering(t.db(), clock).nextBillNumber(), first);
+                insertBill(t.db(), first);
+                tx.commit();
+            }
+            auto other = t.openSecond();
+            Transaction tx(*other);
+            second = Numbering(*other, clock).nextBillNumber();
+            insertBill(*other, second);
+            tx.commit();
+        } else {
+            Transaction tx(t.db());
+            QCOMPARE(Numbering(t.db(), clock).nextBillNumber(), first);
+            insertBill(t.db(), first);
+            // The second till works on its own thread and connection; it must wait for the first.
+            QString failure;
+            std::unique_ptr<QThread> till(QThread::create([&] {
+                try {
+                    auto other = t.openSecond();
+                    Transaction tx2(*other);
+                    second = Numbering(*other, clock).nextBillNumber();
+                    insertBill(*other, second);
+                    tx2.commit();
+                } catch (const std::exception &e) {
+                    failure = QString::fromUtf8(e.what());
+                }
+            }));
+            till->start();
+            // Commit only once the second till is seen waiting. With the series lock it waits
+            // before reading the last number; without it, it would draw the same number and then
+            // fail on the unique index.
+            // Only sessions that this connection blocks count, whatever else runs on the server.
+            auto blocked = [&](const QString &lockType) {
+                return Rows::toInt64(t->scalar("select count(*) from pg_locks where granted = false and locktype like :k "
+                                               "and pg_backend_pid() = any(pg_blocking_pids(pid))",
+                                               {{"k", lockType}}));
+            };
+            QDeadlineTimer deadline(30000);
+            while (blocked(QStringLiteral("%")) == 0 && !deadline.hasExpired())
+                QThread::msleep(10);
+            const bool onSeriesLock = blocked(QStringLiteral("advisory")) == 1;
+            tx.commit();
+            QVERIFY(till->wait(30000));
+            QVERIFY(onSeriesLock);
+            QCOMPARE(failure, QString());
+        }
+        QCOMPARE(second, QStringLiteral("ZD20240315000043"));
+        QCOMPARE(Rows::toInt64(t->scalar("select count(*) from jzjl")), qint64(3));
+    }
+};
+
+CY_TEST_MAIN(TestNumbering)
+#include "tst_numbering.moc"
