@@ -4,6 +4,17 @@
 
 namespace cy {
 
+namespace {
+
+// A run of zeros, however long, reads as one 零.
+void collapseZeros(QString &text)
+{
+    while (text.contains(QStringLiteral("零零")))
+        text.replace(QStringLiteral("零零"), QStringLiteral("零"));
+}
+
+} // namespace
+
 QString moneyToCn(Decimal amount)
 {
     static const QString numerals = QStringLiteral("零壹贰叁肆伍陆柒捌玖");
@@ -30,8 +41,7 @@ QString moneyToCn(Decimal amount)
     text.replace(QStringLiteral("零拾"), QStringLiteral("零"));
     text.replace(QStringLiteral("零角"), QStringLiteral("零"));
     text.replace(QStringLiteral("零分"), QStringLiteral("整"));
-    text.replace(QStringLiteral("零零"), QStringLiteral("零"));
-    text.replace(QStringLiteral("零零"), QStringLiteral("零"));
+    collapseZeros(text);
     // The group units stay even when the digit before them is zero.
     text.replace(QStringLiteral("零亿"), QStringLiteral("亿"));
     text.replace(QStringLiteral("零万"), QStringLiteral("万"));
@@ -40,6 +50,8 @@ QString moneyToCn(Decimal amount)
     if (text == QStringLiteral("整"))
         return out + QStringLiteral("零元整");
     text.replace(QStringLiteral("亿万"), QStringLiteral("亿零"));
+    // That can put a 零 beside another one (壹亿零零壹元): never show two.
+    collapseZeros(text);
     text.replace(QStringLiteral("零整"), QStringLiteral("整"));
     return out + text;
 }

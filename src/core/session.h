@@ -14,8 +14,18 @@ public:
     const Operator &op() const { return m_operator; }
     void setOperator(const Operator &op) { m_operator = op; }
 
+    // The table every front-desk operation acts on: a table number, "外卖" while taking
+    // takeout orders, or empty before the first click.
+    const QString &currentTable() const { return m_table; }
+    void setCurrentTable(const QString &table) { m_table = table; }
+    // Dishes clicked now go to takeout.
+    bool takeout() const { return m_takeout; }
+    void setTakeout(bool on) { m_takeout = on; }
+
 private:
     Operator m_operator;
+    QString m_table;
+    bool m_takeout = false;
 };
 
 } // namespace cy

@@ -5,7 +5,7 @@
 
 #include "core/database.h"
 #include "core/errors.h"
-// TEMP #include "core/lookups.h"
+#include "core/lookups.h"
 #include "core/operatorservice.h"
 
 #include <QEvent>
@@ -158,7 +158,7 @@ void LoginDialog::confirm()
         return;
     }
     m_operator = *op;
-    m_storeName = QString(); // TEMP until lookups land
+    m_storeName = Lookups(m_db).storeName();
     accept();
 }
 

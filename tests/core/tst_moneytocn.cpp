@@ -31,6 +31,8 @@ private slots:
         QTest::newRow("one million") << "1000000" << "壹佰万元整";
         QTest::newRow("yi and wan") << "110000000" << "壹亿壹仟万元整";
         QTest::newRow("zero wan group") << "1000010000" << "壹拾亿零壹万元整";
+        QTest::newRow("zero after yi, never doubled") << "100000001" << "壹亿零壹元整";
+        QTest::newRow("long run of zeros") << "100000000.01" << "壹亿零元零壹分";
         QTest::newRow("zeros everywhere") << "101010101.01" << "壹亿零壹佰零壹万零壹佰零壹元零壹分";
         QTest::newRow("negative with fen") << "-1234.56" << "负壹仟贰佰叁拾肆元伍角陆分";
         QTest::newRow("rounds half up to a fen") << "0.005" << "壹分";

@@ -1,0 +1,14 @@
+#pragma once
+
+// Colours stored as text in the database: the classic names ("clRed", "clblue") and hexadecimal
+// values ("$000000FF" in blue-green-red order, or "#rrggbb").
+
+#include <QColor>
+#include <QString>
+
+namespace cy {
+
+// An invalid colour when the text names none.
+QColor colourFromName(const QString &name);
+
+} // namespace cy
