@@ -1,0 +1,76 @@
+#pragma once
+
+// The serving-confirmation window (caption "已消费的点单记录"): the order lines of one table, where
+// the cashier ticks lines not yet confirmed as served and confirms them. The back office opens a
+// read-only copy that can tick but not confirm.
+
+#include "sales/orderline.h"
+
+#include <QDialog>
+#include <QList>
+
+class QAction;
+class QCheckBox;
+class QMenu;
+class QTableView;
+
+namespace cy {
+
+class Clock;
+class Database;
+class Messages;
+class Session;
+
+class TFormddjl : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TFormddjl(Database &db, const Clock &clock, const Session &session, Messages &messages, const QString &table,
+              bool backOffice, QWidget *parent = nullptr);
+    ~TFormddjl() override;
+
+    QString table() const { return m_table; }
+    // The lines as the grid shows them now.
+    const QList<OrderLine> &lines() const;
+    QMenu *popupMenu() const { return m_menu; }
+    // The text of the footer row under a column.
+    QString footerText(int column) const;
+
+    // The pop-up items and the buttons, also for the main window's tests.
+    void refresh();
+    void tickAll(bool ticked);
+    void confirmServing();
+
+signals:
+    // Lines were confirmed: the table map should refresh.
+    void changed();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    class Model;
+    class Footer;
+
+    void reload();
+    void lineClicked(int row);
+    void updateFooter();
+    void placeCentred();
+
+    Database &m_db;
+    const Clock &m_clock;
+    const Session &m_session;
+    Messages &m_messages;
+    QString m_table;
+    bool m_backOffice;
+    bool m_shown = false;
+
+    Model *m_model;
+    QTableView *m_grid;
+    Footer *m_footer;
+    QCheckBox *m_all = nullptr;
+    QMenu *m_menu;
+};
+
+} // namespace cy
