@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -103,9 +104,22 @@ int main(int argc, char *argv[])
         shoot(splash, QStringLiteral("splash"));
     }
     {
-        cy::Tqtyyform front(db, session, messages, paths);
+        cy::Tqtyyform front(db, clock, session, messages, paths);
         front.loggedIn(QStringLiteral("青樾餐厅（示范店）"));
+        front.resize(1366, 768);
+        front.show();
+        front.start();
         shoot(front, QStringLiteral("frontdesk"));
+        front.show();
+        front.clickTable(QStringLiteral("B01"));
+        front.enterMenuMode();
+        shoot(front, QStringLiteral("frontdesk-menu"));
+        front.show();
+        front.selectTables();
+        front.showStatus(QStringLiteral("3"));
+        for (const char *toggle : {"filterToggle", "legendToggle"})
+            front.findChild<QPushButton *>(QString::fromLatin1(toggle))->click();
+        shoot(front, QStringLiteral("frontdesk-filter"));
         cy::Tmainform back(db, session, messages, paths);
         back.loggedIn(QStringLiteral("青樾餐厅（示范店）"));
         shoot(back, QStringLiteral("backoffice"));

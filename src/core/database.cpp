@@ -14,7 +14,10 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlDriver>
 #include <QSqlRecord>
+
+#include <sqlite3.h>
 
 namespace cy {
 
@@ -110,11 +113,15 @@ struct Database::Cache
         QSet<QString> names;
     };
     QHash<QString, Entry *> entries;
+    QHash<QString, void *> raw; // statements of the embedded engine read directly (sqlite3_stmt)
     ~Cache() { clear(); }
     void clear()
     {
         qDeleteAll(entries);
         entries.clear();
+        for (void *st : std::as_const(raw))
+            sqlite3_finalize(static_cast<sqlite3_stmt *>(st));
+        raw.clear();
     }
 };
 
@@ -350,7 +357,115 @@ int Database::exec(const QString &sql, const Params &params)
 {
     int affected = 0;
     prepareAndRun(sql, params, false, nullptr, &affected);
+    ++m_localChanges;
     return affected;
+}
+
+QList<QStringList> Database::texts(const QString &sql, const Params &params)
+{
+    QList<QStringList> out;
+    eachRow(sql, params, [&out](const TextRow &row) {
+        QStringList r;
+        r.reserve(row.columns());
+        for (int c = 0; c < row.columns(); ++c)
+            r << row.text(c);
+        out << r;
+    });
+    return out;
+}
+
+namespace {
+
+struct RowsTextRow : Database::TextRow
+{
+    const Rows *rows = nullptr;
+    int columns() const override { return rows->columnCount(); }
+    QString text(int column) const override { return rows->text(column); }
+};
+
+struct SqliteTextRow : Database::TextRow
+{
+    sqlite3_stmt *stmt = nullptr;
+    int count = 0;
+    int columns() const override { return count; }
+    QString text(int column) const override
+    {
+        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+        return t ? QString::fromUtf8(t, sqlite3_column_bytes(stmt, column)) : QString();
+    }
+};
+
+} // namespace
+
+void Database::eachRow(const QString &sql, const Params &params, const std::function<void(const TextRow &)> &fn)
+{
+    if (!isSqlite()) {
+        Rows r = query(sql, params);
+        RowsTextRow row;
+        row.rows = &r;
+        while (r.next())
+            fn(row);
+        return;
+    }
+    // The embedded engine is read directly through its own interface on this connection,
+    // without turning every value into a variant first.
+    if (!isOpen())
+        throw DbError(QStringLiteral("数据库没有打开"));
+    if (m_failAfter > 0 && --m_failAfter == 0)
+        throw DbError(QStringLiteral("数据库操作失败"), QStringLiteral("simulated failure"));
+    ++m_statements;
+    const QVariant handle = connection().driver()->handle();
+    auto *h = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(handle.data()) : nullptr;
+    if (!h)
+        throw DbError(QStringLiteral("无法读取数据库"), QStringLiteral("no SQLite handle"));
+    // Statements are kept prepared for the next call with the same text.
+    auto *stmt = static_cast<sqlite3_stmt *>(m_cache->raw.value(sql));
+    if (!stmt) {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v3(h, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
+            throw DbError(QStringLiteral("数据库语句有误"), QString::fromUtf8(sqlite3_errmsg(h)));
+        m_cache->raw.insert(sql, stmt);
+    }
+    // The statement is reset however this ends, also when fn throws, so it holds no read lock.
+    std::unique_ptr<sqlite3_stmt, void (*)(sqlite3_stmt *)> guard(stmt, [](sqlite3_stmt *st) {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+    });
+    for (const auto &p : params) {
+        const QByteArray name = normalizeName(p.first).toUtf8();
+        const int index = sqlite3_bind_parameter_index(stmt, name.constData());
+        if (index == 0)
+            continue;
+        const QVariant v = bindValue(p.second);
+        int rc = SQLITE_OK;
+        if (v.isNull())
+            rc = sqlite3_bind_null(stmt, index);
+        else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Bool)
+            rc = sqlite3_bind_int64(stmt, index, v.toLongLong());
+        else {
+            const QByteArray value = v.toString().toUtf8();
+            rc = sqlite3_bind_text(stmt, index, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK)
+            throw DbError(QStringLiteral("数据库操作失败"), QString::fromUtf8(sqlite3_errmsg(h)));
+    }
+    SqliteTextRow row;
+    row.stmt = stmt;
+    row.count = sqlite3_column_count(stmt);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        fn(row);
+    if (rc != SQLITE_DONE)
+        throw DbError(QStringLiteral("读取数据失败"), QString::fromUtf8(sqlite3_errmsg(h)));
+}
+
+qint64 Database::changeStamp()
+{
+    if (!isSqlite())
+        return -1;
+    // data_version moves when another connection commits; our own writes are counted here.
+    const qint64 others = Rows::toInt64(scalar(QStringLiteral("pragma data_version")));
+    return (others << 32) ^ m_localChanges;
 }
 
 Rows Database::query(const QString &sql, const Params &params)
@@ -423,6 +538,7 @@ void Database::commitTransaction()
         if (m_failAfter > 0 && --m_failAfter == 0)
             throw DbError(QStringLiteral("数据库操作失败"), QStringLiteral("simulated failure"));
         execScript(QStringLiteral("commit"));
+        ++m_localChanges;
     } catch (...) {
         rollbackTransaction();
         throw;

@@ -73,6 +73,24 @@ public:
     QVariant scalar(const QString &sql, const Params &params = {});
     // Runs an insert and returns the ID the row received.
     qint64 insert(const QString &sql, const Params &params = {});
+    // All rows of a query as text, for large reads where converting every value through the
+    // generic row reader would cost more than the engine's own work (the table map). Empty values
+    // read as empty text.
+    QList<QStringList> texts(const QString &sql, const Params &params = {});
+    // The same, handing each row to a function instead of keeping it: text(i) of the row given.
+    struct TextRow
+    {
+        virtual ~TextRow() = default;
+        virtual int columns() const = 0;
+        virtual QString text(int column) const = 0;
+    };
+    void eachRow(const QString &sql, const Params &params, const std::function<void(const TextRow &)> &fn);
+
+    // A stamp that changes whenever the database may have changed, by this connection or by
+    // another till; equal stamps mean nothing changed in between. -1 where the engine cannot tell
+    // (a server), in which case callers must read again.
+    qint64 changeStamp();
+
     // Runs several statements separated by semicolons, without parameters (schema scripts).
     void execScript(const QString &script);
 
@@ -104,6 +122,7 @@ private:
     int m_txDepth = 0;
     bool m_rollbackOnly = false;
     qint64 m_statements = 0;
+    qint64 m_localChanges = 0; // statements and commits of this connection that may have written
     int m_failAfter = 0;
 };
 

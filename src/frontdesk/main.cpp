@@ -7,6 +7,7 @@
 #include "widgets/programstart.h"
 
 #include "core/apppaths.h"
+#include "core/clock.h"
 #include "core/database.h"
 #include "core/session.h"
 
@@ -26,7 +27,8 @@ int main(int argc, char *argv[])
 
     const cy::AppPaths paths = cy::AppPaths::fromApplication();
     cy::Session session;
-    cy::Tqtyyform window(*start.db, session, messages, paths);
+    cy::SystemClock clock;
+    cy::Tqtyyform window(*start.db, clock, session, messages, paths);
     {
         cy::Tdlform login(*start.db, messages, paths.text() + QStringLiteral("/qycy.jpg"));
         if (login.exec() != QDialog::Accepted)
@@ -34,6 +36,7 @@ int main(int argc, char *argv[])
         session.setOperator(login.loggedIn());
         window.loggedIn(login.storeName());
     }
-    window.show();
+    window.showMaximized();
+    window.start();
     return app.exec();
 }

@@ -58,12 +58,42 @@ QList<TableEntry> TableMapService::search(const QString &text) const
 
 QHash<QString, QString> TableMapService::statuses() const
 {
-    Rows r = m_db.query(QStringLiteral("select ct_th, ct_zt from ctdw"));
     QHash<QString, QString> out;
-    out.reserve(r.count());
-    while (r.next())
-        out.insert(r.text(0), r.text(1));
+    out.reserve(512);
+    m_db.eachRow(QStringLiteral("select ct_th, ct_zt from ctdw"), {},
+                 [&out](const Database::TextRow &r) { out.insert(r.text(0), r.text(1)); });
     return out;
+}
+
+StatusCounts TableMapService::countsOf(const QHash<QString, QString> &statuses)
+{
+    StatusCounts c;
+    for (const QString &s : statuses) {
+        ++c.total;
+        if (s == TableStatus::Idle)
+            ++c.idle;
+        else if (s == TableStatus::Reserved)
+            ++c.reserved;
+        else if (s == TableStatus::Occupied)
+            ++c.occupied;
+        else if (s == TableStatus::Ordering)
+            ++c.ordering;
+        else if (s == TableStatus::Settled)
+            ++c.settled;
+    }
+    return c;
+}
+
+bool TableMapService::refresh(QHash<QString, QString> &statuses, StatusCounts &counts)
+{
+    reservationSweep();
+    const qint64 stamp = m_db.changeStamp();
+    if (stamp != -1 && stamp == m_readStamp)
+        return false;
+    statuses = this->statuses();
+    counts = countsOf(statuses);
+    m_readStamp = stamp;
+    return true;
 }
 
 StatusCounts TableMapService::counts(const QString &roomTypeCode) const
@@ -174,6 +204,9 @@ void TableMapService::cancelTable(const QString &table)
 void TableMapService::reservationSweep()
 {
     const QDateTime now = m_clock.now();
+    const qint64 before = m_db.changeStamp();
+    if (before != -1 && before == m_sweptStamp && m_nextSweepEvent.isValid() && now < m_nextSweepEvent)
+        return;
     const Params times = {{"now", now}, {"tomorrow", now.addDays(1)}};
     // Idle tables with a guest due within a day become reserved; reserved tables without any
     // reservation left become idle; both only from the status they may leave. The map sweeps on
@@ -181,18 +214,35 @@ void TableMapService::reservationSweep()
     static const QString toReserve = QStringLiteral(
         "ct_zt = '0' and ct_th in (select ct_th from ctydgl where ydsj > :now and ydsj < :tomorrow)");
     static const QString toFree = QStringLiteral("ct_zt = '1' and ct_th not in (select ct_th from ctydgl where ct_th is not null)");
-    Rows need = m_db.query(QStringLiteral("select (select count(*) from ctydgl where ydsj < :now) as expired, "
-                                          "(select count(*) from ctdw where %1) as reserve, "
-                                          "(select count(*) from ctdw where %2) as free")
-                               .arg(toReserve, toFree),
+    // The check starts from the few reservations and reserved tables, never from every table.
+    Rows need = m_db.query(QStringLiteral(
+                               "select (select count(*) from ctydgl where ydsj < :now) as expired, "
+                               "(select count(*) from ctydgl y cross join ctdw c where c.ct_th = y.ct_th "
+                               "and y.ydsj > :now and y.ydsj < :tomorrow and c.ct_zt = '0') as reserve, "
+                               "(select count(*) from ctdw c where c.ct_zt = '1' and not exists "
+                               "(select 1 from ctydgl y where y.ct_th = c.ct_th)) as free"),
                            times);
-    if (need.first() && need.toInt(0) == 0 && need.toInt(1) == 0 && need.toInt(2) == 0)
-        return;
-    Transaction tx(m_db);
-    m_db.exec(QStringLiteral("delete from ctydgl where ydsj < :now"), {{"now", now}});
-    m_db.exec(QStringLiteral("update ctdw set ct_zt = '1' where ") + toReserve, times);
-    m_db.exec(QStringLiteral("update ctdw set ct_zt = '0' where ") + toFree);
-    tx.commit();
+    if (!need.first() || need.toInt(0) != 0 || need.toInt(1) != 0 || need.toInt(2) != 0) {
+        Transaction tx(m_db);
+        m_db.exec(QStringLiteral("delete from ctydgl where ydsj < :now"), {{"now", now}});
+        m_db.exec(QStringLiteral("update ctdw set ct_zt = '1' where ") + toReserve, times);
+        m_db.exec(QStringLiteral("update ctdw set ct_zt = '0' where ") + toFree);
+        tx.commit();
+    }
+    // Until some till writes, the outcome changes only when a reservation comes within a day
+    // or its time passes.
+    m_nextSweepEvent = QDateTime();
+    Rows next = m_db.query(QStringLiteral("select (select min(ydsj) from ctydgl where ydsj > :now) as passes, "
+                                          "(select min(ydsj) from ctydgl where ydsj >= :tomorrow) as comes"),
+                           times);
+    if (next.first()) {
+        const QDateTime passes = next.dateTime(0);
+        const QDateTime comes = next.dateTime(1).addDays(-1);
+        m_nextSweepEvent = passes.isValid() ? passes : now.addYears(100);
+        if (comes.isValid() && comes < m_nextSweepEvent)
+            m_nextSweepEvent = comes;
+    }
+    m_sweptStamp = m_db.changeStamp();
 }
 
 } // namespace cy

@@ -73,6 +73,12 @@ public:
     QHash<QString, QString> statuses() const;
     // Tables per status, of all tables or of one room type, read with one statement.
     StatusCounts counts(const QString &roomTypeCode = QString()) const;
+    static StatusCounts countsOf(const QHash<QString, QString> &statuses);
+
+    // What a refresh of the map needs: the reservation sweep, then the status of every table and
+    // the counts. False when nothing can have changed since this service's last refresh (no
+    // till wrote and no reservation fell due); the map then keeps what it shows.
+    bool refresh(QHash<QString, QString> &statuses, StatusCounts &counts);
 
     TableFacts facts(const QString &table) const;
     // The table's group, when it belongs to one.
@@ -91,11 +97,16 @@ public:
 
     // Deletes reservations whose time has passed, marks idle tables with a reservation within
     // the next 24 hours reserved, and returns reserved tables without a reservation to idle.
+    // A sweep repeated on the same service reads nothing while no till has written and no
+    // reservation has fallen due since the last one.
     void reservationSweep();
 
 private:
     Database &m_db;
     const Clock &m_clock;
+    qint64 m_sweptStamp = -1;   // the database's change stamp after the last sweep
+    QDateTime m_nextSweepEvent; // when the next reservation enters the day ahead or passes
+    qint64 m_readStamp = -1;    // the change stamp of the last refresh
 };
 
 } // namespace cy

@@ -238,10 +238,21 @@ private slots:
         // The demonstration booking of B03 was due at 15:00: gone, and B03 idle again.
         QCOMPARE(f.status(QStringLiteral("B03")), QStringLiteral("0"));
         QCOMPARE(f.count(QStringLiteral("select count(*) from ctydgl where ydsj < :now"), {{"now", now}}), qint64(0));
-        // Nothing left to do: a second sweep changes nothing.
-        const qint64 before = db.statementCount();
-        TableMapService(db, f.clock).reservationSweep();
-        QCOMPARE(db.statementCount() - before, qint64(1));
+        // Nothing left to do: a sweep only reads; repeated on the same service while nothing
+        // changed and no reservation fell due, it reads no more than the change stamp.
+        if (db.isSqlite()) {
+            const qint64 stamp = db.changeStamp();
+            TableMapService again(db, f.clock);
+            again.reservationSweep();
+            QCOMPARE(db.changeStamp(), stamp);
+            const qint64 before = db.statementCount();
+            again.reservationSweep();
+            QCOMPARE(db.statementCount() - before, qint64(1));
+            // Time moving past the point where A08's reservation comes within a day sweeps again.
+            f.clock.advanceSecs(2 * 3600);
+            again.reservationSweep();
+            QCOMPARE(f.status(QStringLiteral("A08")), QStringLiteral("1"));
+        }
     }
 };
 

@@ -1,0 +1,153 @@
+// Front-desk operations on the embedded database of a large restaurant: refreshing the map of
+// 500 tables and ordering one dish for a table that already has 30 lines, against the cost of a
+// bare durable commit on the same file.
+
+#include "office/databasesetup.h"
+#include "sales/orderingservice.h"
+#include "sales/tablemapservice.h"
+
+#include "core/clock.h"
+#include "core/database.h"
+#include "core/operatorservice.h"
+#include "core/schema.h"
+#include "core/session.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct Restaurant
+{
+    QTemporaryDir dir;
+    std::unique_ptr<cy::Database> db;
+    cy::FixedClock clock{QDateTime(QDate(2024, 3, 15), QTime(18, 30))};
+    cy::Session session;
+
+    Restaurant()
+    {
+        const QString file = dir.filePath(QStringLiteral("cygl.asp"));
+        cy::DatabaseSetup::writePristineFile(file, QStringLiteral("947"));
+        db = std::make_unique<cy::Database>(cy::DbConfig::sqlite(file));
+        db->open();
+        session.setOperator(*cy::OperatorService(*db).findByNumber(QStringLiteral("001")));
+        cy::Transaction tx(*db);
+        for (int t = 0; t < 5; ++t)
+            db->exec(QStringLiteral("insert into fwlx (fwlx_bh, fwlx_mc, zdxf, jfbz) values (:bh, :mc, 0, '')"),
+                     {{"bh", QStringLiteral("T%1").arg(t)}, {"mc", QStringLiteral("区域%1").arg(t)}});
+        db->exec(QStringLiteral("insert into ygxx (fwybh, fwyxm) values ('01', 'waiter')"));
+        for (int d = 1; d <= 200; ++d)
+            db->exec(QStringLiteral("insert into cdxm (cd_bh, cd_mc, fl_bh, cd_dw, cd_dj, sfdz) values (:bh, :mc, '01', 'p', :dj, :y)"),
+                     {{"bh", QStringLiteral("%1").arg(d, 4, 10, QLatin1Char('0'))},
+                      {"mc", QStringLiteral("dish %1").arg(d)},
+                      {"dj", QVariant::fromValue(cy::Decimal(10 + d % 50))},
+                      {"y", true}});
+        for (int i = 0; i < 500; ++i) {
+            const QString th = QStringLiteral("T%1").arg(i, 3, 10, QLatin1Char('0'));
+            const QString status = QString::number(i % 5 == 0 ? 3 : i % 7 == 0 ? 2 : 0);
+            db->exec(QStringLiteral("insert into ctdw (ct_bh, ct_th, ct_zt, ct_lx, ct_fwybh, ct_rs) values (:bh, :th, :zt, :lx, '01', 4)"),
+                     {{"bh", QStringLiteral("20240315%1").arg(i, 6, 10, QLatin1Char('0'))},
+                      {"th", th},
+                      {"zt", status},
+                      {"lx", QStringLiteral("T%1").arg(i % 5)}});
+            if (status != QLatin1String("0"))
+                db->exec(QStringLiteral("insert into ktjl (ct_th, ktsj, sfzt) values (:th, :sj, :y)"),
+                         {{"th", th}, {"sj", clock.now()}, {"y", true}});
+        }
+        for (int i = 0; i < 40; ++i)
+            db->exec(QStringLiteral("insert into ctydgl (ct_th, ydsj) values (:th, :at)"),
+                     {{"th", QStringLiteral("T%1").arg(400 + i)}, {"at", clock.now().addDays(3)}});
+        tx.commit();
+        cy::TableMapService(*db, clock).reservationSweep();
+        cy::OrderingService ordering(*db, clock, session);
+        for (int i = 0; i < 30; ++i)
+            ordering.orderDish(QStringLiteral("T005"), QStringLiteral("%1").arg(i % 200 + 1, 4, 10, QLatin1Char('0')));
+    }
+};
+
+Restaurant &restaurant()
+{
+    static Restaurant r;
+    return r;
+}
+
+// A refresh after another till changed a table: the sweep, every status and the counts read.
+void BM_MapRefreshAfterChange(benchmark::State &state)
+{
+    Restaurant &r = restaurant();
+    cy::TableMapService map(*r.db, r.clock);
+    cy::Database other(r.db->config());
+    other.open();
+    QHash<QString, QString> statuses;
+    cy::StatusCounts counts;
+    int flip = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        other.exec(QStringLiteral("update ctdw set ct_zt = :zt where ct_th = 'T001'"), {{"zt", QString::number(flip++ % 2 ? 0 : 2)}});
+        state.ResumeTiming();
+        map.refresh(statuses, counts);
+        benchmark::DoNotOptimize(counts);
+    }
+}
+BENCHMARK(BM_MapRefreshAfterChange)->Unit(benchmark::kMicrosecond);
+
+// The timers' refresh when no till has written: nothing is read but the change stamp.
+void BM_MapRefreshUnchanged(benchmark::State &state)
+{
+    Restaurant &r = restaurant();
+    cy::TableMapService map(*r.db, r.clock);
+    QHash<QString, QString> statuses;
+    cy::StatusCounts counts;
+    map.refresh(statuses, counts);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(map.refresh(statuses, counts));
+}
+BENCHMARK(BM_MapRefreshUnchanged)->Unit(benchmark::kMicrosecond);
+
+void BM_MapBuild500Tables(benchmark::State &state)
+{
+    Restaurant &r = restaurant();
+    cy::TableMapService map(*r.db, r.clock);
+    for (auto _ : state) {
+        auto tables = map.tables();
+        benchmark::DoNotOptimize(tables);
+    }
+}
+BENCHMARK(BM_MapBuild500Tables)->Unit(benchmark::kMicrosecond);
+
+void BM_OrderDishAt30Lines(benchmark::State &state)
+{
+    Restaurant &r = restaurant();
+    cy::OrderingService ordering(*r.db, r.clock, r.session);
+    for (auto _ : state) {
+        const qint64 id = ordering.orderDish(QStringLiteral("T005"), QStringLiteral("0042"));
+        state.PauseTiming();
+        r.db->exec(QStringLiteral("delete from dcqrjl where ID = :id"), {{"id", id}});
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OrderDishAt30Lines)->Unit(benchmark::kMicrosecond);
+
+void BM_BareDurableCommit(benchmark::State &state)
+{
+    Restaurant &r = restaurant();
+    for (auto _ : state) {
+        cy::Transaction tx(*r.db);
+        r.db->exec(QStringLiteral("update ctdw set ct_rs = ct_rs + 1 where ct_th = 'T005'"));
+        tx.commit();
+    }
+}
+BENCHMARK(BM_BareDurableCommit)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
