@@ -33,7 +33,7 @@ NumericKeypad::NumericKeypad(const QString &caption, QWidget *parent, const QStr
     layout->addLayout(top);
     m_keys = new Keypad(this);
     m_keys->setTarget(m_field);
-    layout->addWidget(m_keys);
+    layout->addWidget(m_keys, 0, Qt::AlignHCenter);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
