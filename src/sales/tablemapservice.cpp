@@ -9,13 +9,10 @@ namespace cy {
 
 namespace {
 
-QList<TableEntry> readTables(const Rows &const_rows)
+QList<TableEntry> readTables(Database &db, const QString &sql, const Params &params)
 {
-    Rows r = const_rows;
     QList<TableEntry> out;
-    out.reserve(r.count());
-    while (r.next())
-        out.append({r.text(0), r.text(1), r.text(2), r.text(3)});
+    db.eachRow(sql, params, [&out](const Database::TextRow &r) { out.append({r.text(0), r.text(1), r.text(2), r.text(3)}); });
     return out;
 }
 
@@ -47,13 +44,13 @@ QList<TableEntry> TableMapService::tables(const QString &roomTypeCode, const QSt
     QString sql = kTableColumns;
     if (!where.isEmpty())
         sql += QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
-    return readTables(m_db.query(sql + QStringLiteral(" order by ID asc"), params));
+    return readTables(m_db, sql + QStringLiteral(" order by ID asc"), params);
 }
 
 QList<TableEntry> TableMapService::search(const QString &text) const
 {
-    return readTables(m_db.query(kTableColumns + QStringLiteral(" where ct_th like :p order by ID asc"),
-                                 {{"p", QLatin1Char('%') + text + QLatin1Char('%')}}));
+    return readTables(m_db, kTableColumns + QStringLiteral(" where ct_th like :p order by ID asc"),
+                      {{"p", QLatin1Char('%') + text + QLatin1Char('%')}});
 }
 
 QHash<QString, QString> TableMapService::statuses() const
