@@ -1,0 +1,57 @@
+#pragma once
+
+// What a printed bill shows, copied from the checkout window when the print is asked for: the
+// print job works on this copy only, on its own thread, while the checkout goes on.
+
+#include "core/decimal.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+namespace cy {
+
+struct BillPrintData
+{
+    // The settlement mark: "jz" after an ordinary settlement, "gz" after a credit one, empty
+    // before any settlement in this run of the program.
+    QString titleKind;
+    QString mealNumber;
+    QString table;
+    QString cashier;
+    QString waiter;
+
+    struct Line
+    {
+        QString dishName;
+        Decimal price;
+        Decimal quantity;
+        Decimal amount;
+    };
+    QList<Line> lines;
+
+    // Amounts as the checkout window shows them.
+    QString amountDue;
+    QString concession;
+    QString settlement;
+    QString cashTendered; // as typed
+    QString change;
+
+    QDateTime printedAt;
+};
+
+// The bill's header and footer lines and paper, from text/dyj.ini, section "dyj".
+struct BillSettings
+{
+    QString header;  // "bt"
+    QString footer1; // "zj_1"
+    QString footer2; // "zj_2"
+    QString paper;   // "cc": "58", "80" or "pos"; anything but 58 and 80 prints nothing
+
+    static BillSettings read(const QString &iniFile);
+    // False when the file could not be written.
+    bool write(const QString &iniFile) const;
+    bool prints() const { return paper == QLatin1String("58") || paper == QLatin1String("80"); }
+};
+
+} // namespace cy

@@ -1,0 +1,375 @@
+#include "checkoutservice.h"
+
+#include "orderingservice.h"
+#include "tablemapservice.h"
+
+#include "core/clock.h"
+#include "core/database.h"
+#include "core/errors.h"
+#include "core/lookups.h"
+#include "core/numbering.h"
+#include "core/operatorservice.h"
+#include "core/rights.h"
+#include "core/rightsstore.h"
+#include "core/session.h"
+
+namespace cy {
+
+namespace {
+
+const QString kRight = QStringLiteral("sy_jz");
+
+// "in (:t0, :t1, ...)" with the tables bound.
+QString inList(const QStringList &tables, Params &params)
+{
+    QStringList names;
+    for (int i = 0; i < tables.size(); ++i) {
+        names << QStringLiteral(":t%1").arg(i);
+        params.append({QStringLiteral("t%1").arg(i), tables[i]});
+    }
+    return QStringLiteral("(") + names.join(QStringLiteral(", ")) + QStringLiteral(")");
+}
+
+QStringList billTables(const Bill &bill)
+{
+    return bill.group ? bill.groupTables : QStringList{bill.table};
+}
+
+// The parts of a line that decide what the bill charges.
+bool sameLines(const QList<OrderLine> &a, const QList<OrderLine> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i)
+        if (a[i].id != b[i].id || a[i].amount != b[i].amount || a[i].quantity != b[i].quantity || a[i].price != b[i].price
+            || a[i].gift != b[i].gift)
+            return false;
+    return true;
+}
+
+} // namespace
+
+QString Bill::amountDueText() const
+{
+    return group ? amountDue.toPlainString() : amountDue.toString();
+}
+
+void CheckoutService::checkCanStart(const QString &tableIn) const
+{
+    const QString table = tableIn.trimmed();
+    RightsStore(m_db).require(m_session.op().number, kRight);
+    const QString status = Lookups(m_db).tableStatus(table);
+    if (status == TableStatus::Idle || status == TableStatus::Settled)
+        throw UserError(QStringLiteral("该餐台还未开单，请重新选台。"));
+    if (status == TableStatus::Reserved)
+        throw UserError(QStringLiteral("该餐台客人未到，请重新选台。"));
+    if (const auto group = TableMapService(m_db, m_clock).group(table)) {
+        Rows open = m_db.query(QStringLiteral("select ID from dcqrjl where sc_qr = false and ct_th in "
+                                              "(select ct_th from ktjl where sfgl = true and glth = :m)"),
+                               {{"m", group->main}});
+        if (!open.isEmpty())
+            throw UserError(QStringLiteral("该餐台或关联餐台还有菜单没有上菜确认，请确认。"));
+        return;
+    }
+    if (m_db.query(QStringLiteral("select ID from dcqrjl where ct_th = :th"), {{"th", table}}).isEmpty())
+        throw UserError(QStringLiteral("该餐台还有菜单没有上菜确认，请确认。"));
+}
+
+QList<OrderLine> CheckoutService::currentLines(const Bill &bill) const
+{
+    TableMapService map(m_db, m_clock);
+    if (!bill.group)
+        return map.orderLines(bill.table);
+    QList<OrderLine> lines;
+    QStringList tables = bill.groupTables;
+    tables.sort();
+    for (const QString &t : tables)
+        lines += map.orderLines(t);
+    return lines;
+}
+
+Bill CheckoutService::prepare(const QString &tableIn) const
+{
+    Bill b;
+    b.table = tableIn.trimmed();
+    TableMapService map(m_db, m_clock);
+    if (const auto group = map.group(b.table)) {
+        b.group = true;
+        b.mainTable = group->main;
+        Rows t = m_db.query(QStringLiteral("select ct_th from ktjl where glth = :m order by ID asc"), {{"m", group->main}});
+        while (t.next())
+            b.groupTables << t.text(0);
+    }
+    b.lines = currentLines(b);
+    bool charged = false;
+    for (const OrderLine &l : b.lines) {
+        if (l.gift)
+            continue;
+        b.amountDue += l.amount;
+        charged = true;
+    }
+    b.complete = charged;
+    Lookups lookups(m_db);
+    b.waiter = b.lines.isEmpty() ? QString() : b.lines.first().waiterName.trimmed();
+    if (b.waiter.isEmpty())
+        b.waiter = lookups.employeeNameByNumber(lookups.waiterNumberOfTable(b.table));
+    b.cashier = m_session.op().name;
+    Numbering numbers(m_db, m_clock);
+    b.billNumber = numbers.nextBillNumber();
+    b.mealNumber = numbers.nextMealNumber(m_clock.today());
+    return b;
+}
+
+Payment CheckoutService::discount(const Bill &bill, int ratePercent, bool allItems, const QString &actingOperator,
+                                  const Payment &current) const
+{
+    const auto op = OperatorService(m_db).findByNumber(actingOperator);
+    if (!op)
+        throw UserError(QStringLiteral("你无此操作权限。"));
+    if (ratePercent < 0 || ratePercent > 100)
+        throw UserError(QStringLiteral("折率应在 0 到 100 之间。"));
+    const Decimal rate(ratePercent);
+    if (op->discountFloor > rate)
+        throw ApprovalNeeded(QStringLiteral("你输入的折率超出权限，请重新录入。"));
+    Payment p;
+    p.discountRate = rate;
+    p.settlement = current.settlement;
+    p.concession = current.concession;
+    const Decimal hundred(100);
+    if (allItems) {
+        // Rate 0 on every item leaves the settlement as it is.
+        if (ratePercent != 0)
+            p.settlement = (bill.amountDue * rate / hundred).roundedToFen();
+        else
+            p.discountRate = current.discountRate;
+        p.concession = bill.amountDue - p.settlement;
+        return p;
+    }
+    Params params;
+    const QString sql = QStringLiteral("select sum(hj) from dqdcqr where ct_th in ") + inList(billTables(bill), params);
+    const QVariant sum = m_db.scalar(sql, params);
+    if (!sum.isNull())
+        p.concession = (Rows::toDecimal(sum) * (hundred - rate) / hundred).roundedToFen();
+    p.settlement = bill.amountDue - p.concession;
+    return p;
+}
+
+Payment CheckoutService::roundOff(const Bill &bill, Decimal amount, const QString &actingOperator) const
+{
+    const auto op = OperatorService(m_db).findByNumber(actingOperator);
+    if (!op)
+        throw UserError(QStringLiteral("你无此操作权限。"));
+    if (amount.isNegative())
+        throw UserError(QStringLiteral("抹零金额不能为负数。"));
+    if (op->roundOffCap < amount)
+        throw ApprovalNeeded(QStringLiteral("你输入的抹零金额超出权限，请重新录入。"));
+    if (amount > bill.amountDue)
+        throw UserError(QStringLiteral("抹零金额不能大于应收金额。"));
+    Payment p;
+    p.settlement = bill.amountDue - amount.roundedToFen();
+    p.concession = amount.roundedToFen();
+    return p;
+}
+
+std::optional<Member> CheckoutService::findMember(const QString &number) const
+{
+    Rows r = m_db.query(QStringLiteral("select hy_bh, hy_xm, hy_klx, hy_kje from hyzl where hy_bh = :bh"),
+                        {{"bh", number.trimmed()}});
+    if (!r.first())
+        return std::nullopt;
+    return Member{r.text(0), r.text(1), r.text(2), r.decimal(3)};
+}
+
+void CheckoutService::checkPayment(const Payment &p)
+{
+    using F = PaymentError::Field;
+    for (Decimal d : {p.cash, p.bankCard, p.creditCard, p.storedValue, p.voucher})
+        if (d.isNegative())
+            throw PaymentError(QStringLiteral("付款金额不能为负数，请重新录入。"), F::Cash);
+    if (p.change().roundedToFen().isNegative())
+        throw PaymentError(QStringLiteral("实收金额不足，请重新录入。"), F::Cash);
+    if (p.joint) {
+        // Card, stored value and vouchers may cover the bill, never more: the house would
+        // otherwise hand out cash for a card payment.
+        if (p.otherPayments().roundedToFen() > p.settlement.roundedToFen())
+            throw PaymentError(QStringLiteral("结账金额不等于结算金额，请重新录入。"), F::Cash);
+        if ((p.cash - p.change() + p.otherPayments()).roundedToFen() != p.settlement.roundedToFen())
+            throw PaymentError(QStringLiteral("结账金额不等于结算金额，请重新录入。"), F::Cash);
+        if (p.storedValue > p.memberBalance)
+            throw PaymentError(QStringLiteral("储值卡结算金额不能大于实际储值金额，请重新录入。"), F::StoredValue);
+    } else if ((p.cash - (p.settlement + p.change())).isNegative()) {
+        throw PaymentError(QStringLiteral("实收金额不足，请重新录入。"), F::Cash);
+    }
+}
+
+SettledBill CheckoutService::write(const Bill &bill, const Payment &p, const QString &kind)
+{
+    // The caller holds the transaction. First claim the tables, so that a second till settling
+    // the same table waits here and then finds it settled.
+    Lookups lookups(m_db);
+    const QStringList tables = billTables(bill);
+    const bool takeout = bill.table == OrderingService::takeout();
+    if (!takeout) {
+        for (const QString &t : tables) {
+            if (lookups.changeStatus(t, {TableStatus::Occupied, TableStatus::Ordering}, TableStatus::Settled))
+                continue;
+            const QString status = lookups.tableStatus(t);
+            throw UserError(status == TableStatus::Settled || status == TableStatus::Idle
+                                ? QStringLiteral("餐台 %1 已经结账，不能重复结账。").arg(t)
+                                : QStringLiteral("餐台 %1 的状态已经改变，请重新结账。").arg(t));
+        }
+    }
+    Params claim;
+    const QString in = inList(tables, claim);
+    if (m_db.exec(QStringLiteral("delete from ktjl where ct_th in ") + in, claim) == 0 && takeout)
+        throw UserError(QStringLiteral("外卖单已经结账，不能重复结账。"));
+    // Lines ordered or changed by another till since the bill was read are never settled unseen.
+    if (!sameLines(currentLines(bill), bill.lines))
+        throw UserError(QStringLiteral("该餐台的点菜记录已经改变（其他收银台刚刚点菜或修改），请重新打开结账。"));
+
+    Numbering numbers(m_db, m_clock);
+    SettledBill s;
+    s.at = m_clock.now();
+    s.kind = kind;
+    s.billNumber = numbers.nextBillNumber();
+    s.mealNumber = numbers.nextMealNumber(s.at.date());
+
+    const bool ordinary = kind == QLatin1String("0");
+    const QVariant zero = QVariant::fromValue(Decimal());
+    auto money = [](Decimal d) { return QVariant::fromValue(d.roundedToFen()); };
+    m_db.exec(QStringLiteral("insert into jzjl (jzid, ct_th, xfhj, jsfs, dzbl, xf_ml, js_xj, js_yhk, js_czk, js_djq, "
+                             "ssje, gkmc, syy, fpje, jzsj, jzrq, js_xyk, sfhy, lch) values (:a, :b, :c, :d, :e, :f, :g, "
+                             ":h, :i, :j, :k, :l, :m, :n, :o, :p, :q, :r, :s)"),
+              {{"a", s.billNumber},
+               {"b", bill.table},
+               {"c", money(p.settlement)},
+               {"d", kind},
+               {"e", QVariant::fromValue(p.discountRate)},
+               {"f", money(p.concession)},
+               {"g", money(p.settlement)},
+               {"h", ordinary && p.joint ? money(p.bankCard) : zero},
+               {"i", ordinary && p.joint ? money(p.storedValue) : zero},
+               {"j", ordinary && p.joint ? money(p.voucher) : zero},
+               {"k", ordinary ? money(p.cash - p.change()) : zero},
+               {"l", p.customerName.trimmed()},
+               {"m", m_session.op().name},
+               {"n", kind != QLatin1String("2") && p.invoice ? money(p.invoiceAmount) : zero},
+               {"o", s.at},
+               {"p", s.at.date()},
+               {"q", ordinary && p.joint ? money(p.creditCard) : zero},
+               {"r", p.member},
+               {"s", s.mealNumber}});
+
+    // Reads inside the settlement let their errors through (the shared lookups swallow them), so
+    // a failing read stops the settlement instead of writing an empty name into the bill.
+    const QString waiter = bill.waiter.trimmed();
+    const QString waiterNumber =
+        Rows::toText(m_db.scalar(QStringLiteral("select fwybh from ygxx where fwyxm = :xm order by ID asc"), {{"xm", waiter}}));
+    for (const OrderLine &l : bill.lines) {
+        QString name = Rows::toText(m_db.scalar(QStringLiteral("select cd_mc from cdxm where cd_bh = :bh"), {{"bh", l.dishCode}}));
+        if (name.isEmpty())
+            name = l.dishName; // a dish taken off the menu keeps its name on the bill
+        m_db.exec(QStringLiteral("insert into xfjl (jzid, ct_th, jzsj, fwybh, fwymc, cd_fl, cd_bh, cd_mc, cd_dw, cd_dj, "
+                                 "jf_sl, xfhj, tc_sl, tcly, sfzs, xfrq) values (:a, :b, :c, :d, :e, :f, :g, :h, :i, :j, "
+                                 ":k, :l, :m, :n, :o, :p)"),
+                  {{"a", s.billNumber},
+                   {"b", bill.table},
+                   {"c", s.at},
+                   {"d", waiterNumber},
+                   {"e", waiter},
+                   {"f", l.category},
+                   {"g", l.dishCode},
+                   {"h", name},
+                   {"i", l.unit},
+                   {"j", QVariant::fromValue(l.price)},
+                   {"k", QVariant::fromValue(l.quantity)},
+                   {"l", QVariant::fromValue(l.price * l.quantity)},
+                   {"m", QVariant::fromValue(l.returned)},
+                   {"n", l.returnReason},
+                   {"o", l.gift || kind == QLatin1String("2")},
+                   {"p", s.at.date()}});
+    }
+
+    Params clear;
+    const QString where = QStringLiteral(" where ct_th in ") + inList(tables, clear);
+    m_db.exec(QStringLiteral("delete from xdjl") + where, clear);
+    m_db.exec(QStringLiteral("delete from dcqrjl") + where, clear);
+    return s;
+}
+
+SettledBill CheckoutService::settle(const Bill &bill, const Payment &p)
+{
+    RightsStore(m_db).require(m_session.op().number, kRight);
+    checkPayment(p);
+    Transaction tx(m_db);
+    SettledBill s = write(bill, p, QStringLiteral("0"));
+    if (p.member) {
+        Rows m = m_db.query(QStringLiteral("select sfjf, jfdb from hyzl where hy_bh = :bh"), {{"bh", p.memberNumber.trimmed()}});
+        if (m.first()) {
+            // A member without an amount per point earns no points.
+            const Decimal perPoint = m.decimal(1);
+            Decimal points;
+            if (m.toBool(0) && perPoint > Decimal() && p.settlement > Decimal())
+                points = Decimal::fromUnits(p.settlement.raw() / perPoint.raw());
+            m_db.exec(QStringLiteral("update hyzl set hy_dqjf = coalesce(hy_dqjf, 0) + :jf, "
+                                     "hy_xfzje = coalesce(hy_xfzje, 0) + :xf where hy_bh = :bh"),
+                      {{"jf", QVariant::fromValue(points)},
+                       {"xf", QVariant::fromValue(p.settlement.roundedToFen())},
+                       {"bh", p.memberNumber.trimmed()}});
+            if (p.joint && p.storedValue > Decimal()) {
+                // Taken only while the card holds it, also against another till charging it now.
+                const int charged = m_db.exec(QStringLiteral("update hyzl set hy_kje = hy_kje - :v where hy_bh = :bh and hy_kje >= :v"),
+                                              {{"v", QVariant::fromValue(p.storedValue.roundedToFen())},
+                                               {"bh", p.memberNumber.trimmed()}});
+                if (charged != 1)
+                    throw PaymentError(QStringLiteral("储值卡结算金额不能大于实际储值金额，请重新录入。"),
+                                       PaymentError::Field::StoredValue);
+            }
+        } else if (p.joint && p.storedValue > Decimal()) {
+            throw PaymentError(QStringLiteral("储值卡结算金额不能大于实际储值金额，请重新录入。"), PaymentError::Field::StoredValue);
+        }
+    }
+    tx.commit();
+    return s;
+}
+
+SettledBill CheckoutService::settleOnCredit(const Bill &bill, const Payment &p, const QString &contact, bool contactGiven)
+{
+    RightsStore(m_db).require(m_session.op().number, kRight);
+    const QString name = p.customerName.trimmed();
+    if (name.isEmpty())
+        throw PaymentError(QStringLiteral("客户姓名不能为空。"), PaymentError::Field::CustomerName);
+    Transaction tx(m_db);
+    SettledBill s = write(bill, p, QStringLiteral("1"));
+    m_db.exec(QStringLiteral("insert into gzjl (jzid, hybh, gkmc, lxdh, gzje, gzsj, syy) values (:a, :b, :c, :d, :e, :f, :g)"),
+              {{"a", s.billNumber},
+               {"b", p.member ? p.memberNumber.trimmed() : QStringLiteral("非会员")},
+               {"c", name},
+               {"d", contactGiven ? contact : QStringLiteral("无")},
+               {"e", QVariant::fromValue(p.settlement.roundedToFen())},
+               {"f", s.at},
+               {"g", m_session.op().name}});
+    m_db.exec(QStringLiteral("insert into yshzb (fsrq, khmc, xsdh, zje, zy, jbr, czr) values (:a, :b, :c, :d, :e, :f, :g)"),
+              {{"a", s.at.date()},
+               {"b", name},
+               {"c", s.billNumber},
+               {"d", QVariant::fromValue(p.settlement.roundedToFen())},
+               {"e", QStringLiteral("挂账") + name + (contactGiven ? contact : QString())},
+               {"f", m_session.op().number},
+               {"g", m_session.op().name}});
+    tx.commit();
+    return s;
+}
+
+SettledBill CheckoutService::settleFree(const Bill &bill, const Payment &p, const Operator &approver)
+{
+    RightsStore rights(m_db);
+    rights.require(m_session.op().number, kRight);
+    rights.require(approver.number, QString::fromLatin1(rights::FreeOfCharge));
+    Transaction tx(m_db);
+    SettledBill s = write(bill, p, QStringLiteral("2"));
+    tx.commit();
+    return s;
+}
+
+} // namespace cy

@@ -1,0 +1,478 @@
+// Checkout: the checks before it starts, the bill of a table or group, discount and round-off,
+// and the three settlements with every row they write, including two tills at once and a
+// failure half way.
+
+#include "fixtures/testmain.h"
+#include "salesfixture.h"
+
+#include "sales/checkoutservice.h"
+#include "sales/openingservice.h"
+#include "sales/orderingservice.h"
+
+#include "core/errors.h"
+#include "core/rightsstore.h"
+
+#include <QMutex>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+
+using namespace cy;
+using cy::test::Floor;
+
+namespace {
+
+Decimal dec(const char *text)
+{
+    return *Decimal::parse(QString::fromLatin1(text));
+}
+
+Payment cash(const Bill &bill, const char *tendered)
+{
+    Payment p;
+    p.settlement = bill.amountDue;
+    p.cash = dec(tendered);
+    p.customerName = QStringLiteral("普通客户");
+    return p;
+}
+
+QString refusal(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const UserError &e) {
+        return e.text();
+    } catch (const PaymentError &e) {
+        return e.text();
+    } catch (const ApprovalNeeded &e) {
+        return e.text();
+    }
+    return QString();
+}
+
+// A table whose bill comes to exactly 50.00: two of 干煸四季豆 at 24 and one 米饭 at 2.
+void orderFifty(Floor &f, const QString &table)
+{
+    OrderingService o(f.db.db(), f.clock, f.session);
+    o.orderDish(table, QStringLiteral("0015"));
+    o.orderDish(table, QStringLiteral("0015"));
+    o.orderDish(table, QStringLiteral("0025"));
+}
+
+} // namespace
+
+class TestCheckout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void checksBeforeStarting()
+    {
+        Floor f;
+        CheckoutService s(f.db.db(), f.clock, f.session);
+        Lookups(f.db.db()).setStatus(QStringLiteral("A09"), QStringLiteral("4"));
+        QCOMPARE(refusal([&] { s.checkCanStart(QStringLiteral("A01")); }), QStringLiteral("该餐台还未开单，请重新选台。"));
+        QCOMPARE(refusal([&] { s.checkCanStart(QStringLiteral("A09")); }), QStringLiteral("该餐台还未开单，请重新选台。"));
+        QCOMPARE(refusal([&] { s.checkCanStart(QStringLiteral("B03")); }), QStringLiteral("该餐台客人未到，请重新选台。"));
+        QCOMPARE(refusal([&] { s.checkCanStart(QStringLiteral("A05")); }), QStringLiteral("该餐台还有菜单没有上菜确认，请确认。"));
+        QCOMPARE(refusal([&] { s.checkCanStart(QStringLiteral("A02")); }), QString());
+        // A single table with unconfirmed lines may be settled; a group may not.
+        f.db->exec(QStringLiteral("update dcqrjl set sc_qr = :n where ct_th = 'A02'"), {{"n", false}});
+        QCOMPARE(refusal([&] { s.checkCanStart(QStringLiteral("A02")); }), QString());
+        OpeningService(f.db.db(), f.clock, f.session).open({QStringLiteral("C01"), QStringLiteral("4"), QStringLiteral("0"), QString(), QString(), QString(), {QStringLiteral("C02")}});
+        OrderingService(f.db.db(), f.clock, f.session).orderDish(QStringLiteral("C02"), QStringLiteral("0001"));
+        f.db->exec(QStringLiteral("update dcqrjl set sc_qr = :n where ct_th = 'C02'"), {{"n", false}});
+        QCOMPARE(refusal([&] { s.checkCanStart(QStringLiteral("C01")); }), QStringLiteral("该餐台或关联餐台还有菜单没有上菜确认，请确认。"));
+        QCOMPARE(refusal([&] { s.checkCanStart(OrderingService::takeout()); }), QStringLiteral("该餐台还有菜单没有上菜确认，请确认。"));
+        // Without the right nothing starts.
+        RightsStore(f.db.db()).write(QStringLiteral("001"), QString(), QStringLiteral("sy_jz"), false);
+        QCOMPARE(refusal([&] { s.checkCanStart(QStringLiteral("A02")); }), QStringLiteral("你没有该项操作的权限。"));
+    }
+
+    void billOfATableAndOfAGroup()
+    {
+        Floor f;
+        CheckoutService s(f.db.db(), f.clock, f.session);
+        const Bill a02 = s.prepare(QStringLiteral("A02"));
+        QVERIFY(!a02.group);
+        QVERIFY(a02.complete);
+        QCOMPARE(a02.lines.size(), 4);
+        QCOMPARE(a02.amountDueText(), QStringLiteral("138.00"));
+        QCOMPARE(a02.waiter, QStringLiteral("王芳"));
+        QCOMPARE(a02.billNumber, QStringLiteral("ZD20240315000001"));
+        QCOMPARE(a02.mealNumber, QStringLiteral("0001"));
+        QCOMPARE(a02.cashier, QStringLiteral("系统管理员"));
+
+        // All gifts: nothing to charge.
+        f.db->exec(QStringLiteral("update dcqrjl set sfzs = :y, hj = 0 where ct_th = 'C03'"), {{"y", true}});
+        QVERIFY(!s.prepare(QStringLiteral("C03")).complete);
+
+        OpeningService(f.db.db(), f.clock, f.session).open({QStringLiteral("C01"), QStringLiteral("4"), QStringLiteral("0"), QString(), QString(), QString(), {QStringLiteral("C02"), QStringLiteral("B02")}});
+        OrderingService o(f.db.db(), f.clock, f.session);
+        o.orderDish(QStringLiteral("C02"), QStringLiteral("0001")); // 12
+        o.orderDish(QStringLiteral("C01"), QStringLiteral("0002")); // 16
+        o.orderDish(QStringLiteral("B02"), QStringLiteral("0003")); // 32
+        f.db->exec(QStringLiteral("update dcqrjl set cd_jg = :p, hj = :p where ct_th = 'B02'"), {{"p", QVariant::fromValue(dec("60.5"))}});
+        const Bill group = s.prepare(QStringLiteral("C02"));
+        QVERIFY(group.group);
+        QCOMPARE(group.mainTable, QStringLiteral("C01"));
+        QCOMPARE(group.groupTables, (QStringList{"C01", "B02", "C02"}));
+        QStringList order;
+        for (const OrderLine &l : group.lines)
+            order << l.table;
+        QCOMPARE(order, (QStringList{"B02", "C01", "C02"}));
+        QCOMPARE(group.amountDueText(), QStringLiteral("88.5"));
+    }
+
+    void discountAndRoundOff()
+    {
+        Floor f;
+        CheckoutService s(f.db.db(), f.clock, f.session);
+        Bill bill = s.prepare(QStringLiteral("A02")); // 138.00, of which 30.00 beer that allows no discount
+        Payment shown;
+        shown.settlement = bill.amountDue;
+        Payment all = s.discount(bill, 80, true, QStringLiteral("001"), shown);
+        QCOMPARE(all.settlement.toString(), QStringLiteral("110.40"));
+        QCOMPARE(all.concession.toString(), QStringLiteral("27.60"));
+        QCOMPARE(all.discountRate, Decimal(80));
+        // The last one wins: a round-off starts again from the amount due.
+        Payment off = s.roundOff(bill, dec("0.5"), QStringLiteral("001"));
+        QCOMPARE(off.settlement.toString(), QStringLiteral("137.50"));
+        QCOMPARE(off.concession.toString(), QStringLiteral("0.50"));
+        QCOMPARE(off.discountRate, Decimal());
+        // Rate 0 on every item changes nothing; on the discountable dishes it gives them away.
+        QCOMPARE(s.discount(bill, 0, true, QStringLiteral("001"), off).settlement.toString(), QStringLiteral("137.50"));
+        Payment some = s.discount(bill, 0, false, QStringLiteral("001"), shown);
+        QCOMPARE(some.concession.toString(), QStringLiteral("108.00"));
+        QCOMPARE(some.settlement.toString(), QStringLiteral("30.00"));
+        QCOMPARE(s.discount(bill, 90, false, QStringLiteral("001"), shown).settlement.toString(), QStringLiteral("127.20"));
+
+        // The cashier 002 may go down to 90 % and round off up to 5.00.
+        QCOMPARE(refusal([&] { s.discount(bill, 80, true, QStringLiteral("002"), shown); }), QStringLiteral("你输入的折率超出权限，请重新录入。"));
+        QCOMPARE(refusal([&] { s.discount(bill, 90, true, QStringLiteral("002"), shown); }), QString());
+        QCOMPARE(refusal([&] { s.roundOff(bill, dec("5.01"), QStringLiteral("002")); }), QStringLiteral("你输入的抹零金额超出权限，请重新录入。"));
+        QCOMPARE(refusal([&] { s.roundOff(bill, dec("5"), QStringLiteral("002")); }), QString());
+        QCOMPARE(refusal([&] { s.roundOff(bill, dec("1"), QStringLiteral("999")); }), QStringLiteral("你无此操作权限。"));
+    }
+
+    void ordinarySettlement()
+    {
+        Floor f;
+        CheckoutService s(f.db.db(), f.clock, f.session);
+        f.db->exec(QStringLiteral("update dcqrjl set sfzs = :y, hj = 0 where ct_th = 'A02' and cd_bh = '0009'"), {{"y", true}});
+        OrderingService(f.db.db(), f.clock, f.session).confirmServing(QStringLiteral("A02"));
+        f.db->exec(QStringLiteral("insert into xdjl (ddid, ct_th) values ('x', 'A02')"));
+        const Bill bill = s.prepare(QStringLiteral("A02"));
+        QCOMPARE(bill.amountDue, Decimal(116));
+        Payment p = cash(bill, "200");
+        p.invoice = true;
+        p.invoiceAmount = Decimal(116);
+        const SettledBill done = s.settle(bill, p);
+        QCOMPARE(done.billNumber, QStringLiteral("ZD20240315000001"));
+
+        Rows j = f.db->query(QStringLiteral("select * from jzjl"));
+        QCOMPARE(j.count(), 1);
+        QVERIFY(j.first());
+        QCOMPARE(j.text(QStringLiteral("ct_th")), QStringLiteral("A02"));
+        QCOMPARE(j.text(QStringLiteral("jsfs")), QStringLiteral("0"));
+        QCOMPARE(j.decimal(QStringLiteral("xfhj")), Decimal(116));
+        QCOMPARE(j.decimal(QStringLiteral("js_xj")), Decimal(116));
+        QCOMPARE(j.decimal(QStringLiteral("ssje")), Decimal(116)); // the cash the house keeps
+        QCOMPARE(j.decimal(QStringLiteral("fpje")), Decimal(116));
+        QCOMPARE(j.text(QStringLiteral("syy")), QStringLiteral("系统管理员"));
+        QCOMPARE(j.text(QStringLiteral("lch")), QStringLiteral("0001"));
+        QCOMPARE(j.date(QStringLiteral("jzrq")), QDate(2024, 3, 15));
+        QCOMPARE(j.dateTime(QStringLiteral("jzsj")), f.clock.now());
+        QCOMPARE(j.toBool(QStringLiteral("sfhy")), false);
+
+        Rows x = f.db->query(QStringLiteral("select * from xfjl order by ID"));
+        QCOMPARE(x.count(), 4);
+        while (x.next()) {
+            QCOMPARE(x.text(QStringLiteral("jzid")), done.billNumber);
+            QCOMPARE(x.text(QStringLiteral("fwybh")), QStringLiteral("02"));
+            QCOMPARE(x.text(QStringLiteral("fwymc")), QStringLiteral("王芳"));
+            QCOMPARE(x.decimal(QStringLiteral("xfhj")), x.decimal(QStringLiteral("cd_dj")) * x.decimal(QStringLiteral("jf_sl")));
+            QCOMPARE(x.toBool(QStringLiteral("sfzs")), x.text(QStringLiteral("cd_bh")) == QLatin1String("0009"));
+        }
+        QCOMPARE(f.status(QStringLiteral("A02")), QStringLiteral("4"));
+        for (const char *t : {"dcqrjl", "ktjl", "xdjl"})
+            QCOMPARE(f.count(QStringLiteral("select count(*) from %1 where ct_th = 'A02'").arg(QString::fromLatin1(t))), qint64(0));
+
+        // The next bill of the day gets the next numbers.
+        const SettledBill second = s.settle(s.prepare(QStringLiteral("C03")), cash(s.prepare(QStringLiteral("C03")), "500"));
+        QCOMPARE(second.billNumber, QStringLiteral("ZD20240315000002"));
+        QCOMPARE(second.mealNumber, QStringLiteral("0002"));
+    }
+
+    void paymentsThatAreRefused_data()
+    {
+        QTest::addColumn<bool>("joint");
+        QTest::addColumn<QString>("cashTendered");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("balance");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("cash short") << false << "49.99" << "0" << "0" << "实收金额不足，请重新录入。";
+        QTest::newRow("nothing tendered") << false << "0" << "0" << "0" << "实收金额不足，请重新录入。";
+        QTest::newRow("stored value above the balance") << true << "20" << "30.01" << "30" << "储值卡结算金额不能大于实际储值金额，请重新录入。";
+        QTest::newRow("stored value without a member") << true << "0" << "50" << "0" << "储值卡结算金额不能大于实际储值金额，请重新录入。";
+        QTest::newRow("joint amounts short") << true << "10" << "30" << "30" << "实收金额不足，请重新录入。";
+        QTest::newRow("card above the bill") << true << "0" << "60" << "100" << "结账金额不等于结算金额，请重新录入。";
+        QTest::newRow("negative cash") << false << "-5" << "0" << "0" << "付款金额不能为负数，请重新录入。";
+    }
+    void paymentsThatAreRefused()
+    {
+        QFETCH(bool, joint);
+        QFETCH(QString, cashTendered);
+        QFETCH(QString, stored);
+        QFETCH(QString, balance);
+        QFETCH(QString, message);
+        Floor f;
+        orderFifty(f, QStringLiteral("A01"));
+        CheckoutService s(f.db.db(), f.clock, f.session);
+        const Bill bill = s.prepare(QStringLiteral("A01"));
+        Payment p = cash(bill, qPrintable(cashTendered));
+        p.joint = joint;
+        p.storedValue = *Decimal::parse(stored);
+        p.memberBalance = *Decimal::parse(balance);
+        QCOMPARE(refusal([&] { s.settle(bill, p); }), message);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from jzjl")), qint64(0));
+        QCOMPARE(f.status(QStringLiteral("A01")), QStringLiteral("3"));
+    }
+
+    void memberPaysWithStoredValueAndEarnsPoints()
+    {
+        Floor f;
+        orderFifty(f, QStringLiteral("A01"));
+        f.db->exec(QStringLiteral("update hyzl set hy_kje = :b, hy_dqjf = 0, hy_xfzje = 0 where hy_bh = '8001'"), {{"b", QVariant::fromValue(Decimal(30))}});
+        CheckoutService s(f.db.db(), f.clock, f.session);
+        const Bill bill = s.prepare(QStringLiteral("A01"));
+        const auto member = s.findMember(QStringLiteral(" 8001 "));
+        QVERIFY(member);
+        QCOMPARE(member->balance, Decimal(30));
+        QVERIFY(!s.findMember(QStringLiteral("0000")));
+        Payment p = cash(bill, "20");
+        p.joint = true;
+        p.member = true;
+        p.memberNumber = member->number;
+        p.customerName = member->name;
+        p.memberBalance = member->balance;
+        p.storedValue = Decimal(30);
+        QCOMPARE(p.change(), Decimal());
+        s.settle(bill, p);
+        Rows j = f.db->query(QStringLiteral("select ssje, js_czk, js_xj, sfhy, gkmc from jzjl"));
+        QVERIFY(j.first());
+        QCOMPARE(j.decimal(0), Decimal(20));
+        QCOMPARE(j.decimal(1), Decimal(30));
+        QCOMPARE(j.decimal(2), Decimal(50));
+        QVERIFY(j.toBool(3));
+        QCOMPARE(j.text(4), QStringLiteral("刘洋"));
+        Rows m = f.db->query(QStringLiteral("select hy_kje, hy_dqjf, hy_xfzje from hyzl where hy_bh = '8001'"));
+        QVERIFY(m.first());
+        QCOMPARE(m.decimal(0), Decimal());
+        QCOMPARE(m.decimal(1), Decimal(5)); // 50 / 10 per point
+        QCOMPARE(m.decimal(2), Decimal(50));
+    }
+
+    void pointsAreWholeAndNeverFail_data()
+    {
+        QTest::addColumn<QString>("perPoint");
+        QTest::addColumn<bool>("earns");
+        QTest::addColumn<QString>("points");
+        QTest::newRow("99.90 at 10") << "10" << true << "9";
+        QTest::newRow("no amount per point") << "0" << true << "0";
+        QTest::newRow("does not earn") << "10" << false << "0";
+    }
+    void pointsAreWholeAndNeverFail()
+    {
+        QFETCH(QString, perPoint);
+        QFETCH(bool, earns);
+        QFETCH(QString, points);
+        Floor f;
+        f.db->exec(QStringLiteral("update hyzl set hy_dqjf = 0, jfdb = :d, sfjf = :e where hy_bh = '8002'"),
+                   {{"d", QVariant::fromValue(*Decimal::parse(perPoint))}, {"e", earns}});
+        CheckoutService s(f.db.db(), f.clock, f.session);
+        const Bill bill = s.prepare(QStringLiteral("A02")); // 138.00
+        Payment p = s.roundOff(bill, dec("38.10"), QStringLiteral("001"));
+        QCOMPARE(p.settlement.toString(), QStringLiteral("99.90"));
+        p.cash = Decimal(100);
+        p.member = true;
+        p.memberNumber = QStringLiteral("8002");
+        p.customerName = QStringLiteral("孙丽");
+        s.settle(bill, p);
+        QCOMPARE(Rows::toDecimal(f.db->scalar(QStringLiteral("select hy_dqjf from hyzl where hy_bh = '8002'"))), *Decimal::parse(points));
+    }
+
+    void creditSettlement()
+    {
+        Floor f;
+        CheckoutService s(f.db.db(), f.clock, f.session);
+        const Bill bill = s.prepare(QStringLiteral("A02"));
+        Payment p;
+        p.settlement = bill.amountDue;
+        p.customerName = QStringLiteral("  ");
+        QCOMPARE(refusal([&] { s.settleOnCredit(bill, p, QString(), false); }), QStringLiteral("客户姓名不能为空。"));
+        p.customerName = QStringLiteral("华星公司");
+        p.cash = Decimal(500); // ignored on credit
+        s.settleOnCredit(bill, p, QString(), false);
+        Rows j = f.db->query(QStringLiteral("select jsfs, ssje, js_xj, gkmc from jzjl"));
+        QVERIFY(j.first());
+        QCOMPARE(j.text(0), QStringLiteral("1"));
+        QCOMPARE(j.decimal(1), Decimal());
+        QCOMPARE(j.decimal(2), Decimal(138));
+        Rows g = f.db->query(QStringLiteral("select hybh, gkmc, lxdh, gzje, syy from gzjl"));
+        QVERIFY(g.first());
+        QCOMPARE(g.text(0), QStringLiteral("非会员"));
+        QCOMPARE(g.text(2), QStringLiteral("无"));
+        QCOMPARE(g.decimal(3), Decimal(138));
+        Rows y = f.db->query(QStringLiteral("select fsrq, khmc, xsdh, zje, zy, jbr, czr from yshzb"));
+        QVERIFY(y.first());
+        QCOMPARE(y.date(0), QDate(2024, 3, 15));
+        QCOMPARE(y.text(2), Rows::toText(f.db->scalar(QStringLiteral("select jzid from jzjl"))));
+        QCOMPARE(y.text(4), QStringLiteral("挂账华星公司"));
+        QCOMPARE(y.text(5), QStringLiteral("001"));
+        QCOMPARE(f.status(QStringLiteral("A02")), QStringLiteral("4"));
+
+        const Bill b01 = s.prepare(QStringLiteral("B01"));
+        p.settlement = b01.amountDue;
+        s.settleOnCredit(b01, p, QStringLiteral("13812345678"), true);
+        QCOMPARE(Rows::toText(f.db->scalar(QStringLiteral("select zy from yshzb where xsdh <> :a"), {{"a", y.text(2)}})),
+                 QStringLiteral("挂账华星公司13812345678"));
+    }
+
+    void freeSettlement()
+    {
+        Floor f;
+        CheckoutService s(f.db.db(), f.clock, f.session);
+        const Bill bill = s.prepare(QStringLiteral("C03"));
+        Payment p;
+        p.settlement = bill.amountDue;
+        p.customerName = QStringLiteral("普通客户");
+        const Operator cashier = *OperatorService(f.db.db()).findByNumber(QStringLiteral("002"));
+        const Operator manager = *OperatorService(f.db.db()).findByNumber(QStringLiteral("001"));
+        QCOMPARE(refusal([&] { s.settleFree(bill, p, cashier); }), QStringLiteral("你没有该项操作的权限。"));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from jzjl")), qint64(0));
+        s.settleFree(bill, p, manager);
+        QCOMPARE(Rows::toText(f.db->scalar(QStringLiteral("select jsfs from jzjl"))), QStringLiteral("2"));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from xfjl where sfzs = false")), qint64(0));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from xfjl")), qint64(3));
+    }
+
+    void takeoutIsSettledOnce()
+    {
+        Floor f;
+        OrderingService(f.db.db(), f.clock, f.session).orderDish(OrderingService::takeout(), QStringLiteral("0036"));
+        CheckoutService s(f.db.db(), f.clock, f.session);
+        const Bill bill = s.prepare(OrderingService::takeout());
+        QCOMPARE(bill.amountDue, Decimal(6));
+        s.settle(bill, cash(bill, "10"));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from ktjl where ct_th = :th"), {{"th", OrderingService::takeout()}}), qint64(0));
+        QCOMPARE(refusal([&] { s.settle(bill, cash(bill, "10")); }), QStringLiteral("外卖单已经结账，不能重复结账。"));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from jzjl")), qint64(1));
+    }
+
+    void twoTillsOneTable()
+    {
+        Floor f;
+        auto other = f.db.openSecond();
+        CheckoutService mine(f.db.db(), f.clock, f.session);
+        CheckoutService theirs(*other, f.clock, f.session);
+        const Bill seenHere = mine.prepare(QStringLiteral("A02"));
+        const Bill seenThere = theirs.prepare(QStringLiteral("A02"));
+        QCOMPARE(seenHere.billNumber, seenThere.billNumber); // only a preview
+        theirs.settle(seenThere, cash(seenThere, "200"));
+        QCOMPARE(refusal([&] { mine.settle(seenHere, cash(seenHere, "200")); }), QStringLiteral("餐台 A02 已经结账，不能重复结账。"));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from jzjl")), qint64(1));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from xfjl")), qint64(4));
+    }
+
+    void twoTillsAtTheSameMoment()
+    {
+        // Two tills, each on its own connection and thread, press 结 账 for one table together.
+        Floor f;
+        const DbConfig config = f.db.config();
+        const Session session = f.session;
+        const QDateTime now = f.clock.now();
+        std::atomic<int> ready{0};
+        std::atomic<int> settled{0};
+        QStringList refusals;
+        QMutex lock;
+        auto till = [&] {
+            Database db(config);
+            db.open();
+            FixedClock clock(now);
+            CheckoutService s(db, clock, session);
+            const Bill bill = s.prepare(QStringLiteral("B01"));
+            Payment p = cash(bill, "400");
+            ++ready;
+            while (ready < 2)
+                QThread::yieldCurrentThread();
+            try {
+                s.settle(bill, p);
+                ++settled;
+            } catch (const UserError &e) {
+                QMutexLocker l(&lock);
+                refusals << e.text();
+            } catch (const DbError &e) {
+                QMutexLocker l(&lock);
+                refusals << e.text();
+            }
+        };
+        std::thread a(till);
+        std::thread b(till);
+        a.join();
+        b.join();
+        QCOMPARE(settled.load(), 1);
+        QCOMPARE(refusals, QStringList{QStringLiteral("餐台 B01 已经结账，不能重复结账。")});
+        QCOMPARE(f.count(QStringLiteral("select count(*) from jzjl")), qint64(1));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from xfjl")), qint64(7));
+    }
+
+    void linesOrderedMeanwhileAreNeverLost()
+    {
+        Floor f;
+        CheckoutService s(f.db.db(), f.clock, f.session);
+        const Bill bill = s.prepare(QStringLiteral("A02"));
+        auto other = f.db.openSecond();
+        OrderingService(*other, f.clock, f.session).orderDish(QStringLiteral("A02"), QStringLiteral("0036"));
+        const QString why = refusal([&] { s.settle(bill, cash(bill, "200")); });
+        QVERIFY2(why.contains(QStringLiteral("请重新打开结账")), qPrintable(why));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from jzjl")), qint64(0));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from dcqrjl where ct_th = 'A02'")), qint64(5));
+        QCOMPARE(f.status(QStringLiteral("A02")), QStringLiteral("3"));
+        // Opened again, the bill includes the new line.
+        const Bill again = s.prepare(QStringLiteral("A02"));
+        s.settle(again, cash(again, "200"));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from xfjl")), qint64(5));
+    }
+
+    void failureHalfwayWritesNothing_data()
+    {
+        QTest::addColumn<int>("failAt");
+        for (int i : {3, 6, 9, 12, 15})
+            QTest::addRow("statement %d", i) << i;
+    }
+    void failureHalfwayWritesNothing()
+    {
+        QFETCH(int, failAt);
+        Floor f;
+        CheckoutService s(f.db.db(), f.clock, f.session);
+        const Bill bill = s.prepare(QStringLiteral("B01"));
+        Payment p = cash(bill, "400");
+        p.member = true;
+        p.memberNumber = QStringLiteral("8002");
+        f.db->failAfterStatements(failAt);
+        QVERIFY_THROWS_EXCEPTION(DbError, s.settle(bill, p));
+        f.db->failAfterStatements(0);
+        for (const char *t : {"jzjl", "xfjl"})
+            QCOMPARE(f.count(QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(t))), qint64(0));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from dcqrjl where ct_th = 'B01'")), qint64(7));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from ktjl where ct_th = 'B01'")), qint64(1));
+        QCOMPARE(f.status(QStringLiteral("B01")), QStringLiteral("3"));
+        QCOMPARE(Rows::toDecimal(f.db->scalar(QStringLiteral("select hy_xfzje from hyzl where hy_bh = '8002'"))), Decimal(8600));
+    }
+};
+
+CY_TEST_MAIN(TestCheckout)
+#include "tst_checkout.moc"
