@@ -142,9 +142,11 @@ std::optional<TableGroup> TableMapService::group(const QString &table) const
     return out;
 }
 
-QList<OrderLine> TableMapService::orderLines(const QString &table) const
+namespace {
+
+// The order lines of a query on dcqrjl, in the order it returned them.
+QList<OrderLine> readOrderLines(Rows r)
 {
-    Rows r = m_db.query(QStringLiteral("select * from dcqrjl where ct_th = :th order by ID asc"), {{"th", table.trimmed()}});
     QList<OrderLine> out;
     out.reserve(r.count());
     while (r.next()) {
@@ -173,6 +175,21 @@ QList<OrderLine> TableMapService::orderLines(const QString &table) const
         out.append(l);
     }
     return out;
+}
+
+} // namespace
+
+QList<OrderLine> TableMapService::orderLines(const QString &table) const
+{
+    return readOrderLines(
+        m_db.query(QStringLiteral("select * from dcqrjl where ct_th = :th order by ID asc"), {{"th", table.trimmed()}}));
+}
+
+QList<OrderLine> TableMapService::groupLines(const QString &mainTable) const
+{
+    return readOrderLines(m_db.query(QStringLiteral("select * from dcqrjl where ct_th in (select ct_th from ktjl "
+                                                    "where sfgl = true and glth = :th) order by ct_th asc, ID asc"),
+                                     {{"th", mainTable.trimmed()}}));
 }
 
 bool TableMapService::clearTable(const QString &table)

@@ -85,6 +85,9 @@ public:
     std::optional<TableGroup> group(const QString &table) const;
     // The table's order lines in the order they were entered.
     QList<OrderLine> orderLines(const QString &table) const;
+    // The order lines of every table of the group of `mainTable` (the main table included),
+    // ordered by table number and, within a table, in the order they were entered.
+    QList<OrderLine> groupLines(const QString &mainTable) const;
 
     // A settled table ('4') becomes idle, then the reservations are swept. False when the table
     // was no longer settled (another till got there first).

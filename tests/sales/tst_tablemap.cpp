@@ -6,6 +6,7 @@
 #include "salesfixture.h"
 
 #include "sales/openingservice.h"
+#include "sales/orderingservice.h"
 #include "sales/tablemapservice.h"
 
 #include "core/errors.h"
@@ -134,6 +135,26 @@ private slots:
         QVERIFY(group);
         QCOMPARE(group->main, QStringLiteral("C01"));
         QCOMPARE(group->members.size(), 2);
+    }
+
+    void groupLinesInTableOrder()
+    {
+        Floor f;
+        OpeningService(f.db.db(), f.clock, f.session)
+            .open(request(QStringLiteral("C01"), {QStringLiteral("C02"), QStringLiteral("B02")}));
+        OrderingService ordering(f.db.db(), f.clock, f.session);
+        const QList<std::pair<const char *, const char *>> ordered = {
+            {"C02", "0001"}, {"C01", "0003"}, {"B02", "0011"}, {"C01", "0007"}, {"C02", "0009"}};
+        for (const auto &[table, dish] : ordered)
+            ordering.orderDish(QString::fromLatin1(table), QString::fromLatin1(dish));
+
+        TableMapService map(f.db.db(), f.clock);
+        QStringList seen;
+        for (const OrderLine &l : map.groupLines(QStringLiteral("C01")))
+            seen << l.table + QLatin1Char('/') + l.dishCode;
+        // By table number, then in the order entered; A02's lines and other tables stay out.
+        QCOMPARE(seen, QStringList({"B02/0011", "C01/0003", "C01/0007", "C02/0001", "C02/0009"}));
+        QVERIFY(map.groupLines(QStringLiteral("A02")).isEmpty());
     }
 
     void openingRefusals_data()

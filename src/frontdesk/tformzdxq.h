@@ -1,0 +1,74 @@
+#pragma once
+
+// The bill details window (caption "账单详情"): everything a table, or the joined group it belongs
+// to, has ordered so far, read once when the window opens, and its print as a provisional bill.
+// It writes nothing.
+
+#include "sales/billprinter.h"
+#include "sales/orderline.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+class QTableView;
+class QTreeWidget;
+class QWidget;
+
+namespace cy {
+
+class AppPaths;
+class Clock;
+class Database;
+class Messages;
+
+class TFormzdxq : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // printers: the device the provisional bill goes through; empty means the system's print
+    // queues. The paper and footers come from the program folder's text/dyj.ini.
+    TFormzdxq(Database &db, const Clock &clock, Messages &messages, const AppPaths &paths, const QString &table,
+              QWidget *parent = nullptr, PrintDeviceFactory printers = {});
+    ~TFormzdxq() override;
+
+    QString table() const { return m_table; }
+    // Whether the table belongs to a joined group (the tree "关联台号" is then shown).
+    bool isGroup() const { return m_group; }
+    // The lines as the list shows them.
+    const QList<OrderLine> &lines() const;
+    // The text of the footer row under a column.
+    QString footerText(int column) const;
+    // The sum of the column 合计, as the footer shows it and the provisional bill prints it.
+    Decimal total() const { return m_total; }
+
+    // What "打印" prints: the store name, the table, the lines of the list and their total.
+    ProvisionalBill provisionalBill() const;
+    // "打印": prints the provisional bill on the registered bill printer or the first installed
+    // one, in the paper of dyj.ini; nothing for any other paper. A print that fails is told.
+    void print();
+
+private:
+    class Model;
+    class Footer;
+
+    void load();
+
+    Database &m_db;
+    const Clock &m_clock;
+    Messages &m_messages;
+    QString m_iniFile;
+    QString m_table;
+    PrintDeviceFactory m_printers;
+    bool m_group = false;
+    Decimal m_total;
+
+    QWidget *m_groupPanel;
+    QTreeWidget *m_tree;
+    Model *m_model;
+    QTableView *m_grid;
+    Footer *m_footer;
+};
+
+} // namespace cy
