@@ -8,6 +8,8 @@
 #include "frontdesk/tformghqx.h"
 #include "frontdesk/tformsjjp.h"
 #include "frontdesk/tqtyyform.h"
+#include "frontdesk/tsyjzgl.h"
+#include "frontdesk/tformzk.h"
 #include "office/databasesetup.h"
 #include "office/demodata.h"
 #include "widgets/messages.h"
@@ -98,6 +100,15 @@ int main(int argc, char *argv[])
         shoot(approval, QStringLiteral("approval"));
         cy::TFormsjjp keypad;
         shoot(keypad, QStringLiteral("keypad"));
+    }
+    {
+        cy::Tsyjzgl checkout(db, clock, session, messages, QStringLiteral("B01"));
+        checkout.findChild<QLineEdit *>(QStringLiteral("cash"))->setText(QStringLiteral("400"));
+        shoot(checkout, QStringLiteral("checkout"));
+        cy::CheckoutService service(db, clock, session);
+        const cy::Bill bill = service.prepare(QStringLiteral("B01"));
+        cy::TFormzk discount(db, service, messages, bill, cy::Payment(), QStringLiteral("001"));
+        shoot(discount, QStringLiteral("discount"));
     }
     {
         cy::Tsplace splash(paths.text() + QStringLiteral("/qycylogo.jpg"));

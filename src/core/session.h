@@ -22,8 +22,13 @@ public:
     bool takeout() const { return m_takeout; }
     void setTakeout(bool on) { m_takeout = on; }
 
+    // "jz" after an ordinary settlement, "gz" after a credit one: the title of the next bill print.
+    const QString &settlementMark() const { return m_mark; }
+    void setSettlementMark(const QString &mark) { m_mark = mark; }
+
 private:
     Operator m_operator;
+    QString m_mark;
     QString m_table;
     bool m_takeout = false;
 };

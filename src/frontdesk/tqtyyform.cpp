@@ -5,11 +5,14 @@
 #include "tformddjl.h"
 #include "tformqjp.h"
 #include "tformxtjp.h"
+#include "tformzdxq.h"
+#include "tsyjzgl.h"
 #include "txfkd.h"
 
 #include "widgets/messages.h"
 #include "widgets/themes.h"
 
+#include "sales/billprintjob.h"
 #include "sales/databasebackup.h"
 #include "sales/orderingservice.h"
 #include "sales/profitposting.h"
@@ -458,7 +461,10 @@ QWidget *Tqtyyform::buildRightButtons()
     g->addWidget(up, row, 0);
     g->addWidget(down, row++, 1);
     g->setRowStretch(row, 1);
+    connect(right->findChild<QPushButton *>(QStringLiteral("billDetails")), &QPushButton::clicked, this,
+            &Tqtyyform::showBillDetails);
     connect(m_selectTables, &QPushButton::clicked, this, &Tqtyyform::selectTables);
+    connect(checkout, &QPushButton::clicked, this, &Tqtyyform::checkout);
     connect(order, &QPushButton::clicked, this, &Tqtyyform::enterMenuMode);
     connect(more, &QPushButton::clicked, this, &Tqtyyform::raiseQuantity);
     connect(less, &QPushButton::clicked, this, &Tqtyyform::lowerQuantity);
@@ -1061,6 +1067,63 @@ void Tqtyyform::lowerQuantity()
         showFacts(currentTable());
 }
 
+bool Tqtyyform::checkout()
+{
+    const QString table = currentTable();
+    if (table.isEmpty())
+        return false;
+    try {
+        CheckoutService(m_db, m_clock, m_session).checkCanStart(table);
+    } catch (const UserError &e) {
+        m_messages.info(e.text());
+        return false;
+    } catch (const DbError &e) {
+        m_messages.error(e.text());
+        return false;
+    }
+    Tsyjzgl window(m_db, m_clock, m_session, m_messages, table, this);
+    window.setPrinter([this](const BillPrintData &bill) { printBill(bill); });
+    window.exec();
+    if (!window.settled()) {
+        showOrderLines();
+        return false;
+    }
+    // After a settlement the map is shown again, except for takeout, which goes on ordering.
+    if (table != OrderingService::takeout() && m_mode != Mode::Tables)
+        selectTables();
+    m_lines->setRowCount(0);
+    showOrderLines();
+    refreshDisplay();
+    return true;
+}
+
+void Tqtyyform::showBillDetails()
+{
+    if (currentTable().isEmpty())
+        return;
+    TFormzdxq details(m_db, m_clock, m_messages, AppPaths(m_folder), currentTable(), this, m_printDevices);
+    details.exec();
+}
+
+void Tqtyyform::printBill(const BillPrintData &bill)
+{
+    const BillSettings settings = BillSettings::read(m_textDir + QStringLiteral("/dyj.ini"));
+    if (!settings.prints())
+        return;
+    QString printer;
+    try {
+        printer = BillPrinter::registeredBillPrinter(m_db);
+    } catch (const DbError &) {
+        // No registered printer can be read: the first installed printer takes the bill.
+    }
+    auto *job = new BillPrintJob(bill, settings, printer, m_printDevices);
+    connect(job, &BillPrintJob::finished, this, [this](bool ok, const QString &error) {
+        if (!ok)
+            m_messages.notify(QStringLiteral("账单没有打印出来：") + error);
+    });
+    job->start();
+}
+
 // --- the pop-up menu ---------------------------------------------------------------------------
 
 QMenu *Tqtyyform::tableMenu()
@@ -1093,7 +1156,7 @@ QMenu *Tqtyyform::tableMenu()
             enterMenuMode();
     });
     add(QStringLiteral("预订"), QStringLiteral("menuReserve"), {Idle, Settled}, [] {});
-    add(QStringLiteral("结账"), QStringLiteral("menuCheckout"), {Ordering}, [] {});
+    add(QStringLiteral("结账"), QStringLiteral("menuCheckout"), {Ordering}, [this] { checkout(); });
     add(QStringLiteral("清台"), QStringLiteral("menuClear"), {Settled}, [this] {
         clearCurrentTable();
         refreshDisplay();

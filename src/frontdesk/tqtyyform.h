@@ -7,6 +7,8 @@
 
 #include "widgets/mainwindowbase.h"
 
+#include "sales/billprintdata.h"
+#include "sales/billprinter.h"
 #include "sales/menuservice.h"
 #include "sales/tablemapservice.h"
 
@@ -57,6 +59,15 @@ public:
     void scheduleRefresh();                     // the refresh 200 ms after an operation
     void selectTab(int index);
     void orderDish(const QString &dishCode);
+    // 结账: the checks, then the checkout window for the current table. True when settled.
+    bool checkout();
+    // 账 单: the current table's provisional bill.
+    void showBillDetails();
+    // Prints a bill on a worker thread; a bill that could not be printed is told without
+    // stopping the work.
+    void printBill(const BillPrintData &bill);
+    // Where bills are printed: the system's print queues unless a test gives other devices.
+    void setPrintDevices(PrintDeviceFactory devices) { m_printDevices = std::move(devices); }
     void raiseQuantity();
     void lowerQuantity();
     void setTheme(int index);
@@ -107,6 +118,7 @@ private:
     std::unique_ptr<TableMapService> m_map;
     QString m_textDir;
     QString m_folder;
+    PrintDeviceFactory m_printDevices;
     Mode m_mode = Mode::Tables;
     QString m_roomTypeCode;    // of the selected room-type tab; empty for 全部
     int m_lastRoomTab = 0;

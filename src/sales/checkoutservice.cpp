@@ -35,18 +35,6 @@ QStringList billTables(const Bill &bill)
     return bill.group ? bill.groupTables : QStringList{bill.table};
 }
 
-// The parts of a line that decide what the bill charges.
-bool sameLines(const QList<OrderLine> &a, const QList<OrderLine> &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (int i = 0; i < a.size(); ++i)
-        if (a[i].id != b[i].id || a[i].amount != b[i].amount || a[i].quantity != b[i].quantity || a[i].price != b[i].price
-            || a[i].gift != b[i].gift)
-            return false;
-    return true;
-}
-
 } // namespace
 
 QString Bill::amountDueText() const
@@ -73,6 +61,32 @@ void CheckoutService::checkCanStart(const QString &tableIn) const
     }
     if (m_db.query(QStringLiteral("select ID from dcqrjl where ct_th = :th"), {{"th", table}}).isEmpty())
         throw UserError(QStringLiteral("该餐台还有菜单没有上菜确认，请确认。"));
+}
+
+bool CheckoutService::sameLines(const QHash<qint64, ChargedLine> &now, const QList<OrderLine> &seen)
+{
+    if (now.size() != seen.size())
+        return false;
+    for (const OrderLine &l : seen) {
+        auto it = now.find(l.id);
+        if (it == now.end() || it->price != l.price || it->quantity != l.quantity || it->amount != l.amount
+            || it->gift != l.gift)
+            return false;
+    }
+    return true;
+}
+
+QHash<qint64, CheckoutService::ChargedLine> CheckoutService::chargedLines(const QStringList &tables) const
+{
+    Params params;
+    const QString sql = QStringLiteral("select ID, cd_jg, cd_sl, hj, sfzs from dcqrjl where ct_th in ") + inList(tables, params);
+    QHash<qint64, ChargedLine> out;
+    m_db.eachRow(sql, params, [&out](const Database::TextRow &r) {
+        out.insert(r.text(0).toLongLong(),
+                   ChargedLine{Rows::toDecimal(r.text(1)), Rows::toDecimal(r.text(2)), Rows::toDecimal(r.text(3)),
+                               Rows::toBool(QVariant(r.text(4)))});
+    });
+    return out;
 }
 
 QList<OrderLine> CheckoutService::currentLines(const Bill &bill) const
@@ -224,7 +238,7 @@ SettledBill CheckoutService::write(const Bill &bill, const Payment &p, const QSt
     if (m_db.exec(QStringLiteral("delete from ktjl where ct_th in ") + in, claim) == 0 && takeout)
         throw UserError(QStringLiteral("外卖单已经结账，不能重复结账。"));
     // Lines ordered or changed by another till since the bill was read are never settled unseen.
-    if (!sameLines(currentLines(bill), bill.lines))
+    if (!sameLines(chargedLines(tables), bill.lines))
         throw UserError(QStringLiteral("该餐台的点菜记录已经改变（其他收银台刚刚点菜或修改），请重新打开结账。"));
 
     Numbering numbers(m_db, m_clock);
@@ -265,29 +279,41 @@ SettledBill CheckoutService::write(const Bill &bill, const Payment &p, const QSt
     const QString waiter = bill.waiter.trimmed();
     const QString waiterNumber =
         Rows::toText(m_db.scalar(QStringLiteral("select fwybh from ygxx where fwyxm = :xm order by ID asc"), {{"xm", waiter}}));
+    QHash<QString, QString> names;
+    {
+        QStringList codes;
+        for (const OrderLine &l : bill.lines)
+            if (!codes.contains(l.dishCode))
+                codes << l.dishCode;
+        Params params;
+        const QString sql = QStringLiteral("select cd_bh, cd_mc from cdxm where cd_bh in ") + inList(codes, params);
+        if (!codes.isEmpty())
+            m_db.eachRow(sql, params, [&names](const Database::TextRow &r) { names.insert(r.text(0), r.text(1)); });
+    }
+    // One prepared statement, run once per line.
+    const QString insertLine = QStringLiteral(
+        "insert into xfjl (jzid, ct_th, jzsj, fwybh, fwymc, cd_fl, cd_bh, cd_mc, cd_dw, cd_dj, jf_sl, xfhj, tc_sl, "
+        "tcly, sfzs, xfrq) values (:a, :b, :c, :d, :e, :f, :g, :h, :i, :j, :k, :l, :m, :n, :o, :p)");
     for (const OrderLine &l : bill.lines) {
-        QString name = Rows::toText(m_db.scalar(QStringLiteral("select cd_mc from cdxm where cd_bh = :bh"), {{"bh", l.dishCode}}));
+        QString name = names.value(l.dishCode);
         if (name.isEmpty())
             name = l.dishName; // a dish taken off the menu keeps its name on the bill
-        m_db.exec(QStringLiteral("insert into xfjl (jzid, ct_th, jzsj, fwybh, fwymc, cd_fl, cd_bh, cd_mc, cd_dw, cd_dj, "
-                                 "jf_sl, xfhj, tc_sl, tcly, sfzs, xfrq) values (:a, :b, :c, :d, :e, :f, :g, :h, :i, :j, "
-                                 ":k, :l, :m, :n, :o, :p)"),
-                  {{"a", s.billNumber},
-                   {"b", bill.table},
-                   {"c", s.at},
-                   {"d", waiterNumber},
-                   {"e", waiter},
-                   {"f", l.category},
-                   {"g", l.dishCode},
-                   {"h", name},
-                   {"i", l.unit},
-                   {"j", QVariant::fromValue(l.price)},
-                   {"k", QVariant::fromValue(l.quantity)},
-                   {"l", QVariant::fromValue(l.price * l.quantity)},
-                   {"m", QVariant::fromValue(l.returned)},
-                   {"n", l.returnReason},
-                   {"o", l.gift || kind == QLatin1String("2")},
-                   {"p", s.at.date()}});
+        m_db.exec(insertLine, {{"a", s.billNumber},
+                               {"b", bill.table},
+                               {"c", s.at},
+                               {"d", waiterNumber},
+                               {"e", waiter},
+                               {"f", l.category},
+                               {"g", l.dishCode},
+                               {"h", name},
+                               {"i", l.unit},
+                               {"j", QVariant::fromValue(l.price)},
+                               {"k", QVariant::fromValue(l.quantity)},
+                               {"l", QVariant::fromValue(l.price * l.quantity)},
+                               {"m", QVariant::fromValue(l.returned)},
+                               {"n", l.returnReason},
+                               {"o", l.gift || kind == QLatin1String("2")},
+                               {"p", s.at.date()}});
     }
 
     Params clear;

@@ -11,6 +11,7 @@
 #include "core/operator.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -142,8 +143,19 @@ public:
     static void checkPayment(const Payment &payment);
 
 private:
+    // What a line charges: the parts compared to see whether a bill changed.
+    struct ChargedLine
+    {
+        Decimal price;
+        Decimal quantity;
+        Decimal amount;
+        bool gift = false;
+    };
     SettledBill write(const Bill &bill, const Payment &payment, const QString &kind);
     QList<OrderLine> currentLines(const Bill &bill) const;
+    // What each line of the tables charges now, by line ID.
+    QHash<qint64, ChargedLine> chargedLines(const QStringList &tables) const;
+    static bool sameLines(const QHash<qint64, ChargedLine> &now, const QList<OrderLine> &seen);
 
     Database &m_db;
     const Clock &m_clock;

@@ -23,3 +23,15 @@ void QtMessages::error(const QString &text)
 }
 
 } // namespace cy
+
+namespace cy {
+
+void QtMessages::notify(const QString &text)
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("提示"), text, QMessageBox::Ok, m_parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+}
+
+} // namespace cy

@@ -20,6 +20,9 @@ public:
     // Yes/No question; defaultYes names the button Enter presses. True for Yes.
     virtual bool question(const QString &text, bool defaultYes = true, Icon icon = Icon::Question) = 0;
     virtual void error(const QString &text) = 0;
+    // A notice that must not stop the work (a bill that could not be printed): shown without
+    // waiting for the operator.
+    virtual void notify(const QString &text) { info(text); }
 };
 
 class QtMessages : public Messages
@@ -29,6 +32,7 @@ public:
     void info(const QString &text) override;
     bool question(const QString &text, bool defaultYes = true, Icon icon = Icon::Question) override;
     void error(const QString &text) override;
+    void notify(const QString &text) override;
 
 private:
     QWidget *m_parent;

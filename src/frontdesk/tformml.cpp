@@ -1,0 +1,81 @@
+#include "tformml.h"
+
+#include "tformghqx.h"
+
+#include "widgets/messages.h"
+#include "widgets/numerickeypad.h"
+
+#include "core/database.h"
+#include "core/errors.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace cy {
+
+TFormml::TFormml(Database &db, const CheckoutService &checkout, Messages &messages, const Bill &bill,
+                 const QString &actingOperator, QWidget *parent)
+    : QDialog(parent), m_db(db), m_checkout(checkout), m_messages(messages), m_bill(bill), m_acting(actingOperator)
+{
+    setWindowTitle(QStringLiteral("抹零"));
+    setObjectName(QStringLiteral("TFormml"));
+    auto *form = new QFormLayout(this);
+    auto *row = new QHBoxLayout;
+    m_amount = new QLineEdit(QStringLiteral("0"), this);
+    m_amount->setObjectName(QStringLiteral("amount"));
+    m_keyboard = new QPushButton(QStringLiteral("…"), this);
+    m_keyboard->setObjectName(QStringLiteral("keyboard"));
+    m_keyboard->setToolTip(QStringLiteral("键盘"));
+    m_keyboard->setFixedWidth(36);
+    row->addWidget(m_amount);
+    row->addWidget(m_keyboard);
+    form->addRow(QStringLiteral("输入抹零金额："), row);
+    auto *buttons = new QHBoxLayout;
+    auto *ok = new QPushButton(QStringLiteral("确定"), this);
+    ok->setObjectName(QStringLiteral("ok"));
+    ok->setDefault(true);
+    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    form->addRow(buttons);
+    connect(ok, &QPushButton::clicked, this, &TFormml::confirm);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_keyboard, &QPushButton::clicked, this, [this] {
+        NumericKeypad keypad(QStringLiteral("键盘"), this);
+        keypad.setObjectName(QStringLiteral("TFormszjp2"));
+        keypad.placeBeside(m_keyboard);
+        if (keypad.exec() == QDialog::Accepted) {
+            if (const auto v = Decimal::parse(keypad.text()))
+                m_amount->setText(v->toPlainString());
+        }
+    });
+}
+
+void TFormml::confirm()
+{
+    const auto amount = Decimal::parse(m_amount->text());
+    if (!amount) {
+        m_messages.info(QStringLiteral("请输入抹零金额。"));
+        m_amount->setFocus();
+        return;
+    }
+    try {
+        m_result = m_checkout.roundOff(m_bill, *amount, m_acting);
+        accept();
+    } catch (const ApprovalNeeded &e) {
+        m_messages.info(e.text());
+        TFormghqx approval(m_db, m_messages, TFormghqx::Kind::RoundOff, Decimal(), this);
+        if (approval.exec() == QDialog::Accepted)
+            m_acting = approval.approver().number;
+    } catch (const UserError &e) {
+        m_messages.info(e.text());
+    } catch (const DbError &e) {
+        m_messages.error(e.text());
+    }
+}
+
+} // namespace cy

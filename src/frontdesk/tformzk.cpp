@@ -1,0 +1,102 @@
+#include "tformzk.h"
+
+#include "tformghqx.h"
+
+#include "widgets/messages.h"
+#include "widgets/numerickeypad.h"
+
+#include "core/database.h"
+#include "core/errors.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace cy {
+
+TFormzk::TFormzk(Database &db, const CheckoutService &checkout, Messages &messages, const Bill &bill,
+                 const Payment &current, const QString &actingOperator, QWidget *parent)
+    : QDialog(parent), m_db(db), m_checkout(checkout), m_messages(messages), m_bill(bill), m_current(current),
+      m_acting(actingOperator)
+{
+    setWindowTitle(QStringLiteral("打折设置"));
+    setObjectName(QStringLiteral("TFormzk"));
+    auto *form = new QFormLayout(this);
+    auto *rateRow = new QHBoxLayout;
+    m_rate = new QLineEdit(QStringLiteral("0"), this);
+    m_rate->setObjectName(QStringLiteral("rate"));
+    m_rate->setValidator(new QIntValidator(0, 100, m_rate));
+    m_keyboard = new QPushButton(QStringLiteral("…"), this);
+    m_keyboard->setObjectName(QStringLiteral("keyboard"));
+    m_keyboard->setToolTip(QStringLiteral("键盘"));
+    m_keyboard->setFixedWidth(36);
+    rateRow->addWidget(m_rate);
+    rateRow->addWidget(m_keyboard);
+    form->addRow(QStringLiteral("折率：(%)"), rateRow);
+    m_all = new QRadioButton(QStringLiteral("全部消费项目打折"), this);
+    m_all->setObjectName(QStringLiteral("allItems"));
+    m_some = new QRadioButton(QStringLiteral("所有允许打折的项目"), this);
+    m_some->setObjectName(QStringLiteral("discountable"));
+    m_some->setChecked(true);
+    form->addRow(m_all);
+    form->addRow(m_some);
+    auto *buttons = new QHBoxLayout;
+    auto *ok = new QPushButton(QStringLiteral("确定"), this);
+    ok->setObjectName(QStringLiteral("ok"));
+    ok->setDefault(true);
+    auto *back = new QPushButton(QStringLiteral("返回"), this);
+    back->setObjectName(QStringLiteral("back"));
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(back);
+    form->addRow(buttons);
+    connect(ok, &QPushButton::clicked, this, &TFormzk::confirm);
+    connect(back, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_keyboard, &QPushButton::clicked, this, [this] {
+        // The amount keypad hands over only a number.
+        NumericKeypad keypad(QStringLiteral("键盘"), this);
+        keypad.setObjectName(QStringLiteral("TFormszjp2"));
+        keypad.placeBeside(m_keyboard);
+        bool ok = false;
+        if (keypad.exec() == QDialog::Accepted) {
+            const double v = keypad.text().trimmed().toDouble(&ok);
+            if (ok)
+                m_rate->setText(QString::number(qRound(v)));
+        }
+    });
+}
+
+void TFormzk::setAllItems(bool all)
+{
+    (all ? m_all : m_some)->setChecked(true);
+}
+
+void TFormzk::confirm()
+{
+    bool ok = false;
+    const int rate = m_rate->text().trimmed().toInt(&ok);
+    if (!ok) {
+        m_messages.info(QStringLiteral("请输入整数折率。"));
+        m_rate->setFocus();
+        return;
+    }
+    try {
+        m_result = m_checkout.discount(m_bill, rate, m_all->isChecked(), m_acting, m_current);
+        accept();
+    } catch (const ApprovalNeeded &e) {
+        m_messages.info(e.text());
+        // Another operator may approve: the window then acts for that operator.
+        TFormghqx approval(m_db, m_messages, TFormghqx::Kind::Discount, Decimal(), this);
+        if (approval.exec() == QDialog::Accepted)
+            m_acting = approval.approver().number;
+    } catch (const UserError &e) {
+        m_messages.info(e.text());
+    } catch (const DbError &e) {
+        m_messages.error(e.text());
+    }
+}
+
+} // namespace cy

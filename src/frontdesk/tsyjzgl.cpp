@@ -1,0 +1,563 @@
+#include "tsyjzgl.h"
+
+#include "tformghqx.h"
+#include "tformml.h"
+#include "tformzk.h"
+
+#include "widgets/inputdialog.h"
+#include "widgets/keypad.h"
+#include "widgets/messages.h"
+
+#include "core/clock.h"
+#include "core/database.h"
+#include "core/errors.h"
+#include "core/session.h"
+#include "core/switches.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace cy {
+
+namespace {
+
+QLabel *amountLabel(const QString &name, QWidget *parent, int pixels, const QString &colour)
+{
+    auto *l = new QLabel(QStringLiteral("0.00"), parent);
+    l->setObjectName(name);
+    QFont f = l->font();
+    f.setPixelSize(pixels);
+    f.setBold(true);
+    l->setFont(f);
+    l->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setMinimumWidth(150);
+    return l;
+}
+
+QLineEdit *moneyField(const QString &name, QWidget *parent)
+{
+    auto *e = new QLineEdit(QStringLiteral("0.00"), parent);
+    e->setObjectName(name);
+    e->setAlignment(Qt::AlignRight);
+    e->setMinimumHeight(30);
+    return e;
+}
+
+Decimal amountOf(const QLineEdit *e)
+{
+    return Decimal::parse(e->text()).value_or(Decimal());
+}
+
+} // namespace
+
+Tsyjzgl::Tsyjzgl(Database &db, const Clock &clock, Session &session, Messages &messages, const QString &table,
+                 QWidget *parent)
+    : QDialog(parent), m_db(db), m_clock(clock), m_session(session), m_messages(messages),
+      m_checkout(db, clock, session)
+{
+    setWindowTitle(QStringLiteral("结账"));
+    setObjectName(QStringLiteral("Tsyjzgl"));
+    build();
+    try {
+        m_bill = m_checkout.prepare(table);
+    } catch (const DbError &) {
+        m_bill.table = table;
+        m_bill.complete = false;
+    }
+    fill();
+}
+
+void Tsyjzgl::build()
+{
+    auto *outer = new QVBoxLayout(this);
+
+    // The bill's identity.
+    auto *head = new QHBoxLayout;
+    m_billNumber = new QLabel(this);
+    m_billNumber->setObjectName(QStringLiteral("billNumber"));
+    m_tableLabel = new QLabel(this);
+    m_tableLabel->setObjectName(QStringLiteral("table"));
+    m_waiter = new QLabel(this);
+    m_waiter->setObjectName(QStringLiteral("waiter"));
+    m_meal = new QLabel(this);
+    m_meal->setObjectName(QStringLiteral("meal"));
+    for (const auto &[caption, label] : QList<std::pair<QString, QLabel *>>{{QStringLiteral("结账单号："), m_billNumber},
+                                                                            {QStringLiteral("台号："), m_tableLabel},
+                                                                            {QStringLiteral("服务员："), m_waiter},
+                                                                            {QStringLiteral("餐号："), m_meal}}) {
+        head->addWidget(new QLabel(caption, this));
+        QFont f = label->font();
+        f.setBold(true);
+        label->setFont(f);
+        head->addWidget(label);
+        head->addSpacing(16);
+    }
+    head->addStretch();
+    outer->addLayout(head);
+
+    auto *body = new QHBoxLayout;
+    auto *left = new QVBoxLayout;
+
+    // Amounts.
+    auto *amounts = new QGroupBox(this);
+    auto *ag = new QGridLayout(amounts);
+    m_due = amountLabel(QStringLiteral("due"), amounts, 26, QStringLiteral("#c00000"));
+    m_settlementLabel = amountLabel(QStringLiteral("settlement"), amounts, 26, QStringLiteral("#1d3c6e"));
+    m_concession = amountLabel(QStringLiteral("concession"), amounts, 18, QStringLiteral("#555555"));
+    m_change = amountLabel(QStringLiteral("change"), amounts, 26, QStringLiteral("#0a7a2a"));
+    ag->addWidget(new QLabel(QStringLiteral("应收金额："), amounts), 0, 0);
+    ag->addWidget(m_due, 0, 1);
+    ag->addWidget(new QLabel(QStringLiteral("结算金额："), amounts), 0, 2);
+    ag->addWidget(m_settlementLabel, 0, 3);
+    ag->addWidget(new QLabel(QStringLiteral("优惠："), amounts), 1, 0);
+    ag->addWidget(m_concession, 1, 1);
+    ag->addWidget(new QLabel(QStringLiteral("找零："), amounts), 1, 2);
+    ag->addWidget(m_change, 1, 3);
+    left->addWidget(amounts);
+
+    // Payment.
+    m_payArea = new QGroupBox(QStringLiteral("付款操作"), this);
+    m_payArea->setObjectName(QStringLiteral("payArea"));
+    auto *pg = new QGridLayout(m_payArea);
+    m_cash = moneyField(QStringLiteral("cash"), m_payArea);
+    QFont big = m_cash->font();
+    big.setPixelSize(20);
+    big.setBold(true);
+    m_cash->setFont(big);
+    m_bank = moneyField(QStringLiteral("bankCard"), m_payArea);
+    m_credit = moneyField(QStringLiteral("creditCard"), m_payArea);
+    m_stored = moneyField(QStringLiteral("storedValue"), m_payArea);
+    m_voucher = moneyField(QStringLiteral("voucher"), m_payArea);
+    m_invoice = new QLineEdit(m_payArea);
+    m_invoice->setObjectName(QStringLiteral("invoiceAmount"));
+    m_invoice->setMaxLength(30);
+    m_customer = new QLineEdit(QStringLiteral("普通客户"), m_payArea);
+    m_customer->setObjectName(QStringLiteral("customer"));
+    m_name = new QLineEdit(QStringLiteral("普通客户"), m_payArea);
+    m_name->setObjectName(QStringLiteral("name"));
+    m_cardType = new QLabel(m_payArea);
+    m_cardType->setObjectName(QStringLiteral("cardType"));
+    m_balanceLabel = new QLabel(QStringLiteral("0.00"), m_payArea);
+    m_balanceLabel->setObjectName(QStringLiteral("balance"));
+    m_customerCaption = new QLabel(QStringLiteral("客户："), m_payArea);
+    m_invoiceCaption = new QLabel(QStringLiteral("发票金额："), m_payArea);
+    int row = 0;
+    pg->addWidget(new QLabel(QStringLiteral("实收现金："), m_payArea), row, 0);
+    pg->addWidget(m_cash, row++, 1, 1, 3);
+    pg->addWidget(new QLabel(QStringLiteral("银行卡："), m_payArea), row, 0);
+    pg->addWidget(m_bank, row, 1);
+    pg->addWidget(new QLabel(QStringLiteral("信用卡："), m_payArea), row, 2);
+    pg->addWidget(m_credit, row++, 3);
+    pg->addWidget(new QLabel(QStringLiteral("储值卡："), m_payArea), row, 0);
+    pg->addWidget(m_stored, row, 1);
+    pg->addWidget(new QLabel(QStringLiteral("代金卷："), m_payArea), row, 2);
+    pg->addWidget(m_voucher, row++, 3);
+    pg->addWidget(m_customerCaption, row, 0);
+    pg->addWidget(m_customer, row, 1);
+    pg->addWidget(new QLabel(QStringLiteral("名称："), m_payArea), row, 2);
+    pg->addWidget(m_name, row++, 3);
+    pg->addWidget(new QLabel(QStringLiteral("会员卡类型："), m_payArea), row, 0);
+    pg->addWidget(m_cardType, row, 1);
+    pg->addWidget(new QLabel(QStringLiteral("储值余额："), m_payArea), row, 2);
+    pg->addWidget(m_balanceLabel, row++, 3);
+    pg->addWidget(m_invoiceCaption, row, 0);
+    pg->addWidget(m_invoice, row++, 1);
+    auto *toggles = new QHBoxLayout;
+    m_jointBox = new QCheckBox(QStringLiteral("是否联合结账"), m_payArea);
+    m_jointBox->setObjectName(QStringLiteral("joint"));
+    m_invoiceBox = new QCheckBox(QStringLiteral("是否开发票"), m_payArea);
+    m_invoiceBox->setObjectName(QStringLiteral("invoice"));
+    m_memberBox = new QCheckBox(QStringLiteral("是否会员"), m_payArea);
+    m_memberBox->setObjectName(QStringLiteral("member"));
+    for (QCheckBox *b : {m_jointBox, m_invoiceBox, m_memberBox})
+        toggles->addWidget(b);
+    pg->addLayout(toggles, row++, 0, 1, 4);
+    m_autoPrint = new QCheckBox(QStringLiteral("结账后自动打印账单"), m_payArea);
+    m_autoPrint->setObjectName(QStringLiteral("autoPrint"));
+    m_autoPrint->setChecked(true);
+    pg->addWidget(m_autoPrint, row++, 0, 1, 4);
+    left->addWidget(m_payArea);
+    body->addLayout(left, 1);
+
+    // Keypad and the buttons.
+    auto *right = new QVBoxLayout;
+    m_keys = new Keypad(this, QSize(62, 44));
+    m_keys->setObjectName(QStringLiteral("keypad"));
+    m_keys->setTarget(m_cash);
+    right->addWidget(m_keys);
+    auto *bg = new QGridLayout;
+    auto makeButton = [&](const QString &text, const QString &name, int r, int c) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setMinimumSize(92, 40);
+        bg->addWidget(b, r, c);
+        return b;
+    };
+    auto *settleButton = makeButton(QStringLiteral("结 账"), QStringLiteral("settle"), 0, 0);
+    m_credit_ = makeButton(QStringLiteral("挂 账"), QStringLiteral("credit"), 0, 1);
+    m_free = makeButton(QStringLiteral("免 单"), QStringLiteral("free"), 1, 0);
+    m_discount = makeButton(QStringLiteral("折 扣"), QStringLiteral("discount"), 1, 1);
+    auto *roundOff = makeButton(QStringLiteral("优惠 / 抹零"), QStringLiteral("roundOff"), 2, 0);
+    auto *print = makeButton(QStringLiteral("打 单"), QStringLiteral("print"), 2, 1);
+    auto *lines = makeButton(QStringLiteral("账单"), QStringLiteral("showLines"), 3, 0);
+    auto *close = makeButton(QStringLiteral("返 回"), QStringLiteral("close"), 3, 1);
+    QFont sf = settleButton->font();
+    sf.setBold(true);
+    settleButton->setFont(sf);
+    right->addLayout(bg);
+    right->addStretch();
+    body->addLayout(right);
+    outer->addLayout(body);
+
+    // The bill's lines, shown on demand.
+    m_linesPanel = new QGroupBox(QStringLiteral("消费清单"), this);
+    m_linesPanel->setObjectName(QStringLiteral("linesPanel"));
+    auto *lh = new QHBoxLayout(m_linesPanel);
+    m_group = new QTreeWidget(m_linesPanel);
+    m_group->setObjectName(QStringLiteral("group"));
+    m_group->setHeaderLabel(QStringLiteral("关联台号"));
+    m_group->setFixedWidth(110);
+    lh->addWidget(m_group);
+    m_lines = new QTableWidget(0, 11, m_linesPanel);
+    m_lines->setObjectName(QStringLiteral("lines"));
+    m_lines->setHorizontalHeaderLabels({QStringLiteral("台号"), QStringLiteral("菜单编号"), QStringLiteral("菜单名称"),
+                                        QStringLiteral("单位"), QStringLiteral("单价"), QStringLiteral("消费数量"),
+                                        QStringLiteral("退菜数量"), QStringLiteral("计数"), QStringLiteral("合计"),
+                                        QStringLiteral("服务员"), QStringLiteral("赠送")});
+    m_lines->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_lines->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_lines->verticalHeader()->hide();
+    lh->addWidget(m_lines, 1);
+    m_linesPanel->hide();
+    outer->addWidget(m_linesPanel, 1);
+
+    // Which field the keypad types into: the last of these that had the focus.
+    for (QLineEdit *e : {m_cash, m_invoice, m_customer, m_bank, m_credit, m_stored, m_voucher})
+        e->installEventFilter(this);
+
+    connect(settleButton, &QPushButton::clicked, this, &Tsyjzgl::settle);
+    connect(m_credit_, &QPushButton::clicked, this, &Tsyjzgl::settleOnCredit);
+    connect(m_free, &QPushButton::clicked, this, &Tsyjzgl::settleFree);
+    connect(m_discount, &QPushButton::clicked, this, &Tsyjzgl::openDiscount);
+    connect(roundOff, &QPushButton::clicked, this, &Tsyjzgl::openRoundOff);
+    connect(print, &QPushButton::clicked, this, &Tsyjzgl::printNow);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(lines, &QPushButton::clicked, this, [this] {
+        setWindowState(windowState() | Qt::WindowMaximized);
+        m_linesPanel->setVisible(!m_linesPanel->isVisible());
+    });
+    connect(m_jointBox, &QCheckBox::toggled, this, &Tsyjzgl::setJoint);
+    connect(m_invoiceBox, &QCheckBox::toggled, this, &Tsyjzgl::setInvoice);
+    connect(m_memberBox, &QCheckBox::toggled, this, &Tsyjzgl::setMember);
+    for (QLineEdit *e : {m_cash, m_bank, m_credit, m_stored, m_voucher})
+        connect(e, &QLineEdit::textChanged, this, &Tsyjzgl::updateChange);
+    connect(m_customer, &QLineEdit::textEdited, this, &Tsyjzgl::memberNumberChanged);
+    connect(m_keys, &Keypad::typed, this, [this] {
+        if (m_keys->target() == m_customer)
+            memberNumberChanged();
+    });
+}
+
+bool Tsyjzgl::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn)
+        if (auto *e = qobject_cast<QLineEdit *>(watched))
+            m_keys->setTarget(e);
+    return QDialog::eventFilter(watched, event);
+}
+
+void Tsyjzgl::fill()
+{
+    Switches sw(m_db);
+    m_discount->setEnabled(sw.isOn(QStringLiteral("zkgn")));
+    m_credit_->setEnabled(sw.isOn(QStringLiteral("gzgn")));
+    m_free->setEnabled(sw.isOn(QStringLiteral("mdmode")));
+
+    m_tableLabel->setText(m_bill.table);
+    m_billNumber->setText(m_bill.billNumber);
+    m_waiter->setText(m_bill.waiter);
+    m_meal->setText(m_bill.mealNumber);
+    m_due->setText(m_bill.amountDueText());
+    m_settlementLabel->setText(m_bill.amountDueText());
+    m_adjust = Payment();
+    m_adjust.settlement = m_bill.amountDue;
+    auto *cashier = new QLabel(QStringLiteral("收银员：") + m_session.op().name, this);
+    cashier->setObjectName(QStringLiteral("cashier"));
+    layout()->addWidget(cashier);
+
+    m_group->clear();
+    m_group->setVisible(m_bill.group);
+    if (m_bill.group) {
+        auto *root = new QTreeWidgetItem(m_group, {m_bill.mainTable + QStringLiteral("主台")});
+        for (const QString &t : m_bill.groupTables)
+            if (t != m_bill.mainTable)
+                root->addChild(new QTreeWidgetItem({t}));
+        m_group->expandAll();
+    }
+    m_lines->setRowCount(int(m_bill.lines.size()));
+    for (int r = 0; r < m_bill.lines.size(); ++r) {
+        const OrderLine &l = m_bill.lines[r];
+        const QStringList cells = {l.table, l.dishCode, l.dishName, l.unit, l.price.toString(), l.quantity.toPlainString(),
+                                   l.returned.toPlainString(), l.countQuantity.toPlainString(), l.amount.toString(),
+                                   l.waiterName, l.gift ? QStringLiteral("是") : QStringLiteral("否")};
+        for (int c = 0; c < cells.size(); ++c)
+            m_lines->setItem(r, c, new QTableWidgetItem(cells[c]));
+    }
+    setJoint(false);
+    setInvoice(false);
+    if (!m_bill.complete) {
+        m_payArea->setEnabled(false);
+        for (auto *b : findChildren<QPushButton *>())
+            if (b->objectName() != QLatin1String("close") && b->objectName() != QLatin1String("showLines"))
+                b->setEnabled(false);
+        m_messages.info(QStringLiteral("该单有未完成项目不能结账。"));
+    }
+    updateChange();
+}
+
+Payment Tsyjzgl::payment() const
+{
+    Payment p = m_adjust;
+    p.cash = amountOf(m_cash);
+    p.joint = m_jointBox->isChecked();
+    if (p.joint) {
+        p.bankCard = amountOf(m_bank);
+        p.creditCard = amountOf(m_credit);
+        p.storedValue = amountOf(m_stored);
+        p.voucher = amountOf(m_voucher);
+    }
+    p.invoice = m_invoiceBox->isChecked();
+    p.invoiceAmount = p.invoice ? amountOf(m_invoice) : Decimal();
+    p.member = m_memberBox->isChecked();
+    p.memberNumber = m_customer->text().trimmed();
+    p.customerName = m_name->text().trimmed();
+    p.memberBalance = p.member ? m_balance : Decimal();
+    return p;
+}
+
+void Tsyjzgl::updateChange()
+{
+    // A field that cannot be read as an amount leaves the change as it was.
+    for (QLineEdit *e : {m_cash, m_bank, m_credit, m_stored, m_voucher})
+        if (!e->text().trimmed().isEmpty() && !Decimal::parse(e->text()))
+            return;
+    m_change->setText(payment().change().toString());
+}
+
+void Tsyjzgl::applyAdjustment(const Payment &p)
+{
+    m_adjust.settlement = p.settlement;
+    m_adjust.concession = p.concession;
+    m_adjust.discountRate = p.discountRate;
+    m_settlementLabel->setText(p.settlement.toString());
+    m_concession->setText(p.concession.toString());
+    if (m_invoiceBox->isChecked())
+        m_invoice->setText(p.settlement.toString());
+    updateChange();
+}
+
+void Tsyjzgl::setMember(bool on)
+{
+    if (m_memberBox->isChecked() != on)
+        m_memberBox->setChecked(on); // comes back here through the toggle
+    if (on) {
+        m_customerCaption->setText(QStringLiteral("会员编号:"));
+        m_customer->clear();
+        m_name->clear();
+        m_cardType->clear();
+        m_balance = Decimal();
+        m_balanceLabel->setText(m_balance.toString());
+        m_customer->setFocus();
+    } else {
+        m_customerCaption->setText(QStringLiteral("客户:"));
+        m_customer->setText(QStringLiteral("普通客户"));
+        m_name->setText(QStringLiteral("普通客户"));
+        m_cardType->clear();
+        m_balance = Decimal();
+        m_balanceLabel->setText(m_balance.toString());
+    }
+}
+
+void Tsyjzgl::memberNumberChanged()
+{
+    if (!m_memberBox->isChecked()) {
+        setJoint(false);
+        return;
+    }
+    try {
+        if (const auto m = m_checkout.findMember(m_customer->text())) {
+            m_name->setText(m->name);
+            m_cardType->setText(m->cardType);
+            m_balance = m->balance;
+            m_balanceLabel->setText(m_balance.toString());
+        }
+    } catch (const DbError &e) {
+        m_messages.error(e.text());
+    }
+    setJoint(true);
+}
+
+void Tsyjzgl::setJoint(bool on)
+{
+    if (m_jointBox->isChecked() != on) {
+        m_jointBox->setChecked(on);
+        return; // the toggle comes back here
+    }
+    for (QLineEdit *e : {m_bank, m_credit, m_stored, m_voucher}) {
+        e->setEnabled(on);
+        if (!on)
+            e->setText(QStringLiteral("0.00"));
+    }
+    if (on && m_memberBox->isChecked())
+        m_stored->setText(std::min(m_adjust.settlement, m_balance).toString());
+    updateChange();
+}
+
+void Tsyjzgl::setInvoice(bool on)
+{
+    if (m_invoiceBox->isChecked() != on) {
+        m_invoiceBox->setChecked(on);
+        return;
+    }
+    m_invoiceCaption->setVisible(on);
+    m_invoice->setVisible(on);
+    if (on)
+        m_invoice->setText(m_adjust.settlement.toString());
+}
+
+void Tsyjzgl::openDiscount()
+{
+    TFormzk window(m_db, m_checkout, m_messages, m_bill, m_adjust, m_session.op().number, this);
+    if (window.exec() == QDialog::Accepted)
+        applyAdjustment(window.result());
+}
+
+void Tsyjzgl::openRoundOff()
+{
+    TFormml window(m_db, m_checkout, m_messages, m_bill, m_session.op().number, this);
+    if (window.exec() == QDialog::Accepted)
+        applyAdjustment(window.result());
+}
+
+BillPrintData Tsyjzgl::printData() const
+{
+    BillPrintData d;
+    d.titleKind = m_session.settlementMark();
+    d.mealNumber = m_settled ? m_settled->mealNumber : m_bill.mealNumber;
+    d.table = m_bill.table;
+    d.cashier = m_session.op().name;
+    d.waiter = m_bill.waiter;
+    for (const OrderLine &l : m_bill.lines)
+        d.lines.append({l.dishName, l.price, l.quantity, l.amount});
+    d.amountDue = m_due->text();
+    d.concession = m_concession->text();
+    d.settlement = m_settlementLabel->text();
+    d.cashTendered = m_cash->text();
+    d.change = m_change->text();
+    d.printedAt = m_clock.now();
+    return d;
+}
+
+void Tsyjzgl::printNow()
+{
+    if (m_print)
+        m_print(printData());
+}
+
+bool Tsyjzgl::handleFailure(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const PaymentError &e) {
+        m_messages.info(e.text());
+        switch (e.field()) {
+        case PaymentError::Field::Cash: m_cash->setFocus(); m_cash->selectAll(); break;
+        case PaymentError::Field::StoredValue: m_stored->setFocus(); m_stored->selectAll(); break;
+        case PaymentError::Field::CustomerName: m_name->setFocus(); break;
+        case PaymentError::Field::None: break;
+        }
+        return false; // the cashier corrects the field
+    } catch (const UserError &e) {
+        // Another till settled or changed the table, or a right is missing: the bill shown here
+        // is no longer the one to settle.
+        m_messages.info(e.text());
+        reject();
+        return true;
+    } catch (const DbError &e) {
+        m_messages.error(QStringLiteral("系统出错，结账失败，请重试。\n%1").arg(e.text()));
+        return false;
+    }
+}
+
+void Tsyjzgl::finishSettlement(const SettledBill &s, bool print)
+{
+    m_settled = s;
+    m_billNumber->setText(s.billNumber);
+    m_meal->setText(s.mealNumber);
+    if (print)
+        printNow();
+    hide();
+    m_messages.info(QStringLiteral("结账成功！"));
+    accept();
+}
+
+void Tsyjzgl::settle()
+{
+    const Payment p = payment();
+    try {
+        CheckoutService::checkPayment(p);
+        const SettledBill s = m_checkout.settle(m_bill, p);
+        m_session.setSettlementMark(QStringLiteral("jz"));
+        finishSettlement(s, m_autoPrint->isChecked());
+    } catch (...) {
+        handleFailure(std::current_exception());
+    }
+}
+
+void Tsyjzgl::settleOnCredit()
+{
+    if (!m_messages.question(QStringLiteral("确认要挂账吗？")))
+        return;
+    const Payment p = payment();
+    if (p.customerName.isEmpty()) {
+        m_messages.info(QStringLiteral("客户姓名不能为空。"));
+        m_name->setFocus();
+        return;
+    }
+    // Asked before the settlement begins: no window stays open while a transaction is.
+    QString contact;
+    const bool given = InputDialog::ask(this, QStringLiteral("备注"), QStringLiteral("请输入该客户的联系方式。"), contact);
+    try {
+        const SettledBill s = m_checkout.settleOnCredit(m_bill, p, contact, given);
+        m_session.setSettlementMark(QStringLiteral("gz"));
+        finishSettlement(s, m_autoPrint->isChecked());
+    } catch (...) {
+        handleFailure(std::current_exception());
+    }
+}
+
+void Tsyjzgl::settleFree()
+{
+    TFormghqx approval(m_db, m_messages, TFormghqx::Kind::FreeOfCharge, Decimal(), this);
+    if (approval.exec() != QDialog::Accepted)
+        return;
+    try {
+        const SettledBill s = m_checkout.settleFree(m_bill, payment(), approval.approver());
+        finishSettlement(s, false);
+    } catch (...) {
+        handleFailure(std::current_exception());
+    }
+}
+
+} // namespace cy

@@ -1,0 +1,119 @@
+#pragma once
+
+// The checkout window (caption "结账"): the bill of the selected table or its group, discount
+// and round-off, cash or joint payment with member card, invoice, and the ordinary, credit and
+// free settlements. Settling writes through the checkout service; the bill is printed after the
+// settlement has been committed.
+
+#include "sales/billprintdata.h"
+#include "sales/checkoutservice.h"
+
+#include <QDialog>
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QTreeWidget;
+
+namespace cy {
+
+class Clock;
+class Database;
+class Keypad;
+class Messages;
+class Session;
+
+class Tsyjzgl : public QDialog
+{
+    Q_OBJECT
+
+public:
+    Tsyjzgl(Database &db, const Clock &clock, Session &session, Messages &messages, const QString &table,
+            QWidget *parent = nullptr);
+
+    // Called with the bill to print, after a settlement (when auto print is on) and for 打 单.
+    void setPrinter(std::function<void(const BillPrintData &)> print) { m_print = std::move(print); }
+
+    const Bill &bill() const { return m_bill; }
+    // The payment as the fields stand.
+    Payment payment() const;
+    // The bill as it would print now.
+    BillPrintData printData() const;
+    bool settled() const { return m_settled.has_value(); }
+    const std::optional<SettledBill> &settledBill() const { return m_settled; }
+
+    // The buttons' actions.
+    void settle();
+    void settleOnCredit();
+    void settleFree();
+    void openDiscount();
+    void openRoundOff();
+    void printNow();
+    void setMember(bool on);
+    void setJoint(bool on);
+    void setInvoice(bool on);
+    // Applies a discount or round-off result.
+    void applyAdjustment(const Payment &p);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void build();
+    void fill();
+    void updateChange();
+    void memberNumberChanged();
+    void finishSettlement(const SettledBill &s, bool print);
+    bool handleFailure(const std::exception_ptr &error);
+
+    Database &m_db;
+    const Clock &m_clock;
+    Session &m_session;
+    Messages &m_messages;
+    CheckoutService m_checkout;
+    Bill m_bill;
+    std::optional<SettledBill> m_settled;
+    std::function<void(const BillPrintData &)> m_print;
+    Payment m_adjust; // settlement, concession and rate of the last discount or round-off
+    Decimal m_balance;
+
+    QLabel *m_billNumber;
+    QLabel *m_tableLabel;
+    QLabel *m_waiter;
+    QLabel *m_meal;
+    QLabel *m_due;
+    QLabel *m_settlementLabel;
+    QLabel *m_concession;
+    QLabel *m_change;
+    QLabel *m_cardType;
+    QLabel *m_balanceLabel;
+    QLabel *m_customerCaption;
+    QLabel *m_invoiceCaption;
+    QLineEdit *m_cash;
+    QLineEdit *m_bank;
+    QLineEdit *m_credit;
+    QLineEdit *m_stored;
+    QLineEdit *m_voucher;
+    QLineEdit *m_invoice;
+    QLineEdit *m_customer;
+    QLineEdit *m_name;
+    QCheckBox *m_jointBox;
+    QCheckBox *m_invoiceBox;
+    QCheckBox *m_memberBox;
+    QCheckBox *m_autoPrint;
+    QGroupBox *m_payArea;
+    QGroupBox *m_linesPanel;
+    QTableWidget *m_lines;
+    QTreeWidget *m_group;
+    Keypad *m_keys;
+    QPushButton *m_discount;
+    QPushButton *m_credit_;
+    QPushButton *m_free;
+};
+
+} // namespace cy

@@ -1,0 +1,262 @@
+// The checkout window driven as a cashier would: amounts, keypad, change, member and joint
+// payment, discount, credit with its contact box, settling from the table map, and a bill
+// that could not be printed.
+
+#include "fixtures/scriptedmessages.h"
+#include "fixtures/testmain.h"
+
+#include "frontdesk/tformzk.h"
+#include "frontdesk/tqtyyform.h"
+#include "frontdesk/tsyjzgl.h"
+#include "widgets/inputdialog.h"
+
+#include "print/recordingprintdevice.h"
+#include "sales/openingservice.h"
+#include "sales/orderingservice.h"
+
+#include "core/apppaths.h"
+#include "core/database.h"
+#include "core/lookups.h"
+#include "core/operatorservice.h"
+#include "core/session.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace cy;
+using cy::test::ScriptedMessages;
+using cy::test::Seed;
+using cy::test::TestDb;
+
+namespace {
+
+struct Till
+{
+    Till() : clock(QDateTime(QDate(2024, 3, 15), QTime(19, 0))), paths(dir.path())
+    {
+        QDir().mkpath(paths.text());
+        session.setOperator(*OperatorService(db.db()).findByNumber(QStringLiteral("001")));
+    }
+    std::unique_ptr<Tsyjzgl> open(const QString &table)
+    {
+        auto w = std::make_unique<Tsyjzgl>(db.db(), clock, session, messages, table);
+        w->setPrinter([this](const BillPrintData &b) { printed << b; });
+        w->show();
+        return w;
+    }
+    qint64 count(const QString &sql) { return Rows::toInt64(db->scalar(sql)); }
+
+    QTemporaryDir dir;
+    TestDb db{Seed::Demo};
+    FixedClock clock;
+    AppPaths paths;
+    Session session;
+    ScriptedMessages messages;
+    QList<BillPrintData> printed;
+};
+
+QString text(QWidget *w, const char *name)
+{
+    if (auto *l = w->findChild<QLabel *>(QString::fromLatin1(name)))
+        return l->text();
+    return w->findChild<QLineEdit *>(QString::fromLatin1(name))->text();
+}
+
+void click(QWidget *w, const char *name)
+{
+    auto *b = w->findChild<QAbstractButton *>(QString::fromLatin1(name));
+    QVERIFY2(b, name);
+    if (qobject_cast<QCheckBox *>(b))
+        b->click(); // a box stretched by its layout only takes clicks on its mark and text
+    else
+        QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// Runs f on the modal window that opens next, once it is there.
+template<typename W>
+void onModal(std::function<void(W *)> f)
+{
+    QTimer::singleShot(0, [f] {
+        auto *w = qobject_cast<W *>(QApplication::activeModalWidget());
+        QVERIFY(w);
+        f(w);
+    });
+}
+
+} // namespace
+
+class TestCheckoutWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cashSettlementWithTheKeypad()
+    {
+        Till t;
+        auto w = t.open(QStringLiteral("A02"));
+        QCOMPARE(text(w.get(), "table"), QStringLiteral("A02"));
+        QCOMPARE(text(w.get(), "billNumber"), QStringLiteral("ZD20240315000001"));
+        QCOMPARE(text(w.get(), "meal"), QStringLiteral("0001"));
+        QCOMPARE(text(w.get(), "waiter"), QStringLiteral("王芳"));
+        QCOMPARE(text(w.get(), "due"), QStringLiteral("138.00"));
+        QCOMPARE(text(w.get(), "settlement"), QStringLiteral("138.00"));
+        QCOMPARE(text(w.get(), "cashier"), QStringLiteral("收银员：系统管理员"));
+        QVERIFY(w->findChild<QPushButton *>(QStringLiteral("credit"))->isEnabled());
+
+        // Short cash is refused and the focus goes back to the cash field.
+        auto *cashField = w->findChild<QLineEdit *>(QStringLiteral("cash"));
+        cashField->setText(QStringLiteral("100"));
+        QCOMPARE(text(w.get(), "change"), QStringLiteral("-38.00"));
+        click(w.get(), "settle");
+        QCOMPARE(t.messages.texts(), QStringList{QStringLiteral("实收金额不足，请重新录入。")});
+        QVERIFY(w->isVisible());
+        QCOMPARE(t.count(QStringLiteral("select count(*) from jzjl")), qint64(0));
+
+        cashField->clear();
+        for (const char *key : {"key2", "key0", "key0"})
+            click(w.get(), key);
+        QCOMPARE(text(w.get(), "change"), QStringLiteral("62.00"));
+        t.messages.clear();
+        click(w.get(), "settle");
+        QVERIFY(w->settled());
+        QCOMPARE(t.messages.texts(), QStringList{QStringLiteral("结账成功！")});
+        QCOMPARE(t.session.settlementMark(), QStringLiteral("jz"));
+        QCOMPARE(t.printed.size(), 1);
+        QCOMPARE(t.printed[0].titleKind, QStringLiteral("jz"));
+        QCOMPARE(t.printed[0].lines.size(), 4);
+        QCOMPARE(t.printed[0].cashTendered, QStringLiteral("200"));
+        QCOMPARE(t.printed[0].change, QStringLiteral("62.00"));
+        QCOMPARE(Rows::toDecimal(t.db->scalar(QStringLiteral("select ssje from jzjl"))), Decimal(138));
+    }
+
+    void nothingToCharge()
+    {
+        Till t;
+        t.db->exec(QStringLiteral("update dcqrjl set sfzs = :y, hj = 0 where ct_th = 'C03'"), {{"y", true}});
+        auto w = t.open(QStringLiteral("C03"));
+        QCOMPARE(t.messages.texts(), QStringList{QStringLiteral("该单有未完成项目不能结账。")});
+        QVERIFY(!w->findChild<QGroupBox *>(QStringLiteral("payArea"))->isEnabled());
+        QVERIFY(!w->findChild<QPushButton *>(QStringLiteral("settle"))->isEnabled());
+        QVERIFY(w->findChild<QPushButton *>(QStringLiteral("close"))->isEnabled());
+    }
+
+    void memberPaysFromTheCard()
+    {
+        Till t;
+        auto w = t.open(QStringLiteral("A02"));
+        click(w.get(), "member");
+        QVERIFY(w->findChild<QCheckBox *>(QStringLiteral("member"))->isChecked());
+        auto *customer = w->findChild<QLineEdit *>(QStringLiteral("customer"));
+        QCOMPARE(customer->text(), QString());
+        QTest::keyClicks(customer, QStringLiteral("8001"));
+        QCOMPARE(text(w.get(), "name"), QStringLiteral("刘洋"));
+        QCOMPARE(text(w.get(), "balance"), QStringLiteral("500.00"));
+        QVERIFY(w->findChild<QCheckBox *>(QStringLiteral("joint"))->isChecked());
+        QCOMPARE(text(w.get(), "storedValue"), QStringLiteral("138.00"));
+        QCOMPARE(text(w.get(), "change"), QStringLiteral("0.00"));
+        click(w.get(), "settle");
+        QVERIFY(w->settled());
+        QCOMPARE(Rows::toDecimal(t.db->scalar(QStringLiteral("select hy_kje from hyzl where hy_bh = '8001'"))), Decimal(362));
+        QCOMPARE(Rows::toDecimal(t.db->scalar(QStringLiteral("select js_czk from jzjl"))), Decimal(138));
+    }
+
+    void discountWithApproval()
+    {
+        Till t;
+        t.session.setOperator(*OperatorService(t.db.db()).findByNumber(QStringLiteral("002")));
+        auto w = t.open(QStringLiteral("A02"));
+        // 002 may not go below 90 %: the manager approves, then 确定 again applies it.
+        onModal<TFormzk>([](TFormzk *zk) {
+            zk->rateField()->setText(QStringLiteral("80"));
+            zk->setAllItems(true);
+            QTimer::singleShot(0, [] {
+                auto *approval = QApplication::activeModalWidget();
+                QVERIFY(approval && approval->objectName() == QLatin1String("TFormghqx"));
+                approval->findChild<QLineEdit *>(QStringLiteral("number"))->setText(QStringLiteral("001"));
+                approval->findChild<QLineEdit *>(QStringLiteral("password"))->setText(QStringLiteral("947"));
+                QTest::mouseClick(approval->findChild<QPushButton *>(QStringLiteral("ok")), Qt::LeftButton);
+            });
+            QTest::mouseClick(zk->findChild<QPushButton *>(QStringLiteral("ok")), Qt::LeftButton);
+            QCOMPARE(zk->actingOperator(), QStringLiteral("001"));
+            QTest::mouseClick(zk->findChild<QPushButton *>(QStringLiteral("ok")), Qt::LeftButton);
+        });
+        w->openDiscount();
+        QCOMPARE(t.messages.texts(), QStringList{QStringLiteral("你输入的折率超出权限，请重新录入。")});
+        QCOMPARE(text(w.get(), "settlement"), QStringLiteral("110.40"));
+        QCOMPARE(text(w.get(), "concession"), QStringLiteral("27.60"));
+        w->findChild<QLineEdit *>(QStringLiteral("cash"))->setText(QStringLiteral("110.40"));
+        click(w.get(), "settle");
+        QCOMPARE(Rows::toDecimal(t.db->scalar(QStringLiteral("select dzbl from jzjl"))), Decimal(80));
+        QCOMPARE(Rows::toDecimal(t.db->scalar(QStringLiteral("select xf_ml from jzjl"))).toString(), QStringLiteral("27.60"));
+    }
+
+    void creditWithoutContact()
+    {
+        Till t;
+        auto w = t.open(QStringLiteral("B01"));
+        w->findChild<QLineEdit *>(QStringLiteral("name"))->setText(QStringLiteral("华星公司"));
+        t.messages.answers << true;
+        onModal<InputDialog>([](InputDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("cancel")), Qt::LeftButton); });
+        click(w.get(), "credit");
+        QVERIFY(w->settled());
+        QCOMPARE(t.session.settlementMark(), QStringLiteral("gz"));
+        QCOMPARE(Rows::toText(t.db->scalar(QStringLiteral("select lxdh from gzjl"))), QStringLiteral("无"));
+        QCOMPARE(t.printed.size(), 1);
+        QCOMPARE(t.printed[0].titleKind, QStringLiteral("gz"));
+    }
+
+    void groupAmountIsShownPlain()
+    {
+        Till t;
+        OpeningService(t.db.db(), t.clock, t.session).open({QStringLiteral("C01"), QStringLiteral("4"), QStringLiteral("0"), QString(), QString(), QString(), {QStringLiteral("C02")}});
+        OrderingService o(t.db.db(), t.clock, t.session);
+        o.orderDish(QStringLiteral("C01"), QStringLiteral("0001"));
+        o.orderDish(QStringLiteral("C02"), QStringLiteral("0002"));
+        t.db->exec(QStringLiteral("update dcqrjl set cd_jg = :p, hj = :p where ct_th = 'C02'"), {{"p", QVariant::fromValue(*Decimal::parse("76.5"))}});
+        auto w = t.open(QStringLiteral("C02"));
+        QCOMPARE(text(w.get(), "due"), QStringLiteral("88.5"));
+        QVERIFY(!w->findChild<QWidget *>(QStringLiteral("group"))->isHidden());
+    }
+
+    void settlingFromTheMapAndAFailedPrint()
+    {
+        Till t;
+        QSettings ini(t.paths.text() + QStringLiteral("/dyj.ini"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("dyj/cc"), QStringLiteral("80"));
+        ini.sync();
+        Tqtyyform map(t.db.db(), t.clock, t.session, t.messages, t.paths);
+        map.setPrintDevices([] {
+            auto d = std::make_unique<RecordingPrintDevice>();
+            d->setPrinters({QStringLiteral("收银打印机")});
+            d->setEndFailure(QStringLiteral("缺纸"));
+            return std::unique_ptr<PrintDevice>(std::move(d));
+        });
+        map.show();
+        map.start();
+        map.clickTable(QStringLiteral("A02"));
+        onModal<Tsyjzgl>([](Tsyjzgl *w) {
+            w->findChild<QLineEdit *>(QStringLiteral("cash"))->setText(QStringLiteral("200"));
+            QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("settle")), Qt::LeftButton);
+        });
+        QVERIFY(map.checkout());
+        QCOMPARE(Lookups(t.db.db()).tableStatus(QStringLiteral("A02")), QStringLiteral("4"));
+        QCOMPARE(map.mode(), Tqtyyform::Mode::Tables);
+        // The print failed on its thread: the cashier is told, and the bill stays settled.
+        QTRY_VERIFY(t.messages.texts().join(QLatin1Char('\n')).contains(QStringLiteral("缺纸")));
+        QCOMPARE(t.count(QStringLiteral("select count(*) from jzjl")), qint64(1));
+        // The settled table is cleared by clicking it.
+        map.clickTable(QStringLiteral("A02"));
+        QCOMPARE(Lookups(t.db.db()).tableStatus(QStringLiteral("A02")), QStringLiteral("0"));
+    }
+};
+
+CY_TEST_MAIN(TestCheckoutWindow)
+#include "tst_checkoutwindow.moc"
