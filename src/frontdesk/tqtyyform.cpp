@@ -10,6 +10,7 @@
 #include "txfkd.h"
 
 #include "widgets/messages.h"
+#include "widgets/tprintzjnr.h"
 #include "widgets/themes.h"
 
 #include "sales/billprintjob.h"
@@ -463,6 +464,18 @@ QWidget *Tqtyyform::buildRightButtons()
     g->setRowStretch(row, 1);
     connect(right->findChild<QPushButton *>(QStringLiteral("billDetails")), &QPushButton::clicked, this,
             &Tqtyyform::showBillDetails);
+    // Until the system-functions window exists, 更多 offers the settings already built.
+    auto *moreButton = right->findChild<QPushButton *>(QStringLiteral("more"));
+    connect(moreButton, &QPushButton::clicked, this, [this, moreButton] {
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("小票设置"), this, [this] {
+            if (refuseWithout(QStringLiteral("xt_dy")))
+                return;
+            Tprintzjnr::showSettings(m_messages, m_textDir + QStringLiteral("/dyj.ini"), this, m_printDevices);
+        });
+        menu.addAction(QStringLiteral("修改登陆密码"), this, &Tqtyyform::changePassword);
+        menu.exec(moreButton->mapToGlobal(QPoint(0, moreButton->height())));
+    });
     connect(m_selectTables, &QPushButton::clicked, this, &Tqtyyform::selectTables);
     connect(checkout, &QPushButton::clicked, this, &Tqtyyform::checkout);
     connect(order, &QPushButton::clicked, this, &Tqtyyform::enterMenuMode);
