@@ -79,6 +79,37 @@ private slots:
         QCOMPARE(rooms.reserved, 1);
     }
 
+    void refreshSeesOtherTillsAndSkipsWhenNothingChanged()
+    {
+        Floor f;
+        TableMapService map(f.db.db(), f.clock);
+        QHash<QString, QString> statuses;
+        StatusCounts counts;
+        QVERIFY(map.refresh(statuses, counts));
+        QCOMPARE(counts.ordering, 3);
+        const bool server = !f.db->isSqlite();
+        // Nothing written anywhere: nothing to read (a server is always read again).
+        QCOMPARE(map.refresh(statuses, counts), server);
+        // Another till opens a table: the next refresh shows it.
+        auto other = f.db.openSecond();
+        Lookups(*other).setStatus(QStringLiteral("A01"), QStringLiteral("2"));
+        QVERIFY(map.refresh(statuses, counts));
+        QCOMPARE(statuses.value(QStringLiteral("A01")), QStringLiteral("2"));
+        QCOMPARE(counts.occupied, 2);
+        // This till's own write is seen too.
+        Lookups(f.db.db()).setStatus(QStringLiteral("A01"), QStringLiteral("0"));
+        QVERIFY(map.refresh(statuses, counts));
+        QCOMPARE(statuses.value(QStringLiteral("A01")), QStringLiteral("0"));
+        // A reservation falling due with time alone is swept in.
+        f.db->exec(QStringLiteral("insert into ctydgl (ct_th, ydsj) values ('A10', :at)"), {{"at", f.clock.now().addSecs(30 * 3600)}});
+        QVERIFY(map.refresh(statuses, counts));
+        QCOMPARE(statuses.value(QStringLiteral("A10")), QStringLiteral("0"));
+        QCOMPARE(map.refresh(statuses, counts), server);
+        f.clock.advanceSecs(7 * 3600);
+        QVERIFY(map.refresh(statuses, counts));
+        QCOMPARE(statuses.value(QStringLiteral("A10")), QStringLiteral("1"));
+    }
+
     void factsGroupAndLinesOfATable()
     {
         Floor f;
