@@ -10,6 +10,8 @@
 #include "frontdesk/tqtyyform.h"
 #include "frontdesk/tsyjzgl.h"
 #include "frontdesk/tformzk.h"
+#include "print/pdfprintdevice.h"
+#include "sales/billprinter.h"
 #include "office/databasesetup.h"
 #include "office/demodata.h"
 #include "widgets/messages.h"
@@ -109,6 +111,21 @@ int main(int argc, char *argv[])
         const cy::Bill bill = service.prepare(QStringLiteral("B01"));
         cy::TFormzk discount(db, service, messages, bill, cy::Payment(), QStringLiteral("001"));
         shoot(discount, QStringLiteral("discount"));
+        // The bill as it prints, on both papers, as PDF files.
+        session.setSettlementMark(QStringLiteral("jz"));
+        const cy::BillPrintData data = checkout.printData();
+        for (const auto &[paper, mm] : {std::make_pair(cy::BillPaper::Mm58, 58), std::make_pair(cy::BillPaper::Mm80, 80)}) {
+            const QString file = g_out.filePath(QStringLiteral("bill-%1.pdf").arg(mm));
+            cy::PdfPrintDevice device(file, mm, 0, 203);
+            cy::BillSettings settings;
+            settings.header = QStringLiteral("青樾餐厅（示范店）");
+            settings.footer1 = QStringLiteral("谢谢惠顾，欢迎再次光临");
+            settings.paper = QString::number(mm);
+            const QString error = cy::BillPrinter::print(device, QString(), [&](cy::PrintDevice &d) {
+                cy::BillPrinter::drawBill(d, data, settings, paper);
+            });
+            std::printf("%s %s\n", qPrintable(file), qPrintable(error));
+        }
     }
     {
         cy::Tsplace splash(paths.text() + QStringLiteral("/qycylogo.jpg"));

@@ -77,14 +77,19 @@ public:
     void line(const QString &text, int advance)
     {
         m_device.drawText(0, m_y, text);
-        m_y += advance;
+        next(advance);
     }
 
     void centred(const QString &text, int advance)
     {
         m_device.drawText(m_device.pageWidth() / 2 - m_device.textWidth(text) / 2, m_y, text);
-        m_y += advance;
+        next(advance);
     }
+
+    // The layouts' advances are fixed in dots; on a printer fine enough that a line of the
+    // current font is taller than its advance, the next line moves down by the line's height
+    // instead, so lines never print over each other.
+    void next(int advance) { m_y += std::max(advance, m_device.textHeight(QStringLiteral("x"))); }
 
     // One row per order line, two tenths of an inch apart, starting a tenth of an inch below the
     // current position; each text is cut at the right edge of its cell.

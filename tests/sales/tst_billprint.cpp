@@ -195,7 +195,9 @@ void checkLayout(RecordingPrintDevice &device, const QList<Step> &steps, const Q
         device.setFont(step.family, step.size);
         const int x = step.centred ? device.pageWidth() / 2 - device.textWidth(step.text) / 2 : 0;
         QCOMPARE(d.pos, QPoint(x, y));
-        y += step.advance;
+        // A fixed advance, or the line's height where the printer is fine enough that the line
+        // would not fit in it.
+        y += std::max(step.advance, device.textHeight(QStringLiteral("x")));
     }
     QCOMPARE(i, texts.size());
 }
@@ -300,7 +302,9 @@ private slots:
 
     void bill58AtThermalResolution()
     {
-        // The same positions worked out by hand: T = 20, the first line at 28 + 20.
+        // Worked out by hand at 203 dpi: T = 20, the first line at 28 + 20. A 黑体 or 宋体 10
+        // line is 28 dots tall, more than the 25-dot advances, so those lines move on by 28;
+        // 9-point lines are 25 tall and keep their 25.
         RecordingPrintDevice device;
         prepared(device, 58, 203, 203);
         QVERIFY(device.beginDocument());
@@ -309,25 +313,33 @@ private slots:
         const QList<DrawnText> t = device.documents().first().texts;
         QCOMPARE(t.size(), 12 + 8 + 10);
         QCOMPARE(t[0].pos.y(), 48);
-        QCOMPARE(t[1].pos.y(), 83);
-        QCOMPARE(t[2].pos.y(), 128);
+        QCOMPARE(t[1].pos.y(), 83);   // after the header's 35
+        QCOMPARE(t[2].pos.y(), 128);  // after the dashes' 45
+        QCOMPARE(t[3].pos.y(), 156);  // 28, not 25
         QCOMPARE(t[11].text, times(QLatin1Char('='), 26));
-        QCOMPARE(t[11].pos.y(), 353);
-        // Rows from 398, 40 apart; cells 183, 81, 41 and 81 dots wide.
-        QCOMPARE(t[12].clip, QRect(0, 398, 183, 40));
-        QCOMPARE(t[13].clip, QRect(183, 398, 81, 40));
-        QCOMPARE(t[14].clip, QRect(264, 398, 41, 40));
-        QCOMPARE(t[15].clip, QRect(305, 398, 81, 40));
+        QCOMPARE(t[11].pos.y(), 128 + 9 * 28);
+        // Rows a tenth of an inch below, 40 apart; cells 183, 81, 41 and 81 dots wide.
+        const int rows = 128 + 10 * 28 + 20;
+        QCOMPARE(t[12].clip, QRect(0, rows, 183, 40));
+        QCOMPARE(t[13].clip, QRect(183, rows, 81, 40));
+        QCOMPARE(t[14].clip, QRect(264, rows, 41, 40));
+        QCOMPARE(t[15].clip, QRect(305, rows, 81, 40));
         // The long name is cut at its cell; 8.5 prints with two decimals.
         QCOMPARE(t[16].text, QStringLiteral("秘制香辣蟹配手工面特大份"));
         QVERIFY(device.textWidth(t[16].text) > t[16].clip.width());
-        QCOMPARE(t[16].clip, QRect(0, 438, 183, 40));
+        QCOMPARE(t[16].clip, QRect(0, rows + 40, 183, 40));
         QCOMPARE(t[17].text, QStringLiteral("8.50"));
         QCOMPARE(t[18].text, QStringLiteral("1.5"));
         QCOMPARE(t[19].text, QStringLiteral("12.75"));
-        QCOMPARE(t[20].pos.y(), 478);
+        QCOMPARE(t[20].pos.y(), rows + 80);
         // 欢迎光临！ in 黑体 9: five characters of 25 dots, centred on 464 dots of roll.
-        QCOMPARE(t.last().pos, QPoint(232 - 63, 478 + 9 * 25));
+        QCOMPARE(t.last().pos, QPoint(232 - 63, rows + 80 + 9 * 25));
+        // No line starts before the one above it has ended.
+        for (int i = 1; i < t.size(); ++i)
+            if (!t[i].clipped && !t[i - 1].clipped) {
+                device.setFont(t[i - 1].font);
+                QVERIFY2(t[i].pos.y() - t[i - 1].pos.y() >= device.textHeight(t[i - 1].text), qPrintable(t[i].text));
+            }
     }
 
     void titleByKind_data()
@@ -395,8 +407,9 @@ private slots:
         QCOMPARE(t.size(), 13);
         QCOMPARE(t[0].text, QString());
         QCOMPARE(t[0].pos, QPoint(device.pageWidth() / 2, 48));
-        // No rows: the closing rule follows a tenth of an inch below the opening one.
-        QCOMPARE(t[7].pos.y() - t[6].pos.y(), 25 + 20);
+        // No rows: the closing rule follows a tenth of an inch below the opening one (whose
+        // 黑体 10 line, 28 dots at this resolution, takes more than its 25-dot advance).
+        QCOMPARE(t[7].pos.y() - t[6].pos.y(), 28 + 20);
         QCOMPARE(t[8].text, QStringLiteral("合计:0.00元"));
     }
 
