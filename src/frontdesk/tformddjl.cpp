@@ -1,23 +1,21 @@
 #include "tformddjl.h"
 
+#include "orderlinemodel.h"
+
+#include "widgets/footerrow.h"
 #include "widgets/messages.h"
+#include "widgets/rowcolourdelegate.h"
 
 #include "core/errors.h"
 #include "sales/orderingservice.h"
 #include "sales/tablemapservice.h"
 
-#include <QAbstractTableModel>
-#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -44,173 +42,33 @@ enum Col {
     ColumnCount
 };
 
-struct ColumnInfo
+// The grid's columns in the order of Col. The back office shows prices as they are stored.
+QList<OrderLineModel::Column> columns(bool plainPrice)
 {
-    const char *title;
-    int width;
-};
-
-const ColumnInfo columns[ColumnCount] = {
-    {"选择", 44},     {"编号", 196},    {"上菜确认", 66}, {"菜单名称", 130}, {"单位", 44},
-    {"价格", 66},     {"点单数量", 66}, {"退菜", 48},     {"计数数量", 66},  {"合计", 76},
-    {"上菜时间", 142}, {"客人要求", 80}, {"退菜理由", 80}, {"服务员", 64},    {"赠送", 44},
-};
-
-bool isNumeric(int col)
-{
-    return col == ColPrice || col == ColQuantity || col == ColReturned || col == ColCount || col == ColAmount;
+    using C = OrderLineModel::Column;
+    return {
+        C::flag("选择", 44, &OrderLine::ticked),
+        C::field("编号", 196, &OrderLine::ddid),
+        C::flag("上菜确认", 66, &OrderLine::confirmed),
+        C::field("菜单名称", 130, &OrderLine::dishName),
+        C::field("单位", 44, &OrderLine::unit),
+        plainPrice ? C::plain("价格", 66, &OrderLine::price) : C::money("价格", 66, &OrderLine::price),
+        C::plain("点单数量", 66, &OrderLine::quantity),
+        C::plain("退菜", 48, &OrderLine::returned),
+        C::plain("计数数量", 66, &OrderLine::countQuantity),
+        C::money("合计", 76, &OrderLine::amount),
+        {"上菜时间", 142,
+         [](const OrderLine &l) {
+             return l.servedAt.isValid() ? l.servedAt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) : QString();
+         }},
+        C::field("客人要求", 80, &OrderLine::request),
+        C::field("退菜理由", 80, &OrderLine::returnReason),
+        C::field("服务员", 64, &OrderLine::waiterName),
+        C::flag("赠送", 44, &OrderLine::gift),
+    };
 }
 
-// Paints the selected row on red, with white text to stay readable, but leaves the cell with the
-// focus in the standard highlight while the grid has the focus.
-class RedSelectionDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
-        const bool focusCell = view && view->hasFocus() && view->currentIndex() == index;
-        if (!(option.state & QStyle::State_Selected) || focusCell) {
-            QStyledItemDelegate::paint(painter, option, index);
-            return;
-        }
-        QStyleOptionViewItem opt(option);
-        initStyleOption(&opt, index);
-        opt.state &= ~QStyle::State_Selected;
-        opt.backgroundBrush = QColor(Qt::red);
-        opt.palette.setColor(QPalette::Text, Qt::white);
-        QStyle *style = option.widget ? option.widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, option.widget);
-    }
-};
-
 } // namespace
-
-// The yellow row under the grid with the count and sums; its cells follow the grid's columns as
-// they are resized and scrolled.
-class TFormddjl::Footer : public QWidget
-{
-public:
-    Footer(QTableView *grid, QWidget *parent) : QWidget(parent), m_grid(grid)
-    {
-        setFixedHeight(26);
-        QHeaderView *h = grid->horizontalHeader();
-        connect(h, &QHeaderView::sectionResized, this, qOverload<>(&QWidget::update));
-        connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
-    }
-    void setTexts(const QStringList &texts)
-    {
-        m_texts = texts;
-        update();
-    }
-    QString text(int col) const { return m_texts.value(col); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), QColor(255, 255, 160));
-        p.setPen(QColor(160, 160, 160));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-        QHeaderView *h = m_grid->horizontalHeader();
-        // The grid's cells start inside its frame; the footer's cells start at the same place.
-        const int offset = m_grid->viewport()->mapTo(parentWidget(), QPoint(0, 0)).x() - x();
-        p.setClipRect(QRect(offset, 0, m_grid->viewport()->width(), height()));
-        QFont f = font();
-        f.setBold(true);
-        p.setFont(f);
-        for (int col = 0; col < m_texts.size() && col < h->count(); ++col) {
-            const QRect cell(offset + h->sectionViewportPosition(col), 0, h->sectionSize(col), height());
-            p.setPen(QColor(200, 200, 120));
-            p.drawLine(cell.topRight(), cell.bottomRight());
-            p.setPen(Qt::black);
-            const Qt::Alignment align = isNumeric(col) ? Qt::AlignRight : Qt::AlignLeft;
-            p.drawText(cell.adjusted(4, 0, -4, 0), align | Qt::AlignVCenter, m_texts[col]);
-        }
-    }
-
-private:
-    QTableView *m_grid;
-    QStringList m_texts;
-};
-
-// The table's order lines as the confirmation grid shows them.
-class TFormddjl::Model : public QAbstractTableModel
-{
-public:
-    Model(bool plainPrice, QObject *parent) : QAbstractTableModel(parent), m_plainPrice(plainPrice) {}
-
-    void setLines(QList<OrderLine> lines)
-    {
-        beginResetModel();
-        m_lines = std::move(lines);
-        endResetModel();
-    }
-    const QList<OrderLine> &lines() const { return m_lines; }
-
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_lines.size()); }
-    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : ColumnCount; }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
-            return QString::fromUtf8(columns[section].title);
-        return QAbstractTableModel::headerData(section, orientation, role);
-    }
-
-    Qt::ItemFlags flags(const QModelIndex &index) const override
-    {
-        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-    }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!index.isValid())
-            return {};
-        const OrderLine &l = m_lines.at(index.row());
-        const int col = index.column();
-        switch (role) {
-        case Qt::CheckStateRole:
-            if (col == ColTicked)
-                return l.ticked ? Qt::Checked : Qt::Unchecked;
-            if (col == ColConfirmed)
-                return l.confirmed ? Qt::Checked : Qt::Unchecked;
-            if (col == ColGift)
-                return l.gift ? Qt::Checked : Qt::Unchecked;
-            return {};
-        case Qt::ForegroundRole:
-            return l.confirmed ? QColor(Qt::blue) : QColor(Qt::black);
-        case Qt::TextAlignmentRole:
-            return int((isNumeric(col) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-        case Qt::DisplayRole:
-            break;
-        default:
-            return {};
-        }
-        switch (col) {
-        case ColDdid: return l.ddid;
-        case ColName: return l.dishName;
-        case ColUnit: return l.unit;
-        case ColPrice: return m_plainPrice ? l.price.toPlainString() : l.price.toString(2);
-        case ColQuantity: return l.quantity.toPlainString();
-        case ColReturned: return l.returned.toPlainString();
-        case ColCount: return l.countQuantity.toPlainString();
-        case ColAmount: return l.amount.toString(2);
-        case ColServedAt:
-            return l.servedAt.isValid() ? l.servedAt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) : QString();
-        case ColRequest: return l.request;
-        case ColReason: return l.returnReason;
-        case ColWaiter: return l.waiterName;
-        default: return {};
-        }
-    }
-
-private:
-    bool m_plainPrice;
-    QList<OrderLine> m_lines;
-};
 
 TFormddjl::TFormddjl(Database &db, const Clock &clock, const Session &session, Messages &messages,
                      const QString &table, bool backOffice, QWidget *parent)
@@ -277,22 +135,26 @@ TFormddjl::TFormddjl(Database &db, const Clock &clock, const Session &session, M
             connect(button, &QPushButton::clicked, this, &QDialog::reject);
     }
 
-    m_model = new Model(m_backOffice, this);
+    m_model = new OrderLineModel(columns(m_backOffice), this);
+    // Lines confirmed as served are written in blue.
+    m_model->setTextColour([](const OrderLine &l) { return l.confirmed ? QColor(Qt::blue) : QColor(Qt::black); });
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("grid"));
-    m_grid->setModel(m_model);
-    m_grid->setItemDelegate(new RedSelectionDelegate(m_grid));
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->setDefaultSectionSize(24);
-    m_grid->verticalHeader()->setFixedWidth(14);
-    m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    for (int c = 0; c < ColumnCount; ++c)
-        m_grid->setColumnWidth(c, columns[c].width);
-    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_footer = new Footer(m_grid, this);
+    m_footer = new FooterRow(m_grid, this);
     m_footer->setObjectName(QStringLiteral("footer"));
+    m_footer->setColours(QColor(255, 255, 160), Qt::black);
+    m_model->showIn(m_grid, m_footer);
+    // The selected row is red with white text, but the cell with the focus keeps the standard
+    // highlight while the grid has the focus.
+    m_grid->setItemDelegate(new RowColourDelegate(
+        [this](const QModelIndex &index, bool selected) -> std::optional<RowColourDelegate::Colours> {
+            if (!selected || (m_grid->hasFocus() && m_grid->currentIndex() == index))
+                return std::nullopt;
+            return RowColourDelegate::Colours{Qt::red, Qt::white};
+        },
+        m_grid));
+    m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
 
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("popupMenu"));

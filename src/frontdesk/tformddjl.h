@@ -18,7 +18,9 @@ namespace cy {
 
 class Clock;
 class Database;
+class FooterRow;
 class Messages;
+class OrderLineModel;
 class Session;
 
 class TFormddjl : public QDialog
@@ -50,9 +52,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    class Model;
-    class Footer;
-
     void reload();
     void lineClicked(int row);
     void updateFooter();
@@ -66,9 +65,9 @@ private:
     bool m_backOffice;
     bool m_shown = false;
 
-    Model *m_model;
+    OrderLineModel *m_model;
     QTableView *m_grid;
-    Footer *m_footer;
+    FooterRow *m_footer;
     QCheckBox *m_all = nullptr;
     QMenu *m_menu;
 };

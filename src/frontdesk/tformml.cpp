@@ -22,16 +22,12 @@ TFormml::TFormml(Database &db, const CheckoutService &checkout, Messages &messag
     setWindowTitle(QStringLiteral("抹零"));
     setObjectName(QStringLiteral("TFormml"));
     auto *form = new QFormLayout(this);
-    auto *row = new QHBoxLayout;
     m_amount = new QLineEdit(QStringLiteral("0"), this);
     m_amount->setObjectName(QStringLiteral("amount"));
-    m_keyboard = new QPushButton(QStringLiteral("…"), this);
-    m_keyboard->setObjectName(QStringLiteral("keyboard"));
-    m_keyboard->setToolTip(QStringLiteral("键盘"));
-    m_keyboard->setFixedWidth(36);
-    row->addWidget(m_amount);
-    row->addWidget(m_keyboard);
-    form->addRow(QStringLiteral("输入抹零金额："), row);
+    form->addRow(QStringLiteral("输入抹零金额："), withKeypadButton(m_amount, [this](const QString &text) {
+                     if (const auto v = Decimal::parse(text))
+                         m_amount->setText(v->toPlainString());
+                 }));
     auto *buttons = new QHBoxLayout;
     auto *ok = new QPushButton(QStringLiteral("确定"), this);
     ok->setObjectName(QStringLiteral("ok"));
@@ -44,15 +40,6 @@ TFormml::TFormml(Database &db, const CheckoutService &checkout, Messages &messag
     form->addRow(buttons);
     connect(ok, &QPushButton::clicked, this, &TFormml::confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_keyboard, &QPushButton::clicked, this, [this] {
-        NumericKeypad keypad(QStringLiteral("键盘"), this);
-        keypad.setObjectName(QStringLiteral("TFormszjp2"));
-        keypad.placeBeside(m_keyboard);
-        if (keypad.exec() == QDialog::Accepted) {
-            if (const auto v = Decimal::parse(keypad.text()))
-                m_amount->setText(v->toPlainString());
-        }
-    });
 }
 
 void TFormml::confirm()

@@ -8,7 +8,6 @@
 #include <QDialog>
 
 class QLineEdit;
-class QPushButton;
 
 namespace cy {
 
@@ -37,7 +36,6 @@ private:
     Payment m_result;
     QString m_acting;
     QLineEdit *m_amount;
-    QPushButton *m_keyboard;
 };
 
 } // namespace cy

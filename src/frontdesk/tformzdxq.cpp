@@ -1,6 +1,10 @@
 #include "tformzdxq.h"
 
+#include "orderlinemodel.h"
+
+#include "widgets/footerrow.h"
 #include "widgets/messages.h"
+#include "widgets/rowcolourdelegate.h"
 
 #include "core/apppaths.h"
 #include "core/clock.h"
@@ -9,16 +13,12 @@
 #include "print/printdevice.h"
 #include "sales/tablemapservice.h"
 
-#include <QAbstractTableModel>
 #include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -43,167 +43,21 @@ enum Col {
     ColumnCount
 };
 
-struct ColumnInfo
+// The list's columns in the order of Col.
+QList<OrderLineModel::Column> columns()
 {
-    const char *title;
-    int width;
-};
-
-const ColumnInfo columns[ColumnCount] = {
-    {"台号", 56},     {"菜单编号", 70}, {"菜单名称", 150}, {"单位", 44}, {"单价", 70},  {"消费数量", 66},
-    {"退菜数量", 66}, {"计数", 46},     {"合计", 80},      {"服务员", 66}, {"赠送", 42}, {"是否下单", 62},
-};
-
-bool isNumeric(int col)
-{
-    return col == ColPrice || col == ColQuantity || col == ColReturned || col == ColCount || col == ColAmount;
+    using C = OrderLineModel::Column;
+    return {
+        C::field("台号", 56, &OrderLine::table),         C::field("菜单编号", 70, &OrderLine::dishCode),
+        C::field("菜单名称", 150, &OrderLine::dishName), C::field("单位", 44, &OrderLine::unit),
+        C::money("单价", 70, &OrderLine::price),         C::plain("消费数量", 66, &OrderLine::quantity),
+        C::plain("退菜数量", 66, &OrderLine::returned),  C::plain("计数", 46, &OrderLine::countQuantity),
+        C::money("合计", 80, &OrderLine::amount),        C::field("服务员", 66, &OrderLine::waiterName),
+        C::flag("赠送", 42, &OrderLine::gift),           C::flag("是否下单", 62, &OrderLine::placed),
+    };
 }
 
-const QColor kAqua(0, 255, 255);
-const QColor kFooterYellow(255, 255, 0);
-
-// Paints the selected row aqua and a gift line red, also when it is selected, so that gifts stay
-// visible wherever the cashier clicks.
-class LineDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        const bool gift = index.data(Qt::UserRole).toBool();
-        const bool selected = option.state & QStyle::State_Selected;
-        if (!gift && !selected) {
-            QStyledItemDelegate::paint(painter, option, index);
-            return;
-        }
-        QStyleOptionViewItem opt(option);
-        initStyleOption(&opt, index);
-        opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-        opt.backgroundBrush = gift ? QColor(Qt::red) : kAqua;
-        opt.palette.setColor(QPalette::Text, gift ? QColor(Qt::white) : QColor(Qt::black));
-        QStyle *style = option.widget ? option.widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, option.widget);
-    }
-};
-
 } // namespace
-
-// The footer row under the list, red bold on yellow; its cells follow the list's columns as they
-// are resized and scrolled.
-class TFormzdxq::Footer : public QWidget
-{
-public:
-    Footer(QTableView *grid, QWidget *parent) : QWidget(parent), m_grid(grid)
-    {
-        setFixedHeight(26);
-        connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this, qOverload<>(&QWidget::update));
-        connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
-    }
-    void setTexts(const QStringList &texts)
-    {
-        m_texts = texts;
-        update();
-    }
-    QString text(int col) const { return m_texts.value(col); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), kFooterYellow);
-        p.setPen(QColor(160, 160, 160));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-        QHeaderView *h = m_grid->horizontalHeader();
-        const int offset = m_grid->viewport()->mapTo(parentWidget(), QPoint(0, 0)).x() - x();
-        p.setClipRect(QRect(offset, 0, m_grid->viewport()->width(), height()));
-        QFont f = font();
-        f.setBold(true);
-        p.setFont(f);
-        for (int col = 0; col < m_texts.size() && col < h->count(); ++col) {
-            const QRect cell(offset + h->sectionViewportPosition(col), 0, h->sectionSize(col), height());
-            p.setPen(QColor(200, 200, 120));
-            p.drawLine(cell.topRight(), cell.bottomRight());
-            p.setPen(Qt::red);
-            const Qt::Alignment align = isNumeric(col) ? Qt::AlignRight : Qt::AlignLeft;
-            p.drawText(cell.adjusted(4, 0, -4, 0), align | Qt::AlignVCenter, m_texts[col]);
-        }
-    }
-
-private:
-    QTableView *m_grid;
-    QStringList m_texts;
-};
-
-// The order lines as the list shows them; read-only.
-class TFormzdxq::Model : public QAbstractTableModel
-{
-public:
-    using QAbstractTableModel::QAbstractTableModel;
-
-    void setLines(QList<OrderLine> lines)
-    {
-        beginResetModel();
-        m_lines = std::move(lines);
-        endResetModel();
-    }
-    const QList<OrderLine> &lines() const { return m_lines; }
-
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_lines.size()); }
-    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : ColumnCount; }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
-            return QString::fromUtf8(columns[section].title);
-        return QAbstractTableModel::headerData(section, orientation, role);
-    }
-
-    Qt::ItemFlags flags(const QModelIndex &index) const override
-    {
-        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-    }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!index.isValid())
-            return {};
-        const OrderLine &l = m_lines.at(index.row());
-        const int col = index.column();
-        switch (role) {
-        case Qt::UserRole:
-            return l.gift;
-        case Qt::CheckStateRole:
-            if (col == ColGift)
-                return l.gift ? Qt::Checked : Qt::Unchecked;
-            if (col == ColPlaced)
-                return l.placed ? Qt::Checked : Qt::Unchecked;
-            return {};
-        case Qt::TextAlignmentRole:
-            return int((isNumeric(col) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-        case Qt::DisplayRole:
-            break;
-        default:
-            return {};
-        }
-        switch (col) {
-        case ColTable: return l.table;
-        case ColCode: return l.dishCode;
-        case ColName: return l.dishName;
-        case ColUnit: return l.unit;
-        case ColPrice: return l.price.toString(2);
-        case ColQuantity: return l.quantity.toPlainString();
-        case ColReturned: return l.returned.toPlainString();
-        case ColCount: return l.countQuantity.toPlainString();
-        case ColAmount: return l.amount.toString(2);
-        case ColWaiter: return l.waiterName;
-        default: return {};
-        }
-    }
-
-private:
-    QList<OrderLine> m_lines;
-};
 
 TFormzdxq::TFormzdxq(Database &db, const Clock &clock, Messages &messages, const AppPaths &paths,
                      const QString &table, QWidget *parent, PrintDeviceFactory printers)
@@ -261,21 +115,25 @@ TFormzdxq::TFormzdxq(Database &db, const Clock &clock, Messages &messages, const
     m_tree->setHeaderHidden(true);
     groupLayout->addWidget(m_tree);
 
-    m_model = new Model(this);
+    m_model = new OrderLineModel(columns(), this);
     m_grid = new QTableView(box);
     m_grid->setObjectName(QStringLiteral("grid"));
-    m_grid->setModel(m_model);
-    m_grid->setItemDelegate(new LineDelegate(m_grid));
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->setDefaultSectionSize(24);
-    m_grid->verticalHeader()->setFixedWidth(14);
-    for (int c = 0; c < ColumnCount; ++c)
-        m_grid->setColumnWidth(c, columns[c].width);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_footer = new Footer(m_grid, box);
+    m_footer = new FooterRow(m_grid, box);
     m_footer->setObjectName(QStringLiteral("footer"));
+    m_footer->setColours(Qt::yellow, Qt::red);
+    m_model->showIn(m_grid, m_footer);
+    // The selected row is aqua, and a gift line red also when it is selected, so that gifts stay
+    // visible wherever the cashier clicks.
+    m_grid->setItemDelegate(new RowColourDelegate(
+        [this](const QModelIndex &index, bool selected) -> std::optional<RowColourDelegate::Colours> {
+            if (m_model->lines().at(index.row()).gift)
+                return RowColourDelegate::Colours{Qt::red, Qt::white};
+            if (selected)
+                return RowColourDelegate::Colours{QColor(0, 255, 255), Qt::black};
+            return std::nullopt;
+        },
+        m_grid));
+    m_grid->horizontalHeader()->setStretchLastSection(true);
 
     auto *listSide = new QVBoxLayout;
     listSide->setSpacing(0);

@@ -20,7 +20,9 @@ namespace cy {
 class AppPaths;
 class Clock;
 class Database;
+class FooterRow;
 class Messages;
+class OrderLineModel;
 
 class TFormzdxq : public QDialog
 {
@@ -50,9 +52,6 @@ public:
     void print();
 
 private:
-    class Model;
-    class Footer;
-
     void load();
 
     Database &m_db;
@@ -66,9 +65,9 @@ private:
 
     QWidget *m_groupPanel;
     QTreeWidget *m_tree;
-    Model *m_model;
+    OrderLineModel *m_model;
     QTableView *m_grid;
-    Footer *m_footer;
+    FooterRow *m_footer;
 };
 
 } // namespace cy

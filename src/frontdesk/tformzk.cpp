@@ -25,17 +25,16 @@ TFormzk::TFormzk(Database &db, const CheckoutService &checkout, Messages &messag
     setWindowTitle(QStringLiteral("打折设置"));
     setObjectName(QStringLiteral("TFormzk"));
     auto *form = new QFormLayout(this);
-    auto *rateRow = new QHBoxLayout;
     m_rate = new QLineEdit(QStringLiteral("0"), this);
     m_rate->setObjectName(QStringLiteral("rate"));
     m_rate->setValidator(new QIntValidator(0, 100, m_rate));
-    m_keyboard = new QPushButton(QStringLiteral("…"), this);
-    m_keyboard->setObjectName(QStringLiteral("keyboard"));
-    m_keyboard->setToolTip(QStringLiteral("键盘"));
-    m_keyboard->setFixedWidth(36);
-    rateRow->addWidget(m_rate);
-    rateRow->addWidget(m_keyboard);
-    form->addRow(QStringLiteral("折率：(%)"), rateRow);
+    // The amount keypad hands over only a whole number.
+    form->addRow(QStringLiteral("折率：(%)"), withKeypadButton(m_rate, [this](const QString &text) {
+                     bool ok = false;
+                     const double v = text.trimmed().toDouble(&ok);
+                     if (ok)
+                         m_rate->setText(QString::number(qRound(v)));
+                 }));
     m_all = new QRadioButton(QStringLiteral("全部消费项目打折"), this);
     m_all->setObjectName(QStringLiteral("allItems"));
     m_some = new QRadioButton(QStringLiteral("所有允许打折的项目"), this);
@@ -55,18 +54,6 @@ TFormzk::TFormzk(Database &db, const CheckoutService &checkout, Messages &messag
     form->addRow(buttons);
     connect(ok, &QPushButton::clicked, this, &TFormzk::confirm);
     connect(back, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_keyboard, &QPushButton::clicked, this, [this] {
-        // The amount keypad hands over only a number.
-        NumericKeypad keypad(QStringLiteral("键盘"), this);
-        keypad.setObjectName(QStringLiteral("TFormszjp2"));
-        keypad.placeBeside(m_keyboard);
-        bool ok = false;
-        if (keypad.exec() == QDialog::Accepted) {
-            const double v = keypad.text().trimmed().toDouble(&ok);
-            if (ok)
-                m_rate->setText(QString::number(qRound(v)));
-        }
-    });
 }
 
 void TFormzk::setAllItems(bool all)

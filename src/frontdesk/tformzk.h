@@ -10,7 +10,6 @@
 
 class QLineEdit;
 class QRadioButton;
-class QPushButton;
 
 namespace cy {
 
@@ -44,7 +43,6 @@ private:
     QLineEdit *m_rate;
     QRadioButton *m_all;
     QRadioButton *m_some;
-    QPushButton *m_keyboard;
 };
 
 } // namespace cy

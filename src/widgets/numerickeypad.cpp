@@ -51,4 +51,23 @@ void NumericKeypad::placeBeside(QWidget *button)
     move(w->x() + at.x() + 25, w->y() + at.y());
 }
 
+QHBoxLayout *withKeypadButton(QLineEdit *field, std::function<void(const QString &)> take)
+{
+    auto *button = new QPushButton(QStringLiteral("…"), field->parentWidget());
+    button->setObjectName(QStringLiteral("keyboard"));
+    button->setToolTip(QStringLiteral("键盘"));
+    button->setFixedWidth(36);
+    QObject::connect(button, &QPushButton::clicked, button, [button, take = std::move(take)] {
+        NumericKeypad keypad(QStringLiteral("键盘"), button->window());
+        keypad.setObjectName(QStringLiteral("TFormszjp2"));
+        keypad.placeBeside(button);
+        if (keypad.exec() == QDialog::Accepted)
+            take(keypad.text());
+    });
+    auto *row = new QHBoxLayout;
+    row->addWidget(field);
+    row->addWidget(button);
+    return row;
+}
+
 } // namespace cy

@@ -5,6 +5,9 @@
 
 #include <QDialog>
 
+#include <functional>
+
+class QHBoxLayout;
 class QLineEdit;
 
 namespace cy {
@@ -30,5 +33,10 @@ private:
     QLineEdit *m_field;
     Keypad *m_keys;
 };
+
+// Puts a "…" button (tooltip 键盘, object name "keyboard") beside a field, in a row for the
+// caller's layout. The button opens the amount keypad (object name "TFormszjp2") beside itself;
+// on 确定 the keypad's text goes to take, which puts what it accepts of it in the field.
+QHBoxLayout *withKeypadButton(QLineEdit *field, std::function<void(const QString &)> take);
 
 } // namespace cy

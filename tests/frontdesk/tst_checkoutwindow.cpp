@@ -1,10 +1,11 @@
 // The checkout window driven as a cashier would: amounts, keypad, change, member and joint
-// payment, discount, credit with its contact box, settling from the table map, and a bill
-// that could not be printed.
+// payment, discount, credit with its contact box, settling from the table map, a bill that could
+// not be printed, and the keypad beside the discount rate and the round-off amount.
 
 #include "fixtures/scriptedmessages.h"
 #include "fixtures/testmain.h"
 
+#include "frontdesk/tformml.h"
 #include "frontdesk/tformzk.h"
 #include "frontdesk/tqtyyform.h"
 #include "frontdesk/tsyjzgl.h"
@@ -255,6 +256,46 @@ private slots:
         // The settled table is cleared by clicking it.
         map.clickTable(QStringLiteral("A02"));
         QCOMPARE(Lookups(t.db.db()).tableStatus(QStringLiteral("A02")), QStringLiteral("0"));
+    }
+    // The "…" button beside the rate or the amount opens the amount keypad; on 确定 the field
+    // takes what its window accepts of the typed text, a whole rate or an amount.
+    void keypadBesideTheField_data()
+    {
+        QTest::addColumn<bool>("discount");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("confirmed");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("rate rounded") << true << "79.6" << true << "80";
+        QTest::newRow("rate not a number") << true << "7.9.6" << true << "0";
+        QTest::newRow("rate cancelled") << true << "80" << false << "0";
+        QTest::newRow("amount") << false << "12.50" << true << "12.5";
+        QTest::newRow("amount not a number") << false << "1.2.3" << true << "0";
+        QTest::newRow("amount cancelled") << false << "8" << false << "0";
+    }
+
+    void keypadBesideTheField()
+    {
+        QFETCH(bool, discount);
+        QFETCH(QString, typed);
+        QFETCH(bool, confirmed);
+        QFETCH(QString, field);
+        Till t;
+        CheckoutService checkout(t.db.db(), t.clock, t.session);
+        const Bill bill;
+        std::unique_ptr<QDialog> w;
+        if (discount)
+            w = std::make_unique<TFormzk>(t.db.db(), checkout, t.messages, bill, Payment(), QStringLiteral("001"));
+        else
+            w = std::make_unique<TFormml>(t.db.db(), checkout, t.messages, bill, QStringLiteral("001"));
+        w->show();
+        onModal<QDialog>([typed, confirmed](QDialog *keypad) {
+            QCOMPARE(keypad->objectName(), QStringLiteral("TFormszjp2"));
+            keypad->findChild<QLineEdit *>(QStringLiteral("field"))->setText(typed);
+            click(keypad, confirmed ? "ok" : "cancel");
+        });
+        click(w.get(), "keyboard");
+        QCOMPARE(w->findChild<QLineEdit *>(QLatin1String(discount ? "rate" : "amount"))->text(), field);
+        QVERIFY(t.messages.shown.isEmpty());
     }
 };
 
