@@ -9,6 +9,7 @@
 #include "core/operatorservice.h"
 #include "core/rights.h"
 #include "core/rightsstore.h"
+#include "sales/checkoutservice.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -116,6 +117,25 @@ void TFormghqx::confirm()
     }
     m_approver = *approver;
     accept();
+}
+
+bool adjustWithApproval(Database &db, Messages &messages, TFormghqx::Kind kind, QWidget *parent, QString &acting,
+                        const std::function<void()> &adjust)
+{
+    try {
+        adjust();
+        return true;
+    } catch (const ApprovalNeeded &e) {
+        messages.info(e.text());
+        TFormghqx approval(db, messages, kind, Decimal(), parent);
+        if (approval.exec() == QDialog::Accepted)
+            acting = approval.approver().number;
+    } catch (const UserError &e) {
+        messages.info(e.text());
+    } catch (const DbError &e) {
+        messages.error(e.text());
+    }
+    return false;
 }
 
 } // namespace cy

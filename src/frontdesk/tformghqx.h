@@ -8,6 +8,7 @@
 #include "core/operator.h"
 
 #include <QDialog>
+#include <functional>
 
 class QLineEdit;
 class QPushButton;
@@ -57,5 +58,12 @@ private:
     QPushButton *m_firstKeyboard;
     Operator m_approver;
 };
+
+// Runs a discount or round-off for the acting operator. When it is beyond that operator's limit
+// (ApprovalNeeded), says so and asks another operator to approve; the acting operator then
+// becomes the approver, and the cashier confirms again. Refusals and errors are shown. True when
+// the adjustment went through.
+bool adjustWithApproval(Database &db, Messages &messages, TFormghqx::Kind kind, QWidget *parent, QString &acting,
+                        const std::function<void()> &adjust);
 
 } // namespace cy

@@ -50,19 +50,9 @@ void TFormml::confirm()
         m_amount->setFocus();
         return;
     }
-    try {
-        m_result = m_checkout.roundOff(m_bill, *amount, m_acting);
+    if (adjustWithApproval(m_db, m_messages, TFormghqx::Kind::RoundOff, this, m_acting,
+                           [&] { m_result = m_checkout.roundOff(m_bill, *amount, m_acting); }))
         accept();
-    } catch (const ApprovalNeeded &e) {
-        m_messages.info(e.text());
-        TFormghqx approval(m_db, m_messages, TFormghqx::Kind::RoundOff, Decimal(), this);
-        if (approval.exec() == QDialog::Accepted)
-            m_acting = approval.approver().number;
-    } catch (const UserError &e) {
-        m_messages.info(e.text());
-    } catch (const DbError &e) {
-        m_messages.error(e.text());
-    }
 }
 
 } // namespace cy

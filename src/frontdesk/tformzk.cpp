@@ -30,10 +30,8 @@ TFormzk::TFormzk(Database &db, const CheckoutService &checkout, Messages &messag
     m_rate->setValidator(new QIntValidator(0, 100, m_rate));
     // The amount keypad hands over only a whole number.
     form->addRow(QStringLiteral("折率：(%)"), withKeypadButton(m_rate, [this](const QString &text) {
-                     bool ok = false;
-                     const double v = text.trimmed().toDouble(&ok);
-                     if (ok)
-                         m_rate->setText(QString::number(qRound(v)));
+                     if (const auto v = Decimal::parse(text))
+                         m_rate->setText(QString::number(v->roundedUnits()));
                  }));
     m_all = new QRadioButton(QStringLiteral("全部消费项目打折"), this);
     m_all->setObjectName(QStringLiteral("allItems"));
@@ -70,20 +68,10 @@ void TFormzk::confirm()
         m_rate->setFocus();
         return;
     }
-    try {
-        m_result = m_checkout.discount(m_bill, rate, m_all->isChecked(), m_acting, m_current);
+    if (adjustWithApproval(m_db, m_messages, TFormghqx::Kind::Discount, this, m_acting, [&] {
+            m_result = m_checkout.discount(m_bill, rate, m_all->isChecked(), m_acting, m_current);
+        }))
         accept();
-    } catch (const ApprovalNeeded &e) {
-        m_messages.info(e.text());
-        // Another operator may approve: the window then acts for that operator.
-        TFormghqx approval(m_db, m_messages, TFormghqx::Kind::Discount, Decimal(), this);
-        if (approval.exec() == QDialog::Accepted)
-            m_acting = approval.approver().number;
-    } catch (const UserError &e) {
-        m_messages.info(e.text());
-    } catch (const DbError &e) {
-        m_messages.error(e.text());
-    }
 }
 
 } // namespace cy
