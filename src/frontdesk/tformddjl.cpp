@@ -2,6 +2,7 @@
 
 #include "orderlinemodel.h"
 
+#include "widgets/tablecaption.h"
 #include "widgets/footerrow.h"
 #include "widgets/messages.h"
 #include "widgets/rowcolourdelegate.h"
@@ -87,14 +88,7 @@ TFormddjl::TFormddjl(Database &db, const Clock &clock, const Session &session, M
     QFont big(QStringLiteral("宋体"));
     big.setPixelSize(21);
     big.setBold(true);
-    auto *caption = new QLabel(QStringLiteral("台号："), panel);
-    caption->setFont(big);
-    auto *tableLabel = new QLabel(m_table, panel);
-    tableLabel->setObjectName(QStringLiteral("tableLabel"));
-    tableLabel->setFont(big);
-    tableLabel->setStyleSheet(QStringLiteral("color: blue;"));
-    top->addWidget(caption);
-    top->addWidget(tableLabel);
+    addTableCaption(top, panel, m_table, big);
     top->addSpacing(24);
     if (!m_backOffice) {
         m_all = new QCheckBox(QStringLiteral("全选"), panel);

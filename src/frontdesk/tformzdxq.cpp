@@ -2,6 +2,7 @@
 
 #include "orderlinemodel.h"
 
+#include "widgets/tablecaption.h"
 #include "widgets/footerrow.h"
 #include "widgets/messages.h"
 #include "widgets/rowcolourdelegate.h"
@@ -77,14 +78,7 @@ TFormzdxq::TFormzdxq(Database &db, const Clock &clock, Messages &messages, const
     QFont big;
     big.setPixelSize(24);
     big.setBold(true);
-    auto *caption = new QLabel(QStringLiteral("台号："), bar);
-    caption->setFont(big);
-    auto *tableLabel = new QLabel(m_table, bar);
-    tableLabel->setObjectName(QStringLiteral("tableLabel"));
-    tableLabel->setFont(big);
-    tableLabel->setStyleSheet(QStringLiteral("color: blue;"));
-    top->addWidget(caption);
-    top->addWidget(tableLabel);
+    addTableCaption(top, bar, m_table, big);
     top->addStretch();
     auto makeButton = [bar, top](const QString &text, const char *name) {
         auto *b = new QPushButton(text, bar);

@@ -4,6 +4,7 @@
 
 #include "fixtures/scriptedmessages.h"
 #include "fixtures/testmain.h"
+#include "fixtures/uihelpers.h"
 
 #include "frontdesk/tformml.h"
 #include "frontdesk/tformzk.h"
@@ -34,6 +35,8 @@
 
 using namespace cy;
 using cy::test::ScriptedMessages;
+using cy::test::click;
+using cy::test::onModal;
 using cy::test::Seed;
 using cy::test::TestDb;
 
@@ -69,27 +72,6 @@ QString text(QWidget *w, const char *name)
     if (auto *l = w->findChild<QLabel *>(QString::fromLatin1(name)))
         return l->text();
     return w->findChild<QLineEdit *>(QString::fromLatin1(name))->text();
-}
-
-void click(QWidget *w, const char *name)
-{
-    auto *b = w->findChild<QAbstractButton *>(QString::fromLatin1(name));
-    QVERIFY2(b, name);
-    if (qobject_cast<QCheckBox *>(b))
-        b->click(); // a box stretched by its layout only takes clicks on its mark and text
-    else
-        QTest::mouseClick(b, Qt::LeftButton);
-}
-
-// Runs f on the modal window that opens next, once it is there.
-template<typename W>
-void onModal(std::function<void(W *)> f)
-{
-    QTimer::singleShot(0, [f] {
-        auto *w = qobject_cast<W *>(QApplication::activeModalWidget());
-        QVERIFY(w);
-        f(w);
-    });
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "fixtures/scriptedmessages.h"
 #include "fixtures/testmain.h"
+#include "fixtures/uihelpers.h"
 
 #include "frontdesk/txfkd.h"
 
@@ -24,6 +25,7 @@
 
 using namespace cy;
 using cy::test::ScriptedMessages;
+using cy::test::click;
 using cy::test::Seed;
 using cy::test::TestDb;
 
@@ -52,11 +54,6 @@ T *child(QWidget &w, const char *name)
     if (!c)
         qFatal("no child %s", name);
     return c;
-}
-
-void click(QWidget &w, const char *name)
-{
-    QTest::mouseClick(child<QPushButton>(w, name), Qt::LeftButton);
 }
 
 void pressKey(QWidget &w, const char *key)

@@ -2,6 +2,7 @@
 
 #include "fixtures/scriptedmessages.h"
 #include "fixtures/testmain.h"
+#include "fixtures/uihelpers.h"
 
 #include "widgets/tformsp.h"
 #include "widgets/tupdatekl.h"
@@ -16,17 +17,11 @@
 
 using namespace cy;
 using cy::test::ScriptedMessages;
+using cy::test::click;
 using cy::test::Seed;
 using cy::test::TestDb;
 
 namespace {
-
-void click(QWidget *w, const char *name)
-{
-    auto *b = w->findChild<QPushButton *>(QString::fromLatin1(name));
-    QVERIFY2(b, name);
-    QTest::mouseClick(b, Qt::LeftButton);
-}
 
 QString storedHash(Database &db)
 {
