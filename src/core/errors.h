@@ -45,4 +45,23 @@ private:
     QString m_code;
 };
 
+// A payment the cashier must correct, naming the field to put the focus on.
+class PaymentError : public UserError
+{
+public:
+    enum class Field { Cash, BankCard, CreditCard, StoredValue, Voucher, Invoice, CustomerName, None };
+    PaymentError(const QString &text, Field field) : UserError(text), m_field(field) {}
+    Field field() const { return m_field; }
+
+private:
+    Field m_field;
+};
+
+// An adjustment beyond the acting operator's limit: another operator must approve it.
+class ApprovalNeeded : public UserError
+{
+public:
+    using UserError::UserError;
+};
+
 } // namespace cy

@@ -485,7 +485,7 @@ bool Tsyjzgl::handleFailure(const std::exception_ptr &error)
         case PaymentError::Field::Cash: m_cash->setFocus(); m_cash->selectAll(); break;
         case PaymentError::Field::StoredValue: m_stored->setFocus(); m_stored->selectAll(); break;
         case PaymentError::Field::CustomerName: m_name->setFocus(); break;
-        case PaymentError::Field::None: break;
+        default: break;
         }
         return false; // the cashier corrects the field
     } catch (const UserError &e) {

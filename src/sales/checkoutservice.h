@@ -8,6 +8,7 @@
 #include "orderline.h"
 
 #include "core/decimal.h"
+#include "core/errors.h"
 #include "core/operator.h"
 
 #include <QDateTime>
@@ -22,34 +23,6 @@ namespace cy {
 class Clock;
 class Database;
 class Session;
-
-// Why a payment was refused, and which field the cashier must correct.
-class PaymentError : public std::runtime_error
-{
-public:
-    enum class Field { Cash, StoredValue, CustomerName, None };
-    PaymentError(const QString &text, Field field)
-        : std::runtime_error(text.toStdString()), m_text(text), m_field(field)
-    {
-    }
-    const QString &text() const { return m_text; }
-    Field field() const { return m_field; }
-
-private:
-    QString m_text;
-    Field m_field;
-};
-
-// A discount or round-off beyond the acting operator's limit: another operator must approve.
-class ApprovalNeeded : public std::runtime_error
-{
-public:
-    explicit ApprovalNeeded(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
-    const QString &text() const { return m_text; }
-
-private:
-    QString m_text;
-};
 
 struct Bill
 {

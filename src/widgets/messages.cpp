@@ -1,8 +1,34 @@
 #include "messages.h"
 
+#include "core/errors.h"
+
 #include <QMessageBox>
 
 namespace cy {
+
+bool Messages::run(const std::function<void()> &operation, const QString &dbContext)
+{
+    try {
+        operation();
+        return true;
+    } catch (const UserError &) {
+        show(std::current_exception(), dbContext);
+    } catch (const DbError &) {
+        show(std::current_exception(), dbContext);
+    }
+    return false;
+}
+
+void Messages::show(const std::exception_ptr &failure, const QString &dbContext)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const UserError &e) {
+        info(e.text());
+    } catch (const DbError &e) {
+        error(dbContext.isEmpty() ? e.text() : dbContext + QLatin1Char('\n') + e.text());
+    }
+}
 
 void QtMessages::info(const QString &text)
 {

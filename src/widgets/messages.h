@@ -6,6 +6,9 @@
 
 #include <QString>
 
+#include <exception>
+#include <functional>
+
 class QWidget;
 
 namespace cy {
@@ -23,6 +26,13 @@ public:
     // A notice that must not stop the work (a bill that could not be printed): shown without
     // waiting for the operator.
     virtual void notify(const QString &text) { info(text); }
+
+    // Runs an operation and tells the operator how it failed: a refusal (UserError, payment
+    // refusals included) as a "提示" box with its text, a database failure as the error box with
+    // the engine's text (after `dbContext` when given). True when the operation finished.
+    bool run(const std::function<void()> &operation, const QString &dbContext = QString());
+    // The same for a failure already caught; anything that is not one of ours is rethrown.
+    void show(const std::exception_ptr &failure, const QString &dbContext = QString());
 };
 
 class QtMessages : public Messages

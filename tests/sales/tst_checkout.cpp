@@ -43,11 +43,7 @@ QString refusal(const std::function<void()> &f)
     try {
         f();
     } catch (const UserError &e) {
-        return e.text();
-    } catch (const PaymentError &e) {
-        return e.text();
-    } catch (const ApprovalNeeded &e) {
-        return e.text();
+        return e.text(); // payment refusals and approvals needed too
     }
     return QString();
 }
