@@ -147,13 +147,10 @@ int cmdInfo(const cy::AppPaths &paths)
 
 int cmdUpgrade(const cy::AppPaths &paths)
 {
+    // Opening checks that the database is ours and upgrades it when it is older.
     cy::Database db(cy::DbConfig::forProgramFolder(paths));
-    db.openRaw(false);
-    const int before = cy::schema::storedVersion(db);
-    if (before > cy::schema::Version)
-        throw cy::DbError(QStringLiteral("数据库版本（%1）比本程序新（%2），不能降级。").arg(before).arg(cy::schema::Version));
-    cy::schema::upgrade(db);
-    out() << QStringLiteral("数据库版本：%1 → %2").arg(before).arg(cy::schema::Version) << "\n";
+    db.open();
+    out() << QStringLiteral("数据库版本：%1 → %2").arg(db.versionFound()).arg(cy::schema::Version) << "\n";
     return 0;
 }
 

@@ -17,6 +17,10 @@
 #include <QSqlDriver>
 #include <QSqlRecord>
 
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace cy {
@@ -147,7 +151,7 @@ bool Database::isOpen() const
     return QSqlDatabase::contains(m_connectionName) && connection().isOpen();
 }
 
-void Database::openRaw(bool createSqliteFile)
+void Database::connect(bool createSqliteFile)
 {
     close();
     if (m_config.engine == Engine::Sqlite) {
@@ -185,12 +189,6 @@ void Database::openRaw(bool createSqliteFile)
             QSqlDatabase::removeDatabase(m_connectionName);
             throw DbError(QStringLiteral("无法打开数据库文件：%1").arg(shown), err);
         }
-        try {
-            configureSqlite();
-        } catch (const DbError &e) {
-            close();
-            throw DbError(QStringLiteral("数据库文件已损坏或不是数据库：%1").arg(shown), e.engineText());
-        }
     } else {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
         if (!db.isValid())
@@ -216,6 +214,20 @@ void Database::openRaw(bool createSqliteFile)
     }
 }
 
+void Database::openRaw(bool createSqliteFile)
+{
+    connect(createSqliteFile);
+    if (!isSqlite())
+        return;
+    try {
+        configureSqlite();
+    } catch (const DbError &e) {
+        close();
+        throw DbError(QStringLiteral("数据库文件已损坏或不是数据库：%1").arg(QDir::toNativeSeparators(m_config.sqlitePath)),
+                      e.engineText());
+    }
+}
+
 void Database::configureSqlite()
 {
     // Write-ahead log: readers never block the writer; a durable commit per transaction.
@@ -228,23 +240,34 @@ void Database::configureSqlite()
 
 void Database::open()
 {
-    openRaw(false);
+    connect(false);
     try {
-        checkSchema();
+        // Only reads until the database is known to be ours: a file that is empty or belongs to
+        // another program is left exactly as it was.
+        try {
+            m_versionFound = schema::storedVersion(*this);
+        } catch (const DbError &e) {
+            if (isSqlite() && !e.engineText().isEmpty())
+                throw DbError(QStringLiteral("数据库文件已损坏或不是数据库：%1").arg(QDir::toNativeSeparators(m_config.sqlitePath)),
+                              e.engineText());
+            throw;
+        }
+        if (m_versionFound > schema::Version)
+            throw DbError(QStringLiteral("数据库版本（%1）比本程序新（%2），请先升级程序。").arg(m_versionFound).arg(schema::Version));
+        if (isSqlite()) {
+            try {
+                configureSqlite();
+            } catch (const DbError &e) {
+                throw DbError(QStringLiteral("数据库文件已损坏或不是数据库：%1").arg(QDir::toNativeSeparators(m_config.sqlitePath)),
+                              e.engineText());
+            }
+        }
+        if (m_versionFound < schema::Version)
+            schema::upgrade(*this);
     } catch (...) {
         close();
         throw;
     }
-}
-
-void Database::checkSchema()
-{
-    int version = schema::storedVersion(*this);
-    if (version == schema::Version)
-        return;
-    if (version > schema::Version)
-        throw DbError(QStringLiteral("数据库版本（%1）比本程序新（%2），请先升级程序。").arg(version).arg(schema::Version));
-    schema::upgrade(*this);
 }
 
 void Database::close()
@@ -252,6 +275,7 @@ void Database::close()
     m_cache->clear();
     m_txDepth = 0;
     m_rollbackOnly = false;
+    m_lost = false;
     if (QSqlDatabase::contains(m_connectionName)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
@@ -270,6 +294,12 @@ QVariant Database::bindValue(const QVariant &v) const
     if (type == qMetaTypeId<Decimal>())
         return QVariant(qlonglong(v.value<Decimal>().raw()));
     switch (type) {
+    case QMetaType::QString:
+        // Neither engine stores a NUL character in text (PostgreSQL's driver would cut the
+        // statement short); services refuse such input by field first, this is the last guard.
+        if (v.toString().contains(QChar(0)))
+            throw UserError(QStringLiteral("输入的文字中有无法保存的字符。"));
+        return v;
     case QMetaType::QDateTime: {
         QDateTime t = v.toDateTime();
         return t.isValid() ? QVariant(t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant(QMetaType(QMetaType::QString));
@@ -287,14 +317,38 @@ QVariant Database::bindValue(const QVariant &v) const
     }
 }
 
-void Database::prepareAndRun(const QString &sql, const Params &params, bool wantRows, Rows *out, int *affected)
+void Database::beforeStatement(const QString &sql)
 {
+    if (m_lost) {
+        // Inside a transaction the lost connection took the transaction with it.
+        if (inTransaction())
+            throwLost(false);
+        reconnect();
+    }
     if (!isOpen())
         throw DbError(QStringLiteral("数据库没有打开"));
-    if (m_failAfter > 0 && --m_failAfter == 0)
-        throw DbError(QStringLiteral("数据库操作失败"), QStringLiteral("simulated failure"));
-    ++m_statements;
+    if (m_observer)
+        m_observer->beforeStatement(sql);
+}
 
+void Database::prepareAndRun(const QString &sql, const Params &params, bool wantRows, Rows *out, int *affected)
+{
+    beforeStatement(sql);
+    try {
+        runOnce(sql, params, wantRows, out, affected);
+    } catch (const DbError &e) {
+        // A read outside a transaction runs once more on a new connection: the server may have
+        // restarted while the till was idle. Writes never run twice here (whether they took
+        // effect is unknown); the next operation reconnects.
+        if (!e.isConnectionLost() || inTransaction() || !sql.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive))
+            throw;
+        reconnect();
+        runOnce(sql, params, wantRows, out, affected);
+    }
+}
+
+void Database::runOnce(const QString &sql, const Params &params, bool wantRows, Rows *out, int *affected)
+{
     QSet<QString> names;
     for (const auto &p : params)
         names.insert(normalizeName(p.first));
@@ -308,9 +362,12 @@ void Database::prepareAndRun(const QString &sql, const Params &params, bool want
         fresh = std::make_unique<Cache::Entry>();
         fresh->query = QSqlQuery(connection());
         fresh->query.setForwardOnly(true);
-        if (!fresh->query.prepare(sql))
+        if (!fresh->query.prepare(sql)) {
+            if (connectionBroken())
+                throwLost(false);
             throw DbError(QStringLiteral("数据库语句有误"), engineText(fresh->query.lastError()),
                           fresh->query.lastError().nativeErrorCode());
+        }
         fresh->names = names;
         entry = fresh.get();
     }
@@ -320,6 +377,8 @@ void Database::prepareAndRun(const QString &sql, const Params &params, bool want
     if (!q.exec()) {
         QSqlError e = q.lastError();
         q.finish();
+        if (connectionBroken())
+            throwLost(false);
         throw DbError(QStringLiteral("数据库操作失败"), engineText(e), e.nativeErrorCode());
     }
     if (affected)
@@ -409,11 +468,7 @@ void Database::eachRow(const QString &sql, const Params &params, const std::func
     }
     // The embedded engine is read directly through its own interface on this connection,
     // without turning every value into a variant first.
-    if (!isOpen())
-        throw DbError(QStringLiteral("数据库没有打开"));
-    if (m_failAfter > 0 && --m_failAfter == 0)
-        throw DbError(QStringLiteral("数据库操作失败"), QStringLiteral("simulated failure"));
-    ++m_statements;
+    beforeStatement(sql);
     const QVariant handle = connection().driver()->handle();
     auto *h = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(handle.data()) : nullptr;
     if (!h)
@@ -493,29 +548,86 @@ qint64 Database::insert(const QString &sql, const Params &params)
 
 void Database::execScript(const QString &script)
 {
-    if (!isOpen())
-        throw DbError(QStringLiteral("数据库没有打开"));
     const QStringList parts = script.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (const QString &part : parts) {
         const QString sql = part.trimmed();
         if (sql.isEmpty())
             continue;
+        beforeStatement(sql);
         QSqlQuery q(connection());
-        ++m_statements;
-        if (!q.exec(sql))
+        if (!q.exec(sql)) {
+            if (connectionBroken())
+                throwLost(m_inCommit);
             throw DbError(QStringLiteral("数据库操作失败"), engineText(q.lastError()) + QStringLiteral("\n") + sql,
                           q.lastError().nativeErrorCode());
+        }
     }
+}
+
+bool Database::connectionBroken() const
+{
+    if (isSqlite() || !QSqlDatabase::contains(m_connectionName))
+        return false;
+    const QVariant handle = connection().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return false;
+    auto *conn = *static_cast<PGconn *const *>(handle.data());
+    return !conn || PQstatus(conn) != CONNECTION_OK;
+}
+
+void Database::throwLost(bool duringCommit)
+{
+    m_lost = true;
+    throw DbError::connectionLost(duringCommit);
+}
+
+void Database::reconnect()
+{
+    // The transaction, if any, went with the old connection; nothing of it is kept.
+    const qint64 changes = m_localChanges;
+    try {
+        connect(false);
+    } catch (const DbError &) {
+        m_lost = true;
+        throw DbError::connectionLost(false);
+    }
+    m_localChanges = changes + 1; // what was read before may be out of date now
+}
+
+bool Database::retryAfter(const DbError &e, int attempt)
+{
+    if (e.isConnectionLost()) {
+        if (e.lostDuringCommit() || attempt >= kAttempts)
+            return false;
+        reconnect(); // throws the same message while the server is still away
+        return true;
+    }
+    if (e.isBusy())
+        throw DbError(QStringLiteral("数据库正忙（其他程序正在写入），请稍后重试。"), QString(), e.nativeCode());
+    if (!e.isConcurrencyConflict())
+        return false;
+    if (attempt >= kAttempts)
+        throw DbError(QStringLiteral("其他收银台正在同时修改相同的数据，请稍后重试。"), QString(), e.nativeCode());
+    // A short random pause, growing with each attempt, so two tills do not collide again in step.
+    QThread::msleep(2 + QRandomGenerator::global()->bounded(5 * attempt * attempt + 5));
+    return true;
 }
 
 void Database::beginTransaction()
 {
-    if (m_txDepth++ > 0)
+    if (m_txDepth > 0) {
+        ++m_txDepth;
         return;
+    }
+    if (m_lost)
+        reconnect();
     m_rollbackOnly = false;
+    m_txDepth = 1;
     try {
-        // SQLite: take the write lock at the start so two tills never deadlock upgrading a read lock.
-        execScript(isSqlite() ? QStringLiteral("begin immediate") : QStringLiteral("begin"));
+        // SQLite: take the write lock at the start so two tills never deadlock upgrading a read
+        // lock. PostgreSQL: serializable, so that an operation that read what another till changed
+        // meanwhile is refused and run again instead of writing from a stale read.
+        execScript(isSqlite() ? QStringLiteral("begin immediate") : QStringLiteral("begin isolation level serializable"));
     } catch (...) {
         m_txDepth = 0;
         throw;
@@ -535,11 +647,12 @@ void Database::commitTransaction()
         throw DbError(QStringLiteral("事务中的操作没有完成，已全部撤销"));
     }
     try {
-        if (m_failAfter > 0 && --m_failAfter == 0)
-            throw DbError(QStringLiteral("数据库操作失败"), QStringLiteral("simulated failure"));
+        m_inCommit = true;
         execScript(QStringLiteral("commit"));
+        m_inCommit = false;
         ++m_localChanges;
     } catch (...) {
+        m_inCommit = false;
         rollbackTransaction();
         throw;
     }
@@ -557,10 +670,11 @@ void Database::rollbackTransaction()
     }
     m_txDepth = 0;
     m_rollbackOnly = false;
-    if (!isOpen())
+    if (!isOpen() || m_lost)
         return;
     QSqlQuery q(connection());
-    q.exec(QStringLiteral("rollback"));
+    if (!q.exec(QStringLiteral("rollback")) && connectionBroken())
+        m_lost = true;
 }
 
 // ---------------------------------------------------------------------------------------------

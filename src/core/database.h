@@ -7,10 +7,13 @@
 
 #include "rows.h"
 
+#include "errors.h"
+
 #include <QString>
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 class QSqlDatabase;
@@ -44,6 +47,15 @@ struct DbConfig
 // One named parameter: {"th", "A01"}. A leading colon is optional.
 using Params = QList<std::pair<QString, QVariant>>;
 
+// Sees every statement before the engine runs it (commits included). Tests use one to count
+// statements or to make one fail by throwing.
+class StatementObserver
+{
+public:
+    virtual ~StatementObserver() = default;
+    virtual void beforeStatement(const QString &sql) = 0;
+};
+
 class Database
 {
 public:
@@ -52,13 +64,18 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    // Opens the connection and checks that it holds this system's schema. A missing SQLite file is
-    // an error, never silently created. Upgrades an older schema; refuses a newer one.
+    // Opens the connection and checks, without writing anything, that it holds this system's
+    // schema; only then applies the connection settings (the write-ahead log of a file). A
+    // missing SQLite file is an error, never silently created; a file that is empty or not ours
+    // is left as it was. Upgrades an older schema; refuses a newer one.
     void open();
-    // Opens without the schema check: for creating a new database (cygl init).
+    // Opens and applies the settings without the schema check: for creating a new database
+    // (cygl init) and for the server's maintenance database.
     void openRaw(bool createSqliteFile);
     void close();
     bool isOpen() const;
+    // The schema version the database had when open() found it (before any upgrade).
+    int versionFound() const { return m_versionFound; }
 
     Engine engine() const { return m_config.engine; }
     bool isSqlite() const { return m_config.engine == Engine::Sqlite; }
@@ -94,6 +111,21 @@ public:
     // Runs several statements separated by semicolons, without parameters (schema scripts).
     void execScript(const QString &script);
 
+    // Runs `operation` as one write transaction and returns what it returns. This is how every
+    // operation that writes runs:
+    // - On PostgreSQL the transaction is serializable. When the server refuses it because another
+    //   till's transaction overlapped it (a serialization failure or a deadlock), everything is
+    //   rolled back and the whole operation runs again from the start, after a short random
+    //   pause, a few times; only the last refusal reaches the caller, as a clear message.
+    // - When the connection to the server was lost before the commit, the program reconnects and
+    //   runs the operation again; a connection lost during the commit is reported (the outcome
+    //   is then unknown and is never guessed).
+    // So an operation may run more than once: it must only read and write the database and
+    // return values. Messages, printing and screen changes come after it returns.
+    // Inside another transaction the operation simply joins it; the outermost one retries.
+    template<typename F>
+    auto transaction(F &&operation) -> decltype(operation());
+
     bool inTransaction() const { return m_txDepth > 0; }
 
     // Called by Transaction.
@@ -101,29 +133,40 @@ public:
     void commitTransaction();
     void rollbackTransaction();
 
-    // Number of statements run since the connection opened (for benchmarks and checks).
-    qint64 statementCount() const { return m_statements; }
+    // Tests watch or fail statements through an observer; nullptr removes it.
+    void setObserver(StatementObserver *observer) { m_observer = observer; }
 
-    // A test can make the n-th statement from now fail, to show that a half-done operation
-    // leaves nothing written. 0 switches it off.
-    void failAfterStatements(int n) { m_failAfter = n; }
+    // How many times transaction() runs an operation at most.
+    static constexpr int kAttempts = 6;
 
 private:
     friend class Transaction;
     struct Cache;
+    void connect(bool createSqliteFile);
     void prepareAndRun(const QString &sql, const Params &params, bool wantRows, Rows *out, int *affected);
+    void runOnce(const QString &sql, const Params &params, bool wantRows, Rows *out, int *affected);
+    void beforeStatement(const QString &sql);
     QVariant bindValue(const QVariant &v) const;
     void configureSqlite();
-    void checkSchema();
+    // After a failed statement on a server: whether the connection itself is gone.
+    bool connectionBroken() const;
+    // A lost connection: remembered, and reported with the one message the cashier sees.
+    [[noreturn]] void throwLost(bool duringCommit);
+    void reconnect();
+    // Whether transaction() runs the operation again after this failure (pausing first); throws
+    // the message to show when it gives up.
+    bool retryAfter(const DbError &e, int attempt);
 
     DbConfig m_config;
     QString m_connectionName;
     std::unique_ptr<Cache> m_cache;
     int m_txDepth = 0;
     bool m_rollbackOnly = false;
-    qint64 m_statements = 0;
+    bool m_lost = false;       // the server connection broke; the next operation reconnects
+    bool m_inCommit = false;
+    int m_versionFound = 0;
     qint64 m_localChanges = 0; // statements and commits of this connection that may have written
-    int m_failAfter = 0;
+    StatementObserver *m_observer = nullptr;
 };
 
 // Scope guard for a transaction: rolls back unless committed. A guard opened while another is
@@ -143,5 +186,30 @@ private:
     bool m_done = false;
     bool m_outer = false;
 };
+
+template<typename F>
+auto Database::transaction(F &&operation) -> decltype(operation())
+{
+    if (inTransaction())
+        return operation();
+    for (int attempt = 1;; ++attempt) {
+        try {
+            Transaction tx(*this);
+            if constexpr (std::is_void_v<decltype(operation())>) {
+                operation();
+                tx.commit();
+                return;
+            } else {
+                auto result = operation();
+                tx.commit();
+                return result;
+            }
+        } catch (const DbError &e) {
+            // The guard has rolled back by now.
+            if (!retryAfter(e, attempt))
+                throw;
+        }
+    }
+}
 
 } // namespace cy

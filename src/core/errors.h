@@ -35,14 +35,37 @@ public:
     {
         return m_code == QLatin1String("2067") || m_code == QLatin1String("1555") || m_code == QLatin1String("23505");
     }
+    // The server refused a transaction because another one overlapped it: a serialization
+    // failure (40001) or a deadlock (40P01). Running the transaction again may succeed.
+    bool isConcurrencyConflict() const
+    {
+        return m_code == QLatin1String("40001") || m_code == QLatin1String("40P01");
+    }
+    // SQLite's file lock could not be had within the busy timeout (SQLITE_BUSY and its kinds).
+    bool isBusy() const
+    {
+        return m_code == QLatin1String("5") || m_code == QLatin1String("261") || m_code == QLatin1String("517");
+    }
+    // The connection to the server broke; duringCommit: while the commit was under way, so
+    // whether it took effect is unknown.
+    bool isConnectionLost() const { return m_lost != Lost::No; }
+    bool lostDuringCommit() const { return m_lost == Lost::DuringCommit; }
+    static DbError connectionLost(bool duringCommit)
+    {
+        DbError e(QStringLiteral("与数据库服务器的连接已断开，请稍后重试。"));
+        e.m_lost = duringCommit ? Lost::DuringCommit : Lost::Before;
+        return e;
+    }
     // The whole message to show: what failed, then the engine's text.
     QString text() const { return QString::fromStdString(what()); }
     const QString &context() const { return m_text; }
 
 private:
+    enum class Lost { No, Before, DuringCommit };
     QString m_text;
     QString m_engineText;
     QString m_code;
+    Lost m_lost = Lost::No;
 };
 
 // A payment the cashier must correct, naming the field to put the focus on.

@@ -24,10 +24,20 @@ inline const QString Ordering = QStringLiteral("3"); // 上台
 inline const QString Settled = QStringLiteral("4");  // 未清
 } // namespace TableStatus
 
+// The reads here exist in two kinds. The lenient kind, for display, gives an empty or zero value
+// when a read fails, as each function says. The strict kind (Lookups::strictly) lets every failure
+// through as DbError, so an operation never decides from a failed read; inside a transaction
+// every lookup is strict, whichever kind was made.
 class Lookups
 {
 public:
     explicit Lookups(Database &db) : m_db(db) {}
+    static Lookups strictly(Database &db)
+    {
+        Lookups l(db);
+        l.m_strict = true;
+        return l;
+    }
 
     // Counts of dining tables; 0 when the read fails.
     int countTables() const;
@@ -132,7 +142,9 @@ public:
     bool changeStatus(const QString &tableNumber, const QStringList &allowedFrom, const QString &status);
 
 private:
+    bool strict() const;
     Database &m_db;
+    bool m_strict = false;
 };
 
 } // namespace cy

@@ -24,7 +24,7 @@ struct Series
 constexpr qint64 kLockBase = 0x63796700;
 
 const Series kOrderLine{1, QStringLiteral("点菜流水号"), QStringLiteral("流水号"), 1, 4, true};
-const Series kBill{2, QStringLiteral("结账单号"), QStringLiteral("单号"), 11, 6, false};
+const Series kBill{2, QStringLiteral("结账单号"), QStringLiteral("单号"), 11, 6, true};
 const Series kMeal{3, QStringLiteral("领餐号"), QStringLiteral("领餐号"), 0, 4, false};
 const Series kMember{4, QStringLiteral("会员序号"), QStringLiteral("序号"), 9, 6, false};
 const Series kPrinter{5, QStringLiteral("打印机编号"), QStringLiteral("编号"), 3, 3, false};

@@ -11,7 +11,8 @@
 // are the last guard.
 //
 // A running number that would outgrow its width, or a last value whose number part is not a
-// number, throws UserError naming the series; only the order line prefix wraps round.
+// number, throws UserError naming the series; only the order line prefix and the bill number
+// wrap round.
 
 #include <QDate>
 #include <QString>
@@ -29,7 +30,8 @@ public:
     // The four-digit running number that starts an order line's ddid ("0001"); after 9999 it
     // starts again at 0001 (the rest of the ddid keeps it unique).
     QString nextOrderLinePrefix();
-    // "ZD" + yyyyMMdd + six digits: ZD20240315000124.
+    // "ZD" + yyyyMMdd + six digits: ZD20240315000124. The six digits run on across days and
+    // start again at 000001 after 999999 (the date keeps the number unique).
     QString nextBillNumber();
     // The meal collection number of a day's bills, four digits restarting at 0001 each day. An
     // invalid day means today.

@@ -3,6 +3,7 @@
 #include "database.h"
 #include "errors.h"
 #include "password.h"
+#include "schema.h"
 
 namespace cy {
 
@@ -27,6 +28,8 @@ const QString kColumns = QStringLiteral("BH, czyxm, czymm, zw, czyzt, mlsx, dzdx
 
 std::optional<Operator> OperatorService::findByNumber(const QString &number) const
 {
+    if (!schema::searchable(number))
+        return std::nullopt;
     Rows r = m_db.query(QStringLiteral("select %1 from yhb where BH = :bh").arg(kColumns), {{"bh", number.trimmed()}});
     if (!r.first())
         return std::nullopt;
@@ -49,6 +52,8 @@ bool OperatorService::defaultPasswordInUse() const
 
 std::optional<Operator> OperatorService::login(const QString &name, const QString &password)
 {
+    if (!schema::searchable(name))
+        return std::nullopt;
     Rows r = m_db.query(QStringLiteral("select %1 from yhb where czyxm = :xm order by ID asc").arg(kColumns),
                         {{"xm", name}});
     while (r.next()) {
@@ -65,21 +70,26 @@ bool OperatorService::changePassword(const QString &number, const QString &oldPa
 {
     if (newPassword.isEmpty())
         throw UserError(QStringLiteral("新设密码不能为空。"));
-    Transaction tx(m_db);
+    if (!schema::searchable(number))
+        return false;
     Rows r = m_db.query(QStringLiteral("select czymm from yhb where BH = :bh"), {{"bh", number}});
     if (!r.first() || !password::verify(oldPassword, r.text(0)))
         return false;
+    // Hashed once, before the write: the write itself may run again.
+    const QString oldHash = r.text(0);
+    const QString newHash = password::hash(newPassword);
     // The old hash is part of the condition: a change made meanwhile by another till wins.
-    const int changed = m_db.exec(QStringLiteral("update yhb set czymm = :new where BH = :bh and czymm = :old"),
-                                  {{"new", password::hash(newPassword)}, {"bh", number}, {"old", r.text(0)}});
-    if (changed != 1)
-        return false;
-    tx.commit();
-    return true;
+    return m_db.transaction([&] {
+        return m_db.exec(QStringLiteral("update yhb set czymm = :new where BH = :bh and czymm = :old"),
+                         {{"new", newHash}, {"bh", number}, {"old", oldHash}})
+               == 1;
+    });
 }
 
 bool OperatorService::verify(const QString &number, const QString &password) const
 {
+    if (!schema::searchable(number))
+        return false;
     Rows r = m_db.query(QStringLiteral("select czymm from yhb where BH = :bh"), {{"bh", number}});
     return r.first() && password::verify(password, r.text(0));
 }

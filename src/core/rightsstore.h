@@ -14,7 +14,7 @@ class RightsStore
 public:
     explicit RightsStore(Database &db) : m_db(db) {}
 
-    // True when the operator holds the right. A failing read counts as no right.
+    // True when the operator holds the right. A failing read throws DbError.
     bool has(const QString &operatorNumber, const QString &code) const;
     // Throws UserError "你没有该项操作的权限。" when the operator lacks the right.
     void require(const QString &operatorNumber, const QString &code) const;

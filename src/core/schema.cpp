@@ -11,7 +11,8 @@ namespace cy::schema {
 namespace {
 
 // Columns are declared as "name kind" pairs separated by commas; "ID" alone is the autonumber.
-// Kinds: text int money num bool datetime date blob; "money=0" gives a default of zero.
+// Kinds: text int money num bool datetime date blob memo; "money=0" gives a default of zero.
+// Text keeps up to 50 characters unless its width is given ("text(1)"); memo has no limit.
 // Indexes: "col" or "col1+col2", a leading "!" for unique.
 struct Decl
 {
@@ -22,7 +23,7 @@ struct Decl
 
 const Decl kTables[] = {
     // Dining tables, room types, charging standards.
-    {"ctdw", "ID, ct_bh text, ct_th text, ct_jtsj date, ct_zt text, ct_lx text, ct_bz text, ct_zdxf money, "
+    {"ctdw", "ID, ct_bh text, ct_th text, ct_jtsj date, ct_zt text(1), ct_lx text, ct_bz text, ct_zdxf money, "
              "ct_fwybh text, ct_fwy text, ct_rs int",
      "!ct_bh, !ct_th, ct_lx, ct_zt"},
     {"fwlx", "ID, fwlx_bh text, fwlx_mc text, zdxf money, jfbz text", "!fwlx_bh, fwlx_mc"},
@@ -45,7 +46,7 @@ const Decl kTables[] = {
     {"ygxx", "ID, fwybh text, fwyxm text, xb text, sfz text, lxfs text, fwq text, fwdj text, fwzt text, "
              "sr date, gzrq date, bz text",
      "!fwybh, fwyxm"},
-    {"yhb", "BH text, czyxm text, czymm text, zw text, czyzt bool, dlzt int, mlsx num, dzdx num, zssx num, ID",
+    {"yhb", "BH text, czyxm text, czymm text(255), zw text, czyzt bool, dlzt int, mlsx num, dzdx num, zssx num, ID",
      "!BH, czyxm"},
     {"passxm", "ID, BH text, yhm text, xmbh text, qx bool", "!BH+xmbh"},
 
@@ -72,10 +73,10 @@ const Decl kTables[] = {
     {"gktcyy", "ID, nr text", ""},
 
     // Settled sales.
-    {"jzjl", "ID, jzid text, ct_th text, xfhj money, jsfs text, dzbl num, xf_ml money, js_xj money, js_yhk money, "
+    {"jzjl", "ID, jzid text, ct_th text, xfhj money, jsfs text(1), dzbl num, xf_ml money, js_xj money, js_yhk money, "
              "js_czk money, js_djq money, js_xyk money, ssje money, gkmc text, syy text, fpje money, "
              "jzsj datetime, jzrq date, sfhy bool, lch text",
-     "!jzid, !jzrq+lch, jzsj, ct_th, syy"},
+     "!jzid, !jzrq+lch, jzrq+ID, jzsj, ct_th, syy"},
     {"xfjl", "ID, jzid text, ct_th text, jzsj datetime, fwybh text, fwymc text, cd_fl text, cd_bh text, "
              "cd_mc text, cd_dw text, cd_dj money, jf_sl num, xfhj money, tc_sl num, tcly text, sfzs bool, xfrq date",
      "jzid, xfrq, jzsj, cd_bh, cd_fl, fwybh"},
@@ -109,7 +110,7 @@ const Decl kTables[] = {
      "jbsj"},
 
     // Warehouse: categories, goods, warehouses, suppliers, stock.
-    {"spflb", "ID, flmc text, flid int", "flid"},
+    {"spflb", "ID, flmc text(30), flid int", "flid"},
     {"spb", "ID, spbh text, spflbh text, spmc text, spjp text, pp text, gg text, jldw text, jj money, cd text, "
             "hw text, bz text",
      "!spbh, spflbh"},
@@ -218,6 +219,7 @@ Kind kindOf(const QString &word, const QString &table)
         {QStringLiteral("money"), Kind::Money},       {QStringLiteral("num"), Kind::Number},
         {QStringLiteral("bool"), Kind::Bool},         {QStringLiteral("datetime"), Kind::DateTime},
         {QStringLiteral("date"), Kind::Date},         {QStringLiteral("blob"), Kind::Blob},
+        {QStringLiteral("memo"), Kind::Text},
     };
     auto it = kinds.find(word);
     if (it == kinds.end())
@@ -247,7 +249,17 @@ QList<Table> buildTables()
                 def = kindWord.mid(eq + 1);
                 kindWord = kindWord.left(eq);
             }
-            t.columns << Column{parts[0], kindOf(kindWord, t.name), def};
+            int width = 0;
+            const int paren = kindWord.indexOf(QLatin1Char('('));
+            if (paren >= 0) {
+                width = kindWord.mid(paren + 1).chopped(1).toInt();
+                kindWord = kindWord.left(paren);
+                if (width <= 0)
+                    qFatal("schema: bad width in %s", qPrintable(c));
+            } else if (kindWord == QLatin1String("text")) {
+                width = 50;
+            }
+            t.columns << Column{parts[0], kindOf(kindWord, t.name), def, width};
         }
         const QStringList idx = QString::fromLatin1(d.indexes).split(QLatin1Char(','), Qt::SkipEmptyParts);
         for (QString i : idx) {
@@ -301,6 +313,23 @@ const Column *Table::column(const QString &n) const
         if (c.name.compare(n, Qt::CaseInsensitive) == 0)
             return &c;
     return nullptr;
+}
+
+void checkText(const QString &field, const QString &value, const QString &tableName, const QString &columnName)
+{
+    if (!searchable(value))
+        throw UserError(QStringLiteral("%1中有无法保存的字符。").arg(field));
+    const Table *t = table(tableName);
+    const Column *c = t ? t->column(columnName) : nullptr;
+    if (!c)
+        qFatal("schema: checkText on unknown column %s.%s", qPrintable(tableName), qPrintable(columnName));
+    if (c->width > 0 && value.toUcs4().size() > c->width) // characters, not UTF-16 units
+        throw UserError(QStringLiteral("%1太长，最多 %2 个字。").arg(field).arg(c->width));
+}
+
+bool searchable(const QString &text)
+{
+    return !text.contains(QChar(0));
 }
 
 const QList<Table> &tables()

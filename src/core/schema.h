@@ -16,7 +16,7 @@ enum class Engine;
 namespace schema {
 
 // Raise this and add an upgrade step when the declaration changes.
-inline constexpr int Version = 1;
+inline constexpr int Version = 2;
 
 enum class Kind {
     Id,       // autonumber
@@ -35,6 +35,7 @@ struct Column
     QString name;
     Kind kind;
     QString defaultValue; // SQL literal, empty for none
+    int width = 0;        // text: the most characters it keeps; 0 for no limit
 };
 
 struct Index
@@ -64,6 +65,13 @@ const Table *table(const QString &name);
 QString columnDdl(const Column &c, Engine engine);
 // Every statement that creates the schema on an empty database.
 QStringList createStatements(Engine engine);
+
+// Refuses text that the column cannot keep, naming the field as the operator knows it: a NUL
+// character ("备注中有无法保存的字符。") or more characters than the column's width
+// ("备注太长，最多 50 个字。"). Throws UserError.
+void checkText(const QString &field, const QString &value, const QString &table, const QString &column);
+// Whether a text can be looked for at all: a search for text with a NUL character finds nothing.
+bool searchable(const QString &text);
 
 // Creates every table, index and view and records the version, in one transaction.
 void create(Database &db);

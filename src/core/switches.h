@@ -13,7 +13,7 @@ class Switches
 public:
     explicit Switches(Database &db) : m_db(db) {}
 
-    // The switch's value; off when there is no row or the read fails.
+    // The switch's value; off when there is no row. A failing read throws DbError.
     bool isOn(const QString &code) const;
     // Writes the switch (adds the row with its short name or changes it). False when it failed.
     bool write(const QString &code, const QString &name, bool on);

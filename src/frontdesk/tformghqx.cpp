@@ -107,7 +107,7 @@ void TFormghqx::confirm()
         return;
     }
     if (m_kind == Kind::FreeOfCharge
-        && !RightsStore(m_db).has(approver->number, QString::fromLatin1(rights::FreeOfCharge))) {
+        && !RightsStore(m_db).has(approver->number, rights::FreeOfCharge)) {
         m_messages.info(RightsStore::refusal());
         return;
     }

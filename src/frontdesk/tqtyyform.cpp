@@ -1188,15 +1188,14 @@ void Tqtyyform::cancelCurrentTable()
     const QString table = currentTable();
     if (!m_messages.question(QStringLiteral("确认要退台吗？"), false))
         return;
-    try {
-        TableMapService map(m_db, m_clock);
-        if (map.hasOrderLines(table) && !m_messages.question(QStringLiteral("该台有菜单没有确认要退台吗？"), false))
-            return;
-        map.cancelTable(table);
-    } catch (const DbError &e) {
-        m_messages.error(e.text());
+    TableMapService map(m_db, m_clock);
+    bool hasLines = false;
+    if (!m_messages.run([&] { hasLines = map.hasOrderLines(table); }))
         return;
-    }
+    if (hasLines && !m_messages.question(QStringLiteral("该台有菜单没有确认要退台吗？"), false))
+        return;
+    if (!m_messages.run([&] { map.cancelTable(table, hasLines); }))
+        return;
     showOrderLines();
     refreshDisplay();
 }

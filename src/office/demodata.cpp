@@ -208,14 +208,14 @@ void DemoData::populate(Database &db, const Clock &clock)
              {"ml", money(5)},
              {"dz", money(90)},
              {"zs", money(30)}});
-    const QStringList frontDesk = {QStringLiteral("sy_kd"), QStringLiteral("sy_dd"), QStringLiteral("sy_yd"),
-                                   QStringLiteral("sy_jz"), QStringLiteral("sy_gj")};
+    const QStringList frontDesk = {rights::OpenTable, rights::Ordering, rights::Reservations, rights::Checkout,
+                                   rights::ChangePrice};
     for (const QString &right : rights::codes())
         db.exec(QStringLiteral("insert into passxm (BH, yhm, xmbh, qx) values (:bh, :yhm, :xm, :qx)"),
                 {{"bh", QStringLiteral("002")}, {"yhm", u("收银员小李")}, {"xm", right}, {"qx", frontDesk.contains(right)}});
     // The manager may also settle a bill free of charge.
     db.exec(QStringLiteral("insert into passxm (BH, yhm, xmbh, qx) values (:bh, :yhm, :xm, :qx)"),
-            {{"bh", QStringLiteral("001")}, {"yhm", u("系统管理员")}, {"xm", u(rights::FreeOfCharge)}, {"qx", true}});
+            {{"bh", QStringLiteral("001")}, {"yhm", u("系统管理员")}, {"xm", rights::FreeOfCharge}, {"qx", true}});
 
     // Members.
     struct Member

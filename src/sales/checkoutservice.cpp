@@ -1,6 +1,7 @@
 #include "checkoutservice.h"
 
 #include "orderingservice.h"
+#include "tablelock.h"
 #include "tablemapservice.h"
 
 #include "core/clock.h"
@@ -11,13 +12,12 @@
 #include "core/operatorservice.h"
 #include "core/rights.h"
 #include "core/rightsstore.h"
+#include "core/schema.h"
 #include "core/session.h"
 
 namespace cy {
 
 namespace {
-
-const QString kRight = QStringLiteral("sy_jz");
 
 // "in (:t0, :t1, ...)" with the tables bound.
 QString inList(const QStringList &tables, Params &params)
@@ -45,7 +45,7 @@ QString Bill::amountDueText() const
 void CheckoutService::checkCanStart(const QString &tableIn) const
 {
     const QString table = tableIn.trimmed();
-    RightsStore(m_db).require(m_session.op().number, kRight);
+    RightsStore(m_db).require(m_session.op().number, rights::Checkout);
     const QString status = Lookups(m_db).tableStatus(table);
     if (status == TableStatus::Idle || status == TableStatus::Settled)
         throw UserError(QStringLiteral("该餐台还未开单，请重新选台。"));
@@ -187,6 +187,8 @@ Payment CheckoutService::roundOff(const Bill &bill, Decimal amount, const QStrin
 
 std::optional<Member> CheckoutService::findMember(const QString &number) const
 {
+    if (!schema::searchable(number))
+        return std::nullopt;
     Rows r = m_db.query(QStringLiteral("select hy_bh, hy_xm, hy_klx, hy_kje from hyzl where hy_bh = :bh"),
                         {{"bh", number.trimmed()}});
     if (!r.first())
@@ -197,6 +199,11 @@ std::optional<Member> CheckoutService::findMember(const QString &number) const
 void CheckoutService::checkPayment(const Payment &p)
 {
     using F = PaymentError::Field;
+    try {
+        schema::checkText(QStringLiteral("客户姓名"), p.customerName.trimmed(), QStringLiteral("jzjl"), QStringLiteral("gkmc"));
+    } catch (const UserError &e) {
+        throw PaymentError(e.text(), F::CustomerName);
+    }
     for (Decimal d : {p.cash, p.bankCard, p.creditCard, p.storedValue, p.voucher})
         if (d.isNegative())
             throw PaymentError(QStringLiteral("付款金额不能为负数，请重新录入。"), F::Cash);
@@ -218,11 +225,13 @@ void CheckoutService::checkPayment(const Payment &p)
 
 SettledBill CheckoutService::write(const Bill &bill, const Payment &p, const QString &kind)
 {
-    // The caller holds the transaction. First claim the tables, so that a second till settling
-    // the same table waits here and then finds it settled.
-    Lookups lookups(m_db);
+    // The caller holds the transaction. The tables' rows are locked first, so a second till
+    // settling, ordering for or cancelling the same table waits here and then finds it changed.
     const QStringList tables = billTables(bill);
+    TableLock::lock(m_db, tables);
+    Lookups lookups = Lookups::strictly(m_db);
     const bool takeout = bill.table == OrderingService::takeout();
+    const QString changed = QStringLiteral("该餐台的点菜记录已经改变（其他收银台刚刚点菜或修改），请重新打开结账。");
     if (!takeout) {
         for (const QString &t : tables) {
             if (lookups.changeStatus(t, {TableStatus::Occupied, TableStatus::Ordering}, TableStatus::Settled))
@@ -232,6 +241,20 @@ SettledBill CheckoutService::write(const Bill &bill, const Payment &p, const QSt
                                 ? QStringLiteral("餐台 %1 已经结账，不能重复结账。").arg(t)
                                 : QStringLiteral("餐台 %1 的状态已经改变，请重新结账。").arg(t));
         }
+        // The group is still the one the bill was read for: no table joined or left it.
+        QStringList now;
+        if (bill.group) {
+            Rows g = m_db.query(QStringLiteral("select ct_th from ktjl where glth = :m and sfgl = true"), {{"m", bill.mainTable}});
+            while (g.next())
+                now << g.text(0);
+        } else if (!m_db.query(QStringLiteral("select ct_th from ktjl where ct_th = :th and sfgl = true"), {{"th", bill.table}}).isEmpty()) {
+            throw UserError(changed);
+        }
+        QStringList seen = bill.group ? bill.groupTables : QStringList();
+        now.sort();
+        seen.sort();
+        if (now != seen)
+            throw UserError(changed);
     }
     Params claim;
     const QString in = inList(tables, claim);
@@ -239,7 +262,7 @@ SettledBill CheckoutService::write(const Bill &bill, const Payment &p, const QSt
         throw UserError(QStringLiteral("外卖单已经结账，不能重复结账。"));
     // Lines ordered or changed by another till since the bill was read are never settled unseen.
     if (!sameLines(chargedLines(tables), bill.lines))
-        throw UserError(QStringLiteral("该餐台的点菜记录已经改变（其他收银台刚刚点菜或修改），请重新打开结账。"));
+        throw UserError(changed);
 
     Numbering numbers(m_db, m_clock);
     SettledBill s;
@@ -252,30 +275,29 @@ SettledBill CheckoutService::write(const Bill &bill, const Payment &p, const QSt
     const QVariant zero = QVariant::fromValue(Decimal());
     auto money = [](Decimal d) { return QVariant::fromValue(d.roundedToFen()); };
     m_db.exec(QStringLiteral("insert into jzjl (jzid, ct_th, xfhj, jsfs, dzbl, xf_ml, js_xj, js_yhk, js_czk, js_djq, "
-                             "ssje, gkmc, syy, fpje, jzsj, jzrq, js_xyk, sfhy, lch) values (:a, :b, :c, :d, :e, :f, :g, "
-                             ":h, :i, :j, :k, :l, :m, :n, :o, :p, :q, :r, :s)"),
-              {{"a", s.billNumber},
-               {"b", bill.table},
-               {"c", money(p.settlement)},
-               {"d", kind},
-               {"e", QVariant::fromValue(p.discountRate)},
-               {"f", money(p.concession)},
-               {"g", money(p.settlement)},
-               {"h", ordinary && p.joint ? money(p.bankCard) : zero},
-               {"i", ordinary && p.joint ? money(p.storedValue) : zero},
-               {"j", ordinary && p.joint ? money(p.voucher) : zero},
-               {"k", ordinary ? money(p.cash - p.change()) : zero},
-               {"l", p.customerName.trimmed()},
-               {"m", m_session.op().name},
-               {"n", kind != QLatin1String("2") && p.invoice ? money(p.invoiceAmount) : zero},
-               {"o", s.at},
-               {"p", s.at.date()},
-               {"q", ordinary && p.joint ? money(p.creditCard) : zero},
-               {"r", p.member},
-               {"s", s.mealNumber}});
+                             "ssje, gkmc, syy, fpje, jzsj, jzrq, js_xyk, sfhy, lch) values (:jzid, :ct_th, :xfhj, :jsfs, "
+                             ":dzbl, :xf_ml, :js_xj, :js_yhk, :js_czk, :js_djq, :ssje, :gkmc, :syy, :fpje, :jzsj, :jzrq, "
+                             ":js_xyk, :sfhy, :lch)"),
+              {{"jzid", s.billNumber},
+               {"ct_th", bill.table},
+               {"xfhj", money(p.settlement)},
+               {"jsfs", kind},
+               {"dzbl", QVariant::fromValue(p.discountRate)},
+               {"xf_ml", money(p.concession)},
+               {"js_xj", money(p.settlement)},
+               {"js_yhk", ordinary && p.joint ? money(p.bankCard) : zero},
+               {"js_czk", ordinary && p.joint ? money(p.storedValue) : zero},
+               {"js_djq", ordinary && p.joint ? money(p.voucher) : zero},
+               {"ssje", ordinary ? money(p.cash - p.change()) : zero},
+               {"gkmc", p.customerName.trimmed()},
+               {"syy", m_session.op().name},
+               {"fpje", kind != QLatin1String("2") && p.invoice ? money(p.invoiceAmount) : zero},
+               {"jzsj", s.at},
+               {"jzrq", s.at.date()},
+               {"js_xyk", ordinary && p.joint ? money(p.creditCard) : zero},
+               {"sfhy", p.member},
+               {"lch", s.mealNumber}});
 
-    // Reads inside the settlement let their errors through (the shared lookups swallow them), so
-    // a failing read stops the settlement instead of writing an empty name into the bill.
     const QString waiter = bill.waiter.trimmed();
     const QString waiterNumber =
         Rows::toText(m_db.scalar(QStringLiteral("select fwybh from ygxx where fwyxm = :xm order by ID asc"), {{"xm", waiter}}));
@@ -293,41 +315,52 @@ SettledBill CheckoutService::write(const Bill &bill, const Payment &p, const QSt
     // One prepared statement, run once per line.
     const QString insertLine = QStringLiteral(
         "insert into xfjl (jzid, ct_th, jzsj, fwybh, fwymc, cd_fl, cd_bh, cd_mc, cd_dw, cd_dj, jf_sl, xfhj, tc_sl, "
-        "tcly, sfzs, xfrq) values (:a, :b, :c, :d, :e, :f, :g, :h, :i, :j, :k, :l, :m, :n, :o, :p)");
+        "tcly, sfzs, xfrq) values (:jzid, :ct_th, :jzsj, :fwybh, :fwymc, :cd_fl, :cd_bh, :cd_mc, :cd_dw, :cd_dj, :jf_sl, "
+        ":xfhj, :tc_sl, :tcly, :sfzs, :xfrq)");
     for (const OrderLine &l : bill.lines) {
         QString name = names.value(l.dishCode);
         if (name.isEmpty())
             name = l.dishName; // a dish taken off the menu keeps its name on the bill
-        m_db.exec(insertLine, {{"a", s.billNumber},
-                               {"b", bill.table},
-                               {"c", s.at},
-                               {"d", waiterNumber},
-                               {"e", waiter},
-                               {"f", l.category},
-                               {"g", l.dishCode},
-                               {"h", name},
-                               {"i", l.unit},
-                               {"j", QVariant::fromValue(l.price)},
-                               {"k", QVariant::fromValue(l.quantity)},
-                               {"l", QVariant::fromValue(l.price * l.quantity)},
-                               {"m", QVariant::fromValue(l.returned)},
-                               {"n", l.returnReason},
-                               {"o", l.gift || kind == QLatin1String("2")},
-                               {"p", s.at.date()}});
+        m_db.exec(insertLine, {{"jzid", s.billNumber},
+                               {"ct_th", bill.table},
+                               {"jzsj", s.at},
+                               {"fwybh", waiterNumber},
+                               {"fwymc", waiter},
+                               {"cd_fl", l.category},
+                               {"cd_bh", l.dishCode},
+                               {"cd_mc", name},
+                               {"cd_dw", l.unit},
+                               {"cd_dj", QVariant::fromValue(l.price)},
+                               {"jf_sl", QVariant::fromValue(l.quantity)},
+                               {"xfhj", QVariant::fromValue(l.price * l.quantity)},
+                               {"tc_sl", QVariant::fromValue(l.returned)},
+                               {"tcly", l.returnReason},
+                               {"sfzs", l.gift || kind == QLatin1String("2")},
+                               {"xfrq", s.at.date()}});
     }
 
+    // Exactly the lines billed go, by their IDs; anything else on the tables stays.
     Params clear;
-    const QString where = QStringLiteral(" where ct_th in ") + inList(tables, clear);
-    m_db.exec(QStringLiteral("delete from xdjl") + where, clear);
-    m_db.exec(QStringLiteral("delete from dcqrjl") + where, clear);
+    m_db.exec(QStringLiteral("delete from xdjl where ct_th in ") + inList(tables, clear), clear);
+    if (!bill.lines.isEmpty()) {
+        Params ids;
+        QStringList names;
+        for (const OrderLine &l : bill.lines) {
+            names << QStringLiteral(":id%1").arg(ids.size());
+            ids.append({QStringLiteral("id%1").arg(ids.size()), l.id});
+        }
+        const int deleted = m_db.exec(QStringLiteral("delete from dcqrjl where ID in (%1)").arg(names.join(QStringLiteral(", "))), ids);
+        if (deleted != bill.lines.size())
+            throw UserError(changed);
+    }
     return s;
 }
 
 SettledBill CheckoutService::settle(const Bill &bill, const Payment &p)
 {
-    RightsStore(m_db).require(m_session.op().number, kRight);
+    RightsStore(m_db).require(m_session.op().number, rights::Checkout);
     checkPayment(p);
-    Transaction tx(m_db);
+    return m_db.transaction([&] {
     SettledBill s = write(bill, p, QStringLiteral("0"));
     if (p.member) {
         Rows m = m_db.query(QStringLiteral("select sfjf, jfdb from hyzl where hy_bh = :bh"), {{"bh", p.memberNumber.trimmed()}});
@@ -355,17 +388,24 @@ SettledBill CheckoutService::settle(const Bill &bill, const Payment &p)
             throw PaymentError(QStringLiteral("储值卡结算金额不能大于实际储值金额，请重新录入。"), PaymentError::Field::StoredValue);
         }
     }
-    tx.commit();
     return s;
+    });
+}
+
+void CheckoutService::checkCreditTexts(const QString &name, const QString &contact)
+{
+    schema::checkText(QStringLiteral("客户姓名"), name, QStringLiteral("gzjl"), QStringLiteral("gkmc"));
+    schema::checkText(QStringLiteral("联系方式"), contact, QStringLiteral("gzjl"), QStringLiteral("lxdh"));
 }
 
 SettledBill CheckoutService::settleOnCredit(const Bill &bill, const Payment &p, const QString &contact, bool contactGiven)
 {
-    RightsStore(m_db).require(m_session.op().number, kRight);
+    RightsStore(m_db).require(m_session.op().number, rights::Checkout);
     const QString name = p.customerName.trimmed();
     if (name.isEmpty())
         throw PaymentError(QStringLiteral("客户姓名不能为空。"), PaymentError::Field::CustomerName);
-    Transaction tx(m_db);
+    checkCreditTexts(name, contactGiven ? contact : QString());
+    return m_db.transaction([&] {
     SettledBill s = write(bill, p, QStringLiteral("1"));
     m_db.exec(QStringLiteral("insert into gzjl (jzid, hybh, gkmc, lxdh, gzje, gzsj, syy) values (:a, :b, :c, :d, :e, :f, :g)"),
               {{"a", s.billNumber},
@@ -383,19 +423,16 @@ SettledBill CheckoutService::settleOnCredit(const Bill &bill, const Payment &p, 
                {"e", QStringLiteral("挂账") + name + (contactGiven ? contact : QString())},
                {"f", m_session.op().number},
                {"g", m_session.op().name}});
-    tx.commit();
     return s;
+    });
 }
 
 SettledBill CheckoutService::settleFree(const Bill &bill, const Payment &p, const Operator &approver)
 {
-    RightsStore rights(m_db);
-    rights.require(m_session.op().number, kRight);
-    rights.require(approver.number, QString::fromLatin1(rights::FreeOfCharge));
-    Transaction tx(m_db);
-    SettledBill s = write(bill, p, QStringLiteral("2"));
-    tx.commit();
-    return s;
+    RightsStore store(m_db);
+    store.require(m_session.op().number, rights::Checkout);
+    store.require(approver.number, rights::FreeOfCharge);
+    return m_db.transaction([&] { return write(bill, p, QStringLiteral("2")); });
 }
 
 } // namespace cy

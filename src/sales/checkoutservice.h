@@ -114,6 +114,8 @@ public:
 
     // The checks of an ordinary settlement's payment, without writing.
     static void checkPayment(const Payment &payment);
+    // The credit customer's name and contact must fit their columns (UserError naming the field).
+    static void checkCreditTexts(const QString &name, const QString &contact);
 
 private:
     // What a line charges: the parts compared to see whether a bill changed.

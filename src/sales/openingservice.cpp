@@ -4,9 +4,13 @@
 #include "core/database.h"
 #include "core/errors.h"
 #include "core/lookups.h"
+#include "core/rights.h"
 #include "core/rightsstore.h"
+#include "core/schema.h"
 #include "core/session.h"
 #include "core/switches.h"
+
+#include "tablelock.h"
 
 namespace cy {
 
@@ -55,64 +59,73 @@ OpeningForm OpeningService::prepare(const QString &table) const
 
 void OpeningService::open(const OpeningRequest &r)
 {
-    RightsStore(m_db).require(m_session.op().number, QStringLiteral("sy_kd"));
+    RightsStore(m_db).require(m_session.op().number, rights::OpenTable);
     const QString main = r.table.trimmed();
     if (main.isEmpty())
         throw UserError(QStringLiteral("请先选择台号。"));
     bool ok = false;
     const int guests = r.guests.trimmed().toInt(&ok);
-    if (!ok || guests < 0)
+    if (!ok)
         throw UserError(QStringLiteral("就餐人数必须是整数。"));
+    if (guests < 1 || guests > kMaxGuests)
+        throw UserError(QStringLiteral("就餐人数必须是 1 到 999 之间的整数。"));
     const std::optional<Decimal> minimum = Decimal::parse(r.minimumCharge);
     if (!minimum || minimum->isNegative())
         throw UserError(QStringLiteral("最低消费必须是数字。"));
+    schema::checkText(QStringLiteral("服务员"), r.waiter, QStringLiteral("ktjl"), QStringLiteral("fwy"));
+    schema::checkText(QStringLiteral("计费标准"), r.chargingStandard, QStringLiteral("ktjl"), QStringLiteral("jfbz"));
+    schema::checkText(QStringLiteral("备注"), r.remark.trimmed(), QStringLiteral("ktjl"), QStringLiteral("bz"));
 
-    const QDateTime now = m_clock.now();
-    const bool grouped = !r.associated.isEmpty();
-    Lookups lookups(m_db);
-    const QString insert = QStringLiteral(
-        "insert into ktjl (ct_th, fw_lx, fwy, zdxf, jfbz, ktsj, bz, sfgl, sfzt, glth, jcrs) "
-        "values (:th, :lx, :fwy, :xf, :jf, :sj, :bz, :gl, :zt, :glth, :rs)");
-
-    Transaction tx(m_db);
-    // Take the table only while it is still idle: a second till opening it gets told.
-    auto take = [&](const QString &th) {
-        if (!lookups.changeStatus(th, {TableStatus::Idle}, TableStatus::Occupied)) {
-            const QString status = lookups.tableStatus(th);
-            throw UserError(th == main ? notIdleMessage(status)
-                                       : QStringLiteral("关联餐台 %1：%2").arg(th, notIdleMessage(status)));
-        }
-    };
-    take(main);
-    m_db.exec(insert, {{"th", main},
-                       {"lx", lookups.roomTypeNameByCode(lookups.roomTypeOfTable(main)).value_or(QString())},
-                       {"fwy", r.waiter},
-                       {"xf", QVariant::fromValue(*minimum)},
-                       {"jf", r.chargingStandard},
-                       {"sj", now},
-                       {"bz", r.remark.trimmed()},
-                       {"gl", grouped},
-                       {"zt", true},
-                       {"glth", grouped ? main : QString()},
-                       {"rs", guests}});
+    QStringList associated;
     for (auto it = r.associated.crbegin(); it != r.associated.crend(); ++it) {
         const QString th = it->trimmed();
-        if (th.isEmpty() || th == main)
-            continue;
-        take(th);
-        m_db.exec(insert, {{"th", th},
-                           {"lx", lookups.roomTypeNameByCode(lookups.roomTypeOfTable(th)).value_or(QString())},
-                           {"fwy", lookups.employeeNameByNumber(lookups.waiterNumberOfTable(th))},
-                           {"xf", QVariant::fromValue(*minimum)},
-                           {"jf", r.chargingStandard},
-                           {"sj", now},
-                           {"bz", r.remark.trimmed()},
-                           {"gl", true},
-                           {"zt", false},
-                           {"glth", main},
-                           {"rs", guests}});
+        if (!th.isEmpty() && th != main && !associated.contains(th))
+            associated << th;
     }
-    tx.commit();
+    const QDateTime now = m_clock.now();
+    const bool grouped = !associated.isEmpty();
+    const QString insert = QStringLiteral(
+        "insert into ktjl (ct_th, fw_lx, fwy, zdxf, jfbz, ktsj, bz, sfgl, sfzt, glth, jcrs) "
+        "values (:ct_th, :fw_lx, :fwy, :zdxf, :jfbz, :ktsj, :bz, :sfgl, :sfzt, :glth, :jcrs)");
+
+    m_db.transaction([&] {
+        TableLock::lock(m_db, QStringList(associated) << main);
+        Lookups lookups = Lookups::strictly(m_db);
+        // Take the table only while it is still idle: a second till opening it gets told.
+        auto take = [&](const QString &th) {
+            if (!lookups.changeStatus(th, {TableStatus::Idle}, TableStatus::Occupied)) {
+                const QString status = lookups.tableStatus(th);
+                throw UserError(th == main ? notIdleMessage(status)
+                                           : QStringLiteral("关联餐台 %1：%2").arg(th, notIdleMessage(status)));
+            }
+        };
+        take(main);
+        m_db.exec(insert, {{"ct_th", main},
+                           {"fw_lx", lookups.roomTypeNameByCode(lookups.roomTypeOfTable(main)).value_or(QString())},
+                           {"fwy", r.waiter},
+                           {"zdxf", QVariant::fromValue(*minimum)},
+                           {"jfbz", r.chargingStandard},
+                           {"ktsj", now},
+                           {"bz", r.remark.trimmed()},
+                           {"sfgl", grouped},
+                           {"sfzt", true},
+                           {"glth", grouped ? main : QString()},
+                           {"jcrs", guests}});
+        for (const QString &th : associated) {
+            take(th);
+            m_db.exec(insert, {{"ct_th", th},
+                               {"fw_lx", lookups.roomTypeNameByCode(lookups.roomTypeOfTable(th)).value_or(QString())},
+                               {"fwy", lookups.employeeNameByNumber(lookups.waiterNumberOfTable(th))},
+                               {"zdxf", QVariant::fromValue(*minimum)},
+                               {"jfbz", r.chargingStandard},
+                               {"ktsj", now},
+                               {"bz", r.remark.trimmed()},
+                               {"sfgl", true},
+                               {"sfzt", false},
+                               {"glth", main},
+                               {"jcrs", guests}});
+        }
+    });
 }
 
 } // namespace cy

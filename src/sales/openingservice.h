@@ -43,6 +43,9 @@ struct OpeningRequest
 class OpeningService
 {
 public:
+    // The most guests one opening takes.
+    static constexpr int kMaxGuests = 999;
+
     OpeningService(Database &db, const Clock &clock, const Session &session)
         : m_db(db), m_clock(clock), m_session(session)
     {
@@ -50,8 +53,8 @@ public:
 
     OpeningForm prepare(const QString &table) const;
     // Opens the table and its associated tables. Throws UserError when the operator lacks
-    // "sy_kd", when the guest count or minimum charge is not a number, or when a table is no
-    // longer idle (nothing is then written).
+    // "sy_kd", when the guest count is not a whole number from 1 to 999, the minimum charge not
+    // a number, a text too long, or when a table is no longer idle (nothing is then written).
     void open(const OpeningRequest &request);
 
 private:

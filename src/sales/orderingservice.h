@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace cy {
 
@@ -46,9 +47,14 @@ public:
     void confirmServing(const QString &table);
 
 private:
+    // Locks the table the line belongs to; nullopt when the line is gone.
+    std::optional<QString> lockLineTable(qint64 lineId);
+    void changeQuantity(qint64 lineId, int step);
+
     Database &m_db;
     const Clock &m_clock;
     const Session &m_session;
+    bool m_lastDeleted = false;
 };
 
 } // namespace cy

@@ -58,10 +58,10 @@ int ProfitPosting::postEndedMonths()
         if (posted.contains(last))
             continue;
         try {
-            Transaction tx(m_db);
-            m_db.exec(QStringLiteral("insert into lrl (ny, lr) values (:ny, :lr)"),
-                      {{"ny", last}, {"lr", QVariant::fromValue(profit(first, last))}});
-            tx.commit();
+            m_db.transaction([&] {
+                m_db.exec(QStringLiteral("insert into lrl (ny, lr) values (:ny, :lr)"),
+                          {{"ny", last}, {"lr", QVariant::fromValue(profit(first, last))}});
+            });
             ++written;
         } catch (const DbError &e) {
             if (!e.isUniqueViolation()) // another program posted the month first

@@ -4,6 +4,9 @@
 #include "core/database.h"
 #include "core/errors.h"
 #include "core/lookups.h"
+#include "core/schema.h"
+
+#include "tablelock.h"
 
 namespace cy {
 
@@ -49,6 +52,8 @@ QList<TableEntry> TableMapService::tables(const QString &roomTypeCode, const QSt
 
 QList<TableEntry> TableMapService::search(const QString &text) const
 {
+    if (!schema::searchable(text))
+        return {};
     return readTables(m_db, kTableColumns + QStringLiteral(" where ct_th like :p order by ID asc"),
                       {{"p", QLatin1Char('%') + text + QLatin1Char('%')}});
 }
@@ -95,29 +100,27 @@ bool TableMapService::refresh(QHash<QString, QString> &statuses, StatusCounts &c
 
 StatusCounts TableMapService::counts(const QString &roomTypeCode) const
 {
+    // A failed read reaches the caller (DbError): the map says the counts could not be read
+    // instead of showing zeros.
     StatusCounts c;
-    try {
-        Rows r = roomTypeCode.isEmpty()
-            ? m_db.query(QStringLiteral("select ct_zt, count(*) as n from ctdw group by ct_zt"))
-            : m_db.query(QStringLiteral("select ct_zt, count(*) as n from ctdw where ct_lx = :lx group by ct_zt"),
-                         {{"lx", roomTypeCode}});
-        while (r.next()) {
-            const int n = r.toInt(1);
-            const QString s = r.text(0);
-            c.total += n;
-            if (s == TableStatus::Idle)
-                c.idle = n;
-            else if (s == TableStatus::Reserved)
-                c.reserved = n;
-            else if (s == TableStatus::Occupied)
-                c.occupied = n;
-            else if (s == TableStatus::Ordering)
-                c.ordering = n;
-            else if (s == TableStatus::Settled)
-                c.settled = n;
-        }
-    } catch (const DbError &) {
-        return StatusCounts();
+    Rows r = roomTypeCode.isEmpty()
+        ? m_db.query(QStringLiteral("select ct_zt, count(*) as n from ctdw group by ct_zt"))
+        : m_db.query(QStringLiteral("select ct_zt, count(*) as n from ctdw where ct_lx = :lx group by ct_zt"),
+                     {{"lx", roomTypeCode}});
+    while (r.next()) {
+        const int n = r.toInt(1);
+        const QString s = r.text(0);
+        c.total += n;
+        if (s == TableStatus::Idle)
+            c.idle = n;
+        else if (s == TableStatus::Reserved)
+            c.reserved = n;
+        else if (s == TableStatus::Occupied)
+            c.occupied = n;
+        else if (s == TableStatus::Ordering)
+            c.ordering = n;
+        else if (s == TableStatus::Settled)
+            c.settled = n;
     }
     return c;
 }
@@ -194,7 +197,11 @@ QList<OrderLine> TableMapService::groupLines(const QString &mainTable) const
 
 bool TableMapService::clearTable(const QString &table)
 {
-    const bool cleared = Lookups(m_db).changeStatus(table.trimmed(), {TableStatus::Settled}, TableStatus::Idle);
+    const QString th = table.trimmed();
+    const bool cleared = m_db.transaction([&] {
+        TableLock::lock(m_db, th);
+        return Lookups::strictly(m_db).changeStatus(th, {TableStatus::Settled}, TableStatus::Idle);
+    });
     reservationSweep();
     return cleared;
 }
@@ -204,15 +211,22 @@ bool TableMapService::hasOrderLines(const QString &table) const
     return !m_db.query(QStringLiteral("select ct_th from dcqrjl where ct_th = :th"), {{"th", table.trimmed()}}).isEmpty();
 }
 
-void TableMapService::cancelTable(const QString &table)
+void TableMapService::cancelTable(const QString &table, bool dropLines)
 {
     const QString th = table.trimmed();
-    Transaction tx(m_db);
-    m_db.exec(QStringLiteral("delete from dcqrjl where ct_th = :th"), {{"th", th}});
-    m_db.exec(QStringLiteral("delete from ktjl where ct_th = :th"), {{"th", th}});
-    m_db.exec(QStringLiteral("delete from dclsjl where ct_th = :th"), {{"th", th}});
-    Lookups(m_db).setStatus(th, TableStatus::Idle);
-    tx.commit();
+    m_db.transaction([&] {
+        TableLock::lock(m_db, th);
+        // Only an open table is cancelled, and its lines only when the cashier agreed to lose
+        // them: a dish another till ordered since the question was asked is never dropped unseen.
+        Lookups lookups = Lookups::strictly(m_db);
+        if (!lookups.changeStatus(th, {TableStatus::Occupied, TableStatus::Ordering}, TableStatus::Idle))
+            throw UserError(QStringLiteral("该餐台的状态已经改变，请重新选台。"));
+        if (!dropLines && hasOrderLines(th))
+            throw UserError(QStringLiteral("该餐台刚刚点了菜，请重新退台。"));
+        m_db.exec(QStringLiteral("delete from dcqrjl where ct_th = :th"), {{"th", th}});
+        m_db.exec(QStringLiteral("delete from ktjl where ct_th = :th"), {{"th", th}});
+        m_db.exec(QStringLiteral("delete from dclsjl where ct_th = :th"), {{"th", th}});
+    });
 }
 
 void TableMapService::reservationSweep()
@@ -237,11 +251,11 @@ void TableMapService::reservationSweep()
                                "(select 1 from ctydgl y where y.ct_th = c.ct_th)) as free"),
                            times);
     if (!need.first() || need.toInt(0) != 0 || need.toInt(1) != 0 || need.toInt(2) != 0) {
-        Transaction tx(m_db);
-        m_db.exec(QStringLiteral("delete from ctydgl where ydsj < :now"), {{"now", now}});
-        m_db.exec(QStringLiteral("update ctdw set ct_zt = '1' where ") + toReserve, times);
-        m_db.exec(QStringLiteral("update ctdw set ct_zt = '0' where ") + toFree);
-        tx.commit();
+        m_db.transaction([&] {
+            m_db.exec(QStringLiteral("delete from ctydgl where ydsj < :now"), {{"now", now}});
+            m_db.exec(QStringLiteral("update ctdw set ct_zt = '1' where ") + toReserve, times);
+            m_db.exec(QStringLiteral("update ctdw set ct_zt = '0' where ") + toFree);
+        });
     }
     // Until some till writes, the outcome changes only when a reservation comes within a day
     // or its time passes.

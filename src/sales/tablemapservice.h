@@ -71,7 +71,8 @@ public:
     QList<TableEntry> search(const QString &text) const;
     // The status of every table, by table number, read with one statement.
     QHash<QString, QString> statuses() const;
-    // Tables per status, of all tables or of one room type, read with one statement.
+    // Tables per status, of all tables or of one room type, read with one statement. A failed
+    // read throws DbError.
     StatusCounts counts(const QString &roomTypeCode = QString()) const;
     static StatusCounts countsOf(const QHash<QString, QString> &statuses);
 
@@ -94,9 +95,10 @@ public:
     bool clearTable(const QString &table);
     // Whether the table has order lines (cancelling then asks once more).
     bool hasOrderLines(const QString &table) const;
-    // Cancels an open table: its order lines, open-table record and scratch rows go, and it
-    // becomes idle; all in one transaction.
-    void cancelTable(const QString &table);
+    // Cancels an open table ('2' or '3'): its order lines, open-table record and scratch rows go,
+    // and it becomes idle; all in one transaction. Refused (UserError) when the table is no longer
+    // open, or when it has order lines and dropLines is not set (the cashier was not asked).
+    void cancelTable(const QString &table, bool dropLines);
 
     // Deletes reservations whose time has passed, marks idle tables with a reservation within
     // the next 24 hours reserved, and returns reserved tables without a reservation to idle.

@@ -1,6 +1,7 @@
 // The data module on the engine under test: conversions, named parameters, the transaction
 // guard, engine errors, date ranges, and what happens with a missing or broken database.
 
+#include "fixtures/statementwatch.h"
 #include "fixtures/testmain.h"
 
 #include "core/database.h"
@@ -12,6 +13,8 @@
 #include <QTest>
 
 using namespace cy;
+using cy::test::CountStatements;
+using cy::test::FailStatement;
 using cy::test::TestDb;
 
 namespace {
@@ -185,24 +188,27 @@ private slots:
     void failureHalfwayLeavesNothing_data()
     {
         QTest::addColumn<int>("failAt");
-        QTest::newRow("second insert") << 2;
-        QTest::newRow("third insert") << 3;
-        QTest::newRow("at commit") << 4;
+        // The first statement is the transaction's begin.
+        QTest::newRow("second insert") << 3;
+        QTest::newRow("third insert") << 4;
+        QTest::newRow("at commit") << 5;
     }
     void failureHalfwayLeavesNothing()
     {
         QFETCH(int, failAt);
         TestDb t;
         Database &db = t.db();
-        db.failAfterStatements(failAt);
         bool failed = false;
-        try {
-            Transaction tx(db);
-            for (int i = 0; i < 3; ++i)
-                db.exec(kInsertLine, line(QString::number(i), QStringLiteral("A01"), Decimal(1), Decimal(1)));
-            tx.commit();
-        } catch (const DbError &) {
-            failed = true;
+        {
+            FailStatement fail(db, failAt);
+            try {
+                Transaction tx(db);
+                for (int i = 0; i < 3; ++i)
+                    db.exec(kInsertLine, line(QString::number(i), QStringLiteral("A01"), Decimal(1), Decimal(1)));
+                tx.commit();
+            } catch (const DbError &) {
+                failed = true;
+            }
         }
         QVERIFY(failed);
         QVERIFY(!db.inTransaction());

@@ -2,6 +2,7 @@
 // the read fails, the facts about an open table, the display geometry, the kitchen routing tests
 // and the table status setters.
 
+#include "fixtures/statementwatch.h"
 #include "fixtures/testmain.h"
 
 #include "core/clock.h"
@@ -13,6 +14,8 @@
 #include <functional>
 
 using namespace cy;
+using cy::test::CountStatements;
+using cy::test::FailStatement;
 using cy::test::Seed;
 using cy::test::TestDb;
 
@@ -129,7 +132,7 @@ private slots:
         QCOMPARE(l.countTablesOfTypeInStatus("20240101000001", "3"), 1);
         QCOMPARE(l.countTablesOfTypeInStatus("20240101000002", "0"), 0);
         QCOMPARE(l.countTablesInStatus("3' or '1'='1"), 0);
-        t->failAfterStatements(1);
+        FailStatement fail(t.db(), 1);
         QCOMPARE(l.countTables(), 0);
     }
 
@@ -233,7 +236,7 @@ private slots:
         QFETCH(QString, expected);
         QFETCH(bool, kept);
         Lookups l(m_master->db());
-        m_master->db().failAfterStatements(1);
+        FailStatement fail(m_master->db(), 1);
         // The keys are ones that exist, so only the failure can explain the result.
         const QHash<QString, QString> keys = {{"roomTypeCodeByName", "大厅"}, {"roomTypeNameByCode", "20240101000001"},
                                               {"chargingStandardOfRoomType", "20240101000001"}, {"minimumCharge", "大厅"},
@@ -241,7 +244,7 @@ private slots:
                                               {"categoryNameByCode", "01"}, {"departmentCodeByName", "热菜间"},
                                               {"operatorNameByNumber", "001"}};
         const std::optional<QString> got = lookupsByName().value(lookup)(l, keys.value(lookup));
-        m_master->db().failAfterStatements(0);
+        fail.off();
         QCOMPARE(!got.has_value(), kept);
         if (got)
             QCOMPARE(*got, expected);
@@ -281,7 +284,7 @@ private slots:
             [&] { return QString::number(l.isOpen("A01")); },
         };
         for (const auto &fact : facts) {
-            t->failAfterStatements(1);
+            FailStatement fail(t.db(), 1);
             QCOMPARE(fact(), QStringLiteral("0"));
         }
     }
@@ -321,10 +324,14 @@ private slots:
         QCOMPARE(l.dishNameColour(), QStringLiteral("clRed"));
         pristine->exec("update ctcdwg set cdmcztys = null");
         QCOMPARE(l.dishNameColour(), QStringLiteral("clblue"));
-        pristine->failAfterStatements(1);
-        QCOMPARE(l.tableButtonWidth(), 0);
-        pristine->failAfterStatements(1);
-        QCOMPARE(l.dishNameColour(), QStringLiteral("clblue"));
+        {
+            FailStatement fail(pristine.db(), 1);
+            QCOMPARE(l.tableButtonWidth(), 0);
+        }
+        {
+            FailStatement fail(pristine.db(), 1);
+            QCOMPARE(l.dishNameColour(), QStringLiteral("clblue"));
+        }
 
         TestDb empty(Seed::Schema);
         Lookups e(empty.db());
@@ -358,7 +365,7 @@ private slots:
         QVERIFY(!l.printerHasSelectedLines("A02", "热菜打印机' or '1'='1"));
 
         // A failing read stops the caller instead of skipping the printer.
-        t->failAfterStatements(1);
+        FailStatement fail(t.db(), 1);
         QVERIFY_THROWS_EXCEPTION(DbError, l.printerHasUnplacedLines("A02", "热菜打印机"));
     }
 
@@ -385,7 +392,7 @@ private slots:
         QVERIFY(!other.changeStatus("A01", {TableStatus::Idle, TableStatus::Reserved}, TableStatus::Occupied));
         QCOMPARE(other.tableStatus("A01"), QStringLiteral("2"));
 
-        t->failAfterStatements(1);
+        FailStatement fail(t.db(), 1);
         QVERIFY_THROWS_EXCEPTION(DbError, l.setStatus("A01", TableStatus::Idle));
     }
 };

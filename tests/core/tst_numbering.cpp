@@ -85,6 +85,7 @@ private slots:
         QTest::newRow("order line: wraps") << "orderLine" << kToday << QStringList{"9999A010001"} << "0001";
         QTest::newRow("bill: first") << "bill" << kToday << QStringList() << "ZD20240315000001";
         QTest::newRow("bill: next day counts on") << "bill" << QDate(2024, 5, 1) << QStringList{"ZD20240430000042"} << "ZD20240501000043";
+        QTest::newRow("bill: wraps after 999999") << "bill" << kToday << QStringList{"ZD20240301999999"} << "ZD20240315000001";
         QTest::newRow("bill: last row, not highest") << "bill" << kToday << QStringList{"ZD20240301000090", "ZD20240302000007"} << "ZD20240315000008";
         QTest::newRow("member: first") << "member" << kToday << QStringList() << "20240315000001";
         QTest::newRow("member: highest, not last row") << "member" << kToday << QStringList{"20240101000009", "20230101000050"} << "20240315000010";
@@ -173,7 +174,6 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("last");
         QTest::addColumn<QString>("message");
-        QTest::newRow("bill runs out") << "bill" << "ZD20240301999999" << "结账单号已用完，无法生成新的单号。";
         QTest::newRow("dish runs out") << "dish" << "9999" << "菜品编号已用完，无法生成新的编号。";
         QTest::newRow("printer runs out") << "printer" << "DY999" << "打印机编号已用完，无法生成新的编号。";
         QTest::newRow("expense runs out") << "expense" << "Z20240101059999" << "支出单号已用完，无法生成新的单号。";
@@ -246,11 +246,12 @@ private slots:
             QString failure;
             std::unique_ptr<QThread> till(QThread::create([&] {
                 try {
+                    // As a settlement does: the write runs again when the server refuses it.
                     auto other = t.openSecond();
-                    Transaction tx2(*other);
-                    second = Numbering(*other, clock).nextBillNumber();
-                    insertBill(*other, second);
-                    tx2.commit();
+                    other->transaction([&] {
+                        second = Numbering(*other, clock).nextBillNumber();
+                        insertBill(*other, second);
+                    });
                 } catch (const std::exception &e) {
                     failure = QString::fromUtf8(e.what());
                 }

@@ -5,11 +5,26 @@
 
 #include "fixtures/testdb.h"
 
+#include "core/errors.h"
 #include "core/lookups.h"
 #include "core/operatorservice.h"
 #include "core/session.h"
 
+#include <functional>
+
 namespace cy::test {
+
+// The text of the refusal an operation threw (payment refusals and approvals needed included),
+// empty when it went through.
+inline QString refusal(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const UserError &e) {
+        return e.text();
+    }
+    return QString();
+}
 
 struct Floor
 {

@@ -2,6 +2,7 @@
 // and the three settlements with every row they write, including two tills at once and a
 // failure half way.
 
+#include "fixtures/statementwatch.h"
 #include "fixtures/testmain.h"
 #include "salesfixture.h"
 
@@ -20,7 +21,10 @@
 #include <thread>
 
 using namespace cy;
+using cy::test::CountStatements;
+using cy::test::FailStatement;
 using cy::test::Floor;
+using cy::test::refusal;
 
 namespace {
 
@@ -38,15 +42,6 @@ Payment cash(const Bill &bill, const char *tendered)
     return p;
 }
 
-QString refusal(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const UserError &e) {
-        return e.text(); // payment refusals and approvals needed too
-    }
-    return QString();
-}
 
 // A table whose bill comes to exactly 50.00: two of 干煸四季豆 at 24 and one 米饭 at 2.
 void orderFifty(Floor &f, const QString &table)
@@ -458,9 +453,10 @@ private slots:
         Payment p = cash(bill, "400");
         p.member = true;
         p.memberNumber = QStringLiteral("8002");
-        f.db->failAfterStatements(failAt);
-        QVERIFY_THROWS_EXCEPTION(DbError, s.settle(bill, p));
-        f.db->failAfterStatements(0);
+        {
+            FailStatement fail(f.db.db(), failAt);
+            QVERIFY_THROWS_EXCEPTION(DbError, s.settle(bill, p));
+        }
         for (const char *t : {"jzjl", "xfjl"})
             QCOMPARE(f.count(QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(t))), qint64(0));
         QCOMPARE(f.count(QStringLiteral("select count(*) from dcqrjl where ct_th = 'B01'")), qint64(7));

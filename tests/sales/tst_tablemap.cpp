@@ -2,6 +2,7 @@
 // groups, clearing, cancelling, the reservation sweep; and opening tables, alone or grouped,
 // when two tills reach for the same table.
 
+#include "fixtures/statementwatch.h"
 #include "fixtures/testmain.h"
 #include "salesfixture.h"
 
@@ -14,7 +15,10 @@
 #include <QTest>
 
 using namespace cy;
+using cy::test::CountStatements;
+using cy::test::FailStatement;
 using cy::test::Floor;
+using cy::test::refusal;
 
 namespace {
 
@@ -196,6 +200,9 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("guests not a number") << "001" << "六" << "0" << "就餐人数必须是整数。";
         QTest::newRow("guests empty") << "001" << "" << "0" << "就餐人数必须是整数。";
+        QTest::newRow("no guests") << "001" << "0" << "0" << "就餐人数必须是 1 到 999 之间的整数。";
+        QTest::newRow("negative guests") << "001" << "-3" << "0" << "就餐人数必须是 1 到 999 之间的整数。";
+        QTest::newRow("a thousand guests") << "001" << "1000" << "0" << "就餐人数必须是 1 到 999 之间的整数。";
         QTest::newRow("minimum not a number") << "001" << "2" << "abc" << "最低消费必须是数字。";
         QTest::newRow("no right") << "005" << "2" << "0" << "你没有该项操作的权限。";
     }
@@ -261,7 +268,10 @@ private slots:
         QVERIFY(map.hasOrderLines(QStringLiteral("A02")));
         QVERIFY(!map.hasOrderLines(QStringLiteral("A05")));
         f.db->exec(QStringLiteral("insert into dclsjl (ct_th) values ('A02')"));
-        map.cancelTable(QStringLiteral(" A02 "));
+        // Lines the cashier was not asked about are never dropped; a table no longer open is left.
+        QCOMPARE(refusal([&] { map.cancelTable(QStringLiteral("A02"), false); }), QStringLiteral("该餐台刚刚点了菜，请重新退台。"));
+        QCOMPARE(refusal([&] { map.cancelTable(QStringLiteral("A06"), true); }), QStringLiteral("该餐台的状态已经改变，请重新选台。"));
+        map.cancelTable(QStringLiteral(" A02 "), true);
         QCOMPARE(f.status(QStringLiteral("A02")), QStringLiteral("0"));
         for (const char *table : {"dcqrjl", "ktjl", "dclsjl"})
             QCOMPARE(f.count(QStringLiteral("select count(*) from %1 where ct_th = 'A02'").arg(QString::fromLatin1(table))), qint64(0));
@@ -297,9 +307,11 @@ private slots:
             TableMapService again(db, f.clock);
             again.reservationSweep();
             QCOMPARE(db.changeStamp(), stamp);
-            const qint64 before = db.statementCount();
-            again.reservationSweep();
-            QCOMPARE(db.statementCount() - before, qint64(1));
+            {
+                CountStatements counted(db);
+                again.reservationSweep();
+                QCOMPARE(counted.count, 1);
+            }
             // Time moving past the point where A08's reservation comes within a day sweeps again.
             f.clock.advanceSecs(2 * 3600);
             again.reservationSweep();
