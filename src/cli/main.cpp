@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "core/database.h"
 #include "core/errors.h"
+#include "core/integritycheck.h"
 #include "core/schema.h"
 
 #include <QCoreApplication>
@@ -48,6 +49,12 @@ cygl 管理它所在的程序文件夹（frontdesk、backoffice 与 cygl 同在�
 
   info
       显示工作数据库的位置、数据库版本和各主要表的记录数。
+
+  check
+      读取整个数据库，逐行列出违反营业规则的数据：餐台状态与开台记录不符、
+      未开台的餐台上有点菜记录、关联餐台的主台没有开台、结账单金额与明细不符
+      或没有明细、会员储值余额为负数、重复的编号和单号。全部正常时退出码为 0，
+      有问题时为 1。不修改任何数据。
 
   upgrade
       把较旧版本的工作数据库升级到本程序的版本（只增加表、列和索引，不删除数据）。
@@ -145,6 +152,21 @@ int cmdInfo(const cy::AppPaths &paths)
     return 0;
 }
 
+int cmdCheck(const cy::AppPaths &paths)
+{
+    cy::Database db(cy::DbConfig::forProgramFolder(paths));
+    db.open();
+    const QStringList findings = cy::IntegrityCheck::run(db);
+    for (const QString &f : findings)
+        out() << f << "\n";
+    if (findings.isEmpty()) {
+        out() << QStringLiteral("检查完毕，没有发现问题：%1").arg(db.config().describe()) << "\n";
+        return 0;
+    }
+    out() << QStringLiteral("检查完毕，发现 %1 个问题。").arg(findings.size()) << "\n";
+    return 1;
+}
+
 int cmdUpgrade(const cy::AppPaths &paths)
 {
     // Opening checks that the database is ours and upgrades it when it is older.
@@ -205,6 +227,8 @@ int main(int argc, char *argv[])
             return cmdPristine(paths);
         if (command == QLatin1String("info"))
             return cmdInfo(paths);
+        if (command == QLatin1String("check"))
+            return cmdCheck(paths);
         if (command == QLatin1String("upgrade"))
             return cmdUpgrade(paths);
         if (command == QLatin1String("use-server"))

@@ -1,0 +1,156 @@
+#include "integritycheck.h"
+
+#include "database.h"
+#include "lookups.h"
+#include "schema.h"
+
+#include <QHash>
+
+namespace cy::IntegrityCheck {
+
+namespace {
+
+// The pseudo-table of takeout orders: it has open-table records and lines but no table row.
+const QString kTakeout = QStringLiteral("外卖");
+
+QString statusWord(const QString &status)
+{
+    static const QHash<QString, QString> words = {
+        {TableStatus::Idle, QStringLiteral("空台")},     {TableStatus::Reserved, QStringLiteral("预订")},
+        {TableStatus::Occupied, QStringLiteral("占用")}, {TableStatus::Ordering, QStringLiteral("上台")},
+        {TableStatus::Settled, QStringLiteral("未清")},
+    };
+    return words.value(status, QStringLiteral("“%1”").arg(status));
+}
+
+bool isOpenStatus(const QString &status)
+{
+    return status == TableStatus::Occupied || status == TableStatus::Ordering;
+}
+
+void checkTables(Database &db, QStringList &out)
+{
+    QHash<QString, QString> status;
+    Rows t = db.query(QStringLiteral("select ct_th, ct_zt from ctdw order by ct_th"));
+    while (t.next())
+        status.insert(t.text(0), t.text(1));
+    QHash<QString, int> records;
+    Rows k = db.query(QStringLiteral("select ct_th, count(*) from ktjl group by ct_th"));
+    while (k.next())
+        records.insert(k.text(0), k.toInt(1));
+    QHash<QString, int> lines;
+    Rows l = db.query(QStringLiteral("select ct_th, count(*) from dcqrjl group by ct_th"));
+    while (l.next())
+        lines.insert(l.text(0), l.toInt(1));
+
+    QStringList tables = status.keys();
+    tables.sort();
+    for (const QString &th : tables) {
+        const QString s = status.value(th);
+        const bool open = records.value(th) > 0;
+        if (isOpenStatus(s) && !open)
+            out << QStringLiteral("餐台 %1 的状态为%2，但是没有开台记录。").arg(th, statusWord(s));
+        else if (!isOpenStatus(s) && open)
+            out << QStringLiteral("餐台 %1 的状态为%2，但是有开台记录。").arg(th, statusWord(s));
+        if (!isOpenStatus(s) && lines.value(th) > 0)
+            out << QStringLiteral("餐台 %1 的状态为%2，但是有 %3 条点菜记录。").arg(th, statusWord(s)).arg(lines.value(th));
+    }
+    QStringList others = lines.keys();
+    others.sort();
+    for (const QString &th : others) {
+        if (th == kTakeout) {
+            if (records.value(th) == 0)
+                out << QStringLiteral("外卖有 %1 条点菜记录，但是没有外卖开台记录。").arg(lines.value(th));
+        } else if (!status.contains(th)) {
+            out << QStringLiteral("点菜记录的台号 %1 不存在（%2 条）。").arg(th).arg(lines.value(th));
+        }
+    }
+    QStringList recorded = records.keys();
+    recorded.sort();
+    for (const QString &th : recorded)
+        if (th != kTakeout && !status.contains(th))
+            out << QStringLiteral("开台记录的台号 %1 不存在。").arg(th);
+
+    // Joined tables: the main table must be open (and itself recorded as the group's main).
+    Rows g = db.query(QStringLiteral("select ct_th, glth from ktjl where sfgl = true and sfzt = false order by ct_th"));
+    while (g.next()) {
+        const QString main = g.text(1);
+        if (!isOpenStatus(status.value(main)) || records.value(main) == 0)
+            out << QStringLiteral("关联餐台 %1 的主台 %2 没有开台。").arg(g.text(0), main);
+    }
+}
+
+void checkBills(Database &db, QStringList &out)
+{
+    // The settled amount and the concession together are what the charged lines came to; a free
+    // bill marks every line as given, so there they can only be compared from above.
+    Rows b = db.query(QStringLiteral(
+        "select j.jzid, j.jsfs, j.xfhj, j.xf_ml, "
+        "(select count(*) from xfjl x where x.jzid = j.jzid) as n, "
+        "(select sum(x.xfhj) from xfjl x where x.jzid = j.jzid and x.sfzs = false) as charged, "
+        "(select sum(x.xfhj) from xfjl x where x.jzid = j.jzid) as everything "
+        "from jzjl j order by j.ID"));
+    const Decimal fen = Decimal::fromRaw(100); // one fen of rounding
+    while (b.next()) {
+        const QString id = b.text(0);
+        if (b.toInt(4) == 0) {
+            out << QStringLiteral("结账单 %1 没有消费明细。").arg(id);
+            continue;
+        }
+        const Decimal billed = b.decimal(2) + b.decimal(3);
+        if (b.text(1) == QLatin1String("2")) {
+            if (billed - b.decimal(6) > fen)
+                out << QStringLiteral("结账单 %1 的金额 %2 大于明细合计 %3。").arg(id, billed.toString(), b.decimal(6).toString());
+            continue;
+        }
+        if ((billed - b.decimal(5)).abs() > fen)
+            out << QStringLiteral("结账单 %1 的金额 %2 与明细合计 %3 不符。").arg(id, billed.toString(), b.decimal(5).toString());
+    }
+}
+
+void checkMembers(Database &db, QStringList &out)
+{
+    Rows m = db.query(QStringLiteral("select hy_bh, hy_kje from hyzl where hy_kje < 0 order by hy_bh"));
+    while (m.next())
+        out << QStringLiteral("会员 %1 的储值余额为负数：%2。").arg(m.text(0), m.decimal(1).toPlainString());
+}
+
+void checkDuplicates(Database &db, QStringList &out)
+{
+    // Every code and document number that must be unique, as the schema declares them. The
+    // names come from the schema declaration, never from outside.
+    for (const schema::Table &t : schema::tables()) {
+        for (const schema::Index &i : t.indexes) {
+            if (!i.unique)
+                continue;
+            const QString cols = i.columns.join(QStringLiteral(", "));
+            QStringList notNull;
+            for (const QString &c : i.columns)
+                notNull << c + QStringLiteral(" is not null");
+            Rows d = db.query(QStringLiteral("select %1, count(*) from %2 where %3 group by %1 having count(*) > 1 order by %1")
+                                  .arg(cols, t.name, notNull.join(QStringLiteral(" and "))));
+            while (d.next()) {
+                QStringList values;
+                for (int c = 0; c < i.columns.size(); ++c)
+                    values << d.text(c);
+                out << QStringLiteral("%1 表的 %2 有重复的值：%3（%4 条）。")
+                           .arg(t.name, i.columns.join(QLatin1Char('+')), values.join(QLatin1Char('+')))
+                           .arg(d.toInt(int(i.columns.size())));
+            }
+        }
+    }
+}
+
+} // namespace
+
+QStringList run(Database &db)
+{
+    QStringList out;
+    checkTables(db, out);
+    checkBills(db, out);
+    checkMembers(db, out);
+    checkDuplicates(db, out);
+    return out;
+}
+
+} // namespace cy::IntegrityCheck

@@ -1,0 +1,386 @@
+// Two tills at the same moment: two connections on two threads run the real front-desk
+// operations against one database, round after round. After every round the data keeps every
+// business rule (the same check as `cygl check`), every operation reported done is in the
+// database, and no refusal shows the engine's raw text.
+//
+// CYGL_RACE_ROUNDS sets the rounds per pair (a few dozen by default; bench/soak-races runs
+// hundreds).
+
+#include "salesfixture.h"
+
+#include "fixtures/testmain.h"
+
+#include "sales/checkoutservice.h"
+#include "sales/openingservice.h"
+#include "sales/orderingservice.h"
+#include "sales/tablemapservice.h"
+
+#include "core/errors.h"
+#include "core/integritycheck.h"
+
+#include <QTest>
+#include <barrier>
+#include <functional>
+#include <thread>
+
+using namespace cy;
+using cy::test::Floor;
+
+namespace {
+
+// How an operation ended on its till.
+struct Outcome
+{
+    bool done = false;
+    QString refusal;  // UserError text
+    QString failure;  // DbError or anything else: never acceptable in these rounds
+    qint64 id = 0;    // the line an order wrote
+    QString bill;     // the bill a settlement wrote
+};
+
+using Job = std::function<void(Database &db, Outcome &out)>;
+
+// Two tills, each a thread with its own connection, that run one job each per round, released
+// together.
+class Tills
+{
+public:
+    explicit Tills(const DbConfig &config) : m_start(3), m_finish(3)
+    {
+        for (int i = 0; i < 2; ++i)
+            m_threads[i] = std::thread([this, config, i] { work(config, i); });
+        m_start.arrive_and_wait(); // both connections are open
+    }
+    ~Tills()
+    {
+        m_stop = true;
+        m_start.arrive_and_wait();
+        for (auto &t : m_threads)
+            t.join();
+    }
+
+    std::pair<Outcome, Outcome> run(Job a, Job b)
+    {
+        m_jobs[0] = std::move(a);
+        m_jobs[1] = std::move(b);
+        m_out[0] = Outcome();
+        m_out[1] = Outcome();
+        m_start.arrive_and_wait();
+        m_finish.arrive_and_wait();
+        return {m_out[0], m_out[1]};
+    }
+
+private:
+    void work(const DbConfig &config, int i)
+    {
+        Database db(config);
+        db.open();
+        m_start.arrive_and_wait();
+        for (;;) {
+            m_start.arrive_and_wait();
+            if (m_stop)
+                return;
+            try {
+                m_jobs[i](db, m_out[i]);
+                m_out[i].done = true;
+            } catch (const UserError &e) {
+                m_out[i].refusal = e.text();
+            } catch (const DbError &e) {
+                m_out[i].failure = e.text();
+            } catch (const std::exception &e) {
+                m_out[i].failure = QString::fromUtf8(e.what());
+            }
+            m_finish.arrive_and_wait();
+        }
+    }
+
+    std::barrier<> m_start;
+    std::barrier<> m_finish;
+    std::thread m_threads[2];
+    Job m_jobs[2];
+    Outcome m_out[2];
+    std::atomic<bool> m_stop{false};
+};
+
+int rounds()
+{
+    const int n = qEnvironmentVariableIntValue("CYGL_RACE_ROUNDS");
+    return n > 0 ? n : 20;
+}
+
+const QString kRice = QStringLiteral("0025"); // 米饭, 2.00 a bowl
+
+Payment cash(const Bill &bill)
+{
+    Payment p;
+    p.settlement = bill.amountDue;
+    p.cash = bill.amountDue;
+    p.customerName = QStringLiteral("普通客户");
+    return p;
+}
+
+// The floor of one race: the demonstration restaurant and two tills on it.
+struct Race
+{
+    Floor f;
+    Tills tills{f.db.config()};
+
+    Database &db() { return f.db.db(); }
+    OrderingService ordering(Database &d) { return OrderingService(d, f.clock, f.session); }
+    CheckoutService checkout(Database &d) { return CheckoutService(d, f.clock, f.session); }
+    TableMapService map(Database &d) { return TableMapService(d, f.clock); }
+    OpeningService opening(Database &d) { return OpeningService(d, f.clock, f.session); }
+
+    // The tables empty and idle again, as if cleared.
+    void reset(const QStringList &tables)
+    {
+        db().transaction([&] {
+            for (const QString &t : tables) {
+                for (const char *rows : {"dcqrjl", "xdjl", "ktjl", "dclsjl"})
+                    db().exec(QStringLiteral("delete from %1 where ct_th = :th").arg(QString::fromLatin1(rows)), {{"th", t}});
+                db().exec(QStringLiteral("update ctdw set ct_zt = '0' where ct_th = :th"), {{"th", t}});
+            }
+        });
+    }
+    // The table opened with one line of rice at this quantity; returns the line.
+    qint64 openWithRice(const QString &table, int quantity)
+    {
+        reset({table});
+        if (table != OrderingService::takeout())
+            opening(db()).open({table, QStringLiteral("2"), QStringLiteral("0"), QString(), QString(), QString(), {}});
+        const qint64 id = ordering(db()).orderDish(table, kRice);
+        for (int i = 1; i < quantity; ++i)
+            ordering(db()).raiseQuantity(id);
+        return id;
+    }
+    qint64 count(const QString &sql, const Params &p = {}) { return f.count(sql, p); }
+    Decimal quantityOf(qint64 line)
+    {
+        return Rows::toDecimal(db().scalar(QStringLiteral("select cd_sl from dcqrjl where ID = :id"), {{"id", line}}));
+    }
+    Decimal billedQuantity(const QString &bill)
+    {
+        return Rows::toDecimal(db().scalar(QStringLiteral("select sum(jf_sl) from xfjl where jzid = :id"), {{"id", bill}}));
+    }
+};
+
+// What every round must show, whatever the pair.
+#define CHECK_ROUND(a, b)                                                                                              \
+    do {                                                                                                               \
+        QVERIFY2((a).failure.isEmpty(), qPrintable((a).failure));                                                      \
+        QVERIFY2((b).failure.isEmpty(), qPrintable((b).failure));                                                      \
+        const QStringList broken = IntegrityCheck::run(r.db());                                                        \
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));                                        \
+    } while (false)
+
+} // namespace
+
+class TestRaces : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // A quantity change and the settlement of the same table: the bill never carries a quantity
+    // other than the one left on the line, and a change reported done is never lost.
+    void quantityChangeAndSettlement_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("step");
+        QTest::newRow("raise") << 1 << 1;
+        QTest::newRow("lower") << 2 << -1;
+    }
+    void quantityChangeAndSettlement()
+    {
+        QFETCH(int, start);
+        QFETCH(int, step);
+        Race r;
+        const QString table = QStringLiteral("A03");
+        for (int i = 0; i < rounds(); ++i) {
+            const qint64 line = r.openWithRice(table, start);
+            const Bill bill = r.checkout(r.db()).prepare(table);
+            auto [settle, change] = r.tills.run(
+                [&](Database &d, Outcome &o) { o.bill = r.checkout(d).settle(bill, cash(bill)).billNumber; },
+                [&](Database &d, Outcome &) {
+                    if (step > 0)
+                        r.ordering(d).raiseQuantity(line);
+                    else
+                        r.ordering(d).lowerQuantity(line);
+                });
+            CHECK_ROUND(settle, change);
+            QVERIFY2(settle.done != change.done, qPrintable(settle.refusal + change.refusal));
+            if (settle.done)
+                QCOMPARE(r.billedQuantity(settle.bill), Decimal(start));
+            else
+                QCOMPARE(r.quantityOf(line), Decimal(start + step));
+        }
+    }
+
+    // Cancelling a table (pop-up 退台, the cashier saw no lines) while another till orders for it
+    // or opens it: the order or opening either comes first and the cancel is refused, or comes
+    // after and finds an idle table; nobody inherits a line.
+    void cancelAndOrder()
+    {
+        Race r;
+        const QString table = QStringLiteral("A04");
+        for (int i = 0; i < rounds(); ++i) {
+            r.reset({table});
+            r.opening(r.db()).open({table, QStringLiteral("2"), QStringLiteral("0"), QString(), QString(), QString(), {}});
+            auto [cancel, order] = r.tills.run([&](Database &d, Outcome &) { r.map(d).cancelTable(table, false); },
+                                               [&](Database &d, Outcome &o) { o.id = r.ordering(d).orderDish(table, kRice); });
+            CHECK_ROUND(cancel, order);
+            QVERIFY2(order.done, qPrintable(order.refusal));
+            QCOMPARE(r.count(QStringLiteral("select count(*) from dcqrjl where ID = :id"), {{"id", order.id}}), qint64(1));
+            QCOMPARE(r.f.status(table), QStringLiteral("3"));
+            if (!cancel.done)
+                QCOMPARE(cancel.refusal, QStringLiteral("该餐台刚刚点了菜，请重新退台。"));
+        }
+    }
+
+    void cancelAndOpen()
+    {
+        Race r;
+        const QString table = QStringLiteral("A06");
+        for (int i = 0; i < rounds(); ++i) {
+            r.reset({table});
+            r.opening(r.db()).open({table, QStringLiteral("2"), QStringLiteral("0"), QString(), QString(), QString(), {}});
+            auto [cancel, open] = r.tills.run(
+                [&](Database &d, Outcome &) { r.map(d).cancelTable(table, false); },
+                [&](Database &d, Outcome &) {
+                    r.opening(d).open({table, QStringLiteral("5"), QStringLiteral("0"), QString(), QString(), QString(), {}});
+                });
+            CHECK_ROUND(cancel, open);
+            QVERIFY2(cancel.done, qPrintable(cancel.refusal));
+            if (open.done) {
+                QCOMPARE(r.f.status(table), QStringLiteral("2"));
+                QCOMPARE(r.count(QStringLiteral("select jcrs from ktjl where ct_th = :th"), {{"th", table}}), qint64(5));
+            } else {
+                QCOMPARE(open.refusal, QStringLiteral("该餐台已占用，请重新选台。"));
+                QCOMPARE(r.f.status(table), QStringLiteral("0"));
+            }
+        }
+    }
+
+    // A takeout order while takeout is settled: the order is on the bill it was settled with or
+    // on a takeout still open, never deleted unbilled or left without its open record.
+    void takeoutOrderAndSettlement()
+    {
+        Race r;
+        const QString takeout = OrderingService::takeout();
+        for (int i = 0; i < rounds(); ++i) {
+            r.openWithRice(takeout, 1);
+            const Bill bill = r.checkout(r.db()).prepare(takeout);
+            auto [settle, order] = r.tills.run(
+                [&](Database &d, Outcome &o) { o.bill = r.checkout(d).settle(bill, cash(bill)).billNumber; },
+                [&](Database &d, Outcome &o) { o.id = r.ordering(d).orderDish(takeout, kRice); });
+            CHECK_ROUND(settle, order);
+            QVERIFY2(order.done, qPrintable(order.refusal));
+            QCOMPARE(r.count(QStringLiteral("select count(*) from dcqrjl where ID = :id"), {{"id", order.id}}), qint64(1));
+            QCOMPARE(r.count(QStringLiteral("select count(*) from ktjl where ct_th = :th"), {{"th", takeout}}), qint64(1));
+            if (settle.done)
+                QCOMPARE(r.count(QStringLiteral("select count(*) from xfjl where jzid = :id"), {{"id", settle.bill}}), qint64(1));
+            else
+                QVERIFY2(settle.refusal.contains(QStringLiteral("请重新打开结账")), qPrintable(settle.refusal));
+        }
+    }
+
+    // Two tills open overlapping groups in opposite order (A with B, B with A): one opens, the
+    // other is told the table is taken; nobody waits for a deadlock or reads the engine's text.
+    void overlappingGroups()
+    {
+        Race r;
+        const QString x = QStringLiteral("C04"), y = QStringLiteral("C05");
+        for (int i = 0; i < rounds(); ++i) {
+            r.reset({x, y});
+            auto open = [&](const QString &main, const QString &other) {
+                return [&r, main, other](Database &d, Outcome &) {
+                    r.opening(d).open({main, QStringLiteral("4"), QStringLiteral("0"), QString(), QString(), QString(), {other}});
+                };
+            };
+            auto [a, b] = r.tills.run(open(x, y), open(y, x));
+            CHECK_ROUND(a, b);
+            QVERIFY2(a.done != b.done, qPrintable(a.refusal + b.refusal));
+            const QString refusal = a.done ? b.refusal : a.refusal;
+            QVERIFY2(refusal.contains(QStringLiteral("该餐台已占用，请重新选台。")), qPrintable(refusal));
+            QCOMPARE(r.count(QStringLiteral("select count(*) from ktjl where glth = :m"), {{"m", a.done ? x : y}}), qint64(2));
+        }
+    }
+
+    // An order for a settled table while another till clears it: refused as settled, or taken
+    // as the first dish of the idle table; never "该餐台不存在".
+    void orderAndClear()
+    {
+        Race r;
+        const QString table = QStringLiteral("A07");
+        for (int i = 0; i < rounds(); ++i) {
+            r.reset({table});
+            r.db().exec(QStringLiteral("update ctdw set ct_zt = '4' where ct_th = :th"), {{"th", table}});
+            auto [clear, order] = r.tills.run([&](Database &d, Outcome &) { QVERIFY(r.map(d).clearTable(table)); },
+                                              [&](Database &d, Outcome &o) { o.id = r.ordering(d).orderDish(table, kRice); });
+            CHECK_ROUND(clear, order);
+            QVERIFY(clear.done);
+            if (order.done)
+                QCOMPARE(r.f.status(table), QStringLiteral("3"));
+            else
+                QCOMPARE(order.refusal, QStringLiteral("该餐台已结账，请重新选台。"));
+        }
+    }
+
+    // The pairs that share one operation: exactly one settlement, one opening; two orders both
+    // land; two settlements of different tables draw different numbers; a card charged by two
+    // tills never goes below zero and loses exactly what was charged.
+    void sameOperationTwice()
+    {
+        Race r;
+        for (int i = 0; i < rounds(); ++i) {
+            // settle / settle
+            r.openWithRice(QStringLiteral("A08"), 2);
+            const Bill bill = r.checkout(r.db()).prepare(QStringLiteral("A08"));
+            auto settle = [&](Database &d, Outcome &o) { o.bill = r.checkout(d).settle(bill, cash(bill)).billNumber; };
+            auto [s1, s2] = r.tills.run(settle, settle);
+            CHECK_ROUND(s1, s2);
+            QVERIFY(s1.done != s2.done);
+            QCOMPARE(s1.done ? s2.refusal : s1.refusal, QStringLiteral("餐台 A08 已经结账，不能重复结账。"));
+
+            // open / open
+            r.reset({QStringLiteral("A09")});
+            auto open = [&](Database &d, Outcome &) {
+                r.opening(d).open({QStringLiteral("A09"), QStringLiteral("2"), QStringLiteral("0"), QString(), QString(), QString(), {}});
+            };
+            auto [o1, o2] = r.tills.run(open, open);
+            CHECK_ROUND(o1, o2);
+            QVERIFY(o1.done != o2.done);
+
+            // order / order
+            r.openWithRice(QStringLiteral("A10"), 1);
+            auto order = [&](Database &d, Outcome &o) { o.id = r.ordering(d).orderDish(QStringLiteral("A10"), kRice); };
+            auto [d1, d2] = r.tills.run(order, order);
+            CHECK_ROUND(d1, d2);
+            QVERIFY(d1.done && d2.done);
+            QCOMPARE(r.count(QStringLiteral("select count(*) from dcqrjl where ct_th = 'A10'")), qint64(3));
+
+            // two tables settled at once, both paying 30 of a card holding 50
+            r.db().exec(QStringLiteral("update hyzl set hy_kje = :v where hy_bh = '8001'"), {{"v", QVariant::fromValue(Decimal(50))}});
+            auto byCard = [&](const QString &table) {
+                const qint64 line = r.openWithRice(table, 15); // 15 bowls at 2.00
+                Q_UNUSED(line);
+                const Bill b = r.checkout(r.db()).prepare(table);
+                Payment p = cash(b);
+                p.joint = true;
+                p.member = true;
+                p.memberNumber = QStringLiteral("8001");
+                p.memberBalance = Decimal(50);
+                p.storedValue = b.amountDue;
+                p.cash = Decimal();
+                return [&r, b, p](Database &d, Outcome &o) { o.bill = r.checkout(d).settle(b, p).billNumber; };
+            };
+            auto [c1, c2] = r.tills.run(byCard(QStringLiteral("A11")), byCard(QStringLiteral("A12")));
+            CHECK_ROUND(c1, c2);
+            QVERIFY(c1.done != c2.done);
+            QCOMPARE(Rows::toDecimal(r.db().scalar(QStringLiteral("select hy_kje from hyzl where hy_bh = '8001'"))), Decimal(20));
+            QCOMPARE(c1.done ? c2.refusal : c1.refusal, QStringLiteral("储值卡结算金额不能大于实际储值金额，请重新录入。"));
+        }
+    }
+};
+
+CY_TEST_MAIN(TestRaces)
+#include "tst_races.moc"
