@@ -568,8 +568,9 @@ bool Database::connectionBroken() const
 {
     if (isSqlite() || !QSqlDatabase::contains(m_connectionName))
         return false;
+    // The driver hands out libpq's connection, under its struct name.
     const QVariant handle = connection().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
         return false;
     auto *conn = *static_cast<PGconn *const *>(handle.data());
     return !conn || PQstatus(conn) != CONNECTION_OK;

@@ -1,5 +1,7 @@
 #include "menuservice.h"
 
+#include "core/schema.h"
+
 namespace cy {
 
 QList<DishCategory> MenuService::categories() const
@@ -45,6 +47,8 @@ QList<Dish> MenuService::dishes(const QString &category, bool withDisabled) cons
 
 QList<Dish> MenuService::search(const QString &text) const
 {
+    if (!schema::searchable(text))
+        return {};
     return read(QStringLiteral("where a.cd_bh like :p or upper(a.jpmc) like upper(:p)"),
                 {{"p", QLatin1Char('%') + text + QLatin1Char('%')}});
 }

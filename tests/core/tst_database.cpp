@@ -10,6 +10,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QDir>
+#include <QThread>
+#include <QDeadlineTimer>
 #include <QTest>
 
 using namespace cy;
@@ -312,23 +315,120 @@ private slots:
         QCOMPARE(r.text(0), QStringLiteral("加急"));
     }
 
+    // A write refused because another till's transaction overlapped it runs again, invisibly;
+    // one that never gets through ends with a clear message and nothing written; a refusal of
+    // the operation itself is never run again.
+    void overlappingWritesRunAgain()
+    {
+        TestDb t;
+        Database &db = t.db();
+        int runs = 0;
+        int serial = 0;
+        auto insertOne = [&] {
+            ++runs;
+            db.exec(kInsertLine, line(QString::number(++serial), QStringLiteral("A01"), Decimal(1), Decimal(1)));
+        };
+        {
+            FailStatement fail(db, 2, QStringLiteral("40001")); // the insert after begin, once
+            db.transaction(insertOne);
+        }
+        QCOMPARE(runs, 2);
+        QCOMPARE(count(db, QStringLiteral("dcqrjl")), 1);
+
+        struct Deadlocks : StatementObserver
+        {
+            void beforeStatement(const QString &sql) override
+            {
+                if (sql == QLatin1String("commit"))
+                    throw DbError(QStringLiteral("数据库操作失败"), QStringLiteral("deadlock detected"), QStringLiteral("40P01"));
+            }
+        } always;
+        runs = 0;
+        db.setObserver(&always);
+        try {
+            db.transaction(insertOne);
+            QFAIL("a write that always deadlocks went through");
+        } catch (const DbError &e) {
+            QCOMPARE(e.text(), QStringLiteral("其他收银台正在同时修改相同的数据，请稍后重试。"));
+        }
+        db.setObserver(nullptr);
+        QCOMPARE(runs, Database::kAttempts);
+        QCOMPARE(count(db, QStringLiteral("dcqrjl")), 1);
+
+        runs = 0;
+        QVERIFY_THROWS_EXCEPTION(UserError, db.transaction([&] {
+            insertOne();
+            throw UserError(QStringLiteral("该餐台已占用，请重新选台。"));
+        }));
+        QCOMPARE(runs, 1);
+        QCOMPARE(count(db, QStringLiteral("dcqrjl")), 1);
+        // Text the engines cannot keep never reaches them.
+        QVERIFY_THROWS_EXCEPTION(UserError, db.exec(kInsertLine, line(QStringLiteral("a\0b"), QStringLiteral("A01"), Decimal(1), Decimal(1))));
+    }
+
+    // The server ended the connection (a restart, an administrator): the next read or write
+    // reconnects by itself; while the server refuses connections the till reads one clear message
+    // and nothing is written; afterwards it works again without a restart.
+    void lostConnectionReconnects()
+    {
+        if (cy::test::engineUnderTest() != Engine::Postgres)
+            QSKIP("a file has no connection to lose");
+        TestDb t;
+        Database &db = t.db();
+        auto admin = std::make_unique<Database>(cy::test::serverConfig(QStringLiteral("postgres")));
+        admin->openRaw(false);
+        auto cut = [&] {
+            const QVariant pid = db.scalar(QStringLiteral("select pg_backend_pid()"));
+            admin->query(QStringLiteral("select pg_terminate_backend(:pid)"), {{"pid", pid}});
+            QDeadlineTimer deadline(10000);
+            while (Rows::toInt64(admin->scalar(QStringLiteral("select count(*) from pg_stat_activity where pid = :pid"), {{"pid", pid}})) > 0
+                   && !deadline.hasExpired())
+                QThread::msleep(10);
+        };
+        cut();
+        QCOMPARE(count(db, QStringLiteral("dcqrjl")), 0);
+        cut();
+        db.transaction([&] { db.exec(kInsertLine, line(QStringLiteral("1"), QStringLiteral("A01"), Decimal(1), Decimal(1))); });
+        QCOMPARE(count(db, QStringLiteral("dcqrjl")), 1);
+
+        const QString name = t.config().name;
+        admin->execScript(QStringLiteral("alter database %1 allow_connections false").arg(name));
+        cut();
+        const QString lost = QStringLiteral("与数据库服务器的连接已断开，请稍后重试。");
+        for (int i = 0; i < 2; ++i) {
+            try {
+                db.transaction([&] { db.exec(kInsertLine, line(QStringLiteral("2"), QStringLiteral("A01"), Decimal(1), Decimal(1))); });
+                QFAIL("wrote without a connection");
+            } catch (const DbError &e) {
+                QCOMPARE(e.text(), lost);
+            }
+        }
+        admin->execScript(QStringLiteral("alter database %1 allow_connections true").arg(name));
+        QCOMPARE(count(db, QStringLiteral("dcqrjl")), 1);
+        db.transaction([&] { db.exec(kInsertLine, line(QStringLiteral("2"), QStringLiteral("A01"), Decimal(1), Decimal(1))); });
+        QCOMPARE(count(db, QStringLiteral("dcqrjl")), 2);
+    }
+
     void badFilesAreReportedAndNeverCreated_data()
     {
-        QTest::addColumn<QByteArray>("content"); // empty: no file at all
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("missing") << QByteArray() << QStringLiteral("数据库文件不存在");
-        QTest::newRow("corrupt") << QByteArray(4096, 'x') << QStringLiteral("数据库文件已损坏或不是数据库");
-        QTest::newRow("truncated header") << QByteArray("SQLite format 3") << QStringLiteral("数据库文件已损坏或不是数据库");
+        QTest::newRow("missing") << false << QByteArray() << QStringLiteral("数据库文件不存在");
+        QTest::newRow("zero bytes") << true << QByteArray() << QStringLiteral("不是本系统的数据库");
+        QTest::newRow("corrupt") << true << QByteArray(4096, 'x') << QStringLiteral("数据库文件已损坏或不是数据库");
+        QTest::newRow("truncated header") << true << QByteArray("SQLite format 3") << QStringLiteral("数据库文件已损坏或不是数据库");
     }
     void badFilesAreReportedAndNeverCreated()
     {
         if (cy::test::engineUnderTest() != Engine::Sqlite)
             QSKIP("database files are a matter of the embedded engine");
+        QFETCH(bool, exists);
         QFETCH(QByteArray, content);
         QFETCH(QString, expected);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("cygl.asp"));
-        if (!content.isEmpty()) {
+        if (exists) {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(content);
@@ -342,12 +442,13 @@ private slots:
             QVERIFY2(e.text().contains(path), qPrintable(e.text()));
         }
         QVERIFY(!db.isOpen());
-        QCOMPARE(QFile::exists(path), !content.isEmpty());
-        if (!content.isEmpty()) {
+        QCOMPARE(QFile::exists(path), exists);
+        if (exists) {
             QFile f(path);
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(f.readAll(), content); // left exactly as it was
         }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), exists ? 1 : 0); // no log files beside it
     }
 
     void foreignDatabaseIsRefused()
@@ -359,8 +460,14 @@ private slots:
         {
             Database raw(DbConfig::sqlite(path));
             raw.openRaw(true);
+            // Another program's file, in the ordinary rollback-journal mode.
+            raw.execScript(QStringLiteral("pragma journal_mode = delete"));
             raw.execScript(QStringLiteral("create table something (a integer)"));
         }
+        QFile before(path);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        before.close();
         Database db(DbConfig::sqlite(path));
         try {
             db.open();
@@ -368,6 +475,10 @@ private slots:
         } catch (const DbError &e) {
             QVERIFY2(e.text().contains(QStringLiteral("不是本系统的数据库")), qPrintable(e.text()));
         }
+        // Refused before anything was written: not even switched to the write-ahead log.
+        QFile after(path);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), bytes);
     }
 
     void unreachableServerIsNamed()

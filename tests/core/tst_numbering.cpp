@@ -2,6 +2,7 @@
 // refusal when a series runs out or its last value is not a number, and two tills drawing a bill
 // number at the same moment.
 
+#include "fixtures/statementwatch.h"
 #include "fixtures/testmain.h"
 
 #include "core/clock.h"
@@ -10,11 +11,13 @@
 #include "core/numbering.h"
 
 #include <QDeadlineTimer>
+#include <QSqlQuery>
 #include <QTest>
 #include <QThread>
 #include <functional>
 
 using namespace cy;
+using cy::test::CountStatements;
 using cy::test::Seed;
 using cy::test::TestDb;
 
@@ -277,6 +280,40 @@ private slots:
         }
         QCOMPARE(second, QStringLiteral("ZD20240315000043"));
         QCOMPARE(Rows::toInt64(t->scalar("select count(*) from jzjl")), qint64(3));
+    }
+
+    // The day's last meal number is found through an index, never by reading the bill history
+    // (it runs inside every settlement while the series lock is held).
+    void mealNumberReadsThroughAnIndex()
+    {
+        TestDb t(Seed::Schema);
+        FixedClock clock;
+        QString sql;
+        {
+            CountStatements seen(t.db());
+            Numbering(t.db(), clock).nextMealNumber();
+            for (const QString &s : std::as_const(seen.texts))
+                if (s.contains(QStringLiteral("lch")))
+                    sql = s;
+        }
+        QVERIFY(!sql.isEmpty());
+        QStringList plan;
+        if (t->isSqlite()) {
+            Rows r = t->query(QStringLiteral("explain query plan ") + sql, {{"day", clock.today()}});
+            while (r.next())
+                plan << r.text(QStringLiteral("detail"));
+        } else {
+            // The test database is tiny; the planner must still be able to use the index.
+            // The server cannot prepare an explain: the day goes in as a literal of the test's own.
+            t->execScript(QStringLiteral("set enable_seqscan = off"));
+            QSqlQuery q(t->connection());
+            QVERIFY(q.exec(QStringLiteral("explain ") + QString(sql).replace(QStringLiteral(":day"), QStringLiteral("date '2024-03-15'"))));
+            while (q.next())
+                plan << q.value(0).toString();
+        }
+        const QString text = plan.join(QLatin1Char('\n'));
+        QVERIFY2(text.contains(QStringLiteral("ix_jzjl_jzrq_id")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("TEMP B-TREE")) && !text.contains(QStringLiteral("Sort")), qPrintable(text));
     }
 };
 

@@ -122,7 +122,7 @@ private slots:
         QVERIFY(f.ok());
         Run r = f.cygl({QStringLiteral("--help")});
         QCOMPARE(r.code, 0);
-        for (const char *word : {"init", "--demo", "--force", "--password", "info", "upgrade", "use-server", "use-file"})
+        for (const char *word : {"init", "--demo", "--force", "--password", "info", "check", "upgrade", "use-server", "use-file"})
             QVERIFY2(r.out.contains(QString::fromLatin1(word)), word);
         Run bad = f.cygl({QStringLiteral("frobnicate")});
         QCOMPARE(bad.code, 2);
@@ -258,6 +258,44 @@ private slots:
         QVERIFY2(odd.err.contains(QStringLiteral("database.ini")), qPrintable(odd.err));
         QCOMPARE(f.cygl({QStringLiteral("use-file")}).code, 0);
         QVERIFY(!QFile::exists(f.path(QStringLiteral("database.ini"))));
+    }
+
+    // cygl check lists what breaks a business rule, one line each, and exits 1; a clean database
+    // exits 0. Neither it nor cygl info touches a file that is not this system's database.
+    void checkAndInfoReadOnly()
+    {
+        Folder f;
+        QVERIFY(f.ok());
+        const QString server = serverRun() ? useServer(f) : QString();
+        QCOMPARE(f.cygl({QStringLiteral("init"), QStringLiteral("--demo")}).code, 0);
+        Run clean = f.cygl({QStringLiteral("check")});
+        QVERIFY2(clean.code == 0, qPrintable(clean.out + clean.err));
+        {
+            Database db(serverRun() ? cy::test::serverConfig(server) : DbConfig::sqlite(f.path(QStringLiteral("data/cygl.asp"))));
+            db.open();
+            db.exec(QStringLiteral("update ctdw set ct_zt = '0' where ct_th = 'A02'"));
+        }
+        Run broken = f.cygl({QStringLiteral("check")});
+        QCOMPARE(broken.code, 1);
+        QVERIFY2(broken.out.contains(QStringLiteral("餐台 A02 的状态为空台，但是有开台记录。")), qPrintable(broken.out));
+        QVERIFY2(broken.out.contains(QStringLiteral("餐台 A02 的状态为空台，但是有 4 条点菜记录。")), qPrintable(broken.out));
+        if (serverRun()) {
+            dropServerDb(server);
+            return;
+        }
+        for (const QByteArray &content : {QByteArray(), QByteArray("SQLite format 3\0not really")}) {
+            QFile file(f.path(QStringLiteral("data/cygl.asp")));
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(content);
+            file.close();
+            for (const char *command : {"info", "check"}) {
+                Run r = f.cygl({QString::fromLatin1(command)});
+                QCOMPARE(r.code, 1);
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                QCOMPARE(file.readAll(), content);
+                file.close();
+            }
+        }
     }
 
     void movedFolderKeepsWorking()

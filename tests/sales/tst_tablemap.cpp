@@ -6,6 +6,8 @@
 #include "fixtures/testmain.h"
 #include "salesfixture.h"
 
+#include "sales/checkoutservice.h"
+#include "sales/menuservice.h"
 #include "sales/openingservice.h"
 #include "sales/orderingservice.h"
 #include "sales/tablemapservice.h"
@@ -276,6 +278,47 @@ private slots:
         for (const char *table : {"dcqrjl", "ktjl", "dclsjl"})
             QCOMPARE(f.count(QStringLiteral("select count(*) from %1 where ct_th = 'A02'").arg(QString::fromLatin1(table))), qint64(0));
         QCOMPARE(f.count(QStringLiteral("select count(*) from dcqrjl")), qint64(10)); // other tables untouched
+    }
+
+    // Text the engines cannot keep (a NUL character, more characters than the column holds) is
+    // refused naming the field, the same on both engines; searches for it simply find nothing.
+    void textsThatCannotBeKeptAreRefused_data()
+    {
+        QTest::addColumn<QString>("remark");
+        QTest::addColumn<QString>("credit");
+        QTest::addColumn<QString>("message");
+        const QString nul = QStringLiteral("靠窗") + QChar(0) + QStringLiteral("x");
+        QTest::newRow("remark with NUL") << nul << QString() << "备注中有无法保存的字符。";
+        QTest::newRow("remark of 51") << QString(51, QLatin1Char('x')) << QString() << "备注太长，最多 50 个字。";
+        QTest::newRow("remark of 50 Chinese") << QString(50, QChar(0x5B57)) << QString() << "";
+        QTest::newRow("credit name of 100000") << QString() << QString(100000, QLatin1Char('n')) << "客户姓名太长，最多 50 个字。";
+        QTest::newRow("credit name with NUL") << QString() << nul << "客户姓名中有无法保存的字符。";
+    }
+    void textsThatCannotBeKeptAreRefused()
+    {
+        QFETCH(QString, remark);
+        QFETCH(QString, credit);
+        QFETCH(QString, message);
+        Floor f;
+        if (credit.isEmpty()) {
+            OpeningService o(f.db.db(), f.clock, f.session);
+            QCOMPARE(refusal([&] { o.open({QStringLiteral("A01"), QStringLiteral("2"), QStringLiteral("0"), QString(), QString(), remark, {}}); }),
+                     message);
+            QCOMPARE(f.status(QStringLiteral("A01")), message.isEmpty() ? QStringLiteral("2") : QStringLiteral("0"));
+        } else {
+            CheckoutService c(f.db.db(), f.clock, f.session);
+            const Bill bill = c.prepare(QStringLiteral("A02"));
+            Payment p;
+            p.settlement = bill.amountDue;
+            p.customerName = credit;
+            QCOMPARE(refusal([&] { c.settleOnCredit(bill, p, QString(), false); }), message);
+            QCOMPARE(f.status(QStringLiteral("A02")), QStringLiteral("3"));
+        }
+        const QString nul = QString(QChar(0));
+        QVERIFY(TableMapService(f.db.db(), f.clock).search(nul).isEmpty());
+        QVERIFY(MenuService(f.db.db()).search(nul).isEmpty());
+        QVERIFY(!CheckoutService(f.db.db(), f.clock, f.session).findMember(nul));
+        QVERIFY(!OperatorService(f.db.db()).login(nul, QStringLiteral("947")));
     }
 
     void reservationSweep()
