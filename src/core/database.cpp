@@ -37,6 +37,18 @@ QString engineText(const QSqlError &e)
     return t;
 }
 
+// The channel on which PostgreSQL connections announce their commits to the other tills.
+const QString kChangeChannel = QStringLiteral("cygl_changes");
+
+// libpq's connection under the Qt driver, which hands it out under its struct name.
+PGconn *serverConnection(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.data());
+}
+
 QString normalizeName(const QString &name)
 {
     return name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name;
@@ -276,6 +288,7 @@ void Database::close()
     m_txDepth = 0;
     m_rollbackOnly = false;
     m_lost = false;
+    m_listening = false;
     if (QSqlDatabase::contains(m_connectionName)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
@@ -417,6 +430,9 @@ int Database::exec(const QString &sql, const Params &params)
     int affected = 0;
     prepareAndRun(sql, params, false, nullptr, &affected);
     ++m_localChanges;
+    // A write outside a transaction tells the other tills itself (a transaction does at commit).
+    if (!isSqlite() && !inTransaction() && affected > 0)
+        execScript(QStringLiteral("notify ") + kChangeChannel);
     return affected;
 }
 
@@ -516,11 +532,33 @@ void Database::eachRow(const QString &sql, const Params &params, const std::func
 
 qint64 Database::changeStamp()
 {
-    if (!isSqlite())
+    if (isSqlite()) {
+        // data_version moves when another connection commits; our own writes are counted here.
+        const qint64 others = Rows::toInt64(scalar(QStringLiteral("pragma data_version")));
+        return (others << 32) ^ m_localChanges;
+    }
+    // PostgreSQL: every write transaction notifies the change channel when it commits, and the
+    // server delivers the notice only after the commit is visible. This connection listens and
+    // counts the notices of other connections as they arrive; reading them is a look at the
+    // socket, not a statement. A notice that arrives after the caller read the data only makes
+    // the next read happen again: a change is never missed.
+    if (m_lost || !isOpen())
         return -1;
-    // data_version moves when another connection commits; our own writes are counted here.
-    const qint64 others = Rows::toInt64(scalar(QStringLiteral("pragma data_version")));
-    return (others << 32) ^ m_localChanges;
+    if (!m_listening) {
+        execScript(QStringLiteral("listen ") + kChangeChannel);
+        m_listening = true;
+        ++m_notices; // whatever happened before listening is unknown
+    }
+    PGconn *conn = serverConnection(connection());
+    if (!conn || !PQconsumeInput(conn))
+        return -1; // the next read finds out what is wrong with the connection
+    const int self = PQbackendPID(conn);
+    while (PGnotify *n = PQnotifies(conn)) {
+        if (n->be_pid != self)
+            ++m_notices;
+        PQfreemem(n);
+    }
+    return (m_notices << 32) ^ m_localChanges;
 }
 
 Rows Database::query(const QString &sql, const Params &params)
@@ -568,12 +606,8 @@ bool Database::connectionBroken() const
 {
     if (isSqlite() || !QSqlDatabase::contains(m_connectionName))
         return false;
-    // The driver hands out libpq's connection, under its struct name.
-    const QVariant handle = connection().driver()->handle();
-    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
-        return false;
-    auto *conn = *static_cast<PGconn *const *>(handle.data());
-    return !conn || PQstatus(conn) != CONNECTION_OK;
+    PGconn *conn = serverConnection(connection());
+    return conn && PQstatus(conn) != CONNECTION_OK;
 }
 
 void Database::throwLost(bool duringCommit)
@@ -648,6 +682,9 @@ void Database::commitTransaction()
         throw DbError(QStringLiteral("事务中的操作没有完成，已全部撤销"));
     }
     try {
+        // The other tills' maps learn of the change when it commits (see changeStamp).
+        if (!isSqlite())
+            execScript(QStringLiteral("notify ") + kChangeChannel);
         m_inCommit = true;
         execScript(QStringLiteral("commit"));
         m_inCommit = false;

@@ -104,8 +104,9 @@ public:
     void eachRow(const QString &sql, const Params &params, const std::function<void(const TextRow &)> &fn);
 
     // A stamp that changes whenever the database may have changed, by this connection or by
-    // another till; equal stamps mean nothing changed in between. -1 where the engine cannot tell
-    // (a server), in which case callers must read again.
+    // another till; equal stamps mean nothing changed in between. -1 when it cannot tell (a
+    // broken connection), in which case callers must read again. Costs microseconds: SQLite's
+    // data version, or on a server the change notices that arrived on this connection.
     qint64 changeStamp();
 
     // Runs several statements separated by semicolons, without parameters (schema scripts).
@@ -164,6 +165,8 @@ private:
     bool m_rollbackOnly = false;
     bool m_lost = false;       // the server connection broke; the next operation reconnects
     bool m_inCommit = false;
+    bool m_listening = false;  // a server connection listens for the other tills' commits
+    qint64 m_notices = 0;      // commits of other connections announced so far
     int m_versionFound = 0;
     qint64 m_localChanges = 0; // statements and commits of this connection that may have written
     StatementObserver *m_observer = nullptr;

@@ -14,6 +14,8 @@
 
 #include "core/errors.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QTest>
 
 using namespace cy;
@@ -93,13 +95,16 @@ private slots:
         StatusCounts counts;
         QVERIFY(map.refresh(statuses, counts));
         QCOMPARE(counts.ordering, 3);
-        const bool server = !f.db->isSqlite();
-        // Nothing written anywhere: nothing to read (a server is always read again).
-        QCOMPARE(map.refresh(statuses, counts), server);
-        // Another till opens a table: the next refresh shows it.
+        // Nothing written anywhere: nothing to read.
+        QVERIFY(!map.refresh(statuses, counts));
+        // Another till opens a table: a refresh shows it (on a server as soon as the server's
+        // notice of the commit arrives).
         auto other = f.db.openSecond();
         Lookups(*other).setStatus(QStringLiteral("A01"), QStringLiteral("2"));
-        QVERIFY(map.refresh(statuses, counts));
+        bool seen = false;
+        for (QDeadlineTimer deadline(5000); !seen && !deadline.hasExpired(); QThread::msleep(seen ? 0 : 5))
+            seen = map.refresh(statuses, counts);
+        QVERIFY(seen);
         QCOMPARE(statuses.value(QStringLiteral("A01")), QStringLiteral("2"));
         QCOMPARE(counts.occupied, 2);
         // This till's own write is seen too.
@@ -110,7 +115,7 @@ private slots:
         f.db->exec(QStringLiteral("insert into ctydgl (ct_th, ydsj) values ('A10', :at)"), {{"at", f.clock.now().addSecs(30 * 3600)}});
         QVERIFY(map.refresh(statuses, counts));
         QCOMPARE(statuses.value(QStringLiteral("A10")), QStringLiteral("0"));
-        QCOMPARE(map.refresh(statuses, counts), server);
+        QVERIFY(!map.refresh(statuses, counts));
         f.clock.advanceSecs(7 * 3600);
         QVERIFY(map.refresh(statuses, counts));
         QCOMPARE(statuses.value(QStringLiteral("A10")), QStringLiteral("1"));
@@ -345,7 +350,7 @@ private slots:
         QCOMPARE(f.count(QStringLiteral("select count(*) from ctydgl where ydsj < :now"), {{"now", now}}), qint64(0));
         // Nothing left to do: a sweep only reads; repeated on the same service while nothing
         // changed and no reservation fell due, it reads no more than the change stamp.
-        if (db.isSqlite()) {
+        {
             const qint64 stamp = db.changeStamp();
             TableMapService again(db, f.clock);
             again.reservationSweep();
@@ -353,7 +358,8 @@ private slots:
             {
                 CountStatements counted(db);
                 again.reservationSweep();
-                QCOMPARE(counted.count, 1);
+                // SQLite reads its data version; a server connection only looks at its socket.
+                QCOMPARE(counted.count, db.isSqlite() ? 1 : 0);
             }
             // Time moving past the point where A08's reservation comes within a day sweeps again.
             f.clock.advanceSecs(2 * 3600);
