@@ -10,8 +10,7 @@ namespace cy::IntegrityCheck {
 
 namespace {
 
-// The pseudo-table of takeout orders: it has open-table records and lines but no table row.
-const QString kTakeout = QStringLiteral("外卖");
+const QString &kTakeout = TableStatus::Takeout;
 
 QString statusWord(const QString &status)
 {

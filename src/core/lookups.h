@@ -22,6 +22,8 @@ inline const QString Reserved = QStringLiteral("1"); // 预订
 inline const QString Occupied = QStringLiteral("2"); // 占用
 inline const QString Ordering = QStringLiteral("3"); // 上台
 inline const QString Settled = QStringLiteral("4");  // 未清
+// The pseudo-table of takeout orders: open-table records and order lines, but no table row.
+inline const QString Takeout = QStringLiteral("外卖");
 } // namespace TableStatus
 
 // The reads here exist in two kinds. The lenient kind, for display, gives an empty or zero value

@@ -8,6 +8,17 @@ namespace cy {
 
 class Database;
 
+// The switch codes (xmcs.xmbh) and what each allows when on.
+namespace switches {
+inline const QString FastMode = QStringLiteral("fastmode");        // start in fast-food (takeout) mode
+inline const QString AutoClick = QStringLiteral("autoclick");      // straight to ordering after opening
+inline const QString Gifts = QStringLiteral("zscz");               // giving dishes away
+inline const QString ChangePrice = QStringLiteral("updj");         // changing a dish price
+inline const QString FreeSettlement = QStringLiteral("mdmode");    // settling free of charge
+inline const QString Credit = QStringLiteral("gzgn");              // settling on credit
+inline const QString Discount = QStringLiteral("zkgn");            // discounting at checkout
+} // namespace switches
+
 class Switches
 {
 public:

@@ -1,7 +1,7 @@
 #include "checkoutservice.h"
 
 #include "orderingservice.h"
-#include "tablelock.h"
+#include "core/tablelock.h"
 #include "tablemapservice.h"
 
 #include "core/clock.h"

@@ -10,7 +10,7 @@
 #include "core/session.h"
 #include "core/switches.h"
 
-#include "tablelock.h"
+#include "core/tablelock.h"
 
 namespace cy {
 

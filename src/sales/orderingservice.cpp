@@ -9,7 +9,7 @@
 #include "core/rights.h"
 #include "core/session.h"
 
-#include "tablelock.h"
+#include "core/tablelock.h"
 
 namespace cy {
 

@@ -6,6 +6,8 @@
 
 #include "orderline.h"
 
+#include "core/lookups.h"
+
 #include <QList>
 #include <QString>
 #include <optional>
@@ -20,7 +22,7 @@ class OrderingService
 {
 public:
     // The pseudo-table of takeout orders.
-    static QString takeout() { return QStringLiteral("外卖"); }
+    static QString takeout() { return TableStatus::Takeout; }
 
     OrderingService(Database &db, const Clock &clock, const Session &session)
         : m_db(db), m_clock(clock), m_session(session)

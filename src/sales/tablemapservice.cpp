@@ -6,7 +6,7 @@
 #include "core/lookups.h"
 #include "core/schema.h"
 
-#include "tablelock.h"
+#include "core/tablelock.h"
 
 namespace cy {
 

@@ -1,9 +1,8 @@
 #include "tablelock.h"
 
-#include "orderingservice.h"
-
-#include "core/database.h"
-#include "core/errors.h"
+#include "database.h"
+#include "errors.h"
+#include "lookups.h"
 
 namespace cy::TableLock {
 
@@ -28,7 +27,7 @@ void lock(Database &db, QStringList tables)
     for (const QString &t : std::as_const(tables)) {
         if (t.isEmpty())
             continue;
-        if (t == OrderingService::takeout()) {
+        if (t == TableStatus::Takeout) {
             takeout = true;
             continue;
         }
