@@ -109,7 +109,7 @@ int main(int argc, char *argv[])
         shoot(checkout, QStringLiteral("checkout"));
         cy::CheckoutService service(db, clock, session);
         const cy::Bill bill = service.prepare(QStringLiteral("B01"));
-        cy::TFormzk discount(db, service, messages, bill, cy::Payment(), QStringLiteral("001"));
+        cy::TFormzk discount(db, service, messages, bill, cy::CheckoutService::noAdjustment(bill));
         shoot(discount, QStringLiteral("discount"));
         // The bill as it prints, on both papers, as PDF files.
         session.setSettlementMark(QStringLiteral("jz"));

@@ -3,6 +3,8 @@
 #include "database.h"
 #include "errors.h"
 #include "password.h"
+#include "rights.h"
+#include "rightsstore.h"
 #include "schema.h"
 
 namespace cy {
@@ -94,7 +96,8 @@ bool OperatorService::verify(const QString &number, const QString &password) con
     return r.first() && password::verify(password, r.text(0));
 }
 
-std::optional<Operator> OperatorService::approve(const QString &number, const QString &name, const QString &password) const
+std::optional<Approval> OperatorService::approve(const QString &number, const QString &name, const QString &password,
+                                                 ApprovalPurpose purpose, Decimal giftAmount) const
 {
     if (number.trimmed().isEmpty())
         throw UserError(QStringLiteral("编号不能为空。"));
@@ -102,7 +105,14 @@ std::optional<Operator> OperatorService::approve(const QString &number, const QS
         throw UserError(QStringLiteral("姓名不能为空。"));
     if (!verify(number.trimmed(), password.trimmed()))
         return std::nullopt;
-    return findByNumber(number);
+    const auto op = findByNumber(number);
+    if (!op)
+        return std::nullopt;
+    if (purpose == ApprovalPurpose::FreeOfCharge)
+        RightsStore(m_db).require(op->number, rights::FreeOfCharge);
+    if (purpose == ApprovalPurpose::Gift && op->giftCap < giftAmount)
+        throw UserError(QStringLiteral("你赠送的金额超出权限，请重新录入。"));
+    return Approval(*op);
 }
 
 } // namespace cy

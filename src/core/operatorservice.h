@@ -12,6 +12,26 @@
 namespace cy {
 
 class Database;
+class OperatorService;
+
+// Another operator's approval of an action the current operator may not do alone: the approver
+// typed number and password, and they were checked. Only OperatorService::approve makes one, so
+// an approval cannot be made up by a caller.
+class Approval
+{
+public:
+    const Operator &approver() const { return m_approver; }
+
+private:
+    friend class OperatorService;
+    explicit Approval(Operator approver) : m_approver(std::move(approver)) {}
+    Operator m_approver;
+};
+
+// What an approval is asked for: an adjustment beyond the cashier's limit (the adjustment checks
+// the approver's own limit), a free settlement (the approver must hold "jzmd"), or giving a line
+// away (the line's amount must be within the approver's gift cap).
+enum class ApprovalPurpose { Adjustment, FreeOfCharge, Gift };
 
 class OperatorService
 {
@@ -40,9 +60,13 @@ public:
     // True when the password is that of the operator with this number (screen lock, approval).
     bool verify(const QString &number, const QString &password) const;
 
-    // The approving operator for an action the current operator may not perform, when number and
-    // password match. Throws UserError with the approval window's messages for empty input.
-    std::optional<Operator> approve(const QString &number, const QString &name, const QString &password) const;
+    // The approval of the operator with this number, when number and password match (nullopt
+    // otherwise). Throws UserError with the approval window's messages for empty input, and when
+    // the approver may not allow this purpose: "你没有该项操作的权限。" for a free settlement
+    // without "jzmd", "你赠送的金额超出权限，请重新录入。" for a gift above the approver's cap.
+    std::optional<Approval> approve(const QString &number, const QString &name, const QString &password,
+                                    ApprovalPurpose purpose = ApprovalPurpose::Adjustment,
+                                    Decimal giftAmount = Decimal()) const;
 
 private:
     Database &m_db;

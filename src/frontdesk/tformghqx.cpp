@@ -7,9 +7,6 @@
 #include "core/database.h"
 #include "core/errors.h"
 #include "core/operatorservice.h"
-#include "core/rights.h"
-#include "core/rightsstore.h"
-#include "sales/checkoutservice.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -56,8 +53,13 @@ TFormghqx::TFormghqx(Database &db, Messages &messages, Kind kind, Decimal lineAm
     buttons->addWidget(ok);
     buttons->addWidget(back);
     grid->addLayout(buttons, 3, 0, 1, 3);
-    for (QLineEdit *e : {m_number, m_name, m_password})
+    // Finger-sized, as the front desk's other buttons and fields.
+    for (QLineEdit *e : {m_number, m_name, m_password}) {
         e->setMinimumWidth(180);
+        e->setMinimumHeight(44);
+    }
+    for (QPushButton *b : {m_firstKeyboard, secondKeyboard, ok, back})
+        b->setMinimumSize(80, 44);
 
     connect(m_number, &QLineEdit::textChanged, this, &TFormghqx::numberChanged);
     connect(ok, &QPushButton::clicked, this, &TFormghqx::confirm);
@@ -68,12 +70,9 @@ TFormghqx::TFormghqx(Database &db, Messages &messages, Kind kind, Decimal lineAm
 
 void TFormghqx::numberChanged()
 {
-    try {
-        auto op = OperatorService(m_db).findByNumber(m_number->text());
-        m_name->setText(op ? op->name : QString());
-    } catch (const DbError &err) {
-        m_messages.error(err.text());
-    }
+    std::optional<Operator> op;
+    m_messages.run([&] { op = OperatorService(m_db).findByNumber(m_number->text()); });
+    m_name->setText(op ? op->name : QString());
 }
 
 void TFormghqx::takeKeypadText(bool forPassword, const QString &text)
@@ -91,49 +90,41 @@ void TFormghqx::openKeypad(bool forPassword)
 
 void TFormghqx::confirm()
 {
-    std::optional<Operator> approver;
-    try {
-        approver = OperatorService(m_db).approve(m_number->text(), m_name->text(), m_password->text());
-    } catch (const UserError &err) {
-        m_messages.info(err.text());
-        m_number->setFocus();
-        return;
-    } catch (const DbError &err) {
-        m_messages.error(err.text());
-        return;
-    }
-    if (!approver) {
-        m_messages.info(QStringLiteral("输入的用户名和密码错误。"));
-        return;
-    }
-    if (m_kind == Kind::FreeOfCharge
-        && !RightsStore(m_db).has(approver->number, rights::FreeOfCharge)) {
-        m_messages.info(RightsStore::refusal());
+    const ApprovalPurpose purpose = m_kind == Kind::FreeOfCharge ? ApprovalPurpose::FreeOfCharge
+                                    : m_kind == Kind::Gift       ? ApprovalPurpose::Gift
+                                                                 : ApprovalPurpose::Adjustment;
+    std::optional<Approval> approval;
+    const bool checked = m_messages.run([&] {
+        approval = OperatorService(m_db).approve(m_number->text(), m_name->text(), m_password->text(),
+                                                 purpose, m_lineAmount);
+        if (!approval)
+            throw UserError(QStringLiteral("输入的用户名和密码错误。"));
+    });
+    if (!checked) {
+        // A refused approval leaves no password behind for the next one to reuse.
+        m_password->clear();
+        (m_number->text().trimmed().isEmpty() || m_name->text().trimmed().isEmpty() ? m_number : m_password)->setFocus();
         return;
     }
-    if (m_kind == Kind::Gift && approver->giftCap < m_lineAmount) {
-        m_messages.info(QStringLiteral("你赠送的金额超出权限，请重新录入。"));
-        return;
-    }
-    m_approver = *approver;
+    m_approval = approval;
     accept();
 }
 
-bool adjustWithApproval(Database &db, Messages &messages, TFormghqx::Kind kind, QWidget *parent, QString &acting,
-                        const std::function<void()> &adjust)
+bool adjustWithApproval(Database &db, Messages &messages, TFormghqx::Kind kind, QWidget *parent,
+                        std::optional<Approval> &approval, const std::function<void()> &adjust)
 {
     try {
         adjust();
         return true;
     } catch (const ApprovalNeeded &e) {
         messages.info(e.text());
-        TFormghqx approval(db, messages, kind, Decimal(), parent);
-        if (approval.exec() == QDialog::Accepted)
-            acting = approval.approver().number;
-    } catch (const UserError &e) {
-        messages.info(e.text());
-    } catch (const DbError &e) {
-        messages.error(e.text());
+        TFormghqx window(db, messages, kind, Decimal(), parent);
+        if (window.exec() == QDialog::Accepted) {
+            approval = window.approval();
+            messages.info(QStringLiteral("已由操作员 %1 授权，请再按“确定”。").arg(window.approver().name));
+        }
+    } catch (...) {
+        messages.show(std::current_exception());
     }
     return false;
 }

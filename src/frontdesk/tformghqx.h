@@ -5,7 +5,7 @@
 // approving operator when the approval holds for the kind of action asked about.
 
 #include "core/decimal.h"
-#include "core/operator.h"
+#include "core/operatorservice.h"
 
 #include <QDialog>
 #include <functional>
@@ -33,7 +33,9 @@ public:
     // lineAmount: the amount of the order line to give away (Gift only).
     TFormghqx(Database &db, Messages &messages, Kind kind, Decimal lineAmount = Decimal(), QWidget *parent = nullptr);
 
-    const Operator &approver() const { return m_approver; }
+    // The approval once the window was accepted.
+    const std::optional<Approval> &approval() const { return m_approval; }
+    const Operator &approver() const { return m_approval->approver(); }
     Kind kind() const { return m_kind; }
 
     QLineEdit *numberField() const { return m_number; }
@@ -56,14 +58,14 @@ private:
     QLineEdit *m_name;
     QLineEdit *m_password;
     QPushButton *m_firstKeyboard;
-    Operator m_approver;
+    std::optional<Approval> m_approval;
 };
 
-// Runs a discount or round-off for the acting operator. When it is beyond that operator's limit
-// (ApprovalNeeded), says so and asks another operator to approve; the acting operator then
-// becomes the approver, and the cashier confirms again. Refusals and errors are shown. True when
-// the adjustment went through.
-bool adjustWithApproval(Database &db, Messages &messages, TFormghqx::Kind kind, QWidget *parent, QString &acting,
-                        const std::function<void()> &adjust);
+// Runs a discount or round-off under the approval held (none: the logged-in operator's own
+// limit). When it is beyond that limit (ApprovalNeeded), says so and asks another operator to
+// approve; the approval is then kept, the window says who approved, and the cashier confirms
+// again. Refusals and errors are shown. True when the adjustment went through.
+bool adjustWithApproval(Database &db, Messages &messages, TFormghqx::Kind kind, QWidget *parent,
+                        std::optional<Approval> &approval, const std::function<void()> &adjust);
 
 } // namespace cy

@@ -15,9 +15,8 @@
 
 namespace cy {
 
-TFormml::TFormml(Database &db, const CheckoutService &checkout, Messages &messages, const Bill &bill,
-                 const QString &actingOperator, QWidget *parent)
-    : QDialog(parent), m_db(db), m_checkout(checkout), m_messages(messages), m_bill(bill), m_acting(actingOperator)
+TFormml::TFormml(Database &db, const CheckoutService &checkout, Messages &messages, const Bill &bill, QWidget *parent)
+    : QDialog(parent), m_db(db), m_checkout(checkout), m_messages(messages), m_bill(bill)
 {
     setWindowTitle(QStringLiteral("抹零"));
     setObjectName(QStringLiteral("TFormml"));
@@ -38,6 +37,8 @@ TFormml::TFormml(Database &db, const CheckoutService &checkout, Messages &messag
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     form->addRow(buttons);
+    for (QPushButton *b : {ok, cancel})
+        b->setMinimumSize(80, 44);
     connect(ok, &QPushButton::clicked, this, &TFormml::confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -50,8 +51,8 @@ void TFormml::confirm()
         m_amount->setFocus();
         return;
     }
-    if (adjustWithApproval(m_db, m_messages, TFormghqx::Kind::RoundOff, this, m_acting,
-                           [&] { m_result = m_checkout.roundOff(m_bill, *amount, m_acting); }))
+    if (adjustWithApproval(m_db, m_messages, TFormghqx::Kind::RoundOff, this, m_approval,
+                           [&] { m_result = m_checkout.roundOff(m_bill, *amount, m_approval); }))
         accept();
 }
 

@@ -20,10 +20,12 @@ class TFormml : public QDialog
 
 public:
     TFormml(Database &db, const CheckoutService &checkout, Messages &messages, const Bill &bill,
-            const QString &actingOperator, QWidget *parent = nullptr);
+            QWidget *parent = nullptr);
 
-    const Payment &result() const { return m_result; }
-    const QString &actingOperator() const { return m_acting; }
+    // The round-off once the window was confirmed.
+    const Adjustment &result() const { return m_result; }
+    // The approval of another operator, once one was given.
+    const std::optional<Approval> &approval() const { return m_approval; }
     QLineEdit *amountField() const { return m_amount; }
 
 private:
@@ -33,8 +35,8 @@ private:
     const CheckoutService &m_checkout;
     Messages &m_messages;
     const Bill &m_bill;
-    Payment m_result;
-    QString m_acting;
+    Adjustment m_result;
+    std::optional<Approval> m_approval;
     QLineEdit *m_amount;
 };
 

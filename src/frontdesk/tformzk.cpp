@@ -18,9 +18,8 @@
 namespace cy {
 
 TFormzk::TFormzk(Database &db, const CheckoutService &checkout, Messages &messages, const Bill &bill,
-                 const Payment &current, const QString &actingOperator, QWidget *parent)
-    : QDialog(parent), m_db(db), m_checkout(checkout), m_messages(messages), m_bill(bill), m_current(current),
-      m_acting(actingOperator)
+                 const Adjustment &current, QWidget *parent)
+    : QDialog(parent), m_db(db), m_checkout(checkout), m_messages(messages), m_bill(bill), m_current(current)
 {
     setWindowTitle(QStringLiteral("打折设置"));
     setObjectName(QStringLiteral("TFormzk"));
@@ -50,6 +49,8 @@ TFormzk::TFormzk(Database &db, const CheckoutService &checkout, Messages &messag
     buttons->addWidget(ok);
     buttons->addWidget(back);
     form->addRow(buttons);
+    for (QPushButton *b : {ok, back})
+        b->setMinimumSize(80, 44);
     connect(ok, &QPushButton::clicked, this, &TFormzk::confirm);
     connect(back, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -68,8 +69,8 @@ void TFormzk::confirm()
         m_rate->setFocus();
         return;
     }
-    if (adjustWithApproval(m_db, m_messages, TFormghqx::Kind::Discount, this, m_acting, [&] {
-            m_result = m_checkout.discount(m_bill, rate, m_all->isChecked(), m_acting, m_current);
+    if (adjustWithApproval(m_db, m_messages, TFormghqx::Kind::Discount, this, m_approval, [&] {
+            m_result = m_checkout.discount(m_bill, rate, m_all->isChecked(), m_current, m_approval);
         }))
         accept();
 }

@@ -21,12 +21,13 @@ class TFormzk : public QDialog
     Q_OBJECT
 
 public:
-    TFormzk(Database &db, const CheckoutService &checkout, Messages &messages, const Bill &bill, const Payment &current,
-            const QString &actingOperator, QWidget *parent = nullptr);
+    TFormzk(Database &db, const CheckoutService &checkout, Messages &messages, const Bill &bill,
+            const Adjustment &current, QWidget *parent = nullptr);
 
-    // The settlement, concession and rate once the window was confirmed.
-    const Payment &result() const { return m_result; }
-    const QString &actingOperator() const { return m_acting; }
+    // The discount once the window was confirmed.
+    const Adjustment &result() const { return m_result; }
+    // The approval of another operator, once one was given.
+    const std::optional<Approval> &approval() const { return m_approval; }
     QLineEdit *rateField() const { return m_rate; }
     void setAllItems(bool all);
 
@@ -37,9 +38,9 @@ private:
     const CheckoutService &m_checkout;
     Messages &m_messages;
     const Bill &m_bill;
-    Payment m_current;
-    Payment m_result;
-    QString m_acting;
+    Adjustment m_current;
+    Adjustment m_result;
+    std::optional<Approval> m_approval;
     QLineEdit *m_rate;
     QRadioButton *m_all;
     QRadioButton *m_some;

@@ -3,7 +3,9 @@
 #include "tformghqx.h"
 #include "tformml.h"
 #include "tformzk.h"
+#include "orderlinemodel.h"
 
+#include "widgets/footerrow.h"
 #include "widgets/inputdialog.h"
 #include "widgets/keypad.h"
 #include "widgets/messages.h"
@@ -12,7 +14,6 @@
 #include "core/database.h"
 #include "core/errors.h"
 #include "core/session.h"
-#include "core/switches.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -23,7 +24,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QHash>
+#include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -54,9 +56,29 @@ QLineEdit *moneyField(const QString &name, QWidget *parent)
     return e;
 }
 
-Decimal amountOf(const QLineEdit *e)
+// An amount field as typed: empty reads as 0; anything else must be an amount.
+std::optional<Decimal> amountOf(const QLineEdit *e)
 {
-    return Decimal::parse(e->text()).value_or(Decimal());
+    if (e->text().trimmed().isEmpty())
+        return Decimal();
+    return Decimal::parse(e->text());
+}
+
+// The columns of "消费清单".
+QList<OrderLineModel::Column> lineColumns()
+{
+    using C = OrderLineModel::Column;
+    return {C::field("台号", 60, &OrderLine::table),
+            C::field("菜单编号", 70, &OrderLine::dishCode),
+            C::field("菜单名称", 130, &OrderLine::dishName),
+            C::field("单位", 50, &OrderLine::unit),
+            C::money("单价", 70, &OrderLine::price),
+            C::plain("消费数量", 70, &OrderLine::quantity),
+            C::plain("退菜数量", 70, &OrderLine::returned),
+            C::plain("计数", 50, &OrderLine::countQuantity),
+            C::money("合计", 80, &OrderLine::amount),
+            C::field("服务员", 70, &OrderLine::waiterName),
+            C::flag("赠送", 50, &OrderLine::gift)};
 }
 
 } // namespace
@@ -69,11 +91,11 @@ Tsyjzgl::Tsyjzgl(Database &db, const Clock &clock, Session &session, Messages &m
     setWindowTitle(QStringLiteral("结账"));
     setObjectName(QStringLiteral("Tsyjzgl"));
     build();
-    try {
-        m_bill = m_checkout.prepare(table);
-    } catch (const DbError &) {
+    // A bill that cannot be read is a database failure, told as one; nothing can be paid then.
+    m_failed = !m_messages.run([&] { m_bill = m_checkout.prepare(table); });
+    if (m_failed) {
+        m_bill = Bill();
         m_bill.table = table;
-        m_bill.complete = false;
     }
     fill();
 }
@@ -229,16 +251,19 @@ void Tsyjzgl::build()
     m_group->setHeaderLabel(QStringLiteral("关联台号"));
     m_group->setFixedWidth(110);
     lh->addWidget(m_group);
-    m_lines = new QTableWidget(0, 11, m_linesPanel);
+    auto *gridColumn = new QVBoxLayout;
+    gridColumn->setSpacing(0);
+    m_lines = new QTableView(m_linesPanel);
     m_lines->setObjectName(QStringLiteral("lines"));
-    m_lines->setHorizontalHeaderLabels({QStringLiteral("台号"), QStringLiteral("菜单编号"), QStringLiteral("菜单名称"),
-                                        QStringLiteral("单位"), QStringLiteral("单价"), QStringLiteral("消费数量"),
-                                        QStringLiteral("退菜数量"), QStringLiteral("计数"), QStringLiteral("合计"),
-                                        QStringLiteral("服务员"), QStringLiteral("赠送")});
-    m_lines->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_lines->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_lines->verticalHeader()->hide();
-    lh->addWidget(m_lines, 1);
+    m_lines->setMinimumHeight(240); // several lines, not one, when the panel opens
+    m_linesFooter = new FooterRow(m_lines, m_linesPanel);
+    m_linesFooter->setObjectName(QStringLiteral("linesFooter"));
+    m_linesFooter->setColours(QColor(0xff, 0xff, 0x80), Qt::black);
+    m_lineModel = new OrderLineModel(lineColumns(), this);
+    m_lineModel->showIn(m_lines, m_linesFooter);
+    gridColumn->addWidget(m_lines, 1);
+    gridColumn->addWidget(m_linesFooter);
+    lh->addLayout(gridColumn, 1);
     m_linesPanel->hide();
     outer->addWidget(m_linesPanel, 1);
 
@@ -254,7 +279,7 @@ void Tsyjzgl::build()
     connect(print, &QPushButton::clicked, this, &Tsyjzgl::printNow);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(lines, &QPushButton::clicked, this, [this] {
-        setWindowState(windowState() | Qt::WindowMaximized);
+        showMaximized();
         m_linesPanel->setVisible(!m_linesPanel->isVisible());
     });
     connect(m_jointBox, &QCheckBox::toggled, this, &Tsyjzgl::setJoint);
@@ -279,10 +304,11 @@ bool Tsyjzgl::eventFilter(QObject *watched, QEvent *event)
 
 void Tsyjzgl::fill()
 {
-    Switches sw(m_db);
-    m_discount->setEnabled(sw.isOn(QStringLiteral("zkgn")));
-    m_credit_->setEnabled(sw.isOn(QStringLiteral("gzgn")));
-    m_free->setEnabled(sw.isOn(QStringLiteral("mdmode")));
+    CheckoutOptions options;
+    m_messages.run([&] { options = m_checkout.options(); });
+    m_discount->setEnabled(options.discount);
+    m_credit_->setEnabled(options.credit);
+    m_free->setEnabled(options.free);
 
     m_tableLabel->setText(m_bill.table);
     m_billNumber->setText(m_bill.billNumber);
@@ -290,8 +316,7 @@ void Tsyjzgl::fill()
     m_meal->setText(m_bill.mealNumber);
     m_due->setText(m_bill.amountDueText());
     m_settlementLabel->setText(m_bill.amountDueText());
-    m_adjust = Payment();
-    m_adjust.settlement = m_bill.amountDue;
+    m_adjustment = CheckoutService::noAdjustment(m_bill);
     auto *cashier = new QLabel(QStringLiteral("收银员：") + m_session.op().name, this);
     cashier->setObjectName(QStringLiteral("cashier"));
     layout()->addWidget(cashier);
@@ -305,15 +330,15 @@ void Tsyjzgl::fill()
                 root->addChild(new QTreeWidgetItem({t}));
         m_group->expandAll();
     }
-    m_lines->setRowCount(int(m_bill.lines.size()));
-    for (int r = 0; r < m_bill.lines.size(); ++r) {
-        const OrderLine &l = m_bill.lines[r];
-        const QStringList cells = {l.table, l.dishCode, l.dishName, l.unit, l.price.toString(), l.quantity.toPlainString(),
-                                   l.returned.toPlainString(), l.countQuantity.toPlainString(), l.amount.toString(),
-                                   l.waiterName, l.gift ? QStringLiteral("是") : QStringLiteral("否")};
-        for (int c = 0; c < cells.size(); ++c)
-            m_lines->setItem(r, c, new QTableWidgetItem(cells[c]));
-    }
+    m_lineModel->setLines(m_bill.lines);
+    Decimal sum;
+    for (const OrderLine &l : m_bill.lines)
+        sum += l.amount;
+    QStringList footer(m_lineModel->columnCount());
+    footer[0] = QStringLiteral("合计：");
+    footer[2] = QString::number(m_bill.lines.size());
+    footer[8] = sum.toString();
+    m_linesFooter->setTexts(footer);
     setJoint(false);
     setInvoice(false);
     if (!m_bill.complete) {
@@ -321,24 +346,35 @@ void Tsyjzgl::fill()
         for (auto *b : findChildren<QPushButton *>())
             if (b->objectName() != QLatin1String("close") && b->objectName() != QLatin1String("showLines"))
                 b->setEnabled(false);
-        m_messages.info(QStringLiteral("该单有未完成项目不能结账。"));
+        if (!m_failed)
+            m_messages.info(QStringLiteral("该单有未完成项目不能结账。"));
     }
     updateChange();
 }
 
 Payment Tsyjzgl::payment() const
 {
-    Payment p = m_adjust;
-    p.cash = amountOf(m_cash);
+    using F = PaymentError::Field;
+    auto amount = [](const QLineEdit *e, const QString &caption, F field) {
+        const auto v = amountOf(e);
+        if (!v)
+            throw PaymentError(QStringLiteral("%1不是有效的金额，请重新录入。").arg(caption), field);
+        return *v;
+    };
+    Payment p;
+    p.adjustment = m_adjustment;
+    p.settlement = m_adjustment.settlement();
+    p.concession = m_adjustment.concession();
+    p.cash = amount(m_cash, QStringLiteral("实收现金"), F::Cash);
     p.joint = m_jointBox->isChecked();
     if (p.joint) {
-        p.bankCard = amountOf(m_bank);
-        p.creditCard = amountOf(m_credit);
-        p.storedValue = amountOf(m_stored);
-        p.voucher = amountOf(m_voucher);
+        p.bankCard = amount(m_bank, QStringLiteral("银行卡"), F::BankCard);
+        p.creditCard = amount(m_credit, QStringLiteral("信用卡"), F::CreditCard);
+        p.storedValue = amount(m_stored, QStringLiteral("储值卡"), F::StoredValue);
+        p.voucher = amount(m_voucher, QStringLiteral("代金卷"), F::Voucher);
     }
     p.invoice = m_invoiceBox->isChecked();
-    p.invoiceAmount = p.invoice ? amountOf(m_invoice) : Decimal();
+    p.invoiceAmount = p.invoice ? amount(m_invoice, QStringLiteral("发票金额"), F::Invoice) : Decimal();
     p.member = m_memberBox->isChecked();
     p.memberNumber = m_customer->text().trimmed();
     p.customerName = m_name->text().trimmed();
@@ -346,24 +382,32 @@ Payment Tsyjzgl::payment() const
     return p;
 }
 
-void Tsyjzgl::updateChange()
+std::optional<Payment> Tsyjzgl::checkedPayment()
 {
-    // A field that cannot be read as an amount leaves the change as it was.
-    for (QLineEdit *e : {m_cash, m_bank, m_credit, m_stored, m_voucher})
-        if (!e->text().trimmed().isEmpty() && !Decimal::parse(e->text()))
-            return;
-    m_change->setText(payment().change().toString());
+    try {
+        return payment();
+    } catch (...) {
+        handleFailure(std::current_exception());
+    }
+    return std::nullopt;
 }
 
-void Tsyjzgl::applyAdjustment(const Payment &p)
+void Tsyjzgl::updateChange()
 {
-    m_adjust.settlement = p.settlement;
-    m_adjust.concession = p.concession;
-    m_adjust.discountRate = p.discountRate;
-    m_settlementLabel->setText(p.settlement.toString());
-    m_concession->setText(p.concession.toString());
+    // A field that cannot be read as an amount leaves the change as it was; settling refuses it.
+    try {
+        m_change->setText(payment().change().toString());
+    } catch (const PaymentError &) {
+    }
+}
+
+void Tsyjzgl::applyAdjustment(const Adjustment &a)
+{
+    m_adjustment = a;
+    m_settlementLabel->setText(a.settlement().toString());
+    m_concession->setText(a.concession().toString());
     if (m_invoiceBox->isChecked())
-        m_invoice->setText(p.settlement.toString());
+        m_invoice->setText(a.settlement().toString());
     updateChange();
 }
 
@@ -420,7 +464,7 @@ void Tsyjzgl::setJoint(bool on)
             e->setText(QStringLiteral("0.00"));
     }
     if (on && m_memberBox->isChecked())
-        m_stored->setText(std::min(m_adjust.settlement, m_balance).toString());
+        m_stored->setText(std::min(m_adjustment.settlement(), m_balance).toString());
     updateChange();
 }
 
@@ -433,19 +477,19 @@ void Tsyjzgl::setInvoice(bool on)
     m_invoiceCaption->setVisible(on);
     m_invoice->setVisible(on);
     if (on)
-        m_invoice->setText(m_adjust.settlement.toString());
+        m_invoice->setText(m_adjustment.settlement().toString());
 }
 
 void Tsyjzgl::openDiscount()
 {
-    TFormzk window(m_db, m_checkout, m_messages, m_bill, m_adjust, m_session.op().number, this);
+    TFormzk window(m_db, m_checkout, m_messages, m_bill, m_adjustment, this);
     if (window.exec() == QDialog::Accepted)
         applyAdjustment(window.result());
 }
 
 void Tsyjzgl::openRoundOff()
 {
-    TFormml window(m_db, m_checkout, m_messages, m_bill, m_session.op().number, this);
+    TFormml window(m_db, m_checkout, m_messages, m_bill, this);
     if (window.exec() == QDialog::Accepted)
         applyAdjustment(window.result());
 }
@@ -460,11 +504,25 @@ BillPrintData Tsyjzgl::printData() const
     d.waiter = m_bill.waiter;
     for (const OrderLine &l : m_bill.lines)
         d.lines.append({l.dishName, l.price, l.quantity, l.amount});
-    d.amountDue = m_due->text();
-    d.concession = m_concession->text();
-    d.settlement = m_settlementLabel->text();
-    d.cashTendered = m_cash->text();
-    d.change = m_change->text();
+    d.amountDue = m_bill.amountDue;
+    d.groupBill = m_bill.group;
+    // After a settlement exactly what was settled; before it what the fields say now.
+    Payment p;
+    if (m_settled) {
+        p = m_settled->payment;
+    } else {
+        try {
+            p = payment();
+        } catch (const PaymentError &) {
+            p.adjustment = m_adjustment;
+            p.settlement = m_adjustment.settlement();
+            p.concession = m_adjustment.concession();
+        }
+    }
+    d.concession = p.concession;
+    d.settlement = p.settlement;
+    d.cashTendered = p.cash;
+    d.change = p.change();
     d.printedAt = m_clock.now();
     return d;
 }
@@ -481,11 +539,13 @@ bool Tsyjzgl::handleFailure(const std::exception_ptr &error)
         std::rethrow_exception(error);
     } catch (const PaymentError &e) {
         m_messages.info(e.text());
-        switch (e.field()) {
-        case PaymentError::Field::Cash: m_cash->setFocus(); m_cash->selectAll(); break;
-        case PaymentError::Field::StoredValue: m_stored->setFocus(); m_stored->selectAll(); break;
-        case PaymentError::Field::CustomerName: m_name->setFocus(); break;
-        default: break;
+        using F = PaymentError::Field;
+        const QHash<F, QLineEdit *> fields = {{F::Cash, m_cash},       {F::BankCard, m_bank},   {F::CreditCard, m_credit},
+                                              {F::StoredValue, m_stored}, {F::Voucher, m_voucher}, {F::Invoice, m_invoice},
+                                              {F::CustomerName, m_name}};
+        if (QLineEdit *field = fields.value(e.field())) {
+            field->setFocus();
+            field->selectAll();
         }
         return false; // the cashier corrects the field
     } catch (const UserError &e) {
@@ -514,10 +574,12 @@ void Tsyjzgl::finishSettlement(const SettledBill &s, bool print)
 
 void Tsyjzgl::settle()
 {
-    const Payment p = payment();
+    const auto p = checkedPayment();
+    if (!p)
+        return;
     try {
-        CheckoutService::checkPayment(p);
-        const SettledBill s = m_checkout.settle(m_bill, p);
+        CheckoutService::checkPayment(*p);
+        const SettledBill s = m_checkout.settle(m_bill, *p);
         m_session.setSettlementMark(QStringLiteral("jz"));
         finishSettlement(s, m_autoPrint->isChecked());
     } catch (...) {
@@ -529,8 +591,10 @@ void Tsyjzgl::settleOnCredit()
 {
     if (!m_messages.question(QStringLiteral("确认要挂账吗？")))
         return;
-    const Payment p = payment();
-    if (p.customerName.isEmpty()) {
+    const auto p = checkedPayment();
+    if (!p)
+        return;
+    if (p->customerName.isEmpty()) {
         m_messages.info(QStringLiteral("客户姓名不能为空。"));
         m_name->setFocus();
         return;
@@ -539,7 +603,7 @@ void Tsyjzgl::settleOnCredit()
     QString contact;
     const bool given = InputDialog::ask(this, QStringLiteral("备注"), QStringLiteral("请输入该客户的联系方式。"), contact);
     try {
-        const SettledBill s = m_checkout.settleOnCredit(m_bill, p, contact, given);
+        const SettledBill s = m_checkout.settleOnCredit(m_bill, *p, contact, given);
         m_session.setSettlementMark(QStringLiteral("gz"));
         finishSettlement(s, m_autoPrint->isChecked());
     } catch (...) {
@@ -549,11 +613,14 @@ void Tsyjzgl::settleOnCredit()
 
 void Tsyjzgl::settleFree()
 {
+    const auto p = checkedPayment();
+    if (!p)
+        return;
     TFormghqx approval(m_db, m_messages, TFormghqx::Kind::FreeOfCharge, Decimal(), this);
-    if (approval.exec() != QDialog::Accepted)
+    if (approval.exec() != QDialog::Accepted || !approval.approval())
         return;
     try {
-        const SettledBill s = m_checkout.settleFree(m_bill, payment(), approval.approver());
+        const SettledBill s = m_checkout.settleFree(m_bill, *p, *approval.approval());
         finishSettlement(s, false);
     } catch (...) {
         handleFailure(std::current_exception());

@@ -17,13 +17,15 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 class QTreeWidget;
 
 namespace cy {
 
 class Clock;
 class Database;
+class FooterRow;
+class OrderLineModel;
 class Keypad;
 class Messages;
 class Session;
@@ -40,9 +42,11 @@ public:
     void setPrinter(std::function<void(const BillPrintData &)> print) { m_print = std::move(print); }
 
     const Bill &bill() const { return m_bill; }
-    // The payment as the fields stand.
+    // The payment as the fields stand. An amount field that cannot be read as an amount throws
+    // PaymentError naming the field.
     Payment payment() const;
-    // The bill as it would print now.
+    // The bill as it would print now: after a settlement the amounts settled, before it the
+    // amounts shown.
     BillPrintData printData() const;
     bool settled() const { return m_settled.has_value(); }
     const std::optional<SettledBill> &settledBill() const { return m_settled; }
@@ -58,7 +62,7 @@ public:
     void setJoint(bool on);
     void setInvoice(bool on);
     // Applies a discount or round-off result.
-    void applyAdjustment(const Payment &p);
+    void applyAdjustment(const Adjustment &a);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -69,6 +73,8 @@ private:
     void updateChange();
     void memberNumberChanged();
     void finishSettlement(const SettledBill &s, bool print);
+    // The payment as the cashier means it, or the refusal shown with the focus on its field.
+    std::optional<Payment> checkedPayment();
     bool handleFailure(const std::exception_ptr &error);
 
     Database &m_db;
@@ -79,8 +85,9 @@ private:
     Bill m_bill;
     std::optional<SettledBill> m_settled;
     std::function<void(const BillPrintData &)> m_print;
-    Payment m_adjust; // settlement, concession and rate of the last discount or round-off
+    Adjustment m_adjustment; // the last discount or round-off
     Decimal m_balance;
+    bool m_failed = false;   // the bill could not be read
 
     QLabel *m_billNumber;
     QLabel *m_tableLabel;
@@ -108,7 +115,9 @@ private:
     QCheckBox *m_autoPrint;
     QGroupBox *m_payArea;
     QGroupBox *m_linesPanel;
-    QTableWidget *m_lines;
+    QTableView *m_lines;
+    OrderLineModel *m_lineModel;
+    FooterRow *m_linesFooter;
     QTreeWidget *m_group;
     Keypad *m_keys;
     QPushButton *m_discount;

@@ -30,12 +30,14 @@ struct BillPrintData
     };
     QList<Line> lines;
 
-    // Amounts as the checkout window shows them.
-    QString amountDue;
-    QString concession;
-    QString settlement;
-    QString cashTendered; // as typed
-    QString change;
+    // The amounts, formatted when drawn: "0.00", the amount due of a joined group as its plain
+    // number (88.5), as the checkout window shows it.
+    Decimal amountDue;
+    bool groupBill = false;
+    Decimal concession;
+    Decimal settlement;
+    Decimal cashTendered;
+    Decimal change;
 
     QDateTime printedAt;
 };

@@ -171,12 +171,13 @@ void BillPrinter::drawBill(PrintDevice &device, const BillPrintData &bill, const
 
     roll.font(kHei, look.footSize);
     roll.line(equals, 25);
-    roll.line(QStringLiteral("合计:") + bill.amountDue + QStringLiteral("元"), 25);
-    roll.line(QStringLiteral("优惠:") + bill.concession + QStringLiteral("元"), 25);
-    roll.line(QStringLiteral("应收:") + bill.settlement + QStringLiteral("元") + QStringLiteral(" 实收:")
-                  + bill.cashTendered + QStringLiteral("元"),
+    const QString due = bill.groupBill ? bill.amountDue.toPlainString() : bill.amountDue.toString();
+    roll.line(QStringLiteral("合计:") + due + QStringLiteral("元"), 25);
+    roll.line(QStringLiteral("优惠:") + bill.concession.toString() + QStringLiteral("元"), 25);
+    roll.line(QStringLiteral("应收:") + bill.settlement.toString() + QStringLiteral("元") + QStringLiteral(" 实收:")
+                  + bill.cashTendered.toString() + QStringLiteral("元"),
               25);
-    roll.line(QStringLiteral("找零:") + bill.change + QStringLiteral("元"), 25);
+    roll.line(QStringLiteral("找零:") + bill.change.toString() + QStringLiteral("元"), 25);
     roll.line(equals, 25);
     roll.line(settings.footer1, 25);
     roll.line(settings.footer2, 25);

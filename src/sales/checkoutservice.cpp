@@ -14,6 +14,7 @@
 #include "core/rightsstore.h"
 #include "core/schema.h"
 #include "core/session.h"
+#include "core/switches.h"
 
 namespace cy {
 
@@ -134,55 +135,121 @@ Bill CheckoutService::prepare(const QString &tableIn) const
     return b;
 }
 
-Payment CheckoutService::discount(const Bill &bill, int ratePercent, bool allItems, const QString &actingOperator,
-                                  const Payment &current) const
+QString storedForm(SettlementKind kind)
 {
-    const auto op = OperatorService(m_db).findByNumber(actingOperator);
-    if (!op)
-        throw UserError(QStringLiteral("你无此操作权限。"));
-    if (ratePercent < 0 || ratePercent > 100)
-        throw UserError(QStringLiteral("折率应在 0 到 100 之间。"));
-    const Decimal rate(ratePercent);
-    if (op->discountFloor > rate)
-        throw ApprovalNeeded(QStringLiteral("你输入的折率超出权限，请重新录入。"));
-    Payment p;
-    p.discountRate = rate;
-    p.settlement = current.settlement;
-    p.concession = current.concession;
-    const Decimal hundred(100);
-    if (allItems) {
-        // Rate 0 on every item leaves the settlement as it is.
-        if (ratePercent != 0)
-            p.settlement = (bill.amountDue * rate / hundred).roundedToFen();
-        else
-            p.discountRate = current.discountRate;
-        p.concession = bill.amountDue - p.settlement;
-        return p;
+    switch (kind) {
+    case SettlementKind::Credit: return QStringLiteral("1");
+    case SettlementKind::Free: return QStringLiteral("2");
+    case SettlementKind::Ordinary: break;
     }
-    Params params;
-    const QString sql = QStringLiteral("select sum(hj) from dqdcqr where ct_th in ") + inList(billTables(bill), params);
-    const QVariant sum = m_db.scalar(sql, params);
-    if (!sum.isNull())
-        p.concession = (Rows::toDecimal(sum) * (hundred - rate) / hundred).roundedToFen();
-    p.settlement = bill.amountDue - p.concession;
-    return p;
+    return QStringLiteral("0");
 }
 
-Payment CheckoutService::roundOff(const Bill &bill, Decimal amount, const QString &actingOperator) const
+CheckoutOptions CheckoutService::options() const
 {
-    const auto op = OperatorService(m_db).findByNumber(actingOperator);
+    Switches sw(m_db);
+    return {sw.isOn(switches::Discount), sw.isOn(switches::Credit), sw.isOn(switches::FreeSettlement)};
+}
+
+Adjustment CheckoutService::noAdjustment(const Bill &bill)
+{
+    Adjustment a;
+    a.m_settlement = bill.amountDue;
+    return a;
+}
+
+Operator CheckoutService::authoriser(const std::optional<Approval> &approval) const
+{
+    // Read afresh: a limit lowered since the approval counts.
+    const QString number = approval ? approval->approver().number : m_session.op().number;
+    const auto op = OperatorService(m_db).findByNumber(number);
     if (!op)
         throw UserError(QStringLiteral("你无此操作权限。"));
+    return *op;
+}
+
+Decimal CheckoutService::discountableSum(const Bill &bill) const
+{
+    Params params;
+    const QString sql = QStringLiteral("select sum(hj) from dqdcqr where ct_th in ") + inList(billTables(bill), params);
+    return Rows::toDecimal(m_db.scalar(sql, params));
+}
+
+Adjustment CheckoutService::discount(const Bill &bill, int ratePercent, bool allItems, const Adjustment &current,
+                                     const std::optional<Approval> &approval) const
+{
+    if (!Switches(m_db).isOn(switches::Discount))
+        throw UserError(QStringLiteral("收银结账时不允许折扣操作。"));
+    const Operator op = authoriser(approval);
+    if (ratePercent < 0 || ratePercent > 100)
+        throw UserError(QStringLiteral("折率应在 0 到 100 之间。"));
+    if (op.discountFloor > Decimal(ratePercent))
+        throw ApprovalNeeded(QStringLiteral("你输入的折率超出权限，请重新录入。"));
+    // Rate 0 on every item leaves the bill as the last adjustment left it.
+    if (allItems && ratePercent == 0)
+        return current;
+    Adjustment a;
+    a.m_kind = Adjustment::Kind::Discount;
+    a.m_rate = ratePercent;
+    a.m_allItems = allItems;
+    a.m_by = op.number;
+    return applied(bill, a);
+}
+
+Adjustment CheckoutService::roundOff(const Bill &bill, Decimal amount, const std::optional<Approval> &approval) const
+{
+    const Operator op = authoriser(approval);
     if (amount.isNegative())
         throw UserError(QStringLiteral("抹零金额不能为负数。"));
-    if (op->roundOffCap < amount)
+    if (op.roundOffCap < amount)
         throw ApprovalNeeded(QStringLiteral("你输入的抹零金额超出权限，请重新录入。"));
     if (amount > bill.amountDue)
         throw UserError(QStringLiteral("抹零金额不能大于应收金额。"));
-    Payment p;
-    p.settlement = bill.amountDue - amount.roundedToFen();
-    p.concession = amount.roundedToFen();
-    return p;
+    Adjustment a;
+    a.m_kind = Adjustment::Kind::RoundOff;
+    a.m_amount = amount;
+    a.m_by = op.number;
+    return applied(bill, a);
+}
+
+Adjustment CheckoutService::applied(const Bill &bill, const Adjustment &adjustment) const
+{
+    Adjustment a = adjustment;
+    const Decimal hundred(100);
+    switch (a.m_kind) {
+    case Adjustment::Kind::None:
+        a.m_settlement = bill.amountDue;
+        a.m_concession = Decimal();
+        return a;
+    case Adjustment::Kind::Discount: {
+        const auto op = OperatorService(m_db).findByNumber(a.m_by);
+        if (!op)
+            throw UserError(QStringLiteral("你无此操作权限。"));
+        if (op->discountFloor > Decimal(a.m_rate))
+            throw UserError(QStringLiteral("你输入的折率超出权限，请重新录入。"));
+        if (a.m_allItems) {
+            a.m_settlement = (bill.amountDue * Decimal(a.m_rate) / hundred).roundedToFen();
+            a.m_concession = bill.amountDue - a.m_settlement;
+        } else {
+            a.m_concession = (discountableSum(bill) * (hundred - Decimal(a.m_rate)) / hundred).roundedToFen();
+            a.m_settlement = bill.amountDue - a.m_concession;
+        }
+        return a;
+    }
+    case Adjustment::Kind::RoundOff: {
+        const auto op = OperatorService(m_db).findByNumber(a.m_by);
+        if (!op)
+            throw UserError(QStringLiteral("你无此操作权限。"));
+        if (op->roundOffCap < a.m_amount)
+            throw UserError(QStringLiteral("你输入的抹零金额超出权限，请重新录入。"));
+        if (a.m_amount > bill.amountDue)
+            throw UserError(QStringLiteral("抹零金额不能大于应收金额。"));
+        a.m_concession = a.m_amount.roundedToFen();
+        a.m_settlement = bill.amountDue - a.m_concession;
+        return a;
+    }
+    }
+    return a;
 }
 
 std::optional<Member> CheckoutService::findMember(const QString &number) const
@@ -223,7 +290,7 @@ void CheckoutService::checkPayment(const Payment &p)
     }
 }
 
-SettledBill CheckoutService::write(const Bill &bill, const Payment &p, const QString &kind)
+SettledBill CheckoutService::write(const Bill &bill, const Payment &payment, SettlementKind kind)
 {
     // The caller holds the transaction. The tables' rows are locked first, so a second till
     // settling, ordering for or cancelling the same table waits here and then finds it changed.
@@ -264,14 +331,27 @@ SettledBill CheckoutService::write(const Bill &bill, const Payment &p, const QSt
     if (!sameLines(chargedLines(tables), bill.lines))
         throw UserError(changed);
 
+    // The amounts come from the lines settled and the adjustment applied to them now, within
+    // the limit its operator has now; the amount the cashier collected against must be that.
+    const Adjustment adjustment = applied(bill, payment.adjustment);
+    if (adjustment.settlement().roundedToFen() != payment.settlement.roundedToFen())
+        throw UserError(QStringLiteral("结算金额与账单不符，请重新结账。"));
+    Payment p = payment;
+    p.adjustment = adjustment;
+    p.settlement = adjustment.settlement();
+    p.concession = adjustment.concession();
+    if (kind == SettlementKind::Ordinary)
+        checkPayment(p);
+
     Numbering numbers(m_db, m_clock);
     SettledBill s;
     s.at = m_clock.now();
     s.kind = kind;
+    s.payment = p;
     s.billNumber = numbers.nextBillNumber();
     s.mealNumber = numbers.nextMealNumber(s.at.date());
 
-    const bool ordinary = kind == QLatin1String("0");
+    const bool ordinary = kind == SettlementKind::Ordinary;
     const QVariant zero = QVariant::fromValue(Decimal());
     auto money = [](Decimal d) { return QVariant::fromValue(d.roundedToFen()); };
     m_db.exec(QStringLiteral("insert into jzjl (jzid, ct_th, xfhj, jsfs, dzbl, xf_ml, js_xj, js_yhk, js_czk, js_djq, "
@@ -281,8 +361,8 @@ SettledBill CheckoutService::write(const Bill &bill, const Payment &p, const QSt
               {{"jzid", s.billNumber},
                {"ct_th", bill.table},
                {"xfhj", money(p.settlement)},
-               {"jsfs", kind},
-               {"dzbl", QVariant::fromValue(p.discountRate)},
+               {"jsfs", storedForm(kind)},
+               {"dzbl", QVariant::fromValue(adjustment.discountRate())},
                {"xf_ml", money(p.concession)},
                {"js_xj", money(p.settlement)},
                {"js_yhk", ordinary && p.joint ? money(p.bankCard) : zero},
@@ -291,7 +371,7 @@ SettledBill CheckoutService::write(const Bill &bill, const Payment &p, const QSt
                {"ssje", ordinary ? money(p.cash - p.change()) : zero},
                {"gkmc", p.customerName.trimmed()},
                {"syy", m_session.op().name},
-               {"fpje", kind != QLatin1String("2") && p.invoice ? money(p.invoiceAmount) : zero},
+               {"fpje", kind != SettlementKind::Free && p.invoice ? money(p.invoiceAmount) : zero},
                {"jzsj", s.at},
                {"jzrq", s.at.date()},
                {"js_xyk", ordinary && p.joint ? money(p.creditCard) : zero},
@@ -335,7 +415,7 @@ SettledBill CheckoutService::write(const Bill &bill, const Payment &p, const QSt
                                {"xfhj", QVariant::fromValue(l.price * l.quantity)},
                                {"tc_sl", QVariant::fromValue(l.returned)},
                                {"tcly", l.returnReason},
-                               {"sfzs", l.gift || kind == QLatin1String("2")},
+                               {"sfzs", l.gift || kind == SettlementKind::Free},
                                {"xfrq", s.at.date()}});
     }
 
@@ -356,39 +436,40 @@ SettledBill CheckoutService::write(const Bill &bill, const Payment &p, const QSt
     return s;
 }
 
-SettledBill CheckoutService::settle(const Bill &bill, const Payment &p)
+SettledBill CheckoutService::settle(const Bill &bill, const Payment &payment)
 {
     RightsStore(m_db).require(m_session.op().number, rights::Checkout);
-    checkPayment(p);
+    checkPayment(payment);
     return m_db.transaction([&] {
-    SettledBill s = write(bill, p, QStringLiteral("0"));
-    if (p.member) {
-        Rows m = m_db.query(QStringLiteral("select sfjf, jfdb from hyzl where hy_bh = :bh"), {{"bh", p.memberNumber.trimmed()}});
-        if (m.first()) {
-            // A member without an amount per point earns no points.
-            const Decimal perPoint = m.decimal(1);
-            Decimal points;
-            if (m.toBool(0) && perPoint > Decimal() && p.settlement > Decimal())
-                points = Decimal::fromUnits(p.settlement.raw() / perPoint.raw());
-            m_db.exec(QStringLiteral("update hyzl set hy_dqjf = coalesce(hy_dqjf, 0) + :jf, "
-                                     "hy_xfzje = coalesce(hy_xfzje, 0) + :xf where hy_bh = :bh"),
-                      {{"jf", QVariant::fromValue(points)},
-                       {"xf", QVariant::fromValue(p.settlement.roundedToFen())},
-                       {"bh", p.memberNumber.trimmed()}});
-            if (p.joint && p.storedValue > Decimal()) {
-                // Taken only while the card holds it, also against another till charging it now.
-                const int charged = m_db.exec(QStringLiteral("update hyzl set hy_kje = hy_kje - :v where hy_bh = :bh and hy_kje >= :v"),
-                                              {{"v", QVariant::fromValue(p.storedValue.roundedToFen())},
-                                               {"bh", p.memberNumber.trimmed()}});
-                if (charged != 1)
-                    throw PaymentError(QStringLiteral("储值卡结算金额不能大于实际储值金额，请重新录入。"),
-                                       PaymentError::Field::StoredValue);
-            }
-        } else if (p.joint && p.storedValue > Decimal()) {
-            throw PaymentError(QStringLiteral("储值卡结算金额不能大于实际储值金额，请重新录入。"), PaymentError::Field::StoredValue);
+        SettledBill s = write(bill, payment, SettlementKind::Ordinary);
+        const Payment &p = s.payment;
+        if (!p.member)
+            return s;
+        const QString member = p.memberNumber.trimmed();
+        Rows m = m_db.query(QStringLiteral("select sfjf, jfdb from hyzl where hy_bh = :hy_bh"), {{"hy_bh", member}});
+        if (!m.first()) {
+            if (p.joint && p.storedValue > Decimal())
+                throw PaymentError(QStringLiteral("储值卡结算金额不能大于实际储值金额，请重新录入。"), PaymentError::Field::StoredValue);
+            return s;
         }
-    }
-    return s;
+        // A member without an amount per point earns no points.
+        const Decimal perPoint = m.decimal(1);
+        Decimal points;
+        if (m.toBool(0) && perPoint > Decimal() && p.settlement > Decimal())
+            points = Decimal::fromUnits(p.settlement.raw() / perPoint.raw());
+        m_db.exec(QStringLiteral("update hyzl set hy_dqjf = coalesce(hy_dqjf, 0) + :hy_dqjf, "
+                                 "hy_xfzje = coalesce(hy_xfzje, 0) + :hy_xfzje where hy_bh = :hy_bh"),
+                  {{"hy_dqjf", QVariant::fromValue(points)},
+                   {"hy_xfzje", QVariant::fromValue(p.settlement.roundedToFen())},
+                   {"hy_bh", member}});
+        if (p.joint && p.storedValue > Decimal()) {
+            // Taken only while the card holds it, also against another till charging it now.
+            const int charged = m_db.exec(QStringLiteral("update hyzl set hy_kje = hy_kje - :hy_kje where hy_bh = :hy_bh and hy_kje >= :hy_kje"),
+                                          {{"hy_kje", QVariant::fromValue(p.storedValue.roundedToFen())}, {"hy_bh", member}});
+            if (charged != 1)
+                throw PaymentError(QStringLiteral("储值卡结算金额不能大于实际储值金额，请重新录入。"), PaymentError::Field::StoredValue);
+        }
+        return s;
     });
 }
 
@@ -398,41 +479,51 @@ void CheckoutService::checkCreditTexts(const QString &name, const QString &conta
     schema::checkText(QStringLiteral("联系方式"), contact, QStringLiteral("gzjl"), QStringLiteral("lxdh"));
 }
 
-SettledBill CheckoutService::settleOnCredit(const Bill &bill, const Payment &p, const QString &contact, bool contactGiven)
+SettledBill CheckoutService::settleOnCredit(const Bill &bill, const Payment &payment, const QString &contact, bool contactGiven)
 {
     RightsStore(m_db).require(m_session.op().number, rights::Checkout);
-    const QString name = p.customerName.trimmed();
+    if (!Switches(m_db).isOn(switches::Credit))
+        throw UserError(QStringLiteral("收银结账时不允许挂账操作。"));
+    const QString name = payment.customerName.trimmed();
     if (name.isEmpty())
         throw PaymentError(QStringLiteral("客户姓名不能为空。"), PaymentError::Field::CustomerName);
     checkCreditTexts(name, contactGiven ? contact : QString());
     return m_db.transaction([&] {
-    SettledBill s = write(bill, p, QStringLiteral("1"));
-    m_db.exec(QStringLiteral("insert into gzjl (jzid, hybh, gkmc, lxdh, gzje, gzsj, syy) values (:a, :b, :c, :d, :e, :f, :g)"),
-              {{"a", s.billNumber},
-               {"b", p.member ? p.memberNumber.trimmed() : QStringLiteral("非会员")},
-               {"c", name},
-               {"d", contactGiven ? contact : QStringLiteral("无")},
-               {"e", QVariant::fromValue(p.settlement.roundedToFen())},
-               {"f", s.at},
-               {"g", m_session.op().name}});
-    m_db.exec(QStringLiteral("insert into yshzb (fsrq, khmc, xsdh, zje, zy, jbr, czr) values (:a, :b, :c, :d, :e, :f, :g)"),
-              {{"a", s.at.date()},
-               {"b", name},
-               {"c", s.billNumber},
-               {"d", QVariant::fromValue(p.settlement.roundedToFen())},
-               {"e", QStringLiteral("挂账") + name + (contactGiven ? contact : QString())},
-               {"f", m_session.op().number},
-               {"g", m_session.op().name}});
-    return s;
+        SettledBill s = write(bill, payment, SettlementKind::Credit);
+        const Decimal amount = s.payment.settlement.roundedToFen();
+        m_db.exec(QStringLiteral("insert into gzjl (jzid, hybh, gkmc, lxdh, gzje, gzsj, syy) "
+                                 "values (:jzid, :hybh, :gkmc, :lxdh, :gzje, :gzsj, :syy)"),
+                  {{"jzid", s.billNumber},
+                   {"hybh", payment.member ? payment.memberNumber.trimmed() : QStringLiteral("非会员")},
+                   {"gkmc", name},
+                   {"lxdh", contactGiven ? contact : QStringLiteral("无")},
+                   {"gzje", QVariant::fromValue(amount)},
+                   {"gzsj", s.at},
+                   {"syy", m_session.op().name}});
+        m_db.exec(QStringLiteral("insert into yshzb (fsrq, khmc, xsdh, zje, zy, jbr, czr) "
+                                 "values (:fsrq, :khmc, :xsdh, :zje, :zy, :jbr, :czr)"),
+                  {{"fsrq", s.at.date()},
+                   {"khmc", name},
+                   {"xsdh", s.billNumber},
+                   {"zje", QVariant::fromValue(amount)},
+                   {"zy", QStringLiteral("挂账") + name + (contactGiven ? contact : QString())},
+                   {"jbr", m_session.op().number},
+                   {"czr", m_session.op().name}});
+        return s;
     });
 }
 
-SettledBill CheckoutService::settleFree(const Bill &bill, const Payment &p, const Operator &approver)
+SettledBill CheckoutService::settleFree(const Bill &bill, const Payment &payment, const Approval &approval)
 {
     RightsStore store(m_db);
     store.require(m_session.op().number, rights::Checkout);
-    store.require(approver.number, rights::FreeOfCharge);
-    return m_db.transaction([&] { return write(bill, p, QStringLiteral("2")); });
+    if (!Switches(m_db).isOn(switches::FreeSettlement))
+        throw UserError(QStringLiteral("收银结账时不允许免单操作。"));
+    return m_db.transaction([&] {
+        // The approver's right as it stands now.
+        store.require(approval.approver().number, rights::FreeOfCharge);
+        return write(bill, payment, SettlementKind::Free);
+    });
 }
 
 } // namespace cy

@@ -10,6 +10,7 @@
 #include "core/decimal.h"
 #include "core/errors.h"
 #include "core/operator.h"
+#include "core/operatorservice.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -49,12 +50,43 @@ struct Member
     Decimal balance; // stored value
 };
 
+// A discount or round-off as the checkout service made it: what was asked, whose limit allows
+// it, and what it left when it was made. Only CheckoutService makes one (a default one is "no
+// adjustment"). The settlement applies it again to the lines it settles, checks once more that
+// the operator's limit covers it, and refuses it otherwise: nothing else can lower a bill.
+class Adjustment
+{
+public:
+    enum class Kind { None, Discount, RoundOff };
+
+    Adjustment() = default;
+    Kind kind() const { return m_kind; }
+    int ratePercent() const { return m_rate; }         // discount: the share of the price paid
+    bool allItems() const { return m_allItems; }       // discount: every line or discountable dishes
+    Decimal roundOffAmount() const { return m_amount; }
+    const QString &authorisedBy() const { return m_by; } // the operator whose limit covers it
+    // What it left when it was made: 结算金额, 优惠 and the rate stored with the bill.
+    Decimal settlement() const { return m_settlement; }
+    Decimal concession() const { return m_concession; }
+    Decimal discountRate() const { return m_kind == Kind::Discount ? Decimal(m_rate) : Decimal(); }
+
+private:
+    friend class CheckoutService;
+    Kind m_kind = Kind::None;
+    int m_rate = 0;
+    bool m_allItems = false;
+    Decimal m_amount;
+    QString m_by;
+    Decimal m_settlement;
+    Decimal m_concession;
+};
+
 // What the cashier settled with.
 struct Payment
 {
-    Decimal settlement;    // 结算金额
-    Decimal concession;    // 优惠
-    Decimal discountRate;  // the rate of the discount applied, 0 when none
+    Adjustment adjustment; // the last discount or round-off, none by default
+    Decimal settlement;    // 结算金额 as the cashier saw it: must be what the adjustment leaves
+    Decimal concession;    // 优惠 as shown
     Decimal cash;          // 实收现金 as typed
     bool joint = false;
     Decimal bankCard;
@@ -73,12 +105,25 @@ struct Payment
     Decimal change() const { return joint ? cash - (settlement - otherPayments()) : cash - settlement; }
 };
 
+// The kind of a settled bill (jzjl.jsfs) and the title mark of the next bill print.
+enum class SettlementKind { Ordinary, Credit, Free };
+QString storedForm(SettlementKind kind); // "0", "1", "2"
+
 struct SettledBill
 {
     QString billNumber;
     QString mealNumber;
     QDateTime at;
-    QString kind; // "0", "1", "2"
+    SettlementKind kind = SettlementKind::Ordinary;
+    Payment payment; // as settled: the amounts the bill stores and prints
+};
+
+// Which of the checkout's optional settlements and adjustments the house allows (its switches).
+struct CheckoutOptions
+{
+    bool discount = false; // "zkgn"
+    bool credit = false;   // "gzgn"
+    bool free = false;     // "mdmode"
 };
 
 class CheckoutService
@@ -93,24 +138,32 @@ public:
     // for a group every line confirmed as served. Throws UserError with the message to show.
     void checkCanStart(const QString &table) const;
     Bill prepare(const QString &table) const;
+    CheckoutOptions options() const;
 
+    // The bill as it stands without an adjustment: settlement = amount due.
+    static Adjustment noAdjustment(const Bill &bill);
     // A discount of ratePercent (the share of the price that is paid) on every line or on the
-    // dishes that allow one, by the acting operator, starting from the amount due. current holds
-    // the settlement and concession shown now, which a rate that changes nothing leaves as they
-    // are. Throws ApprovalNeeded beyond the operator's floor, UserError for an unknown operator.
-    Payment discount(const Bill &bill, int ratePercent, bool allItems, const QString &actingOperator,
-                     const Payment &current) const;
-    // A round-off of the amount by the acting operator; ApprovalNeeded beyond the cap.
-    Payment roundOff(const Bill &bill, Decimal amount, const QString &actingOperator) const;
+    // dishes that allow one, starting from the amount due; with rate 0 on every line the current
+    // adjustment stays. Allowed by the logged-in operator's floor, or by an approval's. Throws
+    // ApprovalNeeded beyond that floor, UserError when discounts are switched off or the
+    // authorising operator is unknown.
+    Adjustment discount(const Bill &bill, int ratePercent, bool allItems, const Adjustment &current,
+                        const std::optional<Approval> &approval = std::nullopt) const;
+    // A round-off of the amount; ApprovalNeeded beyond the authorising operator's cap.
+    Adjustment roundOff(const Bill &bill, Decimal amount, const std::optional<Approval> &approval = std::nullopt) const;
 
     std::optional<Member> findMember(const QString &number) const;
 
-    // The three settlements. Payment problems throw PaymentError and write nothing; a table
-    // another till settled, or whose lines changed since the bill was read, throws UserError;
-    // a database failure throws DbError; in every case nothing is written.
+    // The three settlements. Each applies the payment's adjustment again to the lines it
+    // settles, within the authorising operator's limit as it stands now, and refuses a
+    // settlement amount other than the one that leaves. Payment problems throw PaymentError and
+    // write nothing; a table another till settled, or whose lines changed since the bill was
+    // read, throws UserError; a database failure throws DbError; in every case nothing is
+    // written. Credit and free settlements need their switches on; a free one an approval by an
+    // operator holding "jzmd".
     SettledBill settle(const Bill &bill, const Payment &payment);
     SettledBill settleOnCredit(const Bill &bill, const Payment &payment, const QString &contact, bool contactGiven);
-    SettledBill settleFree(const Bill &bill, const Payment &payment, const Operator &approver);
+    SettledBill settleFree(const Bill &bill, const Payment &payment, const Approval &approval);
 
     // The checks of an ordinary settlement's payment, without writing.
     static void checkPayment(const Payment &payment);
@@ -126,7 +179,13 @@ private:
         Decimal amount;
         bool gift = false;
     };
-    SettledBill write(const Bill &bill, const Payment &payment, const QString &kind);
+    SettledBill write(const Bill &bill, const Payment &payment, SettlementKind kind);
+    // What the adjustment leaves of the bill now: settlement and concession, with the limit of
+    // its operator checked again. Reads inside the settlement's transaction.
+    Adjustment applied(const Bill &bill, const Adjustment &adjustment) const;
+    // The operator whose limit covers an adjustment: the approver, or the logged-in operator.
+    Operator authoriser(const std::optional<Approval> &approval) const;
+    Decimal discountableSum(const Bill &bill) const;
     QList<OrderLine> currentLines(const Bill &bill) const;
     // What each line of the tables charges now, by line ID.
     QHash<qint64, ChargedLine> chargedLines(const QStringList &tables) const;

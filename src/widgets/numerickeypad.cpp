@@ -53,10 +53,11 @@ void NumericKeypad::placeBeside(QWidget *button)
 
 QHBoxLayout *withKeypadButton(QLineEdit *field, std::function<void(const QString &)> take)
 {
-    auto *button = new QPushButton(QStringLiteral("…"), field->parentWidget());
+    auto *button = new QPushButton(QStringLiteral("键盘"), field->parentWidget());
     button->setObjectName(QStringLiteral("keyboard"));
     button->setToolTip(QStringLiteral("键盘"));
-    button->setFixedWidth(36);
+    button->setMinimumSize(64, 44); // a finger's size, as the front desk's other buttons
+    field->setMinimumHeight(44);
     QObject::connect(button, &QPushButton::clicked, button, [button, take = std::move(take)] {
         NumericKeypad keypad(QStringLiteral("键盘"), button->window());
         keypad.setObjectName(QStringLiteral("TFormszjp2"));

@@ -121,7 +121,14 @@ private slots:
         QVERIFY(!ops.approve(QStringLiteral("001"), QStringLiteral("系统管理员"), QStringLiteral("000")));
         auto ok = ops.approve(QStringLiteral(" 001 "), QStringLiteral("系统管理员"), QStringLiteral(" 947 "));
         QVERIFY(ok);
-        QCOMPARE(ok->number, QStringLiteral("001"));
+        QCOMPARE(ok->approver().number, QStringLiteral("001"));
+        // What the approver may allow is the approver's own: no free settlement without "jzmd".
+        try {
+            ops.approve(QStringLiteral("001"), QStringLiteral("系统管理员"), QStringLiteral("947"), ApprovalPurpose::FreeOfCharge);
+            QFAIL("a free settlement approved without the right");
+        } catch (const UserError &e) {
+            QCOMPARE(e.text(), RightsStore::refusal());
+        }
     }
 
     void rightsAndSwitches()
