@@ -35,6 +35,7 @@ OrderPanel::OrderPanel(QWidget *parent) : QFrame(parent)
     m_footer = new FooterRow(m_grid, this);
     m_footer->setObjectName(QStringLiteral("linesFooter"));
     m_footer->setColours(QColor(0xff, 0xf8, 0xc8), Qt::black);
+    m_footer->setBold(false);
     const int rowHeight = m_grid->verticalHeader()->defaultSectionSize();
     m_model->showIn(m_grid, m_footer);
     m_grid->verticalHeader()->setDefaultSectionSize(rowHeight);
@@ -106,7 +107,7 @@ void OrderPanel::updateFooter()
     }
     // Without a table the sums stay blank; a table without lines sums to 0.
     if (m_table.isEmpty())
-        m_footer->setTexts({QStringLiteral("合计：")});
+        m_footer->setTexts({QStringLiteral("合计："), QString(), QString(), QString()});
     else
         m_footer->setTexts({QStringLiteral("合计："), QString(), quantity.toPlainString(), amount.toString(2)});
 }
