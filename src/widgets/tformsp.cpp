@@ -116,6 +116,7 @@ void TFormsp::confirm()
         m_password->grabKeyboard();
         activateWindow();
         m_password->setFocus();
+        m_password->selectAll();
         return;
     }
     m_unlocked = true;
