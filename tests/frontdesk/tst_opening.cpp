@@ -199,6 +199,29 @@ private slots:
         QCOMPARE(t.status(QStringLiteral("A03")), QStringLiteral("0"));
     }
 
+    // The guest count takes digits only, three at most; a count of 0 is left to the service.
+    void guestCountTakesThreeDigits_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("negative") << "-3" << "3";
+        QTest::newRow("four digits") << "1000" << "100";
+        QTest::newRow("with a letter") << "12x" << "12";
+    }
+    void guestCountTakesThreeDigits()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, field);
+        Till t;
+        Txfkd w(t.db.db(), t.clock, t.session, t.messages, QStringLiteral("A01"));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QLineEdit *guests = child<QLineEdit>(w, "guests");
+        guests->clear();
+        QTest::keyClicks(guests, typed);
+        QCOMPARE(guests->text(), field);
+    }
+
     void tableOpenedMeanwhileByAnotherTill()
     {
         Till t;
