@@ -32,6 +32,8 @@
 using namespace cy;
 using namespace cy::test;
 
+Q_DECLARE_METATYPE(cy::FrontDesk::Mode)
+
 namespace {
 
 // The shared till with its table map open on a 1366 × 768 screen.
@@ -108,28 +110,46 @@ private slots:
         QCOMPARE(t.tableButtons().size(), 6);
     }
 
-    void clickingTablesInEachStatus()
+    // What a click on a table does, by its state; none of these asks anything.
+    void clickingATable_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<Tqtyyform::Mode>("mode");
+        QTest::addColumn<QString>("stateAfter");
+        QTest::newRow("上台: only made current") << demo::A02.number << demo::A02.state << Tqtyyform::Mode::Tables << "3";
+        QTest::newRow("未清: cleared at once") << "A09" << "4" << Tqtyyform::Mode::Tables << "0";
+        QTest::newRow("占用: straight to ordering") << demo::A05.number << demo::A05.state << Tqtyyform::Mode::Menu << "2";
+    }
+    void clickingATable()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, state);
+        QFETCH(Tqtyyform::Mode, mode);
+        QFETCH(QString, stateAfter);
+        MapTill t;
+        Lookups(t.db.db()).setStatus(table, state);
+        Tqtyyform &w = t.window();
+        w.clickTable(table);
+        QCOMPARE(w.currentTable(), table);
+        QCOMPARE(w.mode(), mode);
+        QCOMPARE(t.status(table), stateAfter);
+        QVERIFY(t.messages.shown.isEmpty());
+    }
+
+    void clickedTableShowsItsLinesAndFacts()
     {
         MapTill t;
         Tqtyyform &w = t.window();
-        // '3': only made current, with its lines and facts.
         w.clickTable(demo::A02.number);
-        QCOMPARE(w.mode(), Tqtyyform::Mode::Tables);
-        QCOMPARE(w.currentTable(), demo::A02.number);
         QCOMPARE(t.lines().size(), demo::A02.lines);
         QCOMPARE(t.footer(3), demo::A02.due);
+        QCOMPARE(t.text("linesCaption"), QStringLiteral("台号：A02  消费明细"));
         QCOMPARE(t.text("infoTable"), QStringLiteral("T-A02"));
         QCOMPARE(t.text("infoGuests"), QStringLiteral("3 人"));
         QCOMPARE(t.text("infoUsed"), QStringLiteral("1小时15分钟"));
-        QCOMPARE(t.text("linesCaption"), QStringLiteral("台号：A02  消费明细"));
-        // '4': cleared at once, without a question.
-        Lookups(t.db.db()).setStatus(QStringLiteral("A09"), QStringLiteral("4"));
-        w.clickTable(QStringLiteral("A09"));
-        QCOMPARE(t.status(QStringLiteral("A09")), QStringLiteral("0"));
-        QVERIFY(t.messages.shown.isEmpty());
-        // '2': straight to ordering.
+        // The menu shows after a click on an open table, with the categories as tabs.
         w.clickTable(demo::A05.number);
-        QCOMPARE(w.mode(), Tqtyyform::Mode::Menu);
         QCOMPARE(t.find<QTabBar>(QStringLiteral("tabs"))->tabText(1), QStringLiteral("凉菜"));
         QVERIFY(t.find<QWidget>(QStringLiteral("dish0007")));
     }
