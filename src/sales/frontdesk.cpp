@@ -227,8 +227,9 @@ FrontDesk::Decision FrontDesk::click(const QString &table)
 {
     m_table = table;
     m_shown = true;
+    // Takeout ends; the menu on display stays as it is, now ordering for the table.
     if (m_mode == Mode::Takeout)
-        setMode(Mode::Menu);
+        m_mode = Mode::Menu;
     loadLines(-1);
     loadGroup();
     loadFacts();
@@ -250,7 +251,7 @@ void FrontDesk::pointAt(const QString &table)
 {
     m_table = table;
     m_shown = true;
-    if (m_mode == Mode::Takeout)
+    if (m_mode == Mode::Takeout) // as a click: takeout ends, the menu stays
         m_mode = Mode::Menu;
     loadFacts();
 }
