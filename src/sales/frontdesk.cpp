@@ -195,6 +195,8 @@ void FrontDesk::start()
     m_display.dishColour = l.dishNameColour();
 
     // The clock of the map is the window's; these are the map's other timers.
+    if (!m_timers.isEmpty())
+        return;
     const QList<std::pair<int, void (FrontDesk::*)()>> timers = {
         {1000, &FrontDesk::watch}, {10000, &FrontDesk::updateCounts}, {20000, &FrontDesk::postProfit}};
     for (const auto &[interval, duty] : timers) {
@@ -233,7 +235,8 @@ FrontDesk::Decision FrontDesk::click(const QString &table)
     loadLines(-1);
     loadGroup();
     loadFacts();
-    return decideClick(*currentState(), rights());
+    const std::optional<TableState> state = currentState();
+    return state ? decideClick(*state, rights()) : Decision{};
 }
 
 FrontDesk::Decision FrontDesk::choose(Command item)
