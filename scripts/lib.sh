@@ -14,6 +14,7 @@ PACKAGES=(
   libqt6opengl6-dev libgl-dev libegl-dev
   libsodium-dev libxlsxwriter-dev libbenchmark-dev
   libsqlite3-dev libpq-dev fonts-noto-cjk poppler-utils xvfb xauth sqlite3
+  qt6-translations-l10n
 )
 
 as_root() {

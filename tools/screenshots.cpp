@@ -66,6 +66,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     cy::useChineseFont();
+    cy::useChineseTranslations();
     g_out = QDir(QString::fromLocal8Bit(argv[1]));
     QDir().mkpath(g_out.path());
     const cy::AppPaths paths(QString::fromLocal8Bit(argv[2]));
@@ -144,7 +145,7 @@ int main(int argc, char *argv[])
         shoot(front, QStringLiteral("frontdesk-menu"));
         front.show();
         front.selectTables();
-        front.showStatus(QStringLiteral("3"));
+        front.showStatus(cy::TableState::Ordering);
         for (const char *toggle : {"filterToggle", "legendToggle"})
             front.findChild<QPushButton *>(QString::fromLatin1(toggle))->click();
         shoot(front, QStringLiteral("frontdesk-filter"));

@@ -19,6 +19,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     cy::useChineseFont();
+    cy::useChineseTranslations();
     cy::QtMessages messages;
     cy::ProgramStart start;
     if (!start.acquireInstance(QStringLiteral("helloAppokq"), messages))

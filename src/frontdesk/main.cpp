@@ -19,6 +19,7 @@ int main(int argc, char *argv[])
     // The application's title, as the task bar shows it.
     QApplication::setApplicationName(QStringLiteral("青樾餐饮前台销售管理"));
     cy::useChineseFont();
+    cy::useChineseTranslations();
 
     cy::QtMessages messages;
     cy::ProgramStart start;

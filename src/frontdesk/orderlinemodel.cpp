@@ -19,12 +19,12 @@ OrderLineModel::Column OrderLineModel::Column::flag(const char *title, int width
 
 OrderLineModel::Column OrderLineModel::Column::plain(const char *title, int width, Decimal OrderLine::*figure)
 {
-    return {title, width, [figure](const OrderLine &l) { return (l.*figure).toPlainString(); }, nullptr, true};
+    return {title, width, [figure](const OrderLine &l) { return (l.*figure).toPlainString(); }, nullptr, true, figure};
 }
 
 OrderLineModel::Column OrderLineModel::Column::money(const char *title, int width, Decimal OrderLine::*figure)
 {
-    return {title, width, [figure](const OrderLine &l) { return (l.*figure).toString(2); }, nullptr, true};
+    return {title, width, [figure](const OrderLine &l) { return (l.*figure).toString(2); }, nullptr, true, figure};
 }
 
 OrderLineModel::OrderLineModel(QList<Column> columns, QObject *parent)
@@ -51,6 +51,37 @@ void OrderLineModel::showIn(QTableView *grid, FooterRow *footer)
         grid->setColumnWidth(c, m_columns[c].width);
         footer->setAlignment(c, alignment(c));
     }
+}
+
+void OrderLineModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= m_columns.size())
+        return;
+    const Column &c = m_columns[column];
+    const auto less = [&c](const OrderLine &a, const OrderLine &b) {
+        if (c.figure)
+            return a.*c.figure < b.*c.figure;
+        if (c.text)
+            return c.text(a) < c.text(b);
+        return c.tick && !(a.*c.tick) && b.*c.tick;
+    };
+    emit layoutAboutToBeChanged();
+    // The selection follows its line to the line's new row.
+    const QModelIndexList before = persistentIndexList();
+    QList<qint64> ids;
+    for (const QModelIndex &i : before)
+        ids << m_lines.at(i.row()).id;
+    if (order == Qt::AscendingOrder)
+        std::stable_sort(m_lines.begin(), m_lines.end(), less);
+    else
+        std::stable_sort(m_lines.begin(), m_lines.end(), [&less](const OrderLine &a, const OrderLine &b) { return less(b, a); });
+    QModelIndexList after;
+    for (int k = 0; k < before.size(); ++k) {
+        const auto row = std::find_if(m_lines.cbegin(), m_lines.cend(), [&](const OrderLine &l) { return l.id == ids[k]; });
+        after << index(int(row - m_lines.cbegin()), before[k].column());
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged();
 }
 
 Qt::Alignment OrderLineModel::alignment(int column) const

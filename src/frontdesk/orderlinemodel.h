@@ -28,6 +28,7 @@ public:
         std::function<QString(const OrderLine &)> text = {};
         bool OrderLine::*tick = nullptr;
         bool numeric = false; // right-aligned, in the grid and in the footer under it
+        Decimal OrderLine::*figure = nullptr; // sorted by this figure rather than by the text
 
         static Column field(const char *title, int width, QString OrderLine::*member);
         static Column flag(const char *title, int width, bool OrderLine::*flag);
@@ -47,6 +48,10 @@ public:
     // Shows the lines in a grid (whole rows selected one at a time, read-only, 24-pixel rows, a
     // narrow row header, the columns' widths) with the footer row under it aligned alike.
     void showIn(QTableView *grid, FooterRow *footer);
+
+    // Orders the lines by a column: a figure by its value, a text by its characters; lines that
+    // compare equal keep their order.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

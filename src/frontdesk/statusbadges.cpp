@@ -15,32 +15,33 @@ struct Look
     QColor colour;
 };
 
-Look look(const QString &status)
+Look look(TableState state)
 {
-    switch (status.isEmpty() ? u'?' : status.at(0).unicode()) {
-    case u'0': return {"空台", "空", QColor(0x3a, 0x9a, 0x5b)};
-    case u'1': return {"预订", "预", QColor(0x2f, 0x6d, 0xb5)};
-    case u'2': return {"占用", "占", QColor(0xe0, 0x8a, 0x1e)};
-    case u'3': return {"上台", "上", QColor(0xd0, 0x33, 0x33)};
-    case u'4': return {"未清", "清", QColor(0x80, 0x50, 0xa8)};
-    default: return {"", "?", QColor(0x90, 0x90, 0x90)};
+    switch (state) {
+    case TableState::Idle: return {"空台", "空", QColor(0x3a, 0x9a, 0x5b)};
+    case TableState::Reserved: return {"预订", "预", QColor(0x2f, 0x6d, 0xb5)};
+    case TableState::Occupied: return {"占用", "占", QColor(0xe0, 0x8a, 0x1e)};
+    case TableState::Ordering: return {"上台", "上", QColor(0xd0, 0x33, 0x33)};
+    case TableState::Settled: return {"未清", "清", QColor(0x80, 0x50, 0xa8)};
+    case TableState::Unknown: break;
     }
+    return {"", "?", QColor(0x90, 0x90, 0x90)};
 }
 
 } // namespace
 
-QString word(const QString &status)
+QString word(TableState state)
 {
-    return QString::fromUtf8(look(status).word);
+    return QString::fromUtf8(look(state).word);
 }
 
-QIcon icon(const QString &status)
+QIcon icon(TableState state)
 {
-    static QHash<QString, QIcon> cache;
-    auto it = cache.find(status);
+    static QHash<TableState, QIcon> cache;
+    auto it = cache.find(state);
     if (it != cache.end())
         return *it;
-    const Look l = look(status);
+    const Look l = look(state);
     QPixmap pm(32, 32);
     pm.fill(Qt::transparent);
     {
@@ -57,7 +58,7 @@ QIcon icon(const QString &status)
         p.drawText(QRect(0, 0, 32, 31), Qt::AlignCenter, QString::fromUtf8(l.glyph));
     }
     QIcon icon(pm);
-    cache.insert(status, icon);
+    cache.insert(state, icon);
     return icon;
 }
 

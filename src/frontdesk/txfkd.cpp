@@ -4,8 +4,8 @@
 #include "widgets/messages.h"
 
 #include "core/errors.h"
-#include "core/lookups.h"
 #include "sales/tablemapservice.h"
+#include "sales/tablestate.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace cy {
@@ -54,6 +55,8 @@ Txfkd::Txfkd(Database &db, const Clock &clock, const Session &session, Messages 
     m_mainTable = field(this, "mainTable", true);
     m_roomType = field(this, "roomType", true);
     m_guests = field(this, "guests");
+    // A whole number of guests, at most three digits; the service refuses what is outside 1..999.
+    m_guests->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), m_guests));
     m_minimum = field(this, "minimumCharge");
     m_standard = field(this, "chargingStandard");
     m_waiter = new QComboBox(this);
@@ -141,11 +144,7 @@ Txfkd::Txfkd(Database &db, const Clock &clock, const Session &session, Messages 
 void Txfkd::fill()
 {
     OpeningForm f;
-    try {
-        f = OpeningService(m_db, m_clock, m_session).prepare(m_table);
-    } catch (const DbError &err) {
-        m_messages.error(err.text());
-    }
+    m_messages.run([&] { f = OpeningService(m_db, m_clock, m_session).prepare(m_table); });
     m_mainTable->setText(m_table);
     m_roomType->setText(f.roomTypeName);
     m_guests->setText(QString::number(f.guests));
@@ -220,7 +219,7 @@ void Txfkd::confirm()
     try {
         OpeningService(m_db, m_clock, m_session).open(r);
     } catch (const UserError &err) {
-        m_messages.info(err.text());
+        m_messages.show(std::current_exception());
         // A message that names a field sends the cashier back to it.
         for (QLineEdit *e : {m_guests, m_minimum}) {
             const QString label = e == m_guests ? QStringLiteral("就餐人数") : QStringLiteral("最低消费");
@@ -233,8 +232,8 @@ void Txfkd::confirm()
         if (dropTakenTables())
             reject();
         return;
-    } catch (const DbError &err) {
-        m_messages.error(err.text());
+    } catch (const DbError &) {
+        m_messages.show(std::current_exception());
         return;
     }
     accept();
@@ -243,17 +242,14 @@ void Txfkd::confirm()
 bool Txfkd::dropTakenTables()
 {
     QHash<QString, QString> statuses;
-    try {
-        statuses = TableMapService(m_db, m_clock).statuses();
-    } catch (const DbError &err) {
-        m_messages.error(err.text());
+    if (!m_messages.run([&] { statuses = TableMapService(m_db, m_clock).statuses(); }))
         return false;
-    }
-    if (statuses.value(m_table) != TableStatus::Idle)
+    const auto idle = [&statuses](const QString &table) { return tableState(statuses.value(table)) == TableState::Idle; };
+    if (!idle(m_table))
         return true;
     for (int i = m_associatedList->count() - 1; i >= 0; --i) {
         const QString th = m_associatedList->item(i)->text();
-        if (statuses.value(th) != TableStatus::Idle) {
+        if (!idle(th)) {
             delete m_associatedList->takeItem(i);
             m_candidates.removeAll(th);
         }

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QtMath>
 
+#include <algorithm>
+
 namespace cy {
 
 namespace {
@@ -64,6 +66,24 @@ QSize CanvasPainter::measure(const PrintFont &font, const QString &text, const Q
 {
     const QFontMetricsF fm(toQFont(font), device);
     return QSize(qCeil(fm.horizontalAdvance(text) - 0.01), qCeil(fm.height() - 0.01));
+}
+
+double CanvasPainter::rollLengthMm(const QList<DrawnText> &texts, const QPaintDevice *device, int dpiY)
+{
+    constexpr double mmPerInch = 25.4;
+    constexpr double bottomMarginMm = 5;
+    constexpr double minimumMm = 20;
+    constexpr double maximumMm = 5080; // 200 inches, the largest page a PDF reader must accept
+    int bottom = 0;
+    for (const DrawnText &t : texts) {
+        if (t.text.isEmpty())
+            continue;
+        int textBottom = t.pos.y() + measure(t.font, t.text, device).height();
+        if (t.clipped)
+            textBottom = std::min(textBottom, t.clip.bottom() + 1);
+        bottom = std::max(bottom, textBottom);
+    }
+    return std::clamp(bottom * mmPerInch / dpiY + bottomMarginMm, minimumMm, maximumMm);
 }
 
 void CanvasPainter::paint(QPainter &painter, const DrawnText &text)

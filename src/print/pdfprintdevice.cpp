@@ -18,8 +18,6 @@ namespace cy {
 namespace {
 
 constexpr double mmPerInch = 25.4;
-constexpr double rollBottomMarginMm = 5;
-constexpr double rollMinimumMm = 20;
 constexpr double pdfMaximumMm = 5080; // 200 inches, the largest page a PDF reader must accept
 
 } // namespace
@@ -64,24 +62,10 @@ bool PdfPrintDevice::openDocument(QString *error)
     return true;
 }
 
-double PdfPrintDevice::contentHeightMm() const
-{
-    int bottom = 0;
-    for (const DrawnText &t : m_texts) {
-        if (t.text.isEmpty())
-            continue;
-        int textBottom = t.pos.y() + measureText(t.font, t.text).height();
-        if (t.clipped)
-            textBottom = std::min(textBottom, t.clip.bottom() + 1);
-        bottom = std::max(bottom, textBottom);
-    }
-    const double mm = bottom * mmPerInch / m_dpi + rollBottomMarginMm;
-    return std::clamp(mm, rollMinimumMm, pdfMaximumMm);
-}
-
 bool PdfPrintDevice::closeDocument(QString *error)
 {
-    const double heightMm = m_pageHeightMm > 0 ? m_pageHeightMm : contentHeightMm();
+    const double heightMm =
+        m_pageHeightMm > 0 ? m_pageHeightMm : CanvasPainter::rollLengthMm(m_texts, &m_metricsDevice, m_dpi);
     const QList<DrawnText> texts = std::exchange(m_texts, {});
 
     // Written beside the target and renamed at the end, so a failed job leaves no half file.

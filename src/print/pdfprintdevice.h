@@ -42,8 +42,6 @@ protected:
     QSize measureText(const PrintFont &font, const QString &text) const override;
 
 private:
-    double contentHeightMm() const;
-
     QString m_filePath;
     double m_paperWidthMm;
     double m_pageHeightMm;

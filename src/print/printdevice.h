@@ -53,6 +53,10 @@ public:
     virtual int dpiY() const = 0;
     // Printable width of the page (the roll) in device units.
     virtual int pageWidth() const = 0;
+    // The open document goes on a roll of this width (58 or 80 mm): its page is as wide as the
+    // paper and as long as what is drawn. A layout says so before it draws; devices whose page
+    // is fixed otherwise (a PDF file of a given paper, the recording device) keep theirs.
+    virtual void useRoll(double widthMm) { Q_UNUSED(widthMm) }
 
     // The font of the texts drawn and measured from now on. Windows family names such as "黑体"
     // and "宋体" are kept as given; the backends map them to installed fonts with Chinese glyphs.

@@ -2,9 +2,13 @@
 
 #include "canvaspainter.h"
 
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+
+#include <utility>
 
 namespace cy {
 
@@ -14,6 +18,18 @@ QtPrintDevice::QtPrintDevice() : m_printer(std::make_unique<QPrinter>(QPrinter::
     m_printer->setDocName(QStringLiteral("青樾餐饮"));
     selectDefaultPrinter();
 }
+
+namespace {
+
+// A page of the roll's width; margins as small as the printer allows.
+void setRollPage(QPrinter &printer, double widthMm, double lengthMm)
+{
+    printer.setPageLayout(QPageLayout(QPageSize(QSizeF(widthMm, lengthMm), QPageSize::Millimeter, QString(),
+                                                QPageSize::ExactMatch),
+                                      QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+}
+
+} // namespace
 
 QtPrintDevice::~QtPrintDevice()
 {
@@ -70,6 +86,17 @@ int QtPrintDevice::pageWidth() const
     return m_printer->width();
 }
 
+void QtPrintDevice::useRoll(double widthMm)
+{
+    if (!isActive() || widthMm <= 0)
+        return;
+    if (m_rollMm <= 0)
+        m_sheet = m_printer->pageLayout();
+    m_rollMm = widthMm;
+    // A provisional length until the document ends and its length is known.
+    setRollPage(*m_printer, m_rollMm, 297);
+}
+
 bool QtPrintDevice::openDocument(QString *error)
 {
     if (m_printerName.isEmpty() || !printerNames().contains(m_printerName)) {
@@ -80,19 +107,26 @@ bool QtPrintDevice::openDocument(QString *error)
         *error = QStringLiteral("打印机“%1”不可用。").arg(m_printerName);
         return false;
     }
-    m_painter = std::make_unique<QPainter>();
-    if (!m_painter->begin(m_printer.get())) {
-        m_painter.reset();
-        *error = QStringLiteral("无法在打印机“%1”上开始打印。").arg(m_printerName);
-        return false;
-    }
+    m_texts.clear();
+    m_rollMm = 0;
     return true;
 }
 
 bool QtPrintDevice::closeDocument(QString *error)
 {
-    const bool ended = m_painter->end();
-    m_painter.reset();
+    const QList<DrawnText> texts = std::exchange(m_texts, {});
+    if (m_rollMm > 0)
+        setRollPage(*m_printer, m_rollMm, CanvasPainter::rollLengthMm(texts, m_printer.get(), dpiY()));
+    QPainter painter;
+    if (!painter.begin(m_printer.get())) {
+        *error = QStringLiteral("无法在打印机“%1”上开始打印。").arg(m_printerName);
+        return false;
+    }
+    for (const DrawnText &t : texts)
+        CanvasPainter::paint(painter, t);
+    const bool ended = painter.end();
+    if (m_rollMm > 0) // the next document has the queue's own page again
+        m_printer->setPageLayout(m_sheet);
     if (!ended || m_printer->printerState() == QPrinter::Error) {
         *error = QStringLiteral("打印机“%1”出错，打印任务没有送出。").arg(m_printerName);
         return false;
@@ -102,16 +136,13 @@ bool QtPrintDevice::closeDocument(QString *error)
 
 void QtPrintDevice::discardDocument()
 {
-    if (!m_painter)
-        return;
-    m_printer->abort();
-    m_painter->end();
-    m_painter.reset();
+    // Nothing has reached the queue before the document ends.
+    m_texts.clear();
 }
 
 void QtPrintDevice::paintText(const DrawnText &text)
 {
-    CanvasPainter::paint(*m_painter, text);
+    m_texts.append(text);
 }
 
 QSize QtPrintDevice::measureText(const PrintFont &font, const QString &text) const

@@ -1,13 +1,16 @@
 #pragma once
 
-// Prints on the operating system's print queues through Qt Print Support. The document is painted
-// on a QPrinter, which hands it to the queue as one job when it ends.
+// Prints on the operating system's print queues through Qt Print Support. The document is kept
+// until it ends, then painted on a QPrinter, which hands it to the queue as one job: so a roll's
+// page (a bill, a ticket) can be made as long as what was drawn.
 
 #include "printdevice.h"
 
+#include <QList>
+#include <QPageLayout>
+
 #include <memory>
 
-class QPainter;
 class QPrinter;
 
 namespace cy {
@@ -27,6 +30,7 @@ public:
     int dpiX() const override;
     int dpiY() const override;
     int pageWidth() const override;
+    void useRoll(double widthMm) override;
 
 protected:
     bool openDocument(QString *error) override;
@@ -40,7 +44,11 @@ private:
     // is installed, because an empty or unknown name would turn it into a PDF writer.
     QString m_printerName;
     std::unique_ptr<QPrinter> m_printer;
-    std::unique_ptr<QPainter> m_painter;
+    // The open document: its texts, and the roll's width when it goes on a roll (0: the queue's
+    // own sheet).
+    QList<DrawnText> m_texts;
+    double m_rollMm = 0;
+    QPageLayout m_sheet; // the queue's page, kept while a roll's is used
 };
 
 } // namespace cy

@@ -121,6 +121,11 @@ private:
     int m_y = 0;
 };
 
+double widthMm(BillPaper paper)
+{
+    return paper == BillPaper::Mm58 ? 58 : 80;
+}
+
 QString titleLine(const QString &kind)
 {
     if (kind == QLatin1String("gz"))
@@ -146,6 +151,7 @@ void BillPrinter::drawBill(PrintDevice &device, const BillPrintData &bill, const
 {
     const BillLook &look = billLook(paper);
     const QString equals = repeated(QLatin1Char('='), 26);
+    device.useRoll(widthMm(paper));
     Roll roll(device);
 
     roll.font(kHei, 10);
@@ -190,6 +196,7 @@ void BillPrinter::drawProvisionalBill(PrintDevice &device, const ProvisionalBill
 {
     const ProvisionalLook &look = provisionalLook(paper);
     const QString equals = repeated(QLatin1Char('='), look.equals);
+    device.useRoll(widthMm(paper));
     Roll roll(device);
 
     roll.font(kHei, 10);

@@ -33,6 +33,12 @@ void FooterRow::setAlignment(int column, Qt::Alignment alignment)
     update();
 }
 
+void FooterRow::setBold(bool bold)
+{
+    m_bold = bold;
+    update();
+}
+
 void FooterRow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -44,7 +50,7 @@ void FooterRow::paintEvent(QPaintEvent *)
     const int offset = m_view->viewport()->mapTo(window(), QPoint(0, 0)).x() - mapTo(window(), QPoint(0, 0)).x();
     p.setClipRect(QRect(offset, 0, m_view->viewport()->width(), height()));
     QFont f = font();
-    f.setBold(true);
+    f.setBold(m_bold);
     p.setFont(f);
     for (int col = 0; col < m_texts.size() && col < h->count(); ++col) {
         const QRect cell(offset + h->sectionViewportPosition(col), 0, h->sectionSize(col), height());

@@ -22,6 +22,8 @@ public:
     void setColours(const QColor &background, const QColor &text);
     // Left unless set; always centred vertically.
     void setAlignment(int column, Qt::Alignment alignment);
+    // Bold unless set otherwise.
+    void setBold(bool bold);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -32,6 +34,7 @@ private:
     QColor m_background = Qt::white;
     QColor m_text = Qt::black;
     QHash<int, Qt::Alignment> m_alignments;
+    bool m_bold = true;
 };
 
 } // namespace cy

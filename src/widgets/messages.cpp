@@ -2,7 +2,12 @@
 
 #include "core/errors.h"
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
 
 namespace cy {
 
@@ -30,34 +35,82 @@ void Messages::show(const std::exception_ptr &failure, const QString &dbContext)
     }
 }
 
+namespace {
+
+// The window a box belongs to: the one given, else the modal window in front (the screen lock,
+// a dialog), else the active window.
+QWidget *ownerOf(QWidget *parent)
+{
+    if (parent)
+        return parent;
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+// A box over its owner. Over a window that stays on top (the screen lock) it stays on top as well,
+// or it would open hidden behind the window it answers.
+QMessageBox *box(QMessageBox::Icon icon, const QString &caption, const QString &text, QMessageBox::StandardButtons buttons,
+                 QWidget *parent)
+{
+    QWidget *owner = ownerOf(parent);
+    auto *b = new QMessageBox(icon, caption, text, buttons, owner);
+    if (owner && (owner->window()->windowFlags() & Qt::WindowStaysOnTopHint))
+        b->setWindowFlag(Qt::WindowStaysOnTopHint);
+    return b;
+}
+
+int exec(QMessageBox *b)
+{
+    const std::unique_ptr<QMessageBox> owned(b);
+    return b->exec();
+}
+
+// The notice shown last, while it is open.
+QPointer<QMessageBox> &openNotice()
+{
+    static QPointer<QMessageBox> notice;
+    return notice;
+}
+
+// A notice never opens at once over a modal window or another notice, where it would sit on the
+// same spot or be blocked: it waits until they are closed, so they come one after the other.
+void showNotice(const QPointer<QWidget> &parent, const QString &text)
+{
+    if (QApplication::activeModalWidget() || openNotice()) {
+        QTimer::singleShot(250, qApp, [parent, text] { showNotice(parent, text); });
+        return;
+    }
+    QMessageBox *notice = box(QMessageBox::Warning, QStringLiteral("提示"), text, QMessageBox::Ok, parent);
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    notice->setModal(false);
+    notice->show();
+    openNotice() = notice;
+}
+
+} // namespace
+
 void QtMessages::info(const QString &text)
 {
-    QMessageBox::information(m_parent, QStringLiteral("提示"), text);
+    exec(box(QMessageBox::Information, QStringLiteral("提示"), text, QMessageBox::Ok, m_parent));
 }
 
 bool QtMessages::question(const QString &text, bool defaultYes, Icon icon)
 {
-    QMessageBox box(icon == Icon::Stop ? QMessageBox::Critical : QMessageBox::Question, QStringLiteral("程序运行确认"),
-                    text, QMessageBox::Yes | QMessageBox::No, m_parent);
-    box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    QMessageBox *b = box(icon == Icon::Stop ? QMessageBox::Critical : QMessageBox::Question,
+                         QStringLiteral("程序运行确认"), text, QMessageBox::Yes | QMessageBox::No, m_parent);
+    b->setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
+    return exec(b) == QMessageBox::Yes;
 }
 
 void QtMessages::error(const QString &text)
 {
-    QMessageBox::critical(m_parent, QStringLiteral("提示"), text);
+    exec(box(QMessageBox::Critical, QStringLiteral("提示"), text, QMessageBox::Ok, m_parent));
 }
-
-} // namespace cy
-
-namespace cy {
 
 void QtMessages::notify(const QString &text)
 {
-    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("提示"), text, QMessageBox::Ok, m_parent);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setModal(false);
-    box->show();
+    showNotice(m_parent, text);
 }
 
 } // namespace cy

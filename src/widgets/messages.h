@@ -1,8 +1,8 @@
 #pragma once
 
 // How windows talk to the operator: "提示" information boxes, "程序运行确认" Yes/No questions and
-// error boxes. The programs use Qt message boxes; tests use a scripted fake that records every
-// text and answers questions from a queue.
+// error boxes. The programs use Qt message boxes, opened over the window in front; tests use a
+// scripted fake that records every text and answers questions from a queue.
 
 #include <QString>
 
@@ -24,7 +24,7 @@ public:
     virtual bool question(const QString &text, bool defaultYes = true, Icon icon = Icon::Question) = 0;
     virtual void error(const QString &text) = 0;
     // A notice that must not stop the work (a bill that could not be printed): shown without
-    // waiting for the operator.
+    // waiting for the operator, after the boxes and modal windows open now have closed.
     virtual void notify(const QString &text) { info(text); }
 
     // Runs an operation and tells the operator how it failed: a refusal (UserError, payment

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 namespace cy {
 
@@ -53,6 +55,20 @@ void useChineseFont()
             return;
         }
     }
+}
+
+} // namespace cy
+
+namespace cy {
+
+bool useChineseTranslations()
+{
+    auto *translator = new QTranslator(qApp);
+    if (!translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
 }
 
 } // namespace cy

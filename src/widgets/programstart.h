@@ -39,5 +39,8 @@ struct ProgramStart
 
 // Sets the application font to one that holds Chinese glyphs, when such a font is installed.
 void useChineseFont();
+// Loads Qt's own Chinese texts, so standard buttons and dialogs say 确定, 取消, 是, 否. False when
+// the translations are not installed; Qt's English texts then stay.
+bool useChineseTranslations();
 
 } // namespace cy

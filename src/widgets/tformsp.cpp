@@ -4,7 +4,6 @@
 #include "messages.h"
 
 #include "core/database.h"
-#include "core/errors.h"
 #include "core/operatorservice.h"
 
 #include <QCloseEvent>
@@ -57,14 +56,16 @@ TFormsp::TFormsp(Database &db, Messages &messages, const QString &operatorNumber
     }
     setFixedSize(492, 185);
     connect(ok, &QPushButton::clicked, this, &TFormsp::confirm);
-    connect(m_password, &QLineEdit::returnPressed, this, &TFormsp::confirm);
+    // Enter in the password field reaches the dialog, which presses its default button, 确 定.
 }
 
 void TFormsp::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    // Hold the keyboard: under X11 the window manager then sees no Alt+Tab or Windows key.
-    grabKeyboard();
+    // Hold the keyboard, so the window manager sees no Alt+Tab or Windows key. The password field
+    // holds it: what is typed goes into the field, and Esc or Alt+F4 reach the lock, which
+    // swallows them.
+    m_password->grabKeyboard();
     activateWindow();
     m_password->setFocus();
 }
@@ -105,20 +106,20 @@ void TFormsp::paintEvent(QPaintEvent *e)
 
 void TFormsp::confirm()
 {
+    // While a message is open the keyboard is the message's, so Enter closes it rather than
+    // asking again behind it; the lock takes the keyboard back once it is closed.
+    m_password->releaseKeyboard();
     bool ok = false;
-    try {
-        ok = OperatorService(m_db).verify(m_operatorNumber, m_password->text());
-    } catch (const DbError &err) {
-        m_messages.error(err.text());
-        return;
-    }
-    if (!ok) {
+    if (m_messages.run([&] { ok = OperatorService(m_db).verify(m_operatorNumber, m_password->text()); }) && !ok)
         m_messages.info(QStringLiteral("输入的用户口令不对!请重新输入。"));
+    if (!ok) {
+        m_password->grabKeyboard();
+        activateWindow();
         m_password->setFocus();
+        m_password->selectAll();
         return;
     }
     m_unlocked = true;
-    releaseKeyboard();
     m_password->clear();
     accept();
 }

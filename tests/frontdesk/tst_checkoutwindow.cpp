@@ -2,8 +2,8 @@
 // payment, discount, credit with its contact box, settling from the table map, a bill that could
 // not be printed, and the keypad beside the discount rate and the round-off amount.
 
-#include "fixtures/scriptedmessages.h"
 #include "fixtures/testmain.h"
+#include "fixtures/till.h"
 #include "fixtures/uihelpers.h"
 
 #include "frontdesk/tformml.h"
@@ -34,21 +34,15 @@
 #include <QTimer>
 
 using namespace cy;
-using cy::test::ScriptedMessages;
 using cy::test::click;
 using cy::test::onModal;
-using cy::test::Seed;
-using cy::test::TestDb;
 
 namespace {
 
-struct Till
+// The shared till at dinner time, keeping the bills the checkout window asked to print.
+struct Till : test::Till
 {
-    Till() : clock(QDateTime(QDate(2024, 3, 15), QTime(19, 0))), paths(dir.path())
-    {
-        QDir().mkpath(paths.text());
-        session.setOperator(*OperatorService(db.db()).findByNumber(QStringLiteral("001")));
-    }
+    Till() : test::Till(QStringLiteral("001"), QTime(19, 0)) {}
     std::unique_ptr<Tsyjzgl> open(const QString &table)
     {
         auto w = std::make_unique<Tsyjzgl>(db.db(), clock, session, messages, table);
@@ -56,14 +50,7 @@ struct Till
         w->show();
         return w;
     }
-    qint64 count(const QString &sql) { return Rows::toInt64(db->scalar(sql)); }
 
-    QTemporaryDir dir;
-    TestDb db{Seed::Demo};
-    FixedClock clock;
-    AppPaths paths;
-    Session session;
-    ScriptedMessages messages;
     QList<BillPrintData> printed;
 };
 

@@ -1,17 +1,13 @@
 // The opening window: what it shows, opening a table alone and with associated tables, input the
 // service refuses, and a table another till opened first.
 
-#include "fixtures/scriptedmessages.h"
 #include "fixtures/testmain.h"
+#include "fixtures/till.h"
 #include "fixtures/uihelpers.h"
 
 #include "frontdesk/txfkd.h"
 
-#include "core/clock.h"
 #include "core/database.h"
-#include "core/lookups.h"
-#include "core/operatorservice.h"
-#include "core/session.h"
 #include "core/switches.h"
 #include "widgets/keypad.h"
 
@@ -24,27 +20,15 @@
 #include <QTest>
 
 using namespace cy;
-using cy::test::ScriptedMessages;
 using cy::test::click;
-using cy::test::Seed;
-using cy::test::TestDb;
 
 namespace {
 
-// The demonstration restaurant at dinner time with operator 001 at the till.
-struct Till
+// The shared till at dinner time.
+struct Till : test::Till
 {
-    Till() : db(Seed::Demo), clock(QDateTime(QDate(2024, 3, 15), QTime(18, 30)))
-    {
-        session.setOperator(*OperatorService(db.db()).findByNumber(QStringLiteral("001")));
-    }
-    QString status(const QString &table) { return Lookups(db.db()).tableStatus(table); }
-    qint64 openRecords() { return Rows::toInt64(db->scalar(QStringLiteral("select count(*) from ktjl"))); }
-
-    TestDb db;
-    FixedClock clock;
-    Session session;
-    ScriptedMessages messages;
+    Till() : test::Till(QStringLiteral("001"), QTime(18, 30)) {}
+    qint64 openRecords() { return count(QStringLiteral("select count(*) from ktjl")); }
 };
 
 template <typename T>
@@ -213,6 +197,29 @@ private slots:
         QCOMPARE(t.openRecords(), before);
         QCOMPARE(t.status(QStringLiteral("A01")), QStringLiteral("0"));
         QCOMPARE(t.status(QStringLiteral("A03")), QStringLiteral("0"));
+    }
+
+    // The guest count takes digits only, three at most; a count of 0 is left to the service.
+    void guestCountTakesThreeDigits_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("negative") << "-3" << "3";
+        QTest::newRow("four digits") << "1000" << "100";
+        QTest::newRow("with a letter") << "12x" << "12";
+    }
+    void guestCountTakesThreeDigits()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, field);
+        Till t;
+        Txfkd w(t.db.db(), t.clock, t.session, t.messages, QStringLiteral("A01"));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QLineEdit *guests = child<QLineEdit>(w, "guests");
+        guests->clear();
+        QTest::keyClicks(guests, typed);
+        QCOMPARE(guests->text(), field);
     }
 
     void tableOpenedMeanwhileByAnotherTill()

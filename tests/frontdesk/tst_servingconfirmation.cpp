@@ -1,8 +1,8 @@
 // The serving-confirmation window: the lines it lists, ticking them one by one and all at once,
 // and confirming the ticked ones; and the back office's copy that cannot confirm.
 
-#include "fixtures/scriptedmessages.h"
 #include "fixtures/testmain.h"
+#include "fixtures/till.h"
 
 #include "frontdesk/tformddjl.h"
 
@@ -21,19 +21,15 @@
 #include <QTest>
 
 using namespace cy;
-using cy::test::ScriptedMessages;
-using cy::test::Seed;
-using cy::test::TestDb;
 
 namespace {
 
 // A02 of the demonstration restaurant has four lines, dishes 0007, 0009, 0029 and 0035 in that
 // order. Here 0029 and 0035 are not yet confirmed as served, and the hurry window has ticked 0007.
-struct Table
+struct Table : test::Till
 {
-    Table() : db(Seed::Demo), clock(QDateTime(QDate(2024, 3, 15), QTime(18, 30)))
+    Table() : test::Till(QStringLiteral("001"), QTime(18, 30))
     {
-        session.setOperator(*OperatorService(db.db()).findByNumber(QStringLiteral("001")));
         db->exec(QStringLiteral("update dcqrjl set sc_qr = :f where ct_th = 'A02' and cd_bh in ('0029', '0035')"),
                  {{"f", false}});
         db->exec(QStringLiteral("update dcqrjl set zt = :t where ct_th = 'A02' and cd_bh = '0007'"), {{"t", true}});
@@ -57,11 +53,6 @@ struct Table
             out << r.text(0);
         return out;
     }
-
-    TestDb db;
-    FixedClock clock;
-    Session session;
-    ScriptedMessages messages;
 };
 
 void clickRow(TFormddjl &w, int row)

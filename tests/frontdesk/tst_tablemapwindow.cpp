@@ -1,49 +1,45 @@
-// The table map driven as a cashier would: tabs, clicking tables in each status, the menu and
-// ordering, quantities, the pop-up menu, filters and searches, takeout, fast-food mode, themes
-// and closing.
+// The table map driven as a cashier would: tabs, clicking tables in each state, the menu and
+// ordering, quantities and sorting, the pop-up menu, filters and searches, takeout, fast-food
+// mode, another till's changes, themes and closing.
 
-#include "fixtures/scriptedmessages.h"
 #include "fixtures/testmain.h"
+#include "fixtures/till.h"
+#include "fixtures/uihelpers.h"
 
 #include "frontdesk/tqtyyform.h"
 #include "frontdesk/txfkd.h"
+#include "widgets/footerrow.h"
 
-#include "core/apppaths.h"
 #include "core/database.h"
 #include "core/lookups.h"
-#include "core/operatorservice.h"
-#include "core/session.h"
 #include "core/switches.h"
+#include "sales/openingservice.h"
 
 #include <QAbstractButton>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabBar>
-#include <QTableWidget>
-#include <QTemporaryDir>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 using namespace cy;
-using cy::test::ScriptedMessages;
-using cy::test::Seed;
-using cy::test::TestDb;
+using namespace cy::test;
+
+Q_DECLARE_METATYPE(cy::FrontDesk::Mode)
 
 namespace {
 
-// A till on the demonstration restaurant at a fixed time, logged in as the given operator.
-struct Till
+// The shared till with its table map open on a 1366 × 768 screen.
+struct MapTill : Till
 {
-    explicit Till(const QString &op = QStringLiteral("001"))
-        : clock(QDateTime(QDate(2024, 3, 15), QTime(12, 30))), paths(dir.path())
-    {
-        QDir().mkpath(paths.text());
-        session.setOperator(*OperatorService(db.db()).findByNumber(op));
-    }
+    using Till::Till;
     Tqtyyform &window()
     {
         if (!w) {
@@ -57,33 +53,25 @@ struct Till
     template<typename T>
     T *find(const QString &name) { return window().findChild<T *>(name); }
     QString text(const char *label) { return find<QLabel>(QString::fromLatin1(label))->text(); }
-    QString status(const QString &table) { return Lookups(db.db()).tableStatus(table); }
     QList<QToolButton *> tableButtons()
     {
-        QList<QToolButton *> out;
-        for (QToolButton *b : find<QWidget>(QStringLiteral("tableCanvas"))->findChildren<QToolButton *>())
-            out << b;
-        return out;
+        return find<QWidget>(QStringLiteral("tableCanvas"))->findChildren<QToolButton *>();
     }
-    QStringList lineNames()
+    // A column of the order list as it shows.
+    QStringList lines(int column = 0)
     {
+        auto *grid = find<QTableView>(QStringLiteral("lines"));
         QStringList out;
-        auto *grid = find<QTableWidget>(QStringLiteral("lines"));
-        for (int r = 0; r < grid->rowCount(); ++r)
-            out << grid->item(r, 0)->text();
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            out << grid->model()->index(r, column).data().toString();
         return out;
     }
+    QString footer(int column) { return find<FooterRow>(QStringLiteral("linesFooter"))->text(column); }
     QAction *menuItem(const char *name)
     {
         return window().tableMenu()->findChild<QAction *>(QString::fromLatin1(name));
     }
 
-    QTemporaryDir dir;
-    TestDb db{Seed::Demo};
-    FixedClock clock;
-    AppPaths paths;
-    Session session;
-    ScriptedMessages messages;
     std::unique_ptr<Tqtyyform> w;
 };
 
@@ -96,17 +84,17 @@ class TestTableMapWindow : public QObject
 private slots:
     void mapTabsAndCounts()
     {
-        Till t;
+        MapTill t;
         Tqtyyform &w = t.window();
         QCOMPARE(w.mode(), Tqtyyform::Mode::Tables);
-        QCOMPARE(t.tableButtons().size(), 24);
+        QCOMPARE(t.tableButtons().size(), demo::tables);
         auto *tabs = t.find<QTabBar>(QStringLiteral("tabs"));
         QCOMPARE(tabs->count(), 4);
         QCOMPARE(tabs->tabText(0), QStringLiteral("全部"));
         QCOMPARE(tabs->tabText(2), QStringLiteral("包间"));
-        QCOMPARE(t.text("count0"), QStringLiteral("19"));
+        QCOMPARE(t.text("count0"), QString::number(demo::idleTables));
         QCOMPARE(t.text("count3"), QStringLiteral("3"));
-        QCOMPARE(t.text("countTotal"), QStringLiteral("24"));
+        QCOMPARE(t.text("countTotal"), QString::number(demo::tables));
         QCOMPARE(t.text("roomType"), QString());
 
         w.selectTab(2);
@@ -122,53 +110,70 @@ private slots:
         QCOMPARE(t.tableButtons().size(), 6);
     }
 
-    void clickingTablesInEachStatus()
+    // What a click on a table does, by its state; none of these asks anything.
+    void clickingATable_data()
     {
-        Till t;
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<Tqtyyform::Mode>("mode");
+        QTest::addColumn<QString>("stateAfter");
+        QTest::newRow("上台: only made current") << demo::A02.number << demo::A02.state << Tqtyyform::Mode::Tables << "3";
+        QTest::newRow("未清: cleared at once") << "A09" << "4" << Tqtyyform::Mode::Tables << "0";
+        QTest::newRow("占用: straight to ordering") << demo::A05.number << demo::A05.state << Tqtyyform::Mode::Menu << "2";
+    }
+    void clickingATable()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, state);
+        QFETCH(Tqtyyform::Mode, mode);
+        QFETCH(QString, stateAfter);
+        MapTill t;
+        Lookups(t.db.db()).setStatus(table, state);
         Tqtyyform &w = t.window();
-        // '3': only made current, with its lines and facts.
-        w.clickTable(QStringLiteral("A02"));
-        QCOMPARE(w.mode(), Tqtyyform::Mode::Tables);
-        QCOMPARE(w.currentTable(), QStringLiteral("A02"));
-        QCOMPARE(t.lineNames().size(), 4);
+        w.clickTable(table);
+        QCOMPARE(w.currentTable(), table);
+        QCOMPARE(w.mode(), mode);
+        QCOMPARE(t.status(table), stateAfter);
+        QVERIFY(t.messages.shown.isEmpty());
+    }
+
+    void clickedTableShowsItsLinesAndFacts()
+    {
+        MapTill t;
+        Tqtyyform &w = t.window();
+        w.clickTable(demo::A02.number);
+        QCOMPARE(t.lines().size(), demo::A02.lines);
+        QCOMPARE(t.footer(3), demo::A02.due);
+        QCOMPARE(t.text("linesCaption"), QStringLiteral("台号：A02  消费明细"));
         QCOMPARE(t.text("infoTable"), QStringLiteral("T-A02"));
         QCOMPARE(t.text("infoGuests"), QStringLiteral("3 人"));
         QCOMPARE(t.text("infoUsed"), QStringLiteral("1小时15分钟"));
-        QCOMPARE(t.find<QLabel>(QStringLiteral("linesCaption"))->text(), QStringLiteral("台号：A02  消费明细"));
-        // '4': cleared at once, without a question.
-        Lookups(t.db.db()).setStatus(QStringLiteral("A09"), QStringLiteral("4"));
-        w.clickTable(QStringLiteral("A09"));
-        QCOMPARE(t.status(QStringLiteral("A09")), QStringLiteral("0"));
-        QVERIFY(t.messages.shown.isEmpty());
-        // '2': straight to ordering.
-        w.clickTable(QStringLiteral("A05"));
-        QCOMPARE(w.mode(), Tqtyyform::Mode::Menu);
+        // The menu shows after a click on an open table, with the categories as tabs.
+        w.clickTable(demo::A05.number);
         QCOMPARE(t.find<QTabBar>(QStringLiteral("tabs"))->tabText(1), QStringLiteral("凉菜"));
         QVERIFY(t.find<QWidget>(QStringLiteral("dish0007")));
     }
 
     void openingAnIdleTableByClicking()
     {
-        Till t;
+        MapTill t;
         Tqtyyform &w = t.window();
-        QTimer::singleShot(0, [] {
-            auto *opening = qobject_cast<Txfkd *>(QApplication::activeModalWidget());
-            QVERIFY(opening);
-            QTest::mouseClick(opening->findChild<QPushButton *>(QStringLiteral("ok")), Qt::LeftButton);
-        });
+        onModal<Txfkd>([](Txfkd *opening) { click(opening, "ok"); });
         w.clickTable(QStringLiteral("A01"));
         QCOMPARE(t.status(QStringLiteral("A01")), QStringLiteral("2"));
         QCOMPARE(t.text("count2"), QStringLiteral("2"));
         QCOMPARE(t.text("infoGuests"), QStringLiteral("4 人"));
+        // Nothing ordered yet: nothing spent, rather than a blank.
+        QCOMPARE(t.text("infoAmount"), QStringLiteral("0"));
     }
 
     void refusalsWithoutRights()
     {
-        Till t(QStringLiteral("002"));
+        MapTill t(QStringLiteral("002"));
         t.db->exec(QStringLiteral("update passxm set qx = :n where BH = '002'"), {{"n", false}});
         Tqtyyform &w = t.window();
         w.clickTable(QStringLiteral("A01"));
-        w.clickTable(QStringLiteral("B03")); // reserved
+        w.clickTable(demo::reservedTable);
         QVERIFY(!w.enterMenuMode());
         QCOMPARE(t.messages.texts(), QStringList(3, QStringLiteral("你没有该项操作的权限。")));
         QCOMPARE(t.status(QStringLiteral("A01")), QStringLiteral("0"));
@@ -177,39 +182,63 @@ private slots:
 
     void orderingAndQuantities()
     {
-        Till t;
+        MapTill t;
         Tqtyyform &w = t.window();
         // Ordering before any table is chosen is refused.
         w.enterMenuMode();
-        QTest::mouseClick(t.find<QWidget>(QStringLiteral("dish0007")), Qt::LeftButton);
+        click(&w, "dish0007");
         QCOMPARE(t.messages.texts(), QStringList{QStringLiteral("请先选择台号再进行点单。")});
 
-        w.clickTable(QStringLiteral("A05"));
-        QTest::mouseClick(t.find<QWidget>(QStringLiteral("dish0007")), Qt::LeftButton);
-        QTest::mouseClick(t.find<QWidget>(QStringLiteral("dish0035")), Qt::LeftButton);
-        QCOMPARE(t.lineNames(), (QStringList{QStringLiteral("宫保鸡丁"), QStringLiteral("青岛啤酒")}));
-        QCOMPARE(t.status(QStringLiteral("A05")), QStringLiteral("3"));
+        w.clickTable(demo::A05.number);
+        click(&w, "dish0007");
+        click(&w, "dish0035");
+        QCOMPARE(t.lines(), (QStringList{QStringLiteral("宫保鸡丁"), QStringLiteral("青岛啤酒")}));
+        QCOMPARE(t.status(demo::A05.number), QStringLiteral("3"));
         QCOMPARE(t.text("infoAmount"), QStringLiteral("48.00 元"));
         // The new line is the selected one; the quantity buttons act on it.
-        QTest::mouseClick(t.find<QPushButton>(QStringLiteral("raise")), Qt::LeftButton);
-        QTest::mouseClick(t.find<QPushButton>(QStringLiteral("raise")), Qt::LeftButton);
-        auto *footer = t.find<QTableWidget>(QStringLiteral("linesFooter"));
-        QCOMPARE(footer->item(0, 2)->text(), QStringLiteral("4"));
-        QCOMPARE(footer->item(0, 3)->text(), QStringLiteral("68.00"));
+        click(&w, "raise");
+        click(&w, "raise");
+        QCOMPARE(t.footer(2), QStringLiteral("4"));
+        QCOMPARE(t.footer(3), QStringLiteral("68.00"));
         for (int i = 0; i < 3; ++i)
-            QTest::mouseClick(t.find<QPushButton>(QStringLiteral("lower")), Qt::LeftButton);
-        QCOMPARE(t.lineNames(), QStringList{QStringLiteral("宫保鸡丁")});
-        QCOMPARE(footer->item(0, 3)->text(), QStringLiteral("38.00"));
+            click(&w, "lower");
+        QCOMPARE(t.lines(), QStringList{QStringLiteral("宫保鸡丁")});
+        QCOMPARE(t.footer(3), QStringLiteral("38.00"));
         QCOMPARE(t.messages.shown.size(), 1);
+    }
+
+    // A click on a column title sorts by its value, a second click turns the order round, and
+    // the selected line stays selected wherever it moves.
+    void sortingTheLines()
+    {
+        MapTill t;
+        Tqtyyform &w = t.window();
+        w.clickTable(demo::B01.number);
+        QCOMPARE(t.lines().size(), demo::B01.lines);
+        const qint64 last = w.selectedLine();
+        QHeaderView *titles = t.find<QTableView>(QStringLiteral("lines"))->horizontalHeader();
+        const QStringList byAmount = {"12.00", "32.00", "48.00", "52.00", "58.00", "60.00", "88.00"};
+        QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, QPoint(titles->sectionViewportPosition(3) + 5, 5));
+        QCOMPARE(t.lines(3), byAmount);
+        QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, QPoint(titles->sectionViewportPosition(3) + 5, 5));
+        QStringList descending = byAmount;
+        std::reverse(descending.begin(), descending.end());
+        QCOMPARE(t.lines(3), descending);
+        QCOMPARE(w.selectedLine(), last);
+        auto *grid = t.find<QTableView>(QStringLiteral("lines"));
+        QCOMPARE(grid->model()->index(grid->selectionModel()->selectedRows().value(0).row(), 0).data().toString(),
+                 QStringLiteral("青岛啤酒"));
+        click(&w, "raise");
+        QCOMPARE(t.footer(2), QStringLiteral("13"));
     }
 
     void dishSearchAndTabs()
     {
-        Till t;
+        MapTill t;
         Tqtyyform &w = t.window();
-        w.clickTable(QStringLiteral("A05"));
+        w.clickTable(demo::A05.number);
         auto dishes = [&] { return t.find<QWidget>(QStringLiteral("dishArea"))->findChildren<QAbstractButton *>().size(); };
-        QCOMPARE(dishes(), 40);
+        QCOMPARE(dishes(), demo::dishes);
         w.selectTab(6); // 酒水
         QCOMPARE(dishes(), 6);
         // Typed on the full keyboard in lower case, matched against the upper-case initials.
@@ -222,102 +251,142 @@ private slots:
         // A disabled dish is on the 全部 tab only.
         t.db->exec(QStringLiteral("update cdxm set ty = :y where cd_bh = '0001'"), {{"y", true}});
         w.enterMenuMode();
-        QCOMPARE(dishes(), 39);
+        QCOMPARE(dishes(), demo::dishes - 1);
         w.selectTab(0);
-        QCOMPARE(dishes(), 40);
+        QCOMPARE(dishes(), demo::dishes);
     }
 
     void popupMenuAndCancelling()
     {
-        Till t;
+        MapTill t;
         Tqtyyform &w = t.window();
-        w.showStatus(QStringLiteral("2"));
+        w.showStatus(TableState::Occupied);
         QCOMPARE(t.tableButtons().size(), 1);
         QCOMPARE(t.tableButtons().first()->size(), QSize(80, 80));
-        w.clickTable(QStringLiteral("A05"));
+        w.clickTable(demo::A05.number);
         w.selectTables();
+        // The items are enabled by the table's state; the whole table is the front desk's.
         QVERIFY(t.menuItem("menuCancel")->isEnabled());
-        QVERIFY(t.menuItem("menuOrder")->isEnabled());
-        QVERIFY(t.menuItem("menuServing")->isEnabled());
         QVERIFY(!t.menuItem("menuOpen")->isEnabled());
-        QVERIFY(!t.menuItem("menuCheckout")->isEnabled());
+        // Items a finger can hit.
+        QMenu *menu = w.tableMenu();
+        menu->popup(QPoint(100, 100));
+        QVERIFY(menu->actionGeometry(t.menuItem("menuCancel")).height() >= 38);
+        menu->hide();
         // No at the first question keeps the table.
         t.messages.answers << false;
         t.menuItem("menuCancel")->trigger();
-        QCOMPARE(t.status(QStringLiteral("A05")), QStringLiteral("2"));
+        QCOMPARE(t.status(demo::A05.number), QStringLiteral("2"));
         t.messages.answers << true;
         t.menuItem("menuCancel")->trigger();
-        QCOMPARE(t.status(QStringLiteral("A05")), QStringLiteral("0"));
+        QCOMPARE(t.status(demo::A05.number), QStringLiteral("0"));
         QCOMPARE(t.messages.texts(), QStringList(2, QStringLiteral("确认要退台吗？")));
-        QCOMPARE(Rows::toInt64(t.db->scalar(QStringLiteral("select count(*) from ktjl where ct_th = 'A05'"))), qint64(0));
+        QCOMPARE(t.count(QStringLiteral("select count(*) from ktjl where ct_th = 'A05'")), qint64(0));
+        // The cancelled table's guests and opening time are gone from the information panel.
+        QCOMPARE(t.text("infoGuests"), QStringLiteral("0"));
+        QCOMPARE(t.text("infoOpened"), QStringLiteral("-"));
 
         // A table with lines asks once more.
-        w.clickTable(QStringLiteral("C03"));
+        w.clickTable(demo::C03.number);
         QVERIFY(!t.menuItem("menuCancel")->isEnabled()); // '3' is not cancelled from this menu
         t.messages.clear();
-        Lookups(t.db.db()).setStatus(QStringLiteral("C03"), QStringLiteral("2"));
+        Lookups(t.db.db()).setStatus(demo::C03.number, QStringLiteral("2"));
         t.messages.answers << true << true;
         t.menuItem("menuCancel")->trigger();
         QCOMPARE(t.messages.texts().last(), QStringLiteral("该台有菜单没有确认要退台吗？"));
-        QCOMPARE(t.status(QStringLiteral("C03")), QStringLiteral("0"));
+        QCOMPARE(t.status(demo::C03.number), QStringLiteral("0"));
         QVERIFY(!t.messages.unexpectedQuestion);
 
         // Without a current table every item is off.
-        Till fresh;
+        MapTill fresh;
         for (QAction *a : fresh.window().tableMenu()->actions())
             QVERIFY(!a->isEnabled());
     }
 
     void filtersAndSearch()
     {
-        Till t;
+        MapTill t;
         Tqtyyform &w = t.window();
-        w.showStatus(QStringLiteral("3"));
+        w.showStatus(TableState::Ordering);
         QCOMPARE(t.tableButtons().size(), 3);
-        w.showStatus(QStringLiteral("4"));
+        w.showStatus(TableState::Settled);
         QCOMPARE(t.tableButtons().size(), 0);
         w.searchTables(QStringLiteral(" B0 "));
         QCOMPARE(t.tableButtons().size(), 6);
         QCOMPARE(t.find<QTabBar>(QStringLiteral("tabs"))->currentIndex(), 0);
-        w.showStatus(QString());
-        QCOMPARE(t.tableButtons().size(), 24);
+        w.showAllTables();
+        QCOMPARE(t.tableButtons().size(), demo::tables);
     }
 
     void takeoutAndFastFoodMode()
     {
-        Till t;
+        MapTill t;
         Tqtyyform &w = t.window();
         w.startTakeout();
-        QCOMPARE(w.mode(), Tqtyyform::Mode::Menu);
+        QCOMPARE(w.mode(), Tqtyyform::Mode::Takeout);
         QCOMPARE(t.text("infoTable"), QStringLiteral("外卖"));
-        QTest::mouseClick(t.find<QWidget>(QStringLiteral("dish0036")), Qt::LeftButton);
-        QCOMPARE(t.lineNames(), QStringList{QStringLiteral("可口可乐")});
-        QCOMPARE(Rows::toInt64(t.db->scalar(QStringLiteral("select count(*) from dcqrjl where ct_th = :th"), {{"th", QStringLiteral("外卖")}})), qint64(1));
+        click(&w, "dish0036");
+        QCOMPARE(t.lines(), QStringList{QStringLiteral("可口可乐")});
+        QCOMPARE(t.count(QStringLiteral("select count(*) from dcqrjl where ct_th = :th"), {{"th", QStringLiteral("外卖")}}),
+                 qint64(1));
         // Clicking a table leaves takeout.
-        w.clickTable(QStringLiteral("A02"));
-        QCOMPARE(t.session.takeout(), false);
+        w.clickTable(demo::A02.number);
+        QCOMPARE(w.mode(), Tqtyyform::Mode::Menu);
 
-        Till fast;
+        MapTill fast;
         Switches(fast.db.db()).write(QStringLiteral("fastmode"), QStringLiteral("kcms"), true);
         Tqtyyform &f = fast.window();
-        QCOMPARE(f.mode(), Tqtyyform::Mode::Menu);
-        QVERIFY(fast.session.takeout());
+        QCOMPARE(f.mode(), Tqtyyform::Mode::Takeout);
         QVERIFY(!fast.find<QPushButton>(QStringLiteral("selectTables"))->isEnabled());
         QVERIFY(!fast.find<QWidget>(QStringLiteral("status"))->isVisible());
     }
 
+    // The joined tables' tree takes room from the map, so the lines keep their titles whole.
+    void joinedTablesKeepTheLinesReadable()
+    {
+        MapTill t;
+        OpeningRequest r;
+        r.table = QStringLiteral("C01");
+        r.guests = QStringLiteral("4");
+        r.minimumCharge = QStringLiteral("0");
+        r.associated = {QStringLiteral("C02")};
+        OpeningService(t.db.db(), t.clock, t.session).open(r);
+        Tqtyyform &w = t.window();
+        auto *titles = t.find<QTableView>(QStringLiteral("lines"))->horizontalHeader();
+        const int alone = titles->sectionSize(0);
+        w.clickTable(QStringLiteral("C01"));
+        QVERIFY(t.find<QTreeWidget>(QStringLiteral("group"))->isVisible());
+        QCOMPARE(titles->sectionSize(0), alone);
+        QVERIFY(titles->sectionSize(0) > titles->fontMetrics().horizontalAdvance(QStringLiteral("商品名称")));
+        w.refreshDisplay();
+        QVERIFY(!t.find<QTreeWidget>(QStringLiteral("group"))->isVisible());
+    }
+
+    // Another till opens a table: the map shows it within a second, without any click here.
+    void anotherTillsChangeShowsAtOnce()
+    {
+        MapTill t;
+        t.window();
+        t.openOnAnotherTill(QStringLiteral("A01"));
+        QTRY_COMPARE_WITH_TIMEOUT(t.text("count2"), QStringLiteral("2"), 2500);
+        QTRY_VERIFY_WITH_TIMEOUT(t.find<QToolButton>(QStringLiteral("bh")
+                                                     + Rows::toText(t.db->scalar(QStringLiteral("select ct_bh from ctdw where ct_th = 'A01'"))))
+                                     ->toolTip()
+                                     .endsWith(QStringLiteral("占用")),
+                                 2500);
+    }
+
     void themeIsKept()
     {
-        Till t;
-        Tqtyyform &w = t.window();
-        w.setTheme(3);
+        MapTill t;
+        t.window().setTheme(3);
         QSettings ini(t.paths.text() + QStringLiteral("/jmsz.ini"), QSettings::IniFormat);
         QCOMPARE(ini.value(QStringLiteral("jmsz/jm")).toInt(), 3);
     }
 
     void closingAsksAndOffersABackup()
     {
-        Till t;
+        MapTill t;
         Tqtyyform &w = t.window();
         t.messages.answers << false;
         QVERIFY(!w.close());

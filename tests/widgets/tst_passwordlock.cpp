@@ -11,6 +11,7 @@
 #include "core/operatorservice.h"
 
 #include <QComboBox>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -18,6 +19,7 @@
 using namespace cy;
 using cy::test::ScriptedMessages;
 using cy::test::click;
+using cy::test::onModal;
 using cy::test::Seed;
 using cy::test::TestDb;
 
@@ -116,6 +118,39 @@ private slots:
         QVERIFY(lock.unlocked());
         QVERIFY(!lock.isVisible());
         QCOMPARE(lock.passwordField()->text(), QString());
+    }
+
+    // With the program's own message boxes: typing goes into the password field; a wrong
+    // password's box opens over the lock and has the keyboard while it is open, and after it
+    // the lock takes the keyboard back and unlocks.
+    void lockTakesTypingAndShowsItsMessagesAboveIt()
+    {
+        TestDb t(Seed::Demo);
+        QtMessages messages;
+        TFormsp lock(t.db(), messages, QStringLiteral("001"), QString(), true);
+        lock.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&lock));
+        const auto type = [&lock](const QByteArray &keys) {
+            for (char c : keys)
+                QTest::keyClick(lock.windowHandle(), c);
+            QTest::keyClick(lock.windowHandle(), Qt::Key_Return);
+        };
+        bool boxSeen = false;
+        onModal<QMessageBox>([&](QMessageBox *box) {
+            boxSeen = true;
+            QCOMPARE(box->text(), QStringLiteral("输入的用户口令不对!请重新输入。"));
+            QCOMPARE(box->parentWidget(), &lock);
+            QVERIFY(box->windowFlags() & Qt::WindowStaysOnTopHint);
+            QVERIFY(!QWidget::keyboardGrabber());
+            QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+        });
+        type("111");
+        QVERIFY(boxSeen);
+        QVERIFY(lock.isVisible());
+        QCOMPARE(QWidget::keyboardGrabber(), lock.passwordField());
+        type("947");
+        QVERIFY(lock.unlocked());
+        QVERIFY(!lock.isVisible());
     }
 };
 

@@ -1,0 +1,521 @@
+#include "frontdesk.h"
+
+#include "checkoutservice.h"
+#include "databasebackup.h"
+#include "orderingservice.h"
+#include "profitposting.h"
+
+#include "core/database.h"
+#include "core/errors.h"
+#include "core/lookups.h"
+#include "core/rightsstore.h"
+#include "core/session.h"
+#include "core/switches.h"
+
+#include <QTimer>
+
+namespace cy {
+
+namespace {
+
+const QString kOpenRight = QStringLiteral("sy_kd");    // 开单
+const QString kOrderRight = QStringLiteral("sy_dd");   // 点单
+const QString kPrintRight = QStringLiteral("xt_dy");   // 打印设置
+
+using S = TableState;
+
+FrontDesk::Decision refusal(const QString &text)
+{
+    return {Command::None, text};
+}
+
+FrontDesk::Decision needing(const QString &right, Command command, const FrontDesk::Rights &may)
+{
+    return may(right) ? FrontDesk::Decision{command, {}} : refusal(RightsStore::refusal());
+}
+
+} // namespace
+
+// --- the tables of buttons and items -------------------------------------------------------------
+
+const QList<FrontDesk::Entry> &FrontDesk::headerButtons()
+{
+    static const QList<Entry> entries = {
+        {Command::Notepad, "记事本", "notepad"}, {Command::Calculator, "计算器", "calculator"},
+        {Command::Help, "帮 助", "help"},         {Command::Quit, "退 出", "quit"},
+        {Command::Handover, "交 班", "handover"}, {Command::Lock, "锁 屏", "lock"},
+    };
+    return entries;
+}
+
+const QList<FrontDesk::Entry> &FrontDesk::operationButtons()
+{
+    static const QList<Entry> entries = {
+        {Command::PlaceOrder, "下 单", "placeOrder"}, {Command::Reprice, "改 价", "reprice"},
+        {Command::Reserve, "预 订", "reserve"},       {Command::BillDetails, "账 单", "billDetails"},
+        {Command::Notice, "知 会", "notice"},         {Command::Transfer, "转 台", "transfer"},
+        {Command::ReturnDish, "退 菜", "returnDish"}, {Command::Hurry, "催 菜", "hurry"},
+        {Command::ChangeTable, "换 台", "change"},    {Command::MergeTables, "并 台", "merge"},
+        {Command::DropOrder, "退 台", "cancelTable"}, {Command::SplitTable, "分 台", "split"},
+        {Command::More, "更多", "more"},
+    };
+    return entries;
+}
+
+const QList<FrontDesk::Entry> &FrontDesk::sideButtons()
+{
+    static const QList<Entry> entries = {
+        {Command::Gift, "赠送", "gift"},
+        {Command::Checkout, "结账", "checkout"},
+        {Command::SelectTables, "选 台", "selectTables"},
+        {Command::EnterMenu, "点 单", "order"},
+    };
+    return entries;
+}
+
+const QList<FrontDesk::Entry> &FrontDesk::popupItems()
+{
+    static const QList<Entry> entries = {
+        {Command::OpenTable, "开单", "menuOpen", {S::Idle, S::Reserved, S::Settled}},
+        {Command::EnterMenu, "点单", "menuOrder", {S::Occupied, S::Ordering}},
+        {Command::Reserve, "预订", "menuReserve", {S::Idle, S::Settled}},
+        {Command::Checkout, "结账", "menuCheckout", {S::Ordering}},
+        {Command::ClearTable, "清台", "menuClear", {S::Settled}},
+        {Command::CancelTable, "退台", "menuCancel", {S::Occupied}},
+        {Command::ServingRecords, "下单记录", "menuServing", {S::Occupied, S::Ordering}},
+        {Command::RenumberTable, "更换台号", "menuRenumber", {S::Reserved, S::Ordering}},
+        {Command::EditRegistration, "修改登记", "menuEdit", {S::Reserved, S::Occupied}},
+        {Command::JoinBills, "合并账单", "menuJoinBills", {S::Ordering}},
+        {Command::SplitBills, "拆分账单", "menuSplitBills", {S::Ordering}},
+    };
+    return entries;
+}
+
+const QList<FrontDesk::Entry> &FrontDesk::moreItems()
+{
+    static const QList<Entry> entries = {
+        {Command::BillSettings, "小票设置", "billSettings"},
+        {Command::ChangePassword, "修改登陆密码", "changePassword"},
+    };
+    return entries;
+}
+
+bool FrontDesk::enabledIn(const Entry &item, std::optional<TableState> state)
+{
+    return state && item.enabledIn.contains(*state);
+}
+
+// --- decisions -----------------------------------------------------------------------------------
+
+FrontDesk::Decision FrontDesk::decideClick(TableState state, const Rights &may)
+{
+    switch (state) {
+    case S::Idle: return needing(kOpenRight, Command::OpenTable, may);
+    case S::Reserved: return needing(kOpenRight, Command::OpenReservation, may);
+    case S::Occupied: return needing(kOrderRight, Command::EnterMenu, may);
+    case S::Settled: return {Command::ClearTable, {}};
+    case S::Ordering: // only made current
+    case S::Unknown: break;
+    }
+    return {};
+}
+
+FrontDesk::Decision FrontDesk::decideItem(Command item, TableState state, const Rights &may)
+{
+    if (item == Command::OpenTable) {
+        if (state == S::Occupied)
+            return refusal(QStringLiteral("该餐台已占用，请重新选台。"));
+        if (state == S::Ordering)
+            return refusal(QStringLiteral("该餐台已使用，请重新选台。"));
+        if (state == S::Idle || state == S::Reserved)
+            return decideClick(state, may);
+        return {};
+    }
+    if (item == Command::EnterMenu) {
+        if (state == S::Idle || state == S::Settled)
+            return refusal(QStringLiteral("该餐台还未开单，请重新选台。"));
+        if (state == S::Reserved)
+            return refusal(QStringLiteral("该餐台客人未到，请重新选台。"));
+        if (state == S::Occupied || state == S::Ordering)
+            return needing(kOrderRight, Command::EnterMenu, may);
+        return {};
+    }
+    return {item, {}};
+}
+
+FrontDesk::Decision FrontDesk::decideButton(Command button, bool hasTable, bool hasLine, const Rights &may)
+{
+    switch (button) {
+    case Command::EnterMenu:
+    case Command::Takeout: return needing(kOrderRight, button, may);
+    case Command::BillSettings: return needing(kPrintRight, button, may);
+    case Command::Checkout:
+    case Command::BillDetails: return hasTable ? Decision{button, {}} : Decision{};
+    case Command::RaiseQuantity:
+    case Command::LowerQuantity: return hasTable && hasLine ? Decision{button, {}} : Decision{};
+    default: return {button, {}};
+    }
+}
+
+// --- state ---------------------------------------------------------------------------------------
+
+FrontDesk::FrontDesk(Database &db, const Clock &clock, Session &session, const AppPaths &paths, QObject *parent)
+    : QObject(parent), m_db(db), m_clock(clock), m_session(session), m_paths(paths),
+      m_map(std::make_unique<TableMapService>(db, clock)), m_refreshSoon(new QTimer(this))
+{
+    m_refreshSoon->setSingleShot(true);
+    m_refreshSoon->setInterval(200);
+    connect(m_refreshSoon, &QTimer::timeout, this, &FrontDesk::refresh);
+}
+
+FrontDesk::~FrontDesk() = default;
+
+bool FrontDesk::may(const QString &right) const
+{
+    return RightsStore(m_db).has(m_session.op().number, right);
+}
+
+FrontDesk::Rights FrontDesk::rights() const
+{
+    return [this](const QString &code) { return may(code); };
+}
+
+void FrontDesk::start()
+{
+    Switches sw(m_db);
+    m_giftOn = sw.isOn(QStringLiteral("zscz"));
+    m_repriceOn = sw.isOn(QStringLiteral("updj"));
+    m_fastMode = sw.isOn(QStringLiteral("fastmode"));
+    Lookups l(m_db);
+    const auto orDefault = [](int value, int fallback) { return value > 0 ? value : fallback; };
+    m_display.buttonWidth = orDefault(l.tableButtonWidth(), 100);
+    m_display.buttonHeight = orDefault(l.tableButtonHeight(), 72);
+    m_display.dishColumns = orDefault(l.dishPanelColumns(), 5);
+    m_display.dishFontSize = orDefault(l.dishNameFontSize(), 10);
+    m_display.dishColour = l.dishNameColour();
+
+    // The clock of the map is the window's; these are the map's other timers.
+    if (!m_timers.isEmpty())
+        return;
+    const QList<std::pair<int, void (FrontDesk::*)()>> timers = {
+        {1000, &FrontDesk::watch}, {10000, &FrontDesk::updateCounts}, {20000, &FrontDesk::postProfit}};
+    for (const auto &[interval, duty] : timers) {
+        auto *t = new QTimer(this);
+        connect(t, &QTimer::timeout, this, duty);
+        t->start(interval);
+        m_timers << t;
+    }
+}
+
+bool FrontDesk::enabled(Command button) const
+{
+    switch (button) {
+    case Command::Gift: return m_giftOn;
+    case Command::Reprice: return m_repriceOn;
+    case Command::SelectTables: return !m_fastMode;
+    default: return true;
+    }
+}
+
+std::optional<TableState> FrontDesk::currentState() const
+{
+    if (m_table.isEmpty())
+        return std::nullopt;
+    Rows r = m_db.query(QStringLiteral("select ct_zt from ctdw where ct_th = :th"), {{"th", m_table.trimmed()}});
+    return r.first() ? tableState(r.text(0)) : TableState::Unknown;
+}
+
+FrontDesk::Decision FrontDesk::click(const QString &table)
+{
+    m_table = table;
+    m_shown = true;
+    // Takeout ends; the menu on display stays as it is, now ordering for the table.
+    if (m_mode == Mode::Takeout)
+        m_mode = Mode::Menu;
+    loadLines(-1);
+    loadGroup();
+    loadFacts();
+    const std::optional<TableState> state = currentState();
+    return state ? decideClick(*state, rights()) : Decision{};
+}
+
+FrontDesk::Decision FrontDesk::choose(Command item)
+{
+    const std::optional<TableState> state = currentState();
+    return state ? decideItem(item, *state, rights()) : Decision{};
+}
+
+FrontDesk::Decision FrontDesk::press(Command button) const
+{
+    return decideButton(button, !m_table.isEmpty(), m_line != 0, rights());
+}
+
+void FrontDesk::pointAt(const QString &table)
+{
+    m_table = table;
+    m_shown = true;
+    if (m_mode == Mode::Takeout) // as a click: takeout ends, the menu stays
+        m_mode = Mode::Menu;
+    loadFacts();
+}
+
+void FrontDesk::setMode(Mode mode)
+{
+    m_mode = mode;
+    emit modeChanged(mode);
+}
+
+// --- modes ---------------------------------------------------------------------------------------
+
+void FrontDesk::showMap()
+{
+    setMode(Mode::Tables);
+    m_shown = false;
+    m_line = 0;
+    emit linesChanged(QString(), {}, 0);
+    emit factsChanged(Facts());
+    refresh();
+}
+
+void FrontDesk::enterMenu()
+{
+    setMode(m_mode == Mode::Takeout ? Mode::Takeout : Mode::Menu);
+}
+
+void FrontDesk::startTakeout()
+{
+    m_table = OrderingService::takeout();
+    m_shown = true;
+    emit groupChanged(std::nullopt);
+    setMode(Mode::Takeout);
+    loadLines(-1);
+    Facts f;
+    f.table = m_table;
+    emit factsChanged(f);
+}
+
+// --- the current table ---------------------------------------------------------------------------
+
+void FrontDesk::loadLines(qint64 select)
+{
+    const QList<OrderLine> lines = m_table.isEmpty() ? QList<OrderLine>() : m_map->orderLines(m_table);
+    // The line asked for, else the last one.
+    m_line = lines.isEmpty() ? 0 : lines.last().id;
+    for (const OrderLine &l : lines)
+        if (l.id == select)
+            m_line = select;
+    emit linesChanged(m_table, lines, m_line);
+}
+
+void FrontDesk::loadFacts()
+{
+    // A table with nothing recorded shows the same as no table: no guests, nothing spent yet.
+    const TableFacts read = m_map->facts(m_table);
+    Facts f;
+    f.table = QStringLiteral("T-") + m_table;
+    for (const auto &[value, into] : {std::pair{read.guests, &f.guests}, std::pair{read.amount, &f.amount},
+                                      std::pair{read.openedAt, &f.openedAt}, std::pair{read.timeUsed, &f.timeUsed}})
+        if (!value.isEmpty())
+            *into = value;
+    emit factsChanged(f);
+}
+
+void FrontDesk::loadGroup()
+{
+    emit groupChanged(m_map->group(m_table));
+}
+
+void FrontDesk::reload()
+{
+    loadLines(-1);
+    loadGroup();
+    loadFacts();
+}
+
+void FrontDesk::orderDish(const QString &dishCode)
+{
+    const bool takeout = m_mode == Mode::Takeout;
+    // After 选 台 the table is no longer on display and dishes go nowhere until one is chosen.
+    const QString table = takeout ? OrderingService::takeout() : m_shown ? m_table : QString();
+    const qint64 id = OrderingService(m_db, m_clock, m_session).orderDish(table, dishCode);
+    loadLines(id);
+    if (!takeout)
+        loadFacts();
+    refreshSoon();
+}
+
+void FrontDesk::raiseQuantity()
+{
+    if (m_table.isEmpty() || m_line == 0)
+        return;
+    OrderingService(m_db, m_clock, m_session).raiseQuantity(m_line);
+    loadLines(m_line);
+    if (m_mode != Mode::Takeout)
+        loadFacts();
+}
+
+void FrontDesk::lowerQuantity()
+{
+    if (m_table.isEmpty() || m_line == 0)
+        return;
+    const bool deleted = OrderingService(m_db, m_clock, m_session).lowerQuantity(m_line);
+    loadLines(deleted ? -1 : m_line);
+    if (m_mode != Mode::Takeout)
+        loadFacts();
+}
+
+void FrontDesk::clearTable()
+{
+    m_map->clearTable(m_table);
+    emitMap(false);
+}
+
+bool FrontDesk::hasOrderLines() const
+{
+    return m_map->hasOrderLines(m_table);
+}
+
+void FrontDesk::cancelTable(bool dropLines)
+{
+    m_map->cancelTable(m_table, dropLines);
+    loadLines(-1);
+    loadFacts();
+    refresh();
+}
+
+void FrontDesk::checkCanStart() const
+{
+    CheckoutService(m_db, m_clock, m_session).checkCanStart(m_table);
+}
+
+void FrontDesk::settled(const QString &table)
+{
+    if (table != OrderingService::takeout() && m_mode != Mode::Tables)
+        showMap();
+    loadLines(-1);
+    if (m_shown)
+        loadFacts();
+    refresh();
+}
+
+// --- the map -------------------------------------------------------------------------------------
+
+void FrontDesk::emitMap(bool hideGroup)
+{
+    if (hideGroup)
+        emit groupChanged(std::nullopt);
+    QHash<QString, QString> codes;
+    StatusCounts counts;
+    if (!m_map->refresh(codes, counts))
+        return; // nothing changed since the last refresh
+    QHash<QString, TableState> states;
+    states.reserve(codes.size());
+    for (auto it = codes.cbegin(); it != codes.cend(); ++it)
+        states.insert(it.key(), tableState(it.value()));
+    emit mapChanged(states, counts);
+}
+
+void FrontDesk::refresh()
+{
+    if (m_db.inTransaction()) { // never in the middle of another operation's transaction
+        refreshSoon();
+        return;
+    }
+    try {
+        emitMap(true);
+    } catch (const DbError &e) {
+        emit refreshFailed(e.text());
+    }
+}
+
+void FrontDesk::refreshSoon()
+{
+    m_refreshSoon->start();
+}
+
+void FrontDesk::watch()
+{
+    if (m_db.inTransaction())
+        return;
+    try {
+        emitMap(false);
+    } catch (const DbError &e) {
+        emit refreshFailed(e.text());
+    }
+}
+
+void FrontDesk::updateCounts()
+{
+    try {
+        emit countsChanged(m_map->counts());
+    } catch (const DbError &e) {
+        emit countsUnreadable(e.text());
+    }
+}
+
+void FrontDesk::postProfit()
+{
+    if (m_db.inTransaction())
+        return;
+    try {
+        ProfitPosting(m_db, m_clock).postEndedMonths();
+    } catch (const DbError &e) {
+        emit refreshFailed(e.text());
+    }
+}
+
+QList<RoomType> FrontDesk::roomTypes() const
+{
+    return m_map->roomTypes();
+}
+
+QList<TableEntry> FrontDesk::tables(const QString &roomType, std::optional<TableState> state) const
+{
+    return m_map->tables(roomType, state ? tableStateCode(*state) : QString());
+}
+
+std::optional<QList<TableEntry>> FrontDesk::search(const QString &text) const
+{
+    try {
+        return m_map->search(text.trimmed());
+    } catch (const DbError &) {
+        return std::nullopt;
+    }
+}
+
+StatusCounts FrontDesk::counts(const QString &roomType) const
+{
+    return m_map->counts(roomType);
+}
+
+QList<DishCategory> FrontDesk::categories() const
+{
+    return MenuService(m_db).categories();
+}
+
+QList<Dish> FrontDesk::dishes(const QString &category, bool withDisabled) const
+{
+    return MenuService(m_db).dishes(category, withDisabled);
+}
+
+QList<Dish> FrontDesk::searchDishes(const QString &text) const
+{
+    return MenuService(m_db).search(text);
+}
+
+// --- closing -------------------------------------------------------------------------------------
+
+FrontDesk::ExitBackup FrontDesk::exitBackup() const
+{
+    DatabaseBackup backup(m_db, m_paths, m_clock);
+    if (!backup.available())
+        return ExitBackup::None;
+    return backup.automaticOn() ? ExitBackup::Automatic : ExitBackup::Ask;
+}
+
+void FrontDesk::backupOnExit(bool automatic)
+{
+    DatabaseBackup(m_db, m_paths, m_clock).backupOnExit(automatic);
+}
+
+} // namespace cy

@@ -1,0 +1,230 @@
+#pragma once
+
+// What the front desk's main window works on, without the window: the current table, the mode
+// (the map, the menu, takeout) and the selected order line; what a click on a table, a pop-up
+// item or a button means, as a command the window carries out or a refusal it shows; which
+// buttons the switches turn off; and the map's timers. It reads and writes through the services
+// and tells the window what changed by signals. What fails when the window asks is thrown
+// (UserError, DbError) to the window; a refresh or a timer's work that fails is told by a signal.
+
+#include "menuservice.h"
+#include "tablemapservice.h"
+#include "tablestate.h"
+
+#include "core/apppaths.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTimer;
+
+namespace cy {
+
+class Clock;
+class Database;
+class Session;
+
+// Everything the window may be asked to do. Operations that are not built yet have their entry
+// already: the window carries out the commands it has a handler for and ignores the others.
+enum class Command {
+    None,
+    // a click on a table, and the table's pop-up menu
+    OpenTable, OpenReservation, EnterMenu, ClearTable, Checkout, CancelTable, ServingRecords, Reserve,
+    RenumberTable, EditRegistration, JoinBills, SplitBills,
+    // the operation buttons
+    PlaceOrder, Reprice, BillDetails, Notice, Transfer, ReturnDish, Hurry, ChangeTable, MergeTables,
+    DropOrder, SplitTable, More,
+    // the side buttons and the information panel
+    Gift, SelectTables, RaiseQuantity, LowerQuantity, Takeout,
+    // the header
+    Notepad, Calculator, Help, Quit, Handover, Lock,
+    // the 更多 menu
+    BillSettings, ChangePassword,
+};
+
+class FrontDesk : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Mode { Tables, Menu, Takeout };
+
+    // A button, a pop-up item or a menu entry: what it runs, its caption, its object name and,
+    // for a pop-up item, the states of the current table it is enabled in.
+    struct Entry
+    {
+        Command command;
+        const char *text;
+        const char *name;
+        QList<TableState> enabledIn = {};
+    };
+    static const QList<Entry> &headerButtons();
+    static const QList<Entry> &operationButtons();
+    static const QList<Entry> &sideButtons();
+    static const QList<Entry> &popupItems();
+    static const QList<Entry> &moreItems();
+    // A pop-up item for the current table in this state (none: no current table).
+    static bool enabledIn(const Entry &item, std::optional<TableState> state);
+
+    // What the window is to do: carry out the command, or show the refusal when there is one.
+    struct Decision
+    {
+        Command command = Command::None;
+        QString refusal;
+        bool operator==(const Decision &) const = default;
+    };
+    // Whether the operator holds a right, by its code.
+    using Rights = std::function<bool(const QString &code)>;
+
+    // A click on a table in this state.
+    static Decision decideClick(TableState state, const Rights &may);
+    // A pop-up item chosen for a table in this state.
+    static Decision decideItem(Command item, TableState state, const Rights &may);
+    // A button: its right, and the current table or selected line it needs.
+    static Decision decideButton(Command button, bool hasTable, bool hasLine, const Rights &may);
+
+    // The information panel's lines.
+    struct Facts
+    {
+        QString table; // "T-A02", "外卖", or empty
+        QString guests = QStringLiteral("0");
+        QString amount = QStringLiteral("0");
+        QString openedAt = QStringLiteral("-");
+        QString timeUsed = QStringLiteral("-");
+    };
+    // The sizes and colours the map and the menu panel are drawn with (ctcdwg).
+    struct Display
+    {
+        int buttonWidth = 100;
+        int buttonHeight = 72;
+        int dishColumns = 5;
+        int dishFontSize = 10;
+        QString dishColour = QStringLiteral("clblue");
+    };
+    // What closing the program does about a copy of the database.
+    enum class ExitBackup { None, Automatic, Ask };
+
+    FrontDesk(Database &db, const Clock &clock, Session &session, const AppPaths &paths, QObject *parent = nullptr);
+    ~FrontDesk() override;
+
+    // The table every operation acts on: a table number, "外卖" in takeout, or empty before the
+    // first click. It stays current after 选 台 clears the display.
+    const QString &table() const { return m_table; }
+    Mode mode() const { return m_mode; }
+    // The order line selected in the list, 0 when none.
+    qint64 selectedLine() const { return m_line; }
+    void selectLine(qint64 id) { m_line = id; }
+
+    // Once the operator has logged in: reads the switches and the display settings and starts
+    // the timers. In fast-food mode it goes straight to takeout.
+    void start();
+    bool fastMode() const { return m_fastMode; }
+    const Display &display() const { return m_display; }
+    // Whether a button is on: 赠送, 改 价 and 选 台 follow their switches, the others are on.
+    bool enabled(Command button) const;
+
+    // The table becomes current and shown; the decision is what its state asks for.
+    Decision click(const QString &table);
+    // A pop-up item for the current table as it is now.
+    Decision choose(Command item);
+    // A button, with the current table and line.
+    Decision press(Command button) const;
+    // The current table's state, read now; none without a current table.
+    std::optional<TableState> currentState() const;
+    // The table a pop-up menu is opened on becomes current, with its facts shown.
+    void pointAt(const QString &table);
+
+    // 选 台: the map, with the display cleared.
+    void showMap();
+    // 点 单: the menu (the right was asked for by press() or click()); in takeout it stays takeout.
+    void enterMenu();
+    // 外 卖: the menu for takeout.
+    void startTakeout();
+
+    void orderDish(const QString &dishCode);
+    void raiseQuantity();
+    void lowerQuantity();
+    // The current table, settled, becomes idle.
+    void clearTable();
+    bool hasOrderLines() const;
+    // Cancels the current table; its lines go only when dropLines (the cashier was asked).
+    void cancelTable(bool dropLines);
+    // The checks before checkout (right, state, lines served); throws the refusal.
+    void checkCanStart() const;
+    // After a settlement: the map again, except for takeout, which goes on ordering.
+    void settled(const QString &table);
+    // Reads the current table's lines, facts and group again (after a window changed them).
+    void reload();
+
+    // 刷新显示: the badges and the counts when something changed, and the group tree hidden.
+    void refresh();
+    // The same 200 ms from now, as operations ask for.
+    void refreshSoon();
+    // Reads the counts of the status panel.
+    void updateCounts();
+    // Posts the profit of ended months.
+    void postProfit();
+    // Shows another till's changes: the map read again when the database changed.
+    void watch();
+
+    // What the map and the menu show.
+    QList<RoomType> roomTypes() const;
+    QList<TableEntry> tables(const QString &roomType, std::optional<TableState> state = std::nullopt) const;
+    // Tables whose number holds the text; none when the read failed, and the map stays as it was.
+    std::optional<QList<TableEntry>> search(const QString &text) const;
+    StatusCounts counts(const QString &roomType) const;
+    QList<DishCategory> categories() const;
+    QList<Dish> dishes(const QString &category, bool withDisabled) const;
+    QList<Dish> searchDishes(const QString &text) const;
+
+    ExitBackup exitBackup() const;
+    void backupOnExit(bool automatic);
+
+signals:
+    void modeChanged(FrontDesk::Mode mode);
+    // The order list: the table it belongs to (empty when the display is cleared), its lines
+    // and the line to select.
+    void linesChanged(const QString &table, const QList<OrderLine> &lines, qint64 selected);
+    void factsChanged(const FrontDesk::Facts &facts);
+    // The current table's group; none hides the tree.
+    void groupChanged(const std::optional<TableGroup> &group);
+    // The state of every table and the counts, after something changed.
+    void mapChanged(const QHash<QString, TableState> &states, const StatusCounts &counts);
+    void countsChanged(const StatusCounts &counts);
+    void countsUnreadable(const QString &error);
+    // A refresh of the map or the profit posting failed; the text says why.
+    void refreshFailed(const QString &text);
+
+private:
+    bool may(const QString &right) const;
+    Rights rights() const;
+    void setMode(Mode mode);
+    void loadLines(qint64 select);
+    void loadFacts();
+    void loadGroup();
+    void emitMap(bool hideGroup);
+
+    Database &m_db;
+    const Clock &m_clock;
+    Session &m_session;
+    const AppPaths m_paths;
+    // Kept for the life of the program: it remembers what the map last read, so a refresh when
+    // nothing changed reads nothing.
+    std::unique_ptr<TableMapService> m_map;
+    QString m_table;
+    bool m_shown = false; // the current table is on display, so dishes go to it
+    Mode m_mode = Mode::Tables;
+    qint64 m_line = 0;
+    bool m_fastMode = false;
+    bool m_giftOn = false;
+    bool m_repriceOn = false;
+    Display m_display;
+    QTimer *m_refreshSoon;
+    QList<QTimer *> m_timers;
+};
+
+} // namespace cy

@@ -1,0 +1,255 @@
+// The front desk without a window: what a click on a table in each state means, the pop-up
+// menu's items and the states they are on in, the buttons' guards and switches, and the map
+// shown again when another till changes it.
+
+#include "fixtures/testmain.h"
+#include "fixtures/till.h"
+
+#include "sales/frontdesk.h"
+#include "sales/openingservice.h"
+
+#include "core/database.h"
+#include "core/lookups.h"
+#include "core/switches.h"
+
+#include <QTest>
+
+using namespace cy;
+using namespace cy::test;
+using Decision = FrontDesk::Decision;
+
+Q_DECLARE_METATYPE(cy::TableState)
+Q_DECLARE_METATYPE(cy::Command)
+
+namespace {
+
+const QString kNoRight = QStringLiteral("你没有该项操作的权限。");
+
+// The rights an operator holds, by code.
+FrontDesk::Rights holding(const QStringList &codes)
+{
+    return [codes](const QString &code) { return codes.contains(code); };
+}
+
+struct DeskTill : Till
+{
+    using Till::Till;
+    FrontDesk desk{db.db(), clock, session, paths};
+};
+
+} // namespace
+
+class TestFrontDesk : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void clickOnATable_data()
+    {
+        QTest::addColumn<TableState>("state");
+        QTest::addColumn<QStringList>("rights");
+        QTest::addColumn<Command>("command");
+        QTest::addColumn<QString>("refusal");
+        const QStringList all = {"sy_kd", "sy_dd"};
+        QTest::newRow("idle opens") << TableState::Idle << all << Command::OpenTable << QString();
+        QTest::newRow("idle without sy_kd") << TableState::Idle << QStringList{"sy_dd"} << Command::None << kNoRight;
+        QTest::newRow("reserved opens the booking") << TableState::Reserved << all << Command::OpenReservation << QString();
+        QTest::newRow("reserved without sy_kd") << TableState::Reserved << QStringList{"sy_dd"} << Command::None << kNoRight;
+        QTest::newRow("occupied orders") << TableState::Occupied << all << Command::EnterMenu << QString();
+        QTest::newRow("occupied without sy_dd") << TableState::Occupied << QStringList{"sy_kd"} << Command::None << kNoRight;
+        QTest::newRow("ordering is only made current") << TableState::Ordering << all << Command::None << QString();
+        QTest::newRow("settled is cleared, no right asked") << TableState::Settled << QStringList() << Command::ClearTable
+                                                          << QString();
+        QTest::newRow("unknown state") << TableState::Unknown << all << Command::None << QString();
+    }
+    void clickOnATable()
+    {
+        QFETCH(TableState, state);
+        QFETCH(QStringList, rights);
+        QFETCH(Command, command);
+        QFETCH(QString, refusal);
+        QCOMPARE(FrontDesk::decideClick(state, holding(rights)), (Decision{command, refusal}));
+    }
+
+    // The pop-up menu's items against the states they are enabled in ("-" for no current table).
+    void popupItemsAreOnByState_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("onIn");
+        const QList<std::pair<const char *, const char *>> table = {
+            {"开单", "014"},     {"点单", "23"},     {"预订", "04"},     {"结账", "3"},
+            {"清台", "4"},       {"退台", "2"},      {"下单记录", "23"}, {"更换台号", "13"},
+            {"修改登记", "12"}, {"合并账单", "3"}, {"拆分账单", "3"},
+        };
+        for (const auto &[item, onIn] : table)
+            QTest::newRow(item) << QString::fromUtf8(item) << QString::fromLatin1(onIn);
+    }
+    void popupItemsAreOnByState()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, onIn);
+        const auto &items = FrontDesk::popupItems();
+        const auto entry = std::find_if(items.cbegin(), items.cend(),
+                                        [&](const FrontDesk::Entry &e) { return QString::fromUtf8(e.text) == item; });
+        QVERIFY(entry != items.cend());
+        for (TableState s : kTableStates)
+            QCOMPARE(FrontDesk::enabledIn(*entry, s), onIn.contains(tableStateCode(s)));
+        QVERIFY(!FrontDesk::enabledIn(*entry, std::nullopt));
+    }
+
+    void popupItemDecisions_data()
+    {
+        QTest::addColumn<Command>("item");
+        QTest::addColumn<TableState>("state");
+        QTest::addColumn<QStringList>("rights");
+        QTest::addColumn<Command>("command");
+        QTest::addColumn<QString>("refusal");
+        const QStringList all = {"sy_kd", "sy_dd"};
+        QTest::newRow("开单 on idle") << Command::OpenTable << TableState::Idle << all << Command::OpenTable << QString();
+        QTest::newRow("开单 on reserved") << Command::OpenTable << TableState::Reserved << all << Command::OpenReservation
+                                        << QString();
+        QTest::newRow("开单 without sy_kd") << Command::OpenTable << TableState::Idle << QStringList() << Command::None
+                                          << kNoRight;
+        QTest::newRow("开单 on occupied") << Command::OpenTable << TableState::Occupied << all << Command::None
+                                        << QStringLiteral("该餐台已占用，请重新选台。");
+        QTest::newRow("开单 on ordering") << Command::OpenTable << TableState::Ordering << all << Command::None
+                                        << QStringLiteral("该餐台已使用，请重新选台。");
+        QTest::newRow("开单 on settled") << Command::OpenTable << TableState::Settled << all << Command::None << QString();
+        QTest::newRow("点单 on idle") << Command::EnterMenu << TableState::Idle << all << Command::None
+                                    << QStringLiteral("该餐台还未开单，请重新选台。");
+        QTest::newRow("点单 on settled") << Command::EnterMenu << TableState::Settled << all << Command::None
+                                       << QStringLiteral("该餐台还未开单，请重新选台。");
+        QTest::newRow("点单 on reserved") << Command::EnterMenu << TableState::Reserved << all << Command::None
+                                        << QStringLiteral("该餐台客人未到，请重新选台。");
+        QTest::newRow("点单 on ordering") << Command::EnterMenu << TableState::Ordering << all << Command::EnterMenu
+                                        << QString();
+        QTest::newRow("点单 without sy_dd") << Command::EnterMenu << TableState::Occupied << QStringList{"sy_kd"}
+                                          << Command::None << kNoRight;
+        QTest::newRow("清台") << Command::ClearTable << TableState::Settled << QStringList() << Command::ClearTable
+                            << QString();
+        QTest::newRow("退台") << Command::CancelTable << TableState::Occupied << QStringList() << Command::CancelTable
+                            << QString();
+    }
+    void popupItemDecisions()
+    {
+        QFETCH(Command, item);
+        QFETCH(TableState, state);
+        QFETCH(QStringList, rights);
+        QFETCH(Command, command);
+        QFETCH(QString, refusal);
+        QCOMPARE(FrontDesk::decideItem(item, state, holding(rights)), (Decision{command, refusal}));
+    }
+
+    void buttonGuards_data()
+    {
+        QTest::addColumn<Command>("button");
+        QTest::addColumn<bool>("hasTable");
+        QTest::addColumn<bool>("hasLine");
+        QTest::addColumn<QStringList>("rights");
+        QTest::addColumn<Command>("command");
+        QTest::addColumn<QString>("refusal");
+        const QStringList all = {"sy_dd", "xt_dy"};
+        QTest::newRow("点 单") << Command::EnterMenu << false << false << all << Command::EnterMenu << QString();
+        QTest::newRow("点 单 without sy_dd") << Command::EnterMenu << true << true << QStringList() << Command::None
+                                           << kNoRight;
+        QTest::newRow("外 卖 without sy_dd") << Command::Takeout << false << false << QStringList() << Command::None
+                                           << kNoRight;
+        QTest::newRow("小票设置 without xt_dy") << Command::BillSettings << true << true << QStringList{"sy_dd"}
+                                               << Command::None << kNoRight;
+        QTest::newRow("结账 without a table") << Command::Checkout << false << false << all << Command::None << QString();
+        QTest::newRow("结账") << Command::Checkout << true << false << all << Command::Checkout << QString();
+        QTest::newRow("账 单 without a table") << Command::BillDetails << false << false << all << Command::None
+                                             << QString();
+        QTest::newRow("▲ without a line") << Command::RaiseQuantity << true << false << all << Command::None << QString();
+        QTest::newRow("▼") << Command::LowerQuantity << true << true << all << Command::LowerQuantity << QString();
+        QTest::newRow("下 单 passes to its handler") << Command::PlaceOrder << false << false << QStringList()
+                                                   << Command::PlaceOrder << QString();
+    }
+    void buttonGuards()
+    {
+        QFETCH(Command, button);
+        QFETCH(bool, hasTable);
+        QFETCH(bool, hasLine);
+        QFETCH(QStringList, rights);
+        QFETCH(Command, command);
+        QFETCH(QString, refusal);
+        QCOMPARE(FrontDesk::decideButton(button, hasTable, hasLine, holding(rights)), (Decision{command, refusal}));
+    }
+
+    void switchesTurnButtonsOff_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<Command>("button");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("赠送 with zscz") << "zscz" << Command::Gift << true << true;
+        QTest::newRow("赠送 without zscz") << "zscz" << Command::Gift << false << false;
+        QTest::newRow("改 价 with updj") << "updj" << Command::Reprice << true << true;
+        QTest::newRow("改 价 without updj") << "updj" << Command::Reprice << false << false;
+        QTest::newRow("选 台 in fast-food mode") << "fastmode" << Command::SelectTables << true << false;
+        QTest::newRow("选 台 otherwise") << "fastmode" << Command::SelectTables << false << true;
+    }
+    void switchesTurnButtonsOff()
+    {
+        QFETCH(QString, code);
+        QFETCH(Command, button);
+        QFETCH(bool, on);
+        QFETCH(bool, enabled);
+        DeskTill t;
+        QVERIFY(Switches(t.db.db()).write(code, code, on));
+        t.desk.start();
+        QCOMPARE(t.desk.enabled(button), enabled);
+        QVERIFY(t.desk.enabled(Command::Checkout));
+    }
+
+    // A click makes the table current and shown before it is decided on, with the operator's
+    // rights as the database holds them.
+    void clickReadsTheTableAndTheRights()
+    {
+        DeskTill t(QStringLiteral("002"));
+        QString shownTable;
+        FrontDesk::Facts facts;
+        connect(&t.desk, &FrontDesk::linesChanged, this, [&](const QString &table, const QList<OrderLine> &, qint64) {
+            shownTable = table;
+        });
+        connect(&t.desk, &FrontDesk::factsChanged, this, [&](const FrontDesk::Facts &f) { facts = f; });
+
+        QCOMPARE(t.desk.click(QStringLiteral("A01")), (Decision{Command::OpenTable, {}}));
+        t.db->exec(QStringLiteral("update passxm set qx = :n where BH = '002' and xmbh = 'sy_kd'"), {{"n", false}});
+        QCOMPARE(t.desk.click(QStringLiteral("A01")), (Decision{Command::None, kNoRight}));
+        QCOMPARE(t.desk.click(demo::A02.number), Decision());
+        QCOMPARE(t.desk.table(), demo::A02.number);
+        QCOMPARE(shownTable, demo::A02.number);
+        QCOMPARE(facts.table, QStringLiteral("T-A02"));
+        QCOMPARE(facts.guests, QStringLiteral("3 人"));
+        QCOMPARE(t.desk.choose(Command::Checkout), (Decision{Command::Checkout, {}}));
+        QCOMPARE(t.desk.currentState(), std::optional<TableState>(TableState::Ordering));
+    }
+
+    // The map is read again within a watch after another till's change, and only then.
+    void anotherTillsChangeIsSeen()
+    {
+        DeskTill t;
+        int changes = 0;
+        QHash<QString, TableState> states;
+        connect(&t.desk, &FrontDesk::mapChanged, this, [&](const QHash<QString, TableState> &s, const StatusCounts &) {
+            ++changes;
+            states = s;
+        });
+        t.desk.watch();
+        QCOMPARE(changes, 1);
+        QCOMPARE(states.value(demo::A02.number), TableState::Ordering);
+        t.openOnAnotherTill(QStringLiteral("A01"));
+        t.desk.watch();
+        QCOMPARE(changes, 2);
+        QCOMPARE(states.value(QStringLiteral("A01")), TableState::Occupied);
+        // Where the engine keeps a change stamp, a watch with nothing changed reads nothing.
+        if (t.db->changeStamp() != -1) {
+            t.desk.watch();
+            QCOMPARE(changes, 2);
+        }
+    }
+};
+
+CY_TEST_MAIN(TestFrontDesk)
+#include "tst_frontdesk.moc"

@@ -1,0 +1,86 @@
+// The program's message boxes: Qt's own buttons in Chinese, a box over the window in front, and
+// a notice (a bill that could not be printed) that waits for the box open now instead of opening
+// on the same spot at the same time.
+
+#include "fixtures/uihelpers.h"
+
+#include "widgets/messages.h"
+#include "widgets/programstart.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace cy;
+
+namespace {
+
+QMessageBox *noticeShowing(const QString &text)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible() && box->text() == text)
+            return box;
+    return nullptr;
+}
+
+} // namespace
+
+class TestMessages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void standardButtonsSpeakChinese()
+    {
+        QVERIFY(useChineseTranslations());
+        QMessageBox box(QMessageBox::Question, QStringLiteral("程序运行确认"), QStringLiteral("？"),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok | QMessageBox::Cancel);
+        QCOMPARE(box.button(QMessageBox::Yes)->text().remove(QLatin1Char('&')).left(1), QStringLiteral("是"));
+        QCOMPARE(box.button(QMessageBox::No)->text().remove(QLatin1Char('&')).left(1), QStringLiteral("否"));
+        QCOMPARE(box.button(QMessageBox::Ok)->text().remove(QLatin1Char('&')).left(2), QStringLiteral("确定"));
+        QCOMPARE(box.button(QMessageBox::Cancel)->text().remove(QLatin1Char('&')).left(2), QStringLiteral("取消"));
+    }
+
+    void boxOpensOverTheModalWindowInFront()
+    {
+        QtMessages messages;
+        QDialog front;
+        front.setWindowFlag(Qt::WindowStaysOnTopHint);
+        bool checked = false;
+        cy::test::onModal<QDialog>([&](QDialog *) {
+            cy::test::onModal<QMessageBox>([&](QMessageBox *box) {
+                QCOMPARE(box->parentWidget(), &front);
+                QVERIFY(box->windowFlags() & Qt::WindowStaysOnTopHint);
+                checked = true;
+                box->accept();
+            });
+            messages.info(QStringLiteral("输入的用户口令不对!请重新输入。"));
+            front.accept();
+        });
+        front.exec();
+        QVERIFY(checked);
+    }
+
+    void noticeWaitsForTheBoxOpenNow()
+    {
+        QtMessages messages;
+        const QString notice = QStringLiteral("账单没有打印出来：没有安装打印机，账单没有打印。");
+        bool shownMeanwhile = true;
+        cy::test::onModal<QMessageBox>([&](QMessageBox *success) {
+            messages.notify(notice);
+            QTest::qWait(600);
+            shownMeanwhile = noticeShowing(notice);
+            success->accept();
+        });
+        messages.info(QStringLiteral("结账成功！"));
+        QVERIFY(!shownMeanwhile);
+        QTRY_VERIFY(noticeShowing(notice));
+        noticeShowing(notice)->close();
+    }
+};
+
+QTEST_MAIN(TestMessages)
+#include "tst_messages.moc"
