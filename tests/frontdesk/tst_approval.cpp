@@ -64,7 +64,9 @@ private slots:
         } else {
             QCOMPARE(messages.texts(), QStringList{message});
             QVERIFY(w.isVisible());
-            QCOMPARE(w.approver().number, QString());
+            QVERIFY(!w.approval());
+            // The refused password is not left for the next attempt.
+            QCOMPARE(w.passwordField()->text(), QString());
         }
     }
 

@@ -102,8 +102,8 @@ private slots:
         QCOMPARE(t.printed.size(), 1);
         QCOMPARE(t.printed[0].titleKind, QStringLiteral("jz"));
         QCOMPARE(t.printed[0].lines.size(), 4);
-        QCOMPARE(t.printed[0].cashTendered, QStringLiteral("200"));
-        QCOMPARE(t.printed[0].change, QStringLiteral("62.00"));
+        QCOMPARE(t.printed[0].cashTendered, Decimal(200));
+        QCOMPARE(t.printed[0].change, Decimal(62));
         QCOMPARE(Rows::toDecimal(t.db->scalar(QStringLiteral("select ssje from jzjl"))), Decimal(138));
     }
 
@@ -155,11 +155,14 @@ private slots:
                 QTest::mouseClick(approval->findChild<QPushButton *>(QStringLiteral("ok")), Qt::LeftButton);
             });
             QTest::mouseClick(zk->findChild<QPushButton *>(QStringLiteral("ok")), Qt::LeftButton);
-            QCOMPARE(zk->actingOperator(), QStringLiteral("001"));
+            QVERIFY(zk->approval());
+            QCOMPARE(zk->approval()->approver().number, QStringLiteral("001"));
             QTest::mouseClick(zk->findChild<QPushButton *>(QStringLiteral("ok")), Qt::LeftButton);
         });
         w->openDiscount();
-        QCOMPARE(t.messages.texts(), QStringList{QStringLiteral("你输入的折率超出权限，请重新录入。")});
+        // The cashier is told who approved before confirming again.
+        QCOMPARE(t.messages.texts(), (QStringList{QStringLiteral("你输入的折率超出权限，请重新录入。"),
+                                                  QStringLiteral("已由操作员 系统管理员 授权，请再按“确定”。")}));
         QCOMPARE(text(w.get(), "settlement"), QStringLiteral("110.40"));
         QCOMPARE(text(w.get(), "concession"), QStringLiteral("27.60"));
         w->findChild<QLineEdit *>(QStringLiteral("cash"))->setText(QStringLiteral("110.40"));
@@ -253,9 +256,9 @@ private slots:
         const Bill bill;
         std::unique_ptr<QDialog> w;
         if (discount)
-            w = std::make_unique<TFormzk>(t.db.db(), checkout, t.messages, bill, Payment(), QStringLiteral("001"));
+            w = std::make_unique<TFormzk>(t.db.db(), checkout, t.messages, bill, Adjustment());
         else
-            w = std::make_unique<TFormml>(t.db.db(), checkout, t.messages, bill, QStringLiteral("001"));
+            w = std::make_unique<TFormml>(t.db.db(), checkout, t.messages, bill);
         w->show();
         onModal<QDialog>([typed, confirmed](QDialog *keypad) {
             QCOMPARE(keypad->objectName(), QStringLiteral("TFormszjp2"));

@@ -54,11 +54,11 @@ BillPrintData sampleBill(const QString &titleKind = QStringLiteral("jz"))
     b.lines = {{QStringLiteral("宫保鸡丁"), Decimal(28), Decimal(2), Decimal(56)},
                {QStringLiteral("秘制香辣蟹配手工面特大份"), *Decimal::parse(QStringLiteral("8.5")),
                 *Decimal::parse(QStringLiteral("1.5")), *Decimal::parse(QStringLiteral("12.75"))}};
-    b.amountDue = QStringLiteral("68.75");
-    b.concession = QStringLiteral("0.00");
-    b.settlement = QStringLiteral("68.75");
-    b.cashTendered = QStringLiteral("100");
-    b.change = QStringLiteral("31.25");
+    b.amountDue = *Decimal::parse(QStringLiteral("68.75"));
+    b.concession = Decimal();
+    b.settlement = *Decimal::parse(QStringLiteral("68.75"));
+    b.cashTendered = Decimal(100);
+    b.change = *Decimal::parse(QStringLiteral("31.25"));
     b.printedAt = QDateTime(QDate(2024, 3, 5), QTime(8, 5, 9));
     return b;
 }
@@ -119,7 +119,7 @@ QList<Step> billSteps(bool mm80, const BillPrintData &b, const BillSettings &s, 
         {kHei, foot, eq26, 25},
         {kHei, foot, QStringLiteral("合计:68.75元"), 25},
         {kHei, foot, QStringLiteral("优惠:0.00元"), 25},
-        {kHei, foot, QStringLiteral("应收:68.75元 实收:100元"), 25},
+        {kHei, foot, QStringLiteral("应收:68.75元 实收:100.00元"), 25},
         {kHei, foot, QStringLiteral("找零:31.25元"), 25},
         {kHei, foot, eq26, 25},
         {kHei, foot, s.footer1, 25},

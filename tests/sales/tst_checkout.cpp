@@ -122,30 +122,82 @@ private slots:
         Floor f;
         CheckoutService s(f.db.db(), f.clock, f.session);
         Bill bill = s.prepare(QStringLiteral("A02")); // 138.00, of which 30.00 beer that allows no discount
-        Payment shown;
-        shown.settlement = bill.amountDue;
-        Payment all = s.discount(bill, 80, true, QStringLiteral("001"), shown);
-        QCOMPARE(all.settlement.toString(), QStringLiteral("110.40"));
-        QCOMPARE(all.concession.toString(), QStringLiteral("27.60"));
-        QCOMPARE(all.discountRate, Decimal(80));
+        const Adjustment none = CheckoutService::noAdjustment(bill);
+        QCOMPARE(none.settlement(), bill.amountDue);
+        const Adjustment all = s.discount(bill, 80, true, none);
+        QCOMPARE(all.settlement().toString(), QStringLiteral("110.40"));
+        QCOMPARE(all.concession().toString(), QStringLiteral("27.60"));
+        QCOMPARE(all.discountRate(), Decimal(80));
         // The last one wins: a round-off starts again from the amount due.
-        Payment off = s.roundOff(bill, dec("0.5"), QStringLiteral("001"));
-        QCOMPARE(off.settlement.toString(), QStringLiteral("137.50"));
-        QCOMPARE(off.concession.toString(), QStringLiteral("0.50"));
-        QCOMPARE(off.discountRate, Decimal());
+        const Adjustment off = s.roundOff(bill, dec("0.5"));
+        QCOMPARE(off.settlement().toString(), QStringLiteral("137.50"));
+        QCOMPARE(off.concession().toString(), QStringLiteral("0.50"));
+        QCOMPARE(off.discountRate(), Decimal());
         // Rate 0 on every item changes nothing; on the discountable dishes it gives them away.
-        QCOMPARE(s.discount(bill, 0, true, QStringLiteral("001"), off).settlement.toString(), QStringLiteral("137.50"));
-        Payment some = s.discount(bill, 0, false, QStringLiteral("001"), shown);
-        QCOMPARE(some.concession.toString(), QStringLiteral("108.00"));
-        QCOMPARE(some.settlement.toString(), QStringLiteral("30.00"));
-        QCOMPARE(s.discount(bill, 90, false, QStringLiteral("001"), shown).settlement.toString(), QStringLiteral("127.20"));
+        QCOMPARE(s.discount(bill, 0, true, off).settlement().toString(), QStringLiteral("137.50"));
+        const Adjustment some = s.discount(bill, 0, false, none);
+        QCOMPARE(some.concession().toString(), QStringLiteral("108.00"));
+        QCOMPARE(some.settlement().toString(), QStringLiteral("30.00"));
+        QCOMPARE(s.discount(bill, 90, false, none).settlement().toString(), QStringLiteral("127.20"));
 
-        // The cashier 002 may go down to 90 % and round off up to 5.00.
-        QCOMPARE(refusal([&] { s.discount(bill, 80, true, QStringLiteral("002"), shown); }), QStringLiteral("你输入的折率超出权限，请重新录入。"));
-        QCOMPARE(refusal([&] { s.discount(bill, 90, true, QStringLiteral("002"), shown); }), QString());
-        QCOMPARE(refusal([&] { s.roundOff(bill, dec("5.01"), QStringLiteral("002")); }), QStringLiteral("你输入的抹零金额超出权限，请重新录入。"));
-        QCOMPARE(refusal([&] { s.roundOff(bill, dec("5"), QStringLiteral("002")); }), QString());
-        QCOMPARE(refusal([&] { s.roundOff(bill, dec("1"), QStringLiteral("999")); }), QStringLiteral("你无此操作权限。"));
+        // The cashier 002 may go down to 90 % and round off up to 5.00; an approval by the manager
+        // covers more; an operator the house does not know may do nothing.
+        Floor cashierFloor(QStringLiteral("002"));
+        CheckoutService cashier(f.db.db(), f.clock, cashierFloor.session);
+        QCOMPARE(refusal([&] { cashier.discount(bill, 80, true, none); }), QStringLiteral("你输入的折率超出权限，请重新录入。"));
+        QCOMPARE(refusal([&] { cashier.discount(bill, 90, true, none); }), QString());
+        QCOMPARE(refusal([&] { cashier.roundOff(bill, dec("5.01")); }), QStringLiteral("你输入的抹零金额超出权限，请重新录入。"));
+        QCOMPARE(refusal([&] { cashier.roundOff(bill, dec("5")); }), QString());
+        const auto manager = OperatorService(f.db.db()).approve(QStringLiteral("001"), QStringLiteral("系统管理员"), QStringLiteral("947"));
+        QVERIFY(manager);
+        QCOMPARE(cashier.discount(bill, 80, true, none, manager).authorisedBy(), QStringLiteral("001"));
+        Session stranger;
+        stranger.setOperator(Operator{QStringLiteral("999"), QStringLiteral("路人")});
+        QCOMPARE(refusal([&] { CheckoutService(f.db.db(), f.clock, stranger).roundOff(bill, dec("1")); }), QStringLiteral("你无此操作权限。"));
+        // Without the switch there is no discount at all.
+        f.db->exec(QStringLiteral("update xmcs set xs = :n where xmbh = 'zkgn'"), {{"n", false}});
+        QCOMPARE(refusal([&] { s.discount(bill, 90, true, none); }), QStringLiteral("收银结账时不允许折扣操作。"));
+    }
+
+    // Whatever a caller passes, a bill is never settled below what an authorised operator allowed
+    // as the settlement finds it: a settlement amount lowered by hand, an approval whose
+    // approver's limit was lowered since, no approval where one is needed; nothing is written.
+    void noCallSettlesBelowWhatWasAllowed()
+    {
+        Floor f(QStringLiteral("002")); // a cashier: 90 % at the least
+        CheckoutService s(f.db.db(), f.clock, f.session);
+        const Bill bill = s.prepare(QStringLiteral("A02"));
+        Payment lowered = cash(bill, "200");
+        lowered.settlement = dec("100");
+        QCOMPARE(refusal([&] { s.settle(bill, lowered); }), QStringLiteral("结算金额与账单不符，请重新结账。"));
+
+        const auto manager = OperatorService(f.db.db()).approve(QStringLiteral("001"), QStringLiteral("系统管理员"), QStringLiteral("947"));
+        const Adjustment half = s.discount(bill, 50, true, CheckoutService::noAdjustment(bill), manager);
+        QCOMPARE(half.settlement(), Decimal(69));
+        f.db->exec(QStringLiteral("update yhb set dzdx = :d where BH = '001'"), {{"d", QVariant::fromValue(Decimal(60))}});
+        Payment approved = cash(bill, "200");
+        approved.adjustment = half;
+        approved.settlement = half.settlement();
+        QCOMPARE(refusal([&] { s.settle(bill, approved); }), QStringLiteral("你输入的折率超出权限，请重新录入。"));
+        QCOMPARE(refusal([&] { s.settleOnCredit(bill, approved, QString(), false); }), QStringLiteral("你输入的折率超出权限，请重新录入。"));
+
+        QVERIFY(!OperatorService(f.db.db()).approve(QStringLiteral("001"), QStringLiteral("系统管理员"), QStringLiteral("000")));
+        QCOMPARE(refusal([&] { s.discount(bill, 50, true, CheckoutService::noAdjustment(bill)); }),
+                 QStringLiteral("你输入的折率超出权限，请重新录入。"));
+        // A free settlement needs an approver holding its right, and the switch.
+        QCOMPARE(refusal([&] {
+                     OperatorService(f.db.db()).approve(QStringLiteral("002"), QStringLiteral("收银员小李"), QStringLiteral("123"),
+                                                        ApprovalPurpose::FreeOfCharge);
+                 }),
+                 QStringLiteral("你没有该项操作的权限。"));
+        f.db->exec(QStringLiteral("update xmcs set xs = :n where xmbh = 'mdmode'"), {{"n", false}});
+        const auto free = OperatorService(f.db.db()).approve(QStringLiteral("001"), QStringLiteral("系统管理员"),
+                                                             QStringLiteral("947"), ApprovalPurpose::FreeOfCharge);
+        QVERIFY(free);
+        QCOMPARE(refusal([&] { s.settleFree(bill, cash(bill, "0"), *free); }), QStringLiteral("收银结账时不允许免单操作。"));
+
+        QCOMPARE(f.count(QStringLiteral("select count(*) from jzjl")), qint64(0));
+        QCOMPARE(f.status(QStringLiteral("A02")), QStringLiteral("3"));
     }
 
     void ordinarySettlement()
@@ -285,7 +337,9 @@ private slots:
                    {{"d", QVariant::fromValue(*Decimal::parse(perPoint))}, {"e", earns}});
         CheckoutService s(f.db.db(), f.clock, f.session);
         const Bill bill = s.prepare(QStringLiteral("A02")); // 138.00
-        Payment p = s.roundOff(bill, dec("38.10"), QStringLiteral("001"));
+        Payment p;
+        p.adjustment = s.roundOff(bill, dec("38.10"));
+        p.settlement = p.adjustment.settlement();
         QCOMPARE(p.settlement.toString(), QStringLiteral("99.90"));
         p.cash = Decimal(100);
         p.member = true;
@@ -340,11 +394,15 @@ private slots:
         Payment p;
         p.settlement = bill.amountDue;
         p.customerName = QStringLiteral("普通客户");
-        const Operator cashier = *OperatorService(f.db.db()).findByNumber(QStringLiteral("002"));
-        const Operator manager = *OperatorService(f.db.db()).findByNumber(QStringLiteral("001"));
-        QCOMPARE(refusal([&] { s.settleFree(bill, p, cashier); }), QStringLiteral("你没有该项操作的权限。"));
+        const auto manager = OperatorService(f.db.db()).approve(QStringLiteral("001"), QStringLiteral("系统管理员"),
+                                                                QStringLiteral("947"), ApprovalPurpose::FreeOfCharge);
+        QVERIFY(manager);
+        // The approver's right is looked at again when the bill is written.
+        f.db->exec(QStringLiteral("update passxm set qx = :n where BH = '001' and xmbh = 'jzmd'"), {{"n", false}});
+        QCOMPARE(refusal([&] { s.settleFree(bill, p, *manager); }), QStringLiteral("你没有该项操作的权限。"));
         QCOMPARE(f.count(QStringLiteral("select count(*) from jzjl")), qint64(0));
-        s.settleFree(bill, p, manager);
+        f.db->exec(QStringLiteral("update passxm set qx = :y where BH = '001' and xmbh = 'jzmd'"), {{"y", true}});
+        s.settleFree(bill, p, *manager);
         QCOMPARE(Rows::toText(f.db->scalar(QStringLiteral("select jsfs from jzjl"))), QStringLiteral("2"));
         QCOMPARE(f.count(QStringLiteral("select count(*) from xfjl where sfzs = false")), qint64(0));
         QCOMPARE(f.count(QStringLiteral("select count(*) from xfjl")), qint64(3));
