@@ -79,15 +79,14 @@ void BM_MapRefreshAfterChange(benchmark::State &state)
     cy::TableMapService map(*r.db, r.clock);
     cy::Database other(r.db->config());
     other.open();
-    QHash<QString, QString> statuses;
-    cy::StatusCounts counts;
+    cy::MapUpdate update;
     int flip = 0;
     for (auto _ : state) {
         state.PauseTiming();
         other.exec(QStringLiteral("update ctdw set ct_zt = :zt where ct_th = 'T001'"), {{"zt", QString::number(flip++ % 2 ? 0 : 2)}});
         state.ResumeTiming();
-        map.refresh(statuses, counts);
-        benchmark::DoNotOptimize(counts);
+        map.refresh(update);
+        benchmark::DoNotOptimize(update.counts);
     }
 }
 BENCHMARK(BM_MapRefreshAfterChange)->Unit(benchmark::kMicrosecond);
@@ -97,11 +96,10 @@ void BM_MapRefreshUnchanged(benchmark::State &state)
 {
     Restaurant &r = restaurant();
     cy::TableMapService map(*r.db, r.clock);
-    QHash<QString, QString> statuses;
-    cy::StatusCounts counts;
-    map.refresh(statuses, counts);
+    cy::MapUpdate update;
+    map.refresh(update);
     for (auto _ : state)
-        benchmark::DoNotOptimize(map.refresh(statuses, counts));
+        benchmark::DoNotOptimize(map.refresh(update));
 }
 BENCHMARK(BM_MapRefreshUnchanged)->Unit(benchmark::kMicrosecond);
 

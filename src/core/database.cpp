@@ -454,8 +454,16 @@ namespace {
 struct RowsTextRow : Database::TextRow
 {
     const Rows *rows = nullptr;
+    mutable QList<QByteArray> utf8;
     int columns() const override { return rows->columnCount(); }
     QString text(int column) const override { return rows->text(column); }
+    QByteArrayView bytes(int column) const override
+    {
+        if (utf8.size() <= column)
+            utf8.resize(column + 1);
+        utf8[column] = rows->text(column).toUtf8();
+        return utf8[column];
+    }
 };
 
 struct SqliteTextRow : Database::TextRow
@@ -467,6 +475,11 @@ struct SqliteTextRow : Database::TextRow
     {
         const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
         return t ? QString::fromUtf8(t, sqlite3_column_bytes(stmt, column)) : QString();
+    }
+    QByteArrayView bytes(int column) const override
+    {
+        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+        return t ? QByteArrayView(t, sqlite3_column_bytes(stmt, column)) : QByteArrayView();
     }
 };
 

@@ -9,6 +9,7 @@
 
 #include "errors.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -100,6 +101,8 @@ public:
         virtual ~TextRow() = default;
         virtual int columns() const = 0;
         virtual QString text(int column) const = 0;
+        // The value's UTF-8 bytes, valid until the next row: to compare without making a string.
+        virtual QByteArrayView bytes(int column) const = 0;
     };
     void eachRow(const QString &sql, const Params &params, const std::function<void(const TextRow &)> &fn);
 

@@ -230,10 +230,14 @@ void TableMapView::layoutButtons()
     m_canvas->resize(m_area->viewport()->width(), rows * stepY + 10);
 }
 
-void TableMapView::showStates(const QHash<QString, TableState> &states)
+void TableMapView::showStates(const QHash<QString, TableState> &states, const StatusCounts &, bool whole)
 {
+    // Only the buttons whose table changed are touched.
     for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it) {
-        const TableState s = states.value(it.key(), TableState::Unknown);
+        const auto state = states.constFind(it.key());
+        if (state == states.cend() && !whole)
+            continue;
+        const TableState s = state == states.cend() ? TableState::Unknown : *state;
         it.value()->setIcon(badges::icon(s));
         it.value()->setToolTip(it.key() + QLatin1Char(' ') + badges::word(s));
     }

@@ -55,7 +55,8 @@ private:
     enum class Look { Tab, Filter, Search };
     void fill(const QList<TableEntry> &tables, Look look, TableState badge = TableState::Unknown);
     void layoutButtons();
-    void showStates(const QHash<QString, TableState> &states);
+    // Shows the tables' new states; when `whole`, a table not among them is unknown.
+    void showStates(const QHash<QString, TableState> &states, const StatusCounts &counts, bool whole);
     void showRoomLine(const RoomType *type);
     void toggle(QFrame *panel);
     void buildRoomLine(QWidget *line);

@@ -149,7 +149,7 @@ void Tqtyyform::connectDesk()
     connect(m_desk, &FrontDesk::groupChanged, m_order, &OrderPanel::showGroup);
     connect(m_desk, &FrontDesk::factsChanged, m_info, &InfoPanel::showFacts);
     connect(m_desk, &FrontDesk::mapChanged, m_counts,
-            [this](const QHash<QString, TableState> &, const StatusCounts &counts) { m_counts->showCounts(counts); });
+            [this](const QHash<QString, TableState> &, const StatusCounts &counts, bool) { m_counts->showCounts(counts); });
     connect(m_desk, &FrontDesk::countsChanged, m_counts, &StatusCountPanel::showCounts);
     connect(m_desk, &FrontDesk::countsUnreadable, m_counts, &StatusCountPanel::showUnreadable);
     connect(m_desk, &FrontDesk::refreshFailed, this, [this](const QString &text) { statusBar()->showMessage(text, 10000); });

@@ -404,15 +404,14 @@ void FrontDesk::emitMap(bool hideGroup)
 {
     if (hideGroup)
         emit groupChanged(std::nullopt);
-    QHash<QString, QString> codes;
-    StatusCounts counts;
-    if (!m_map->refresh(codes, counts))
+    MapUpdate update;
+    if (!m_map->refresh(update))
         return; // nothing changed since the last refresh
     QHash<QString, TableState> states;
-    states.reserve(codes.size());
-    for (auto it = codes.cbegin(); it != codes.cend(); ++it)
+    states.reserve(update.changed.size());
+    for (auto it = update.changed.cbegin(); it != update.changed.cend(); ++it)
         states.insert(it.key(), tableState(it.value()));
-    emit mapChanged(states, counts);
+    emit mapChanged(states, update.counts, update.whole);
 }
 
 void FrontDesk::refresh()

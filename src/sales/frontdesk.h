@@ -192,8 +192,9 @@ signals:
     void factsChanged(const FrontDesk::Facts &facts);
     // The current table's group; none hides the tree.
     void groupChanged(const std::optional<TableGroup> &group);
-    // The state of every table and the counts, after something changed.
-    void mapChanged(const QHash<QString, TableState> &states, const StatusCounts &counts);
+    // The tables whose state changed (every table when `whole`) and the counts, after something
+    // changed.
+    void mapChanged(const QHash<QString, TableState> &states, const StatusCounts &counts, bool whole);
     void countsChanged(const StatusCounts &counts);
     void countsUnreadable(const QString &error);
     // A refresh of the map or the profit posting failed; the text says why.

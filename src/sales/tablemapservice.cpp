@@ -86,14 +86,56 @@ StatusCounts TableMapService::countsOf(const QHash<QString, QString> &statuses)
     return c;
 }
 
-bool TableMapService::refresh(QHash<QString, QString> &statuses, StatusCounts &counts)
+bool TableMapService::refresh(MapUpdate &update)
 {
     reservationSweep();
     const qint64 stamp = m_db.changeStamp();
     if (stamp != -1 && stamp == m_readStamp)
         return false;
-    statuses = this->statuses();
-    counts = countsOf(statuses);
+    update = MapUpdate();
+    static const QString sql = QStringLiteral("select ct_th, ct_zt from ctdw order by ID");
+    // The rows come in the order of the last read: each is compared where it is.
+    qsizetype i = 0;
+    bool same = true;
+    m_db.eachRow(sql, {}, [&](const Database::TextRow &r) {
+        if (!same)
+            return;
+        if (i >= m_seen.size() || r.bytes(0) != m_seen[i].number) {
+            same = false;
+            return;
+        }
+        Seen &seen = m_seen[i++];
+        const QByteArrayView status = r.bytes(1);
+        if (status != seen.status) {
+            seen.status = status.toByteArray();
+            update.changed.insert(seen.text, QString::fromUtf8(seen.status));
+        }
+    });
+    if (!same || i != m_seen.size()) {
+        // Tables were added, removed or moved: read them all again.
+        m_seen.clear();
+        update.changed.clear();
+        update.whole = true;
+        m_db.eachRow(sql, {}, [&](const Database::TextRow &r) {
+            Seen s{r.bytes(0).toByteArray(), r.text(0), r.bytes(1).toByteArray()};
+            update.changed.insert(s.text, QString::fromUtf8(s.status));
+            m_seen.append(std::move(s));
+        });
+    }
+    for (const Seen &s : std::as_const(m_seen)) {
+        ++update.counts.total;
+        const QByteArray &z = s.status;
+        if (z == "0")
+            ++update.counts.idle;
+        else if (z == "1")
+            ++update.counts.reserved;
+        else if (z == "2")
+            ++update.counts.occupied;
+        else if (z == "3")
+            ++update.counts.ordering;
+        else if (z == "4")
+            ++update.counts.settled;
+    }
     m_readStamp = stamp;
     return true;
 }

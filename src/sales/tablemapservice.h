@@ -41,6 +41,16 @@ struct StatusCounts
     int total = 0;
 };
 
+// What a refresh of the map found: the tables whose status changed since the service's last
+// refresh (every table when `whole`: the first time, or after tables were added, removed or
+// reordered), and the counts of all tables.
+struct MapUpdate
+{
+    QHash<QString, QString> changed; // table number → status
+    bool whole = false;
+    StatusCounts counts;
+};
+
 // The information panel's facts of a table; "0" where a read failed.
 struct TableFacts
 {
@@ -76,10 +86,11 @@ public:
     StatusCounts counts(const QString &roomTypeCode = QString()) const;
     static StatusCounts countsOf(const QHash<QString, QString> &statuses);
 
-    // What a refresh of the map needs: the reservation sweep, then the status of every table and
-    // the counts. False when nothing can have changed since this service's last refresh (no
+    // What a refresh of the map needs: the reservation sweep, then the statuses that changed and
+    // the counts. The rows are compared with the last read where they are, without making a
+    // string of each. False when nothing can have changed since this service's last refresh (no
     // till wrote and no reservation fell due); the map then keeps what it shows.
-    bool refresh(QHash<QString, QString> &statuses, StatusCounts &counts);
+    bool refresh(MapUpdate &update);
 
     TableFacts facts(const QString &table) const;
     // The table's group, when it belongs to one.
@@ -112,6 +123,14 @@ private:
     qint64 m_sweptStamp = -1;   // the database's change stamp after the last sweep
     QDateTime m_nextSweepEvent; // when the next reservation enters the day ahead or passes
     qint64 m_readStamp = -1;    // the change stamp of the last refresh
+    // What the last refresh read, in the tables' order.
+    struct Seen
+    {
+        QByteArray number; // UTF-8, as the engine hands it
+        QString text;
+        QByteArray status;
+    };
+    QList<Seen> m_seen;
 };
 
 } // namespace cy

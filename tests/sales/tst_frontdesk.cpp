@@ -12,6 +12,8 @@
 #include "core/lookups.h"
 #include "core/switches.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QTest>
 
 using namespace cy;
@@ -232,22 +234,25 @@ private slots:
         DeskTill t;
         int changes = 0;
         QHash<QString, TableState> states;
-        connect(&t.desk, &FrontDesk::mapChanged, this, [&](const QHash<QString, TableState> &s, const StatusCounts &) {
+        QHash<QString, TableState> changed;
+        connect(&t.desk, &FrontDesk::mapChanged, this, [&](const QHash<QString, TableState> &s, const StatusCounts &, bool) {
             ++changes;
-            states = s;
+            changed = s;
+            states.insert(s);
         });
         t.desk.watch();
         QCOMPARE(changes, 1);
         QCOMPARE(states.value(demo::A02.number), TableState::Ordering);
+        // On a server the change is seen as soon as the server's notice of the commit arrives.
         t.openOnAnotherTill(QStringLiteral("A01"));
-        t.desk.watch();
+        for (QDeadlineTimer deadline(5000); changes < 2 && !deadline.hasExpired(); QThread::msleep(5))
+            t.desk.watch();
         QCOMPARE(changes, 2);
         QCOMPARE(states.value(QStringLiteral("A01")), TableState::Occupied);
-        // Where the engine keeps a change stamp, a watch with nothing changed reads nothing.
-        if (t.db->changeStamp() != -1) {
-            t.desk.watch();
-            QCOMPARE(changes, 2);
-        }
+        // Only what changed is handed on; a watch with nothing changed reads nothing.
+        QCOMPARE(changed.keys(), QStringList{QStringLiteral("A01")});
+        t.desk.watch();
+        QCOMPARE(changes, 2);
     }
 };
 

@@ -93,31 +93,41 @@ private slots:
         TableMapService map(f.db.db(), f.clock);
         QHash<QString, QString> statuses;
         StatusCounts counts;
-        QVERIFY(map.refresh(statuses, counts));
+        MapUpdate update;
+        // Every refresh hands on the changes; `statuses` keeps the whole map as a window would.
+        auto refresh = [&] {
+            if (!map.refresh(update))
+                return false;
+            statuses.insert(update.changed);
+            counts = update.counts;
+            return true;
+        };
+        QVERIFY(refresh());
+        QVERIFY(update.whole);
         QCOMPARE(counts.ordering, 3);
         // Nothing written anywhere: nothing to read.
-        QVERIFY(!map.refresh(statuses, counts));
+        QVERIFY(!refresh());
         // Another till opens a table: a refresh shows it (on a server as soon as the server's
         // notice of the commit arrives).
         auto other = f.db.openSecond();
         Lookups(*other).setStatus(QStringLiteral("A01"), QStringLiteral("2"));
         bool seen = false;
         for (QDeadlineTimer deadline(5000); !seen && !deadline.hasExpired(); QThread::msleep(seen ? 0 : 5))
-            seen = map.refresh(statuses, counts);
+            seen = refresh();
         QVERIFY(seen);
         QCOMPARE(statuses.value(QStringLiteral("A01")), QStringLiteral("2"));
         QCOMPARE(counts.occupied, 2);
         // This till's own write is seen too.
         Lookups(f.db.db()).setStatus(QStringLiteral("A01"), QStringLiteral("0"));
-        QVERIFY(map.refresh(statuses, counts));
+        QVERIFY(refresh());
         QCOMPARE(statuses.value(QStringLiteral("A01")), QStringLiteral("0"));
         // A reservation falling due with time alone is swept in.
         f.db->exec(QStringLiteral("insert into ctydgl (ct_th, ydsj) values ('A10', :at)"), {{"at", f.clock.now().addSecs(30 * 3600)}});
-        QVERIFY(map.refresh(statuses, counts));
+        QVERIFY(refresh());
         QCOMPARE(statuses.value(QStringLiteral("A10")), QStringLiteral("0"));
-        QVERIFY(!map.refresh(statuses, counts));
+        QVERIFY(!refresh());
         f.clock.advanceSecs(7 * 3600);
-        QVERIFY(map.refresh(statuses, counts));
+        QVERIFY(refresh());
         QCOMPARE(statuses.value(QStringLiteral("A10")), QStringLiteral("1"));
     }
 
