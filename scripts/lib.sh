@@ -33,14 +33,13 @@ install_packages() {
   fi
 }
 
+# Configures (again, which is quick when nothing changed) with the given CMake options and builds.
 build_project() {
   local jobs
   jobs="$(nproc 2>/dev/null || echo 2)"
   [ "$jobs" -gt 2 ] || jobs=2
-  if [ ! -f "$BUILD/build.ninja" ]; then
-    echo "== Configuring in $BUILD"
-    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  fi
+  echo "== Configuring in $BUILD"
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   echo "== Building"
   cmake --build "$BUILD" -j"$jobs"
 }

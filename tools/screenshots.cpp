@@ -116,8 +116,8 @@ int main(int argc, char *argv[])
         session.setSettlementMark(QStringLiteral("jz"));
         const cy::BillPrintData data = checkout.printData();
         for (const auto &[paper, mm] : {std::make_pair(cy::BillPaper::Mm58, 58), std::make_pair(cy::BillPaper::Mm80, 80)}) {
-            const QString file = g_out.filePath(QStringLiteral("bill-%1.pdf").arg(mm));
-            cy::PdfPrintDevice device(file, mm, 0, 203);
+            const QString pdf = g_out.filePath(QStringLiteral("bill-%1.pdf").arg(mm));
+            cy::PdfPrintDevice device(pdf, mm, 0, 203);
             cy::BillSettings settings;
             settings.header = QStringLiteral("青樾餐厅（示范店）");
             settings.footer1 = QStringLiteral("谢谢惠顾，欢迎再次光临");
@@ -125,7 +125,7 @@ int main(int argc, char *argv[])
             const QString error = cy::BillPrinter::print(device, QString(), [&](cy::PrintDevice &d) {
                 cy::BillPrinter::drawBill(d, data, settings, paper);
             });
-            std::printf("%s %s\n", qPrintable(file), qPrintable(error));
+            std::printf("%s %s\n", qPrintable(pdf), qPrintable(error));
         }
     }
     {

@@ -487,7 +487,12 @@ struct SqliteTextRow : Database::TextRow
 
 void Database::eachRow(const QString &sql, const Params &params, const std::function<void(const TextRow &)> &fn)
 {
-    if (!isSqlite()) {
+#ifdef CY_DIRECT_SQLITE
+    const bool direct = isSqlite();
+#else
+    const bool direct = false; // the Qt driver uses another SQLite library than the one linked here
+#endif
+    if (!direct) {
         Rows r = query(sql, params);
         RowsTextRow row;
         row.rows = &r;

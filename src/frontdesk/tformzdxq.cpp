@@ -64,7 +64,7 @@ TFormzdxq::TFormzdxq(Database &db, const Clock &clock, Messages &messages, const
                      const QString &table, QWidget *parent, PrintDeviceFactory printers)
     : QDialog(parent), m_db(db), m_clock(clock), m_messages(messages),
       m_iniFile(paths.file(QStringLiteral("text/dyj.ini"))), m_table(table.trimmed()),
-      m_printers(printers ? std::move(printers) : PrintDeviceFactory(&BillPrinter::systemDevice))
+      m_printers(printers ? std::move(printers) : PrintDeviceFactory(&systemPrintDevice))
 {
     setWindowTitle(QStringLiteral("账单详情"));
     setObjectName(QStringLiteral("TFormzdxq"));

@@ -11,6 +11,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 namespace cy {
 
 // A device is used by one thread at a time (the bill job makes its own device on its worker
@@ -95,5 +98,11 @@ private:
     QString m_error;
     bool m_active = false;
 };
+
+// Makes the device a print goes through: the system's print queues in the programs, a recording
+// or PDF device in tests. Called on the thread that prints.
+using PrintDeviceFactory = std::function<std::unique_ptr<PrintDevice>()>;
+// The system's print queues.
+std::unique_ptr<PrintDevice> systemPrintDevice();
 
 } // namespace cy

@@ -150,4 +150,9 @@ QSize QtPrintDevice::measureText(const PrintFont &font, const QString &text) con
     return CanvasPainter::measure(font, text, m_printer.get());
 }
 
+std::unique_ptr<PrintDevice> systemPrintDevice()
+{
+    return std::make_unique<QtPrintDevice>();
+}
+
 } // namespace cy

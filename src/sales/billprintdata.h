@@ -4,6 +4,7 @@
 // print job works on this copy only, on its own thread, while the checkout goes on.
 
 #include "core/decimal.h"
+#include "print/billsettings.h"
 
 #include <QDateTime>
 #include <QList>
@@ -40,20 +41,6 @@ struct BillPrintData
     Decimal change;
 
     QDateTime printedAt;
-};
-
-// The bill's header and footer lines and paper, from text/dyj.ini, section "dyj".
-struct BillSettings
-{
-    QString header;  // "bt"
-    QString footer1; // "zj_1"
-    QString footer2; // "zj_2"
-    QString paper;   // "cc": "58", "80" or "pos"; anything but 58 and 80 prints nothing
-
-    static BillSettings read(const QString &iniFile);
-    // False when the file could not be written.
-    bool write(const QString &iniFile) const;
-    bool prints() const { return paper == QLatin1String("58") || paper == QLatin1String("80"); }
 };
 
 } // namespace cy

@@ -250,9 +250,4 @@ QString BillPrinter::dateTimeText(const QDateTime &t)
     return t.toString(QStringLiteral("yyyy/M/d H:mm:ss"));
 }
 
-std::unique_ptr<PrintDevice> BillPrinter::systemDevice()
-{
-    return std::make_unique<QtPrintDevice>();
-}
-
 } // namespace cy

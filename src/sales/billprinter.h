@@ -6,6 +6,7 @@
 #include "billprintdata.h"
 
 #include "core/decimal.h"
+#include "print/printdevice.h"
 
 #include <QDateTime>
 #include <QList>
@@ -18,10 +19,6 @@ namespace cy {
 
 class Database;
 class PrintDevice;
-
-// Makes the device a print goes through: the system's print queues in the programs, a recording
-// or PDF device in tests. Called on the thread that prints.
-using PrintDeviceFactory = std::function<std::unique_ptr<PrintDevice>()>;
 
 enum class BillPaper { Mm58, Mm80 };
 
@@ -66,8 +63,6 @@ public:
     // "2024/3/5 8:05:09".
     static QString dateTimeText(const QDateTime &t);
 
-    // The devices of the programs: the operating system's print queues.
-    static std::unique_ptr<PrintDevice> systemDevice();
 };
 
 } // namespace cy

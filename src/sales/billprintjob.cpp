@@ -8,7 +8,7 @@ namespace cy {
 
 BillPrintJob::BillPrintJob(BillPrintData bill, BillSettings settings, QString printer, PrintDeviceFactory devices)
     : m_bill(std::move(bill)), m_settings(std::move(settings)), m_printer(std::move(printer)),
-      m_devices(devices ? std::move(devices) : PrintDeviceFactory(&BillPrinter::systemDevice))
+      m_devices(devices ? std::move(devices) : PrintDeviceFactory(&systemPrintDevice))
 {
 }
 

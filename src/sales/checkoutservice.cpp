@@ -424,12 +424,13 @@ SettledBill CheckoutService::write(const Bill &bill, const Payment &payment, Set
     m_db.exec(QStringLiteral("delete from xdjl where ct_th in ") + inList(tables, clear), clear);
     if (!bill.lines.isEmpty()) {
         Params ids;
-        QStringList names;
+        QStringList placeholders;
         for (const OrderLine &l : bill.lines) {
-            names << QStringLiteral(":id%1").arg(ids.size());
+            placeholders << QStringLiteral(":id%1").arg(ids.size());
             ids.append({QStringLiteral("id%1").arg(ids.size()), l.id});
         }
-        const int deleted = m_db.exec(QStringLiteral("delete from dcqrjl where ID in (%1)").arg(names.join(QStringLiteral(", "))), ids);
+        const int deleted = m_db.exec(
+            QStringLiteral("delete from dcqrjl where ID in (%1)").arg(placeholders.join(QStringLiteral(", "))), ids);
         if (deleted != bill.lines.size())
             throw UserError(changed);
     }

@@ -2,6 +2,7 @@
 
 #include "messages.h"
 
+#include "print/billsettings.h"
 #include "print/printdevice.h"
 
 #include <QButtonGroup>
@@ -30,7 +31,7 @@ QPointer<Tprintzjnr> &openWindow()
 
 Tprintzjnr::Tprintzjnr(Messages &messages, const QString &iniFile, QWidget *parent, PrintDeviceFactory printers)
     : QDialog(parent), m_messages(messages), m_iniFile(iniFile),
-      m_printers(printers ? std::move(printers) : PrintDeviceFactory(&BillPrinter::systemDevice))
+      m_printers(printers ? std::move(printers) : PrintDeviceFactory(&systemPrintDevice))
 {
     setWindowTitle(QStringLiteral("结账单注角设置"));
     setObjectName(QStringLiteral("Tprintzjnr"));

@@ -3,7 +3,7 @@
 // The bill settings window (caption "结账单注角设置"): the bill's header line, its two footer lines
 // and its paper, kept in text/dyj.ini. Both programs open it; only one is open at a time.
 
-#include "sales/billprinter.h"
+#include "print/printdevice.h"
 
 #include <QDialog>
 #include <QString>

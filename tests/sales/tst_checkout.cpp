@@ -152,7 +152,10 @@ private slots:
         QVERIFY(manager);
         QCOMPARE(cashier.discount(bill, 80, true, none, manager).authorisedBy(), QStringLiteral("001"));
         Session stranger;
-        stranger.setOperator(Operator{QStringLiteral("999"), QStringLiteral("路人")});
+        Operator nobody;
+        nobody.number = QStringLiteral("999");
+        nobody.name = QStringLiteral("路人");
+        stranger.setOperator(nobody);
         QCOMPARE(refusal([&] { CheckoutService(f.db.db(), f.clock, stranger).roundOff(bill, dec("1")); }), QStringLiteral("你无此操作权限。"));
         // Without the switch there is no discount at all.
         f.db->exec(QStringLiteral("update xmcs set xs = :n where xmbh = 'zkgn'"), {{"n", false}});

@@ -5,6 +5,8 @@
 
 #include "widgets/tprintzjnr.h"
 
+#include "print/billsettings.h"
+
 #include "print/recordingprintdevice.h"
 
 #include <QApplication>

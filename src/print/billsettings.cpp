@@ -1,4 +1,4 @@
-#include "billprintdata.h"
+#include "billsettings.h"
 
 #include <QDir>
 #include <QFileInfo>
