@@ -113,7 +113,7 @@ int main(int argc, char *argv[])
         cy::TFormzk discount(db, service, messages, bill, cy::CheckoutService::noAdjustment(bill));
         shoot(discount, QStringLiteral("discount"));
         // The bill as it prints, on both papers, as PDF files.
-        session.setSettlementMark(QStringLiteral("jz"));
+        session.setSettlementMark(cy::BillMark::Settled);
         const cy::BillPrintData data = checkout.printData();
         for (const auto &[paper, mm] : {std::make_pair(cy::BillPaper::Mm58, 58), std::make_pair(cy::BillPaper::Mm80, 80)}) {
             const QString pdf = g_out.filePath(QStringLiteral("bill-%1.pdf").arg(mm));

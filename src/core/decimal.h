@@ -20,7 +20,7 @@ public:
 
     constexpr Decimal() = default;
     // Whole units: Decimal(12) is 12.0000.
-    constexpr Decimal(int units) : m_raw(std::int64_t(units) * Scale) {}
+    constexpr explicit Decimal(int units) : m_raw(std::int64_t(units) * Scale) {}
     static constexpr Decimal fromRaw(std::int64_t raw) { Decimal d; d.m_raw = raw; return d; }
     static Decimal fromUnits(std::int64_t units);
 

@@ -8,6 +8,13 @@
 
 namespace cy {
 
+// What the last settlement of this run of the program was: the title of the next bill print.
+enum class BillMark {
+    None,    // no settlement yet: no title
+    Settled, // after an ordinary settlement: "======结账单======"
+    Credit,  // after a credit one: "签单______________"
+};
+
 class Session
 {
 public:
@@ -15,13 +22,12 @@ public:
     const Operator &op() const { return m_operator; }
     void setOperator(const Operator &op) { m_operator = op; }
 
-    // "jz" after an ordinary settlement, "gz" after a credit one: the title of the next bill print.
-    const QString &settlementMark() const { return m_mark; }
-    void setSettlementMark(const QString &mark) { m_mark = mark; }
+    BillMark settlementMark() const { return m_mark; }
+    void setSettlementMark(BillMark mark) { m_mark = mark; }
 
 private:
     Operator m_operator;
-    QString m_mark;
+    BillMark m_mark = BillMark::None;
 };
 
 } // namespace cy

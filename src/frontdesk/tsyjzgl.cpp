@@ -580,7 +580,7 @@ void Tsyjzgl::settle()
     try {
         CheckoutService::checkPayment(*p);
         const SettledBill s = m_checkout.settle(m_bill, *p);
-        m_session.setSettlementMark(QStringLiteral("jz"));
+        m_session.setSettlementMark(BillMark::Settled);
         finishSettlement(s, m_autoPrint->isChecked());
     } catch (...) {
         handleFailure(std::current_exception());
@@ -604,7 +604,7 @@ void Tsyjzgl::settleOnCredit()
     const bool given = InputDialog::ask(this, QStringLiteral("备注"), QStringLiteral("请输入该客户的联系方式。"), contact);
     try {
         const SettledBill s = m_checkout.settleOnCredit(m_bill, *p, contact, given);
-        m_session.setSettlementMark(QStringLiteral("gz"));
+        m_session.setSettlementMark(BillMark::Credit);
         finishSettlement(s, m_autoPrint->isChecked());
     } catch (...) {
         handleFailure(std::current_exception());

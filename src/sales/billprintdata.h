@@ -4,6 +4,7 @@
 // print job works on this copy only, on its own thread, while the checkout goes on.
 
 #include "core/decimal.h"
+#include "core/session.h"
 #include "print/billsettings.h"
 
 #include <QDateTime>
@@ -14,9 +15,8 @@ namespace cy {
 
 struct BillPrintData
 {
-    // The settlement mark: "jz" after an ordinary settlement, "gz" after a credit one, empty
-    // before any settlement in this run of the program.
-    QString titleKind;
+    // The mark of the last settlement: the bill's title.
+    BillMark titleKind = BillMark::None;
     QString mealNumber;
     QString table;
     QString cashier;

@@ -126,12 +126,13 @@ double widthMm(BillPaper paper)
     return paper == BillPaper::Mm58 ? 58 : 80;
 }
 
-QString titleLine(const QString &kind)
+QString titleLine(BillMark mark)
 {
-    if (kind == QLatin1String("gz"))
-        return QStringLiteral("签单______________");
-    if (kind == QLatin1String("jz"))
-        return QStringLiteral("======结账单======");
+    switch (mark) {
+    case BillMark::Credit: return QStringLiteral("签单______________");
+    case BillMark::Settled: return QStringLiteral("======结账单======");
+    case BillMark::None: break;
+    }
     return QString();
 }
 

@@ -28,8 +28,8 @@ class Clock;
 class Database;
 class Session;
 
-// Everything the window may be asked to do. Operations that are not built yet have their entry
-// already: the window carries out the commands it has a handler for and ignores the others.
+// Everything the window may be asked to do. The window carries out the commands it has a handler
+// for and leaves the others without effect.
 enum class Command {
     None,
     // a click on a table, and the table's pop-up menu

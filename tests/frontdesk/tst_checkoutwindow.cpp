@@ -98,9 +98,9 @@ private slots:
         click(w.get(), "settle");
         QVERIFY(w->settled());
         QCOMPARE(t.messages.texts(), QStringList{QStringLiteral("结账成功！")});
-        QCOMPARE(t.session.settlementMark(), QStringLiteral("jz"));
+        QCOMPARE(t.session.settlementMark(), BillMark::Settled);
         QCOMPARE(t.printed.size(), 1);
-        QCOMPARE(t.printed[0].titleKind, QStringLiteral("jz"));
+        QCOMPARE(t.printed[0].titleKind, BillMark::Settled);
         QCOMPARE(t.printed[0].lines.size(), 4);
         QCOMPARE(t.printed[0].cashTendered, Decimal(200));
         QCOMPARE(t.printed[0].change, Decimal(62));
@@ -180,10 +180,10 @@ private slots:
         onModal<InputDialog>([](InputDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("cancel")), Qt::LeftButton); });
         click(w.get(), "credit");
         QVERIFY(w->settled());
-        QCOMPARE(t.session.settlementMark(), QStringLiteral("gz"));
+        QCOMPARE(t.session.settlementMark(), BillMark::Credit);
         QCOMPARE(Rows::toText(t.db->scalar(QStringLiteral("select lxdh from gzjl"))), QStringLiteral("无"));
         QCOMPARE(t.printed.size(), 1);
-        QCOMPARE(t.printed[0].titleKind, QStringLiteral("gz"));
+        QCOMPARE(t.printed[0].titleKind, BillMark::Credit);
     }
 
     void groupAmountIsShownPlain()

@@ -43,7 +43,7 @@ BillSettings settings(const QString &paper, bool withTexts = true)
 }
 
 // Two lines: one that fits, and one whose name is wider than any dish cell, priced 8.5.
-BillPrintData sampleBill(const QString &titleKind = QStringLiteral("jz"))
+BillPrintData sampleBill(BillMark titleKind = BillMark::Settled)
 {
     BillPrintData b;
     b.titleKind = titleKind;
@@ -344,16 +344,16 @@ private slots:
 
     void titleByKind_data()
     {
-        QTest::addColumn<QString>("kind");
+        QTest::addColumn<BillMark>("kind");
         QTest::addColumn<QString>("title");
-        QTest::newRow("ordinary") << "jz" << QStringLiteral("======结账单======");
-        QTest::newRow("credit") << "gz" << QStringLiteral("签单______________");
-        QTest::newRow("before any settlement") << "" << QString();
+        QTest::newRow("ordinary") << BillMark::Settled << QStringLiteral("======结账单======");
+        QTest::newRow("credit") << BillMark::Credit << QStringLiteral("签单______________");
+        QTest::newRow("before any settlement") << BillMark::None << QString();
     }
 
     void titleByKind()
     {
-        QFETCH(QString, kind);
+        QFETCH(BillMark, kind);
         QFETCH(QString, title);
         RecordingPrintDevice device;
         prepared(device, 80, 203, 203);
