@@ -148,7 +148,7 @@ int main(int argc, char *argv[])
         for (const char *toggle : {"filterToggle", "legendToggle"})
             front.findChild<QPushButton *>(QString::fromLatin1(toggle))->click();
         shoot(front, QStringLiteral("frontdesk-filter"));
-        cy::Tmainform back(db, session, messages, paths);
+        cy::Tmainform back(db, clock, session, messages, paths);
         back.loggedIn(QStringLiteral("青樾餐厅（示范店）"));
         shoot(back, QStringLiteral("backoffice"));
     }
