@@ -3,9 +3,38 @@
 #include "widgets/messages.h"
 
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace cy::formfields {
+
+namespace {
+
+// Moves the focus on Enter whatever the field holds: a field of numbers left empty gives no
+// returnPressed, yet Enter still leaves it.
+class EnterMover : public QObject
+{
+public:
+    EnterMover(QLineEdit *from, QWidget *to) : QObject(from), m_to(to) { from->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                m_to->setFocus();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget *m_to;
+};
+
+} // namespace
 
 QLineEdit *wholeNumber(const QString &name, QWidget *parent)
 {
@@ -26,7 +55,7 @@ std::optional<qint64> wholeValue(const QLineEdit *field)
 
 void enterMoves(QLineEdit *from, QWidget *to)
 {
-    QObject::connect(from, &QLineEdit::returnPressed, to, [to] { to->setFocus(); });
+    new EnterMover(from, to);
 }
 
 bool save(Messages &messages, const std::function<void()> &operation,

@@ -52,7 +52,7 @@ QTableWidget *grid(const QString &name, const QStringList &titles, const QList<i
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->verticalHeader()->setDefaultSectionSize(24);
-    g->verticalHeader()->setFixedWidth(14);
+    g->verticalHeader()->hide();
     for (int c = 0; c < widths.size(); ++c)
         g->setColumnWidth(c, widths[c]);
     g->horizontalHeader()->setStretchLastSection(true);
@@ -174,6 +174,7 @@ QWidget *TFormxtsz::buildTablePage()
     types->setObjectName(QStringLiteral("roomTypeArea"));
     auto *tv = new QVBoxLayout(types);
     auto *tb = new QHBoxLayout;
+    tb->setSpacing(6);
     const QList<std::pair<QString, void (TFormxtsz::*)()>> typeTools = {
         {QStringLiteral("添加"), &TFormxtsz::addRoomType},
         {QStringLiteral("修改"), &TFormxtsz::modifyRoomType},

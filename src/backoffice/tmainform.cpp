@@ -595,6 +595,9 @@ void Tmainform::setViewMode(ViewMode mode)
 void Tmainform::selectTable(const QString &number)
 {
     m_selected = number.trimmed();
+    for (int i = 0; i < m_overview->count(); ++i)
+        if (m_overview->item(i)->text() == m_selected && !m_overview->item(i)->isSelected())
+            m_overview->setCurrentItem(m_overview->item(i));
     showLines();
     showGroup();
 }
