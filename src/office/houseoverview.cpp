@@ -11,7 +11,7 @@ bool HouseOverview::refresh()
 {
     m_map.reservationSweep();
     // The stamp after the sweep: its own writes are read below, and only once.
-    const qint64 stamp = m_db.changeStamp();
+    const qint64 stamp = m_map.sweptStamp();
     if (stamp != -1 && stamp == m_readStamp)
         return false;
     m_tables = m_map.tables();
