@@ -174,8 +174,8 @@ private slots:
 
         auto other = o.db.openSecond();
         OpeningService(*other, o.clock, o.session).open({QStringLiteral("A01"), QStringLiteral("2"), QStringLiteral("0"), {}, {}, {}, {}});
-        w.tick();
-        QVERIFY(!o.icons().contains(QStringLiteral("A01")));
+        // On a server the change shows once the server's notice of the commit has arrived.
+        QTRY_VERIFY_WITH_TIMEOUT((w.tick(), !o.icons().contains(QStringLiteral("A01"))), 5000);
         QCOMPARE(o.text("count2"), QStringLiteral("2"));
         QCOMPARE(o.text("roomIdle"), QStringLiteral("9"));
         QCOMPARE(tabChanges.count(), 0);
