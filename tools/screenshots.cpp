@@ -184,21 +184,22 @@ int main(int argc, char *argv[])
         back.selectTable(QStringLiteral("A08"));
         shoot(back, QStringLiteral("backoffice-group"));
 
-        cy::TFormxtsz settings(db, clock, session, messages, paths.text());
+        // Parented as in the program, so they wear the main window's skin.
+        cy::TFormxtsz settings(db, clock, session, messages, paths.text(), &back);
         shoot(settings, QStringLiteral("settings-start"));
         settings.openPage(cy::TFormxtsz::Tables);
         shoot(settings, QStringLiteral("settings-tables"));
-        cy::Txtfwlxform addType(db, clock, session, messages);
+        cy::Txtfwlxform addType(db, clock, session, messages, &settings);
         shoot(addType, QStringLiteral("settings-add-roomtype"));
-        cy::Txtcttj addTable(db, clock, session, messages);
+        cy::Txtcttj addTable(db, clock, session, messages, &settings);
         shoot(addTable, QStringLiteral("settings-add-table"));
-        cy::Txtctxg editTable(db, clock, session, messages);
+        cy::Txtctxg editTable(db, clock, session, messages, &settings);
         editTable.load(settings.tableRows().value(1));
         shoot(editTable, QStringLiteral("settings-modify-table"));
-        cy::Txtfwlxxg editType(db, clock, session, messages);
+        cy::Txtfwlxxg editType(db, clock, session, messages, &settings);
         editType.load(settings.roomTypeRows().value(1));
         shoot(editType, QStringLiteral("settings-modify-roomtype"));
-        cy::TFormddjl record(db, clock, session, messages, QStringLiteral("B01"), true);
+        cy::TFormddjl record(db, clock, session, messages, QStringLiteral("B01"), true, &back);
         shoot(record, QStringLiteral("backoffice-order-record"));
     }
     return 0;

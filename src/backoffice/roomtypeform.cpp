@@ -45,6 +45,7 @@ RoomTypeForm::RoomTypeForm(Database &db, const Clock &clock, const Session &sess
     exit->setObjectName(QStringLiteral("exit"));
     for (QPushButton *b : {m_save, exit}) {
         b->setAutoDefault(false);
+        b->setMinimumSize(80, 30);
         buttons->addWidget(b);
     }
     outer->addStretch();

@@ -58,6 +58,7 @@ TableForm::TableForm(Database &db, const Clock &clock, const Session &session, M
     exit->setObjectName(QStringLiteral("exit"));
     for (QPushButton *b : {m_save, exit}) {
         b->setAutoDefault(false);
+        b->setMinimumSize(80, 30);
         buttons->addWidget(b);
     }
     outer->addStretch();

@@ -35,6 +35,7 @@ Txtfwlxform::Txtfwlxform(Database &db, const Clock &clock, const Session &sessio
     auto *confirm = new QPushButton(QStringLiteral("确 定"), area);
     confirm->setObjectName(QStringLiteral("saveStandard"));
     confirm->setAutoDefault(false);
+    confirm->setMinimumSize(80, 30);
     g->addWidget(confirm, 3, 1, Qt::AlignRight);
     m_form->addWidget(area, 3, 0, 1, 2);
     formfields::enterMoves(m_standardName, m_standardContent);
