@@ -321,6 +321,11 @@ QWidget *Tmainform::buildCentre()
     m_tabs->setExpanding(false);
     m_tabs->addTab(QStringLiteral("全 部"));
     connect(m_tabs, &QTabBar::currentChanged, this, &Tmainform::chooseTab);
+    // A click on the tab already chosen shows its tables again, after a filter or a search.
+    connect(m_tabs, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0 && index == m_tabs->currentIndex())
+            chooseTab(index);
+    });
     hv->addWidget(m_tabs);
     m_overview = new QListWidget(house);
     m_overview->setObjectName(QStringLiteral("overview"));

@@ -148,9 +148,9 @@ private slots:
             w.searchTables(nothing);
             QVERIFY(o.icons().isEmpty());
         }
-        // 全 部: every table, and the bar says nothing of a room type.
-        tabs->setCurrentIndex(1);
-        tabs->setCurrentIndex(0);
+        // A click on 全 部, chosen already since the search: every table, and the bar says
+        // nothing of a room type.
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
         QCOMPARE(o.icons().size(), 24);
         QCOMPARE(o.text("roomType"), QString());
         QCOMPARE(o.text("roomTotal"), QString());
