@@ -2,8 +2,14 @@
 // and for looking at what was built. Usage: screenshots <output folder> <program folder>
 
 #include "backoffice/tdenglu.h"
+#include "backoffice/tformxtsz.h"
 #include "backoffice/tmainform.h"
 #include "backoffice/tsplace.h"
+#include "backoffice/txtcttj.h"
+#include "backoffice/txtctxg.h"
+#include "backoffice/txtfwlxform.h"
+#include "backoffice/txtfwlxxg.h"
+#include "frontdesk/tformddjl.h"
 #include "frontdesk/tdlform.h"
 #include "frontdesk/tformghqx.h"
 #include "frontdesk/tformsjjp.h"
@@ -12,6 +18,7 @@
 #include "frontdesk/tformzk.h"
 #include "print/pdfprintdevice.h"
 #include "sales/billprinter.h"
+#include "sales/openingservice.h"
 #include "office/databasesetup.h"
 #include "office/demodata.h"
 #include "widgets/messages.h"
@@ -29,6 +36,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -149,9 +157,51 @@ int main(int argc, char *argv[])
         for (const char *toggle : {"filterToggle", "legendToggle"})
             front.findChild<QPushButton *>(QString::fromLatin1(toggle))->click();
         shoot(front, QStringLiteral("frontdesk-filter"));
-        cy::Tmainform back(db, session, messages, paths);
+    }
+    {
+        // The back office: the house, a room type's idle tables, the list, a joined group.
+        cy::OpeningService(db, clock, session)
+            .open({QStringLiteral("A07"), QStringLiteral("6"), QStringLiteral("0"), QString(), QString(), QString(),
+                   {QStringLiteral("A08"), QStringLiteral("A09")}});
+        cy::Tmainform back(db, clock, session, messages, paths);
         back.loggedIn(QStringLiteral("青樾餐厅（示范店）"));
+        back.show();
+        back.start();
+        back.setWindowState(Qt::WindowNoState);
+        back.resize(1366, 768);
+        back.selectTable(QStringLiteral("B01"));
         shoot(back, QStringLiteral("backoffice"));
+        back.show();
+        back.findChild<QTabBar *>(QStringLiteral("tabs"))->setCurrentIndex(1);
+        back.filterStatus(QStringLiteral("0"));
+        shoot(back, QStringLiteral("backoffice-idle"));
+        back.show();
+        back.refreshDisplay();
+        back.setViewMode(cy::Tmainform::ViewMode::List);
+        shoot(back, QStringLiteral("backoffice-list"));
+        back.show();
+        back.setViewMode(cy::Tmainform::ViewMode::LargeIcons);
+        back.findChild<QTabBar *>(QStringLiteral("tabs"))->setCurrentIndex(0);
+        back.selectTable(QStringLiteral("A08"));
+        shoot(back, QStringLiteral("backoffice-group"));
+
+        // Parented as in the program, so they wear the main window's skin.
+        cy::TFormxtsz settings(db, clock, session, messages, paths.text(), &back);
+        shoot(settings, QStringLiteral("settings-start"));
+        settings.openPage(cy::TFormxtsz::Tables);
+        shoot(settings, QStringLiteral("settings-tables"));
+        cy::Txtfwlxform addType(db, clock, session, messages, &settings);
+        shoot(addType, QStringLiteral("settings-add-roomtype"));
+        cy::Txtcttj addTable(db, clock, session, messages, &settings);
+        shoot(addTable, QStringLiteral("settings-add-table"));
+        cy::Txtctxg editTable(db, clock, session, messages, &settings);
+        editTable.load(settings.tableRows().value(1));
+        shoot(editTable, QStringLiteral("settings-modify-table"));
+        cy::Txtfwlxxg editType(db, clock, session, messages, &settings);
+        editType.load(settings.roomTypeRows().value(1));
+        shoot(editType, QStringLiteral("settings-modify-roomtype"));
+        cy::TFormddjl record(db, clock, session, messages, QStringLiteral("B01"), true, &back);
+        shoot(record, QStringLiteral("backoffice-order-record"));
     }
     return 0;
 }

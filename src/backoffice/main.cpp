@@ -8,6 +8,7 @@
 #include "widgets/programstart.h"
 
 #include "core/apppaths.h"
+#include "core/clock.h"
 #include "core/database.h"
 #include "core/session.h"
 
@@ -41,7 +42,8 @@ int main(int argc, char *argv[])
     if (!opened)
         return start.exitCode;
 
-    cy::Tmainform window(*start.db, session, messages, paths);
+    cy::SystemClock clock;
+    cy::Tmainform window(*start.db, clock, session, messages, paths);
     {
         cy::Tdenglu login(*start.db, messages, paths.text() + QStringLiteral("/qycy.jpg"));
         if (login.exec() != QDialog::Accepted)
@@ -50,5 +52,6 @@ int main(int argc, char *argv[])
         window.loggedIn(login.storeName());
     }
     window.show();
+    window.start();
     return app.exec();
 }

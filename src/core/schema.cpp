@@ -13,7 +13,9 @@ namespace {
 // Columns are declared as "name kind" pairs separated by commas; "ID" alone is the autonumber.
 // Kinds: text int money num bool datetime date blob memo; "money=0" gives a default of zero.
 // Text keeps up to 50 characters unless its width is given ("text(1)"); memo has no limit.
-// Indexes: "col" or "col1+col2", a leading "!" for unique.
+// Indexes: "col" or "col1+col2", a leading "!" for unique. A leading "?" is unique too, except in
+// an older database that already holds the same value twice: its upgrade keeps a plain index there
+// (the windows' own checks still refuse a second row) instead of failing or dropping data.
 struct Decl
 {
     const char *name;
@@ -26,8 +28,8 @@ const Decl kTables[] = {
     {"ctdw", "ID, ct_bh text, ct_th text, ct_jtsj date, ct_zt text(1), ct_lx text, ct_bz text, ct_zdxf money, "
              "ct_fwybh text, ct_fwy text, ct_rs int",
      "!ct_bh, !ct_th, ct_lx, ct_zt"},
-    {"fwlx", "ID, fwlx_bh text, fwlx_mc text, zdxf money, jfbz text", "!fwlx_bh, fwlx_mc"},
-    {"jfbz", "ID, jfbh text, jfmc text, jfnr text, jfjg money", "!jfbh"},
+    {"fwlx", "ID, fwlx_bh text, fwlx_mc text, zdxf money, jfbz text", "!fwlx_bh, ?fwlx_mc"},
+    {"jfbz", "ID, jfbh text, jfmc text, jfnr text, jfjg money", "!jfbh, ?jfmc"},
 
     // Menu.
     {"cdfl", "ID, cdfl_bh text, cdfl_mc text, sfcg bool, ysfl text", "!cdfl_bh, cdfl_mc"},
@@ -265,8 +267,9 @@ QList<Table> buildTables()
         for (QString i : idx) {
             i = i.trimmed();
             Index x;
-            if (i.startsWith(QLatin1Char('!'))) {
+            if (i.startsWith(QLatin1Char('!')) || i.startsWith(QLatin1Char('?'))) {
                 x.unique = true;
+                x.plainOnDuplicates = i.startsWith(QLatin1Char('?'));
                 i = i.mid(1);
             }
             x.columns = i.split(QLatin1Char('+'));
@@ -290,6 +293,36 @@ QString indexDdl(const Table &t, const Index &i)
     return QStringLiteral("create %1index if not exists %2 on %3 (%4)")
         .arg(i.unique ? QStringLiteral("unique ") : QString(), indexName(t, i), t.name,
              i.columns.join(QStringLiteral(", ")));
+}
+
+// Whether some value of the index's columns occurs in more than one row.
+bool hasDuplicates(Database &db, const Table &t, const Index &i)
+{
+    const QString cols = i.columns.join(QStringLiteral(", "));
+    QStringList notNull;
+    for (const QString &c : i.columns)
+        notNull << c + QStringLiteral(" is not null");
+    return !db.query(QStringLiteral("select %1 from %2 where %3 group by %1 having count(*) > 1 limit 1")
+                         .arg(cols, t.name, notNull.join(QStringLiteral(" and "))))
+                .isEmpty();
+}
+
+// Creates a missing index. An index that became unique in a later version replaces the plain one
+// of the same name, unless the data already breaks it; then the plain one stays.
+void upgradeIndex(Database &db, const Table &t, const Index &i)
+{
+    if (!i.plainOnDuplicates) {
+        db.execScript(indexDdl(t, i));
+        return;
+    }
+    if (hasDuplicates(db, t, i)) {
+        Index plain = i;
+        plain.unique = false;
+        db.execScript(indexDdl(t, plain));
+        return;
+    }
+    db.execScript(QStringLiteral("drop index if exists %1").arg(indexName(t, i)));
+    db.execScript(indexDdl(t, i));
 }
 
 QString tableDdl(const Table &t, Engine engine)
@@ -481,7 +514,7 @@ void upgrade(Database &db)
                     db.execScript(QStringLiteral("alter table %1 add column %2").arg(t.name, columnDdl(c, db.engine())));
         }
         for (const Index &i : t.indexes)
-            db.execScript(indexDdl(t, i));
+            upgradeIndex(db, t, i);
     }
     const QStringList haveViews = existingViews(db);
     for (const View &v : views()) {

@@ -16,7 +16,7 @@ enum class Engine;
 namespace schema {
 
 // Raise this and add an upgrade step when the declaration changes.
-inline constexpr int Version = 2;
+inline constexpr int Version = 3;
 
 enum class Kind {
     Id,       // autonumber
@@ -42,6 +42,9 @@ struct Index
 {
     QStringList columns;
     bool unique = false;
+    // Made unique after databases existed: an upgrade keeps it plain where the data holds the
+    // same value twice.
+    bool plainOnDuplicates = false;
 };
 
 struct Table

@@ -88,7 +88,8 @@ TFormddjl::TFormddjl(Database &db, const Clock &clock, const Session &session, M
     QFont big(QStringLiteral("宋体"));
     big.setPixelSize(21);
     big.setBold(true);
-    addTableCaption(top, panel, m_table, big);
+    // The back office opened without a table shows the label's placeholder.
+    addTableCaption(top, panel, m_backOffice && m_table.isEmpty() ? QStringLiteral("主单台号") : m_table, big);
     top->addSpacing(24);
     if (!m_backOffice) {
         m_all = new QCheckBox(QStringLiteral("全选"), panel);
@@ -214,7 +215,10 @@ void TFormddjl::reload()
 {
     const int row = m_grid->currentIndex().row();
     try {
-        m_model->setLines(TableMapService(m_db, m_clock).orderLines(m_table));
+        if (!m_backOffice)
+            m_model->setLines(TableMapService(m_db, m_clock).orderLines(m_table));
+        else if (!m_table.isEmpty())
+            m_model->setLines(withOwnTicks(TableMapService(m_db, m_clock).orderLines(m_table)));
     } catch (const DbError &err) {
         m_messages.error(err.text());
     }
@@ -242,8 +246,19 @@ void TFormddjl::updateFooter()
     m_footer->setTexts(texts);
 }
 
+QList<OrderLine> TFormddjl::withOwnTicks(QList<OrderLine> lines) const
+{
+    for (OrderLine &l : lines)
+        l.ticked = !l.confirmed && m_ownTicks.value(l.ddid, l.ticked);
+    return lines;
+}
+
 void TFormddjl::refresh()
 {
+    if (m_backOffice) {
+        reload();
+        return;
+    }
     // Lines ticked elsewhere (the hurry window ticks confirmed lines too) start unticked here.
     try {
         OrderingService(m_db, m_clock, m_session).untickConfirmed(m_table);
@@ -255,6 +270,13 @@ void TFormddjl::refresh()
 
 void TFormddjl::tickAll(bool ticked)
 {
+    if (m_backOffice) {
+        for (const OrderLine &l : m_model->lines())
+            if (!l.confirmed)
+                m_ownTicks.insert(l.ddid, ticked);
+        reload();
+        return;
+    }
     try {
         OrderingService(m_db, m_clock, m_session).tickUnconfirmed(m_table, ticked);
     } catch (const DbError &err) {
@@ -268,7 +290,10 @@ void TFormddjl::lineClicked(int row)
     if (row < 0 || row >= m_model->rowCount())
         return;
     const OrderLine line = m_model->lines().at(row);
-    if (!line.confirmed) {
+    if (m_backOffice) {
+        if (!line.confirmed)
+            m_ownTicks.insert(line.ddid, !line.ticked);
+    } else if (!line.confirmed) {
         try {
             OrderingService(m_db, m_clock, m_session).toggleTick(line.ddid);
         } catch (const DbError &err) {

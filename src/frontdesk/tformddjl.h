@@ -2,11 +2,13 @@
 
 // The serving-confirmation window (caption "已消费的点单记录"): the order lines of one table, where
 // the cashier ticks lines not yet confirmed as served and confirms them. The back office opens a
-// read-only copy that can tick but not confirm.
+// read-only copy that can tick but not confirm; its ticks stay in the window, since the cashier's
+// confirmation and hurry tickets act on every ticked line.
 
 #include "sales/orderline.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
 
 class QAction;
@@ -53,6 +55,9 @@ protected:
 
 private:
     void reload();
+    // The back office's own ticks over the lines as read: confirmed lines unticked, the others
+    // as this window last ticked them.
+    QList<OrderLine> withOwnTicks(QList<OrderLine> lines) const;
     void lineClicked(int row);
     void updateFooter();
     void placeCentred();
@@ -70,6 +75,7 @@ private:
     FooterRow *m_footer;
     QCheckBox *m_all = nullptr;
     QMenu *m_menu;
+    QHash<QString, bool> m_ownTicks; // by ddid, back office only
 };
 
 } // namespace cy

@@ -116,6 +116,9 @@ public:
     // A sweep repeated on the same service reads nothing while no till has written and no
     // reservation has fallen due since the last one.
     void reservationSweep();
+    // The database's change stamp as the last sweep left it (its own writes included), so that
+    // a caller refreshing after the sweep need not read the stamp again.
+    qint64 sweptStamp() const { return m_sweptStamp; }
 
 private:
     Database &m_db;

@@ -174,6 +174,50 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, reopened->exec(QStringLiteral("insert into jzjl (jzid, lch) values ('ZD1', '0002')")));
     }
 
+    // Room type and charging standard names became unique in version 3. An older database gets
+    // the unique index unless its rows already repeat a name; then the plain index stays and
+    // nothing is lost.
+    void namesBecomeUniqueWhereTheDataAllows_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("insert");
+        QTest::addColumn<bool>("repeated");
+        const QString fwlx = QStringLiteral("insert into fwlx (fwlx_bh, fwlx_mc) values (:bh, :mc)");
+        const QString jfbz = QStringLiteral("insert into jfbz (jfbh, jfmc) values (:bh, :mc)");
+        QTest::newRow("room types, names distinct") << "fwlx" << "fwlx_mc" << fwlx << false;
+        QTest::newRow("room types, a name twice") << "fwlx" << "fwlx_mc" << fwlx << true;
+        QTest::newRow("standards, names distinct") << "jfbz" << "jfmc" << jfbz << false;
+        QTest::newRow("standards, a name twice") << "jfbz" << "jfmc" << jfbz << true;
+    }
+    void namesBecomeUniqueWhereTheDataAllows()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(QString, insert);
+        QFETCH(bool, repeated);
+        TestDb t(Seed::Schema);
+        // A version 2 database: a plain index on the name.
+        const QString index = QStringLiteral("ix_%1_%2").arg(table, column);
+        t->execScript(QStringLiteral("drop index %1").arg(index));
+        t->execScript(QStringLiteral("create index %1 on %2 (%3)").arg(index, table, column));
+        t->exec(QStringLiteral("update db_schema set version = 2"));
+        t->exec(insert, {{"bh", QStringLiteral("1")}, {"mc", QStringLiteral("大厅")}});
+        t->exec(insert, {{"bh", QStringLiteral("2")}, {"mc", repeated ? QStringLiteral("大厅") : QStringLiteral("包间")}});
+
+        Database reopened(t.config());
+        reopened.open();
+        QCOMPARE(schema::storedVersion(reopened), schema::Version);
+        QCOMPARE(reopened.query(QStringLiteral("select * from %1").arg(table)).count(), 2);
+        bool refused = false;
+        try {
+            reopened.exec(insert, {{"bh", QStringLiteral("3")}, {"mc", QStringLiteral("大厅")}});
+        } catch (const DbError &e) {
+            refused = e.isUniqueViolation();
+        }
+        QCOMPARE(refused, !repeated);
+    }
+
     void newerDatabaseIsRefused()
     {
         TestDb t(Seed::Schema);

@@ -196,8 +196,12 @@ private slots:
         const QAbstractItemModel *m = w.findChild<QTableView *>(QStringLiteral("grid"))->model();
         QCOMPARE(m->index(0, 5).data().toString(), w.lines()[0].price.toPlainString());
         QVERIFY(!m->index(0, 5).data().toString().contains(QLatin1Char('.')));
+        // The tick shows in the window only: the cashier's confirmation and hurry tickets act on
+        // every ticked line, so the hurry window's tick on 0007 stays and 0029 stays unticked.
         clickRow(w, 2);
-        QCOMPARE(t.ticked(), QStringList{QStringLiteral("0029")});
+        QVERIFY(w.lines()[2].ticked);
+        QVERIFY(!w.lines()[0].ticked);
+        QCOMPARE(t.ticked(), QStringList{QStringLiteral("0007")});
         QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("exit")), Qt::LeftButton);
         QVERIFY(!w.isVisible());
         QCOMPARE(t.confirmed(), (QStringList{"0007", "0009"}));

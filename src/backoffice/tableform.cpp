@@ -1,0 +1,141 @@
+#include "tableform.h"
+
+#include "formfields.h"
+
+#include "widgets/messages.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace cy {
+
+namespace {
+
+constexpr int kCodeRole = Qt::UserRole;
+constexpr int kMinimumRole = Qt::UserRole + 1;
+
+} // namespace
+
+TableForm::TableForm(Database &db, const Clock &clock, const Session &session, Messages &messages,
+                     const QString &caption, QWidget *parent)
+    : QDialog(parent), m_db(db), m_clock(clock), m_session(session), m_messages(messages)
+{
+    setWindowTitle(caption);
+    auto *outer = new QVBoxLayout(this);
+    auto *form = new QGridLayout;
+    m_roomType = new QComboBox(this);
+    m_roomType->setObjectName(QStringLiteral("roomType"));
+    m_number = new QLineEdit(this);
+    m_number->setObjectName(QStringLiteral("number"));
+    m_waiter = new QComboBox(this);
+    m_waiter->setObjectName(QStringLiteral("waiter"));
+    m_minimum = formfields::wholeNumber(QStringLiteral("minimum"), this);
+    m_remark = new QLineEdit(this);
+    m_remark->setObjectName(QStringLiteral("remark"));
+    m_seats = formfields::wholeNumber(QStringLiteral("seats"), this);
+    const QList<std::pair<QString, QWidget *>> rows = {
+        {QStringLiteral("房间类型名称："), m_roomType}, {QStringLiteral("餐台台号:"), m_number},
+        {QStringLiteral("服务员："), m_waiter},         {QStringLiteral("最低消费："), m_minimum},
+        {QStringLiteral("备 注："), m_remark},           {QStringLiteral("就餐人数："), m_seats},
+    };
+    for (int i = 0; i < rows.size(); ++i) {
+        form->addWidget(new QLabel(rows[i].first, this), i, 0);
+        form->addWidget(rows[i].second, i, 1);
+    }
+    form->setColumnMinimumWidth(1, 220);
+    outer->addLayout(form);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    m_save = new QPushButton(QStringLiteral("保存"), this);
+    m_save->setObjectName(QStringLiteral("save"));
+    auto *exit = new QPushButton(QStringLiteral("退出"), this);
+    exit->setObjectName(QStringLiteral("exit"));
+    for (QPushButton *b : {m_save, exit}) {
+        b->setAutoDefault(false);
+        b->setMinimumSize(80, 30);
+        buttons->addWidget(b);
+    }
+    outer->addStretch();
+    outer->addLayout(buttons);
+
+    formfields::enterMoves(m_number, m_waiter);
+    formfields::enterMoves(m_minimum, m_remark);
+    formfields::enterMoves(m_seats, m_save);
+    connect(m_roomType, &QComboBox::activated, this, [this] { roomTypeChosen(); });
+    connect(m_waiter, &QComboBox::activated, this, [this] { waiterChosen(); });
+    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    resize(380, 300);
+}
+
+TableSetupService TableForm::service() const
+{
+    return TableSetupService(m_db, m_clock, m_session);
+}
+
+void TableForm::reloadLists()
+{
+    QList<RoomTypeRecord> types;
+    QList<Employee> staff;
+    m_messages.run([&] {
+        TableSetupService s = service();
+        types = s.roomTypes();
+        staff = s.employees();
+    });
+    m_roomType->clear();
+    for (const RoomTypeRecord &t : std::as_const(types)) {
+        m_roomType->addItem(t.name, t.code);
+        m_roomType->setItemData(m_roomType->count() - 1, QVariant::fromValue(t.minimum.roundedUnits()), kMinimumRole);
+    }
+    m_roomType->setCurrentIndex(-1);
+    m_waiter->clear();
+    for (const Employee &e : std::as_const(staff))
+        m_waiter->addItem(e.name, e.number);
+    m_waiter->setCurrentIndex(-1);
+}
+
+void TableForm::roomTypeChosen()
+{
+    if (m_roomType->currentIndex() >= 0)
+        m_minimum->setText(QString::number(m_roomType->currentData(kMinimumRole).toLongLong()));
+}
+
+TableInput TableForm::input() const
+{
+    TableInput in;
+    if (m_roomType->currentIndex() >= 0)
+        in.roomTypeCode = m_roomType->currentData(kCodeRole).toString();
+    in.number = m_number->text();
+    if (m_waiter->currentIndex() >= 0) {
+        in.waiterNumber = m_waiter->currentData().toString();
+        in.waiterName = m_waiter->currentText();
+    }
+    in.minimum = formfields::wholeValue(m_minimum);
+    in.remark = m_remark->text();
+    in.seats = formfields::wholeValue(m_seats);
+    return in;
+}
+
+QWidget *TableForm::fieldOf(SetupError::Field field) const
+{
+    switch (field) {
+    case SetupError::Field::Minimum:
+        return m_minimum;
+    case SetupError::Field::Seats:
+        return m_seats;
+    case SetupError::Field::Remark:
+        return m_remark;
+    case SetupError::Field::None:
+        return nullptr;
+    default:
+        return m_number;
+    }
+}
+
+} // namespace cy

@@ -1,0 +1,79 @@
+#include "txtfwlxform.h"
+
+#include "formfields.h"
+
+#include "widgets/messages.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace cy {
+
+Txtfwlxform::Txtfwlxform(Database &db, const Clock &clock, const Session &session, Messages &messages, QWidget *parent)
+    : RoomTypeForm(db, clock, session, messages, QStringLiteral("房间类型添加"), QStringLiteral("最低消费:"), parent)
+{
+    setObjectName(QStringLiteral("Txtfwlxform"));
+    auto *area = new QGroupBox(QStringLiteral("计费标准设置"), this);
+    area->setObjectName(QStringLiteral("standardArea"));
+    auto *g = new QGridLayout(area);
+    m_standardName = new QLineEdit(area);
+    m_standardName->setObjectName(QStringLiteral("standardName"));
+    m_standardContent = new QLineEdit(area);
+    m_standardContent->setObjectName(QStringLiteral("standardContent"));
+    m_standardAmount = formfields::wholeNumber(QStringLiteral("standardAmount"), area);
+    g->addWidget(new QLabel(QStringLiteral("标准名称："), area), 0, 0);
+    g->addWidget(m_standardName, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("标准内容："), area), 1, 0);
+    g->addWidget(m_standardContent, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("标准金额："), area), 2, 0);
+    g->addWidget(m_standardAmount, 2, 1);
+    auto *confirm = new QPushButton(QStringLiteral("确 定"), area);
+    confirm->setObjectName(QStringLiteral("saveStandard"));
+    confirm->setAutoDefault(false);
+    confirm->setMinimumSize(80, 30);
+    g->addWidget(confirm, 3, 1, Qt::AlignRight);
+    m_form->addWidget(area, 3, 0, 1, 2);
+    formfields::enterMoves(m_standardName, m_standardContent);
+    formfields::enterMoves(m_standardContent, m_standardAmount);
+    connect(confirm, &QPushButton::clicked, this, &Txtfwlxform::saveStandard);
+    reloadStandards();
+    resize(420, 360);
+}
+
+void Txtfwlxform::save()
+{
+    if (formfields::save(m_messages, [&] { service().addRoomType(input()); }, [this](auto f) { return fieldOf(f); }))
+        m_messages.info(QStringLiteral("保存成功。"));
+}
+
+void Txtfwlxform::saveStandard()
+{
+    const StandardInput standard{m_standardName->text(), m_standardContent->text(),
+                                 formfields::wholeValue(m_standardAmount)};
+    if (!formfields::save(m_messages, [&] { service().addChargingStandard(standard); },
+                          [this](auto f) { return standardFieldOf(f); }))
+        return;
+    m_messages.info(QStringLiteral("保存成功。"));
+    reloadStandards();
+}
+
+QWidget *Txtfwlxform::standardFieldOf(SetupError::Field field) const
+{
+    switch (field) {
+    case SetupError::Field::StandardName:
+        return m_standardName;
+    case SetupError::Field::StandardContent:
+        return m_standardContent;
+    case SetupError::Field::StandardAmount:
+        return m_standardAmount;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace cy

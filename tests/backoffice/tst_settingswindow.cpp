@@ -1,0 +1,330 @@
+// The settings window and its table page driven as the manager would: the page rights, the two
+// grids with their footers, filtering and searching, and the windows that add, change and delete
+// room types, charging standards and tables, with the field each refusal puts the focus on.
+
+#include "fixtures/scriptedmessages.h"
+#include "fixtures/testmain.h"
+#include "fixtures/uihelpers.h"
+
+#include "backoffice/tformxtsz.h"
+#include "backoffice/txtcttj.h"
+#include "backoffice/txtctxg.h"
+#include "backoffice/txtfwlxform.h"
+#include "backoffice/txtfwlxxg.h"
+#include "sales/openingservice.h"
+
+#include "core/operatorservice.h"
+#include "core/session.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace cy;
+using cy::test::ScriptedMessages;
+using cy::test::Seed;
+using cy::test::TestDb;
+
+namespace {
+
+struct Settings
+{
+    explicit Settings(const QString &op = QStringLiteral("001"))
+        : clock(QDateTime(QDate(2024, 3, 15), QTime(12, 30))), session(loggedIn(op)),
+          window(db.db(), clock, session, messages, QString())
+    {
+        window.show();
+    }
+    Session loggedIn(const QString &op)
+    {
+        Session s;
+        s.setOperator(*OperatorService(db.db()).findByNumber(op));
+        return s;
+    }
+    TFormxtsz &tablePage()
+    {
+        window.openPage(TFormxtsz::Tables);
+        return window;
+    }
+    qint64 count(const QString &sql, const Params &p = {}) { return Rows::toInt64(db->scalar(sql, p)); }
+    QString cell(const char *grid, int row, int column)
+    {
+        return window.findChild<QTableWidget *>(QString::fromLatin1(grid))->item(row, column)->text();
+    }
+    int rowOf(const char *grid, const QString &text, int column)
+    {
+        auto *g = window.findChild<QTableWidget *>(QString::fromLatin1(grid));
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (g->item(r, column)->text() == text)
+                return r;
+        return -1;
+    }
+    void choose(const char *grid, const QString &text, int column)
+    {
+        window.findChild<QTableWidget *>(QString::fromLatin1(grid))->setCurrentCell(rowOf(grid, text, column), 0);
+    }
+
+    TestDb db{Seed::Demo};
+    FixedClock clock;
+    Session session;
+    ScriptedMessages messages;
+    TFormxtsz window;
+};
+
+template<typename T>
+T *child(QWidget *w, const char *name)
+{
+    return w->findChild<T *>(QString::fromLatin1(name));
+}
+
+// Types into a field and leaves with Enter; returns the field the focus went to.
+QString enterIn(QWidget *window, const char *field, const QString &text)
+{
+    auto *edit = child<QLineEdit>(window, field);
+    edit->setFocus();
+    edit->setText(text);
+    QTest::keyClick(edit, Qt::Key_Return);
+    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+}
+
+// Picks an item of a pick-only list as the operator does.
+void pick(QWidget *window, const char *list, const QString &text)
+{
+    auto *combo = child<QComboBox>(window, list);
+    const int i = combo->findText(text);
+    QVERIFY2(i >= 0, qPrintable(text));
+    combo->setCurrentIndex(i);
+    emit combo->activated(i);
+}
+
+} // namespace
+
+class TestSettingsWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Every page button asks for its right; without it the start page stays.
+    void pagesNeedTheirRights_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<bool>("granted");
+        QTest::newRow("manager") << "001" << true;
+        QTest::newRow("cashier") << "002" << false;
+    }
+    void pagesNeedTheirRights()
+    {
+        QFETCH(QString, op);
+        QFETCH(bool, granted);
+        Settings s(op);
+        QCOMPARE(s.window.windowTitle(), QStringLiteral("系统设置"));
+        QCOMPARE(s.window.currentPage(), TFormxtsz::Start);
+        QCOMPARE(child<QLabel>(&s.window, "operator")->text(),
+                 QStringLiteral("操作员：") + (granted ? QStringLiteral("系统管理员") : QStringLiteral("收银员小李")));
+        const char *buttons[] = {"pageTables", "pageMenu", "pageEmployees", "pageMembers",
+                                 "pageOperators", "pagePrinters", "pageData", "pageManagement"};
+        for (int i = 0; i < 8; ++i) {
+            test::click(s.window, buttons[i]);
+            QCOMPARE(s.window.currentPage(), granted ? TFormxtsz::Page(i + 1) : TFormxtsz::Start);
+        }
+        QCOMPARE(s.messages.texts(), granted ? QStringList() : QStringList(8, QStringLiteral("你没有该项操作的权限。")));
+    }
+
+    // The two grids with their footers; a click on a room type lists its tables; 刷新 lists all
+    // tables again on the one last clicked; 查询 finds by number.
+    void gridsFilterRefreshAndSearch()
+    {
+        Settings s;
+        TFormxtsz &w = s.tablePage();
+        QCOMPARE(w.roomTypeRows().size(), 3);
+        QCOMPARE(w.footerText(false, 0), QStringLiteral("合计："));
+        QCOMPARE(w.footerText(false, 1), QStringLiteral("3"));
+        QCOMPARE(s.cell("roomTypeGrid", 1, 1), QStringLiteral("包间"));
+        QCOMPARE(s.cell("roomTypeGrid", 1, 3), QStringLiteral("包间最低消费"));
+        QCOMPARE(w.tableRows().size(), 24);
+        QCOMPARE(w.footerText(true, 0), QStringLiteral("合计："));
+        QCOMPARE(w.footerText(true, 1), QStringLiteral("24"));
+        QCOMPARE(w.footerText(true, 5), QStringLiteral("144"));
+        QCOMPARE(s.cell("tableGrid", 13, 2), QStringLiteral("包间"));
+
+        w.roomTypeClicked(1);
+        QCOMPARE(w.tableRows().size(), 6);
+        QCOMPARE(w.footerText(true, 5), QStringLiteral("60"));
+        w.tableClicked(3);
+        const QString remembered = w.tableRows()[3].code;
+        w.refreshTables();
+        QCOMPARE(w.tableRows().size(), 24);
+        QCOMPARE(w.tableRows()[child<QTableWidget>(&w, "tableGrid")->currentRow()].code, remembered);
+
+        test::onModal<QDialog>([](QDialog *ask) {
+            ask->findChild<QLineEdit *>(QStringLiteral("edit"))->setText(QStringLiteral("C0"));
+            ask->accept();
+        });
+        test::click(w, "findTable");
+        QCOMPARE(w.tableRows().size(), 6);
+        w.searchTables(QStringLiteral("'"));
+        QVERIFY(w.tableRows().isEmpty());
+        QVERIFY(s.messages.texts().isEmpty());
+    }
+
+    // "房间类型添加": each refusal focuses its field; a new standard is offered at once; the
+    // window stays open with its values after each save.
+    void addRoomTypeWindow()
+    {
+        Settings s;
+        Txtfwlxform w(s.db.db(), s.clock, s.session, s.messages);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(w.windowTitle(), QStringLiteral("房间类型添加"));
+        QCOMPARE(enterIn(&w, "name", QStringLiteral("露台")), QStringLiteral("minimum"));
+        QCOMPARE(enterIn(&w, "minimum", QString()), QStringLiteral("standard"));
+        test::click(w, "save");
+        QCOMPARE(s.messages.last(), QStringLiteral("最低消费金额不能为空。"));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("minimum"));
+        child<QLineEdit>(&w, "minimum")->setText(QStringLiteral("300"));
+        test::click(w, "save");
+        QCOMPARE(s.messages.last(), QStringLiteral("标准内容不能为空。"));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("standard"));
+
+        QCOMPARE(enterIn(&w, "standardName", QStringLiteral("露台包场")), QStringLiteral("standardContent"));
+        QCOMPARE(enterIn(&w, "standardContent", QStringLiteral("整场 3000 元")), QStringLiteral("standardAmount"));
+        child<QLineEdit>(&w, "standardAmount")->setText(QStringLiteral("3000"));
+        test::click(w, "saveStandard");
+        QCOMPARE(s.messages.last(), QStringLiteral("保存成功。"));
+        QCOMPARE(child<QLineEdit>(&w, "standardName")->text(), QStringLiteral("露台包场"));
+        pick(&w, "standard", QStringLiteral("露台包场"));
+        test::click(w, "save");
+        QCOMPARE(s.messages.last(), QStringLiteral("保存成功。"));
+        QVERIFY(w.isVisible());
+        QCOMPARE(s.count(QStringLiteral("select count(*) from fwlx where fwlx_mc = :mc and jfbz = :jf and zdxf = :xf"),
+                         {{"mc", QStringLiteral("露台")},
+                          {"jf", QStringLiteral("露台包场")},
+                          {"xf", QVariant::fromValue(Decimal(300))}}),
+                 qint64(1));
+        // Saved twice: the name is taken now.
+        test::click(w, "save");
+        QCOMPARE(s.messages.last(), QStringLiteral("房间的名称已存在请重新录入新名称。"));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("name"));
+        // The amount field takes whole numbers up to 999 999 only.
+        auto *amount = child<QLineEdit>(&w, "standardAmount");
+        amount->clear();
+        QTest::keyClicks(amount, QStringLiteral("-12.5x9999999"));
+        QCOMPARE(amount->text(), QStringLiteral("125999"));
+    }
+
+    // "餐台添加": the room type brings its minimum consumption and the focus to the number, the
+    // waiter the focus to the remark; the employee is the one picked even when two share a name.
+    void addTableWindow()
+    {
+        Settings s;
+        s.db->exec(QStringLiteral("insert into ygxx (fwybh, fwyxm) values ('06', :xm)"), {{"xm", QStringLiteral("王芳")}});
+        Txtcttj w(s.db.db(), s.clock, s.session, s.messages);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        test::click(w, "save");
+        QCOMPARE(s.messages.last(), QStringLiteral("房间类型名称不能为空。"));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("number"));
+        pick(&w, "roomType", QStringLiteral("包间"));
+        QCOMPARE(child<QLineEdit>(&w, "minimum")->text(), QStringLiteral("500"));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("number"));
+        QCOMPARE(enterIn(&w, "number", QStringLiteral("B07")), QStringLiteral("waiter"));
+        test::click(w, "save");
+        QCOMPARE(s.messages.last(), QStringLiteral("服务员姓名不能为空。"));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("number"));
+        auto *waiter = child<QComboBox>(&w, "waiter");
+        waiter->setCurrentIndex(waiter->count() - 1); // the second 王芳
+        emit waiter->activated(waiter->count() - 1);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("remark"));
+        QCOMPARE(enterIn(&w, "minimum", QStringLiteral("450")), QStringLiteral("remark"));
+        QCOMPARE(enterIn(&w, "seats", QStringLiteral("8")), QStringLiteral("save"));
+        test::click(w, "save");
+        QCOMPARE(s.messages.last(), QStringLiteral("保存成功。"));
+        QVERIFY(w.isVisible());
+        Rows r = s.db->query(QStringLiteral("select ct_fwybh, ct_fwy, ct_zdxf, ct_rs, ct_zt from ctdw where ct_th = 'B07'"));
+        QVERIFY(r.first());
+        QCOMPARE(r.text(0), QStringLiteral("06"));
+        QCOMPARE(r.text(1), QStringLiteral("王芳"));
+        QCOMPARE(r.decimal(2), Decimal(450));
+        QCOMPARE(r.toInt(3), 8);
+        QCOMPARE(r.text(4), QStringLiteral("0"));
+        test::click(w, "save");
+        QCOMPARE(s.messages.last(), QStringLiteral("餐台的台号已存在请重新录入新名称。"));
+    }
+
+    // "餐台信息修改" and "房屋类型修改" from the grids: prefilled, closed after a save with the grid
+    // read again; a row deleted meanwhile is told and the window stays.
+    void modifyWindows()
+    {
+        Settings s;
+        TFormxtsz &w = s.tablePage();
+        s.choose("tableGrid", QStringLiteral("B02"), 1);
+        test::onModal<Txtctxg>([&](Txtctxg *e) {
+            QCOMPARE(child<QComboBox>(e, "roomType")->currentText(), QStringLiteral("包间"));
+            QCOMPARE(child<QLineEdit>(e, "number")->text(), QStringLiteral("B02"));
+            QCOMPARE(child<QComboBox>(e, "waiter")->currentText(), QStringLiteral("赵敏"));
+            QCOMPARE(child<QLineEdit>(e, "seats")->text(), QStringLiteral("10"));
+            child<QLineEdit>(e, "number")->setText(QStringLiteral("B20"));
+            child<QLineEdit>(e, "remark")->setText(QStringLiteral("临窗"));
+            test::click(e, "save");
+        });
+        w.modifyTable();
+        QCOMPARE(s.messages.last(), QStringLiteral("修改成功。"));
+        const int row = s.rowOf("tableGrid", QStringLiteral("B20"), 1);
+        QVERIFY(row >= 0);
+        QCOMPARE(s.cell("tableGrid", row, 6), QStringLiteral("临窗"));
+
+        s.choose("roomTypeGrid", QStringLiteral("雅座"), 1);
+        s.db->exec(QStringLiteral("delete from fwlx where fwlx_mc = :mc"), {{"mc", QStringLiteral("雅座")}});
+        bool stayed = false;
+        test::onModal<Txtfwlxxg>([&](Txtfwlxxg *e) {
+            QCOMPARE(child<QLineEdit>(e, "name")->text(), QStringLiteral("雅座"));
+            QCOMPARE(child<QComboBox>(e, "standard")->currentText(), QStringLiteral("按菜品计费"));
+            test::click(e, "save");
+            stayed = e->isVisible();
+            e->reject();
+        });
+        w.modifyRoomType();
+        QVERIFY(stayed);
+        QCOMPARE(s.messages.last(), QStringLiteral("该记录已被删除，请刷新后重试。"));
+    }
+
+    // Deleting a room type with tables asks first; one without tables goes at once; a table in
+    // use stays.
+    void deleting()
+    {
+        Settings s;
+        TFormxtsz &w = s.tablePage();
+        s.choose("roomTypeGrid", QStringLiteral("雅座"), 1);
+        s.messages.answers << false;
+        w.deleteRoomType();
+        QCOMPARE(s.messages.texts(), QStringList{QStringLiteral("确认要删除该记录吗？")});
+        QCOMPARE(s.count(QStringLiteral("select count(*) from fwlx")), qint64(3));
+        s.messages.clear();
+        s.messages.answers << true;
+        w.deleteRoomType();
+        QCOMPARE(s.messages.texts(), (QStringList{QStringLiteral("确认要删除该记录吗？"), QStringLiteral("该房屋类型正在使用，不能删除。")}));
+
+        s.db->exec(QStringLiteral("insert into fwlx (fwlx_bh, fwlx_mc) values ('T9', :mc)"), {{"mc", QStringLiteral("露台")}});
+        w.refreshRoomTypes();
+        s.choose("roomTypeGrid", QStringLiteral("露台"), 1);
+        s.messages.clear();
+        w.deleteRoomType();
+        QCOMPARE(s.messages.texts(), QStringList{QStringLiteral("删除成功。")});
+        QCOMPARE(w.roomTypeRows().size(), 3);
+
+        s.choose("tableGrid", QStringLiteral("A05"), 1);
+        s.messages.clear();
+        test::click(w, "deleteTable");
+        QCOMPARE(s.messages.texts(), QStringList{QStringLiteral("该餐台正在使用，不能删除。")});
+        s.choose("tableGrid", QStringLiteral("A04"), 1);
+        test::click(w, "deleteTable");
+        QCOMPARE(s.messages.last(), QStringLiteral("删除成功。"));
+        QCOMPARE(w.tableRows().size(), 23);
+    }
+};
+
+CY_TEST_MAIN(TestSettingsWindow)
+#include "tst_settingswindow.moc"
