@@ -10,7 +10,7 @@
 #include "core/apppaths.h"
 #include "core/clock.h"
 #include "core/errors.h"
-#include "core/lookups.h"
+#include "core/storeinfo.h"
 #include "print/printdevice.h"
 #include "sales/tablemapservice.h"
 
@@ -197,7 +197,7 @@ void TFormzdxq::load()
 ProvisionalBill TFormzdxq::provisionalBill() const
 {
     ProvisionalBill bill;
-    bill.storeName = Lookups(m_db).storeName();
+    bill.storeName = StoreInfo(m_db).name();
     bill.table = m_table;
     bill.total = m_total;
     bill.printedAt = m_clock.now();

@@ -8,6 +8,7 @@
 #include "core/database.h"
 #include "core/errors.h"
 #include "core/lookups.h"
+#include "core/rights.h"
 #include "core/rightsstore.h"
 #include "core/session.h"
 #include "core/switches.h"
@@ -18,9 +19,9 @@ namespace cy {
 
 namespace {
 
-const QString kOpenRight = QStringLiteral("sy_kd");    // 开单
-const QString kOrderRight = QStringLiteral("sy_dd");   // 点单
-const QString kPrintRight = QStringLiteral("xt_dy");   // 打印设置
+const QString &kOpenRight = rights::OpenTable;
+const QString &kOrderRight = rights::Ordering;
+const QString &kPrintRight = rights::Printers;
 
 using S = TableState;
 

@@ -5,7 +5,7 @@
 
 #include "core/database.h"
 #include "core/errors.h"
-#include "core/lookups.h"
+#include "core/storeinfo.h"
 #include "core/operatorservice.h"
 
 #include <QEvent>
@@ -158,7 +158,7 @@ void LoginDialog::confirm()
         return;
     }
     m_operator = *op;
-    m_storeName = Lookups(m_db).storeName();
+    m_storeName = StoreInfo(m_db).name();
     accept();
 }
 

@@ -173,6 +173,7 @@ private slots:
         QTest::addColumn<QString>("focus");
         QTest::newRow("empty guest count") << "" << "0" << "就餐人数必须是整数。" << "guests";
         QTest::newRow("guest count not a number") << "4人" << "0" << "就餐人数必须是整数。" << "guests";
+        QTest::newRow("no guests") << "0" << "0" << "就餐人数必须是 1 到 999 之间的整数。" << "guests";
         QTest::newRow("minimum charge not a number") << "4" << "1.2.3" << "最低消费必须是数字。" << "minimumCharge";
     }
     void refusedInputKeepsTheWindowOpen()

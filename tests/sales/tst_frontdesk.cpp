@@ -2,6 +2,7 @@
 // menu's items and the states they are on in, the buttons' guards and switches, and the map
 // shown again when another till changes it.
 
+#include "fixtures/statementwatch.h"
 #include "fixtures/testmain.h"
 #include "fixtures/till.h"
 
@@ -253,6 +254,24 @@ private slots:
         QCOMPARE(changed.keys(), QStringList{QStringLiteral("A01")});
         t.desk.watch();
         QCOMPARE(changes, 2);
+    }
+
+    // Counts that cannot be read are said to be unreadable, never shown as zeros.
+    void unreadableCountsAreNotZeros()
+    {
+        DeskTill t;
+        QString unreadable;
+        int shown = 0;
+        connect(&t.desk, &FrontDesk::countsUnreadable, this, [&](const QString &text) { unreadable = text; });
+        connect(&t.desk, &FrontDesk::countsChanged, this, [&](const StatusCounts &) { ++shown; });
+        {
+            cy::test::FailStatement fail(t.db.db(), 1);
+            t.desk.updateCounts();
+        }
+        QCOMPARE(shown, 0);
+        QVERIFY(unreadable.contains(QStringLiteral("simulated failure")));
+        t.desk.updateCounts();
+        QCOMPARE(shown, 1);
     }
 };
 
