@@ -1,5 +1,5 @@
-// Settling a table of 30 lines, against the same writes sent raw in one transaction, on the
-// embedded file and, when CYGL_BENCH_PG_HOST names a server, on PostgreSQL.
+// Settling a table of 30 lines against the very statements it sends, replayed, on the embedded
+// file and, when CYGL_BENCH_PG_HOST names a server, on PostgreSQL.
 
 #include "office/databasesetup.h"
 #include "sales/checkoutservice.h"
@@ -12,6 +12,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHash>
+
+#include <algorithm>
+#include <vector>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -93,30 +97,29 @@ Setup &setup(bool server)
     return *s;
 }
 
-void settle(benchmark::State &state, bool server)
+// Every statement the service sends, with its values, in order.
+struct Recorder : cy::StatementObserver
 {
-    if (server && qEnvironmentVariableIsEmpty("CYGL_BENCH_PG_HOST")) {
-        state.SkipWithError("set CYGL_BENCH_PG_HOST (and _PORT, _USER) to measure on a server");
-        return;
-    }
-    Setup &s = setup(server);
-    cy::CheckoutService checkout(*s.db, s.clock, s.session);
-    for (auto _ : state) {
-        s.seat();
-        const cy::Bill bill = checkout.prepare(QStringLiteral("T1"));
-        cy::Payment p;
-        p.settlement = bill.amountDue;
-        p.cash = bill.amountDue;
-        p.customerName = QStringLiteral("普通客户");
-        QElapsedTimer timer;
-        timer.start();
-        checkout.settle(bill, p);
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-    }
+    QList<std::pair<QString, cy::Params>> statements;
+    void beforeStatement(const QString &) override {}
+    void beforeBoundStatement(const QString &sql, const cy::Params &params) override { statements.append({sql, params}); }
+};
+
+// The next number of a running number at the end of a text: ZD20240315000007 → ZD20240315000008.
+QString following(const QString &number)
+{
+    qsizetype digits = 0;
+    while (digits < number.size() && number.at(number.size() - 1 - digits).isDigit())
+        ++digits;
+    const qint64 n = number.right(digits).toLongLong() + 1;
+    return number.left(number.size() - digits) + QStringLiteral("%1").arg(n, int(digits), 10, QLatin1Char('0'));
 }
 
-// The same writes with nothing read and nothing checked: what the settlement cannot go below.
-void raw(benchmark::State &state, bool server)
+// Settling a table of 30 lines (opening the checkout's bill included) against exactly the
+// statements it sent, replayed on the same connection: the same texts, the same values but the
+// new lines' IDs and the next bill and meal numbers. Service and replay alternate in pairs, so a
+// change of disk speed touches both alike; the counters give the medians and the ratio per pair.
+void settleAgainstReplay(benchmark::State &state, bool server)
 {
     if (server && qEnvironmentVariableIsEmpty("CYGL_BENCH_PG_HOST")) {
         state.SkipWithError("set CYGL_BENCH_PG_HOST (and _PORT, _USER) to measure on a server");
@@ -124,37 +127,86 @@ void raw(benchmark::State &state, bool server)
     }
     Setup &s = setup(server);
     cy::Database &db = *s.db;
-    static int n = 0; // the framework calls this function several times; numbers go on
+    cy::CheckoutService checkout(db, s.clock, s.session);
+    auto lineIds = [&db] {
+        QList<qint64> ids;
+        cy::Rows r = db.query(QStringLiteral("select ID from dcqrjl where ct_th = 'T1' order by ID"));
+        while (r.next())
+            ids << cy::Rows::toInt64(r.value(0));
+        return ids;
+    };
+    std::vector<double> service, replay, ratio;
     for (auto _ : state) {
         s.seat();
-        const QString id = QStringLiteral("RAW%1").arg(++n + (server ? 500000 : 0), 10, 10, QLatin1Char('0'));
+        const QList<qint64> oldIds = lineIds();
+        Recorder recorder;
+        db.setObserver(&recorder);
         QElapsedTimer timer;
         timer.start();
-        cy::Transaction tx(db);
-        db.exec(QStringLiteral("update ctdw set ct_zt = '4' where ct_th = 'T1'"));
-        db.exec(QStringLiteral("delete from ktjl where ct_th = 'T1'"));
-        db.exec(QStringLiteral("insert into jzjl (jzid, ct_th, xfhj, jsfs, js_xj, ssje, jzsj, jzrq, lch) "
-                               "values (:id, 'T1', 0, '0', 0, 0, :t, :d, :lch)"),
-                {{"id", id}, {"lch", id}, {"t", s.clock.now()}, {"d", s.clock.today()}});
-        for (int d = 1; d <= 30; ++d)
-            db.exec(QStringLiteral("insert into xfjl (jzid, ct_th, jzsj, cd_bh, cd_dj, jf_sl, xfhj, sfzs, xfrq) "
-                                   "values (:id, 'T1', :t, :bh, 1, 1, 1, :n, :d)"),
-                    {{"id", id}, {"t", s.clock.now()}, {"bh", QString::number(d)}, {"n", false}, {"d", s.clock.today()}});
-        db.exec(QStringLiteral("delete from xdjl where ct_th = 'T1'"));
-        db.exec(QStringLiteral("delete from dcqrjl where ct_th = 'T1'"));
-        tx.commit();
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        const cy::Bill bill = checkout.prepare(QStringLiteral("T1"));
+        cy::Payment p;
+        p.settlement = bill.amountDue;
+        p.cash = bill.amountDue;
+        p.customerName = QStringLiteral("普通客户");
+        const cy::SettledBill settled = checkout.settle(bill, p);
+        const double serviceNs = double(timer.nsecsElapsed());
+        db.setObserver(nullptr);
+
+        s.seat();
+        const QList<qint64> newIds = lineIds();
+        QHash<qint64, qint64> idMap;
+        for (qsizetype i = 0; i < oldIds.size() && i < newIds.size(); ++i)
+            idMap.insert(oldIds[i], newIds[i]);
+        const QString bill2 = following(settled.billNumber);
+        const QString meal2 = following(settled.mealNumber);
+        QList<std::pair<QString, cy::Params>> statements = recorder.statements;
+        for (auto &[sql, params] : statements)
+            for (auto &[name, value] : params) {
+                if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
+                    const auto it = idMap.constFind(value.toLongLong());
+                    if (it != idMap.cend())
+                        value = *it;
+                } else if (value.typeId() == QMetaType::QString) {
+                    if (value.toString() == settled.billNumber)
+                        value = bill2;
+                    else if (value.toString() == settled.mealNumber && name.contains(QLatin1String("lch")))
+                        value = meal2;
+                }
+            }
+        timer.restart();
+        for (const auto &[sql, params] : std::as_const(statements)) {
+            if (params.isEmpty())
+                db.execScript(sql); // begin, commit, notices
+            else
+                db.query(sql, params);
+        }
+        const double replayNs = double(timer.nsecsElapsed());
+        // The replay did what the settlement did: the new lines went with a bill of its own.
+        if (cy::Rows::toInt64(db.scalar(QStringLiteral("select count(*) from dcqrjl where ct_th = 'T1'"))) != 0
+            || cy::Rows::toInt64(db.scalar(QStringLiteral("select count(*) from xfjl where jzid = :jzid"), {{"jzid", bill2}})) != 30) {
+            state.SkipWithError("the replay did not repeat the settlement");
+            return;
+        }
+        state.SetIterationTime(serviceNs / 1e9);
+        service.push_back(serviceNs / 1000);
+        replay.push_back(replayNs / 1000);
+        ratio.push_back(serviceNs / replayNs);
     }
+    auto median = [](std::vector<double> v) {
+        if (v.empty())
+            return 0.0;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["service_us"] = median(service);
+    state.counters["replay_us"] = median(replay);
+    state.counters["ratio"] = median(ratio);
 }
 
-void BM_SettleTable30Lines_SQLite(benchmark::State &state) { settle(state, false); }
-void BM_Raw30LineWrites_SQLite(benchmark::State &state) { raw(state, false); }
-void BM_SettleTable30Lines_PostgreSQL(benchmark::State &state) { settle(state, true); }
-void BM_Raw30LineWrites_PostgreSQL(benchmark::State &state) { raw(state, true); }
-BENCHMARK(BM_SettleTable30Lines_SQLite)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Raw30LineWrites_SQLite)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SettleTable30Lines_PostgreSQL)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Raw30LineWrites_PostgreSQL)->UseManualTime()->Unit(benchmark::kMicrosecond);
+void BM_SettleAgainstReplay_SQLite(benchmark::State &state) { settleAgainstReplay(state, false); }
+void BM_SettleAgainstReplay_PostgreSQL(benchmark::State &state) { settleAgainstReplay(state, true); }
+BENCHMARK(BM_SettleAgainstReplay_SQLite)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_SettleAgainstReplay_PostgreSQL)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 } // namespace
 

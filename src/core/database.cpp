@@ -330,7 +330,7 @@ QVariant Database::bindValue(const QVariant &v) const
     }
 }
 
-void Database::beforeStatement(const QString &sql)
+void Database::beforeStatement(const QString &sql, const Params &params)
 {
     if (m_lost) {
         // Inside a transaction the lost connection took the transaction with it.
@@ -341,12 +341,12 @@ void Database::beforeStatement(const QString &sql)
     if (!isOpen())
         throw DbError(QStringLiteral("数据库没有打开"));
     if (m_observer)
-        m_observer->beforeStatement(sql);
+        m_observer->beforeBoundStatement(sql, params);
 }
 
 void Database::prepareAndRun(const QString &sql, const Params &params, bool wantRows, Rows *out, int *affected)
 {
-    beforeStatement(sql);
+    beforeStatement(sql, params);
     try {
         runOnce(sql, params, wantRows, out, affected);
     } catch (const DbError &e) {
@@ -502,7 +502,7 @@ void Database::eachRow(const QString &sql, const Params &params, const std::func
     }
     // The embedded engine is read directly through its own interface on this connection,
     // without turning every value into a variant first.
-    beforeStatement(sql);
+    beforeStatement(sql, params);
     const QVariant handle = connection().driver()->handle();
     auto *h = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(handle.data()) : nullptr;
     if (!h)

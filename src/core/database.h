@@ -55,6 +55,8 @@ class StatementObserver
 public:
     virtual ~StatementObserver() = default;
     virtual void beforeStatement(const QString &sql) = 0;
+    // The same with the values bound to it (a benchmark replays statements from these).
+    virtual void beforeBoundStatement(const QString &sql, const Params &params) { beforeStatement(sql); }
 };
 
 class Database
@@ -149,7 +151,7 @@ private:
     void connect(bool createSqliteFile);
     void prepareAndRun(const QString &sql, const Params &params, bool wantRows, Rows *out, int *affected);
     void runOnce(const QString &sql, const Params &params, bool wantRows, Rows *out, int *affected);
-    void beforeStatement(const QString &sql);
+    void beforeStatement(const QString &sql, const Params &params = {});
     QVariant bindValue(const QVariant &v) const;
     void configureSqlite();
     // After a failed statement on a server: whether the connection itself is gone.
