@@ -21,6 +21,7 @@ namespace cy {
 
 class Clock;
 class Database;
+struct NumberSeries;
 
 class Numbering
 {
@@ -65,6 +66,8 @@ public:
     static QString operatorPart(const QString &operatorNumber);
 
 private:
+    QString next(const struct NumberSeries &series, const QString &operatorNumber = QString());
+
     Database &m_db;
     const Clock &m_clock;
 };

@@ -2,6 +2,7 @@
 
 #include "tformsjjp.h"
 
+#include "widgets/buttonrow.h"
 #include "widgets/messages.h"
 
 #include "core/database.h"
@@ -43,22 +44,16 @@ TFormghqx::TFormghqx(Database &db, Messages &messages, Kind kind, Decimal lineAm
     grid->addWidget(new QLabel(QStringLiteral("密　　码："), this), 2, 0);
     grid->addWidget(m_password, 2, 1);
     grid->addWidget(secondKeyboard, 2, 2);
-    auto *buttons = new QHBoxLayout;
-    auto *ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("ok"));
-    ok->setDefault(true);
-    auto *back = new QPushButton(QStringLiteral("返回"), this);
-    back->setObjectName(QStringLiteral("back"));
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(back);
-    grid->addLayout(buttons, 3, 0, 1, 3);
+    ButtonRow buttons(this, {{QStringLiteral("确定"), QStringLiteral("ok")}, {QStringLiteral("返回"), QStringLiteral("back")}});
+    grid->addLayout(buttons.layout(), 3, 0, 1, 3);
+    QPushButton *ok = buttons.button(0);
+    QPushButton *back = buttons.button(1);
     // Finger-sized, as the front desk's other buttons and fields.
     for (QLineEdit *e : {m_number, m_name, m_password}) {
         e->setMinimumWidth(180);
         e->setMinimumHeight(44);
     }
-    for (QPushButton *b : {m_firstKeyboard, secondKeyboard, ok, back})
+    for (QPushButton *b : {m_firstKeyboard, secondKeyboard})
         b->setMinimumSize(80, 44);
 
     connect(m_number, &QLineEdit::textChanged, this, &TFormghqx::numberChanged);

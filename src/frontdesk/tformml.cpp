@@ -2,6 +2,7 @@
 
 #include "tformghqx.h"
 
+#include "widgets/buttonrow.h"
 #include "widgets/messages.h"
 #include "widgets/numerickeypad.h"
 
@@ -27,20 +28,10 @@ TFormml::TFormml(Database &db, const CheckoutService &checkout, Messages &messag
                      if (const auto v = Decimal::parse(text))
                          m_amount->setText(v->toPlainString());
                  }));
-    auto *buttons = new QHBoxLayout;
-    auto *ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("ok"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    form->addRow(buttons);
-    for (QPushButton *b : {ok, cancel})
-        b->setMinimumSize(80, 44);
-    connect(ok, &QPushButton::clicked, this, &TFormml::confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    ButtonRow buttons(this, {{QStringLiteral("确定"), QStringLiteral("ok")}, {QStringLiteral("取消"), QStringLiteral("cancel")}});
+    form->addRow(buttons.layout());
+    connect(buttons.button(0), &QPushButton::clicked, this, &TFormml::confirm);
+    connect(buttons.button(1), &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFormml::confirm()

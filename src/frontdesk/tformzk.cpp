@@ -2,6 +2,7 @@
 
 #include "tformghqx.h"
 
+#include "widgets/buttonrow.h"
 #include "widgets/messages.h"
 #include "widgets/numerickeypad.h"
 
@@ -39,20 +40,10 @@ TFormzk::TFormzk(Database &db, const CheckoutService &checkout, Messages &messag
     m_some->setChecked(true);
     form->addRow(m_all);
     form->addRow(m_some);
-    auto *buttons = new QHBoxLayout;
-    auto *ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("ok"));
-    ok->setDefault(true);
-    auto *back = new QPushButton(QStringLiteral("返回"), this);
-    back->setObjectName(QStringLiteral("back"));
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(back);
-    form->addRow(buttons);
-    for (QPushButton *b : {ok, back})
-        b->setMinimumSize(80, 44);
-    connect(ok, &QPushButton::clicked, this, &TFormzk::confirm);
-    connect(back, &QPushButton::clicked, this, &QDialog::reject);
+    ButtonRow buttons(this, {{QStringLiteral("确定"), QStringLiteral("ok")}, {QStringLiteral("返回"), QStringLiteral("back")}});
+    form->addRow(buttons.layout());
+    connect(buttons.button(0), &QPushButton::clicked, this, &TFormzk::confirm);
+    connect(buttons.button(1), &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFormzk::setAllItems(bool all)
