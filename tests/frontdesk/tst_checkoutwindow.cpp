@@ -10,6 +10,7 @@
 #include "frontdesk/tformzk.h"
 #include "frontdesk/tqtyyform.h"
 #include "frontdesk/tsyjzgl.h"
+#include "widgets/footerrow.h"
 #include "widgets/inputdialog.h"
 
 #include "print/recordingprintdevice.h"
@@ -107,6 +108,39 @@ private slots:
         QCOMPARE(Rows::toDecimal(t.db->scalar(QStringLiteral("select ssje from jzjl"))), Decimal(138));
     }
 
+    // An amount field that is not an amount is refused naming it, with the focus on it; nothing
+    // is settled, so the change shown, stored and printed can never disagree.
+    void unreadableAmountsAreRefused_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("bank card") << "bankCard" << "abc" << "银行卡不是有效的金额，请重新录入。";
+        QTest::newRow("voucher") << "voucher" << "1.2.3" << "代金卷不是有效的金额，请重新录入。";
+        QTest::newRow("cash") << "cash" << "一百" << "实收现金不是有效的金额，请重新录入。";
+        QTest::newRow("invoice") << "invoiceAmount" << "七十二" << "发票金额不是有效的金额，请重新录入。";
+    }
+    void unreadableAmountsAreRefused()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        Till t;
+        auto w = t.open(QStringLiteral("A02"));
+        w->setJoint(true);
+        w->setInvoice(true);
+        w->findChild<QLineEdit *>(QStringLiteral("cash"))->setText(QStringLiteral("138.00"));
+        auto *edit = w->findChild<QLineEdit *>(field);
+        edit->setText(typed);
+        t.messages.clear();
+        click(w.get(), "settle");
+        QVERIFY(!w->settled());
+        QCOMPARE(t.messages.texts(), QStringList{message});
+        QCOMPARE(w->focusWidget(), edit);
+        QCOMPARE(Rows::toInt64(t.db->scalar(QStringLiteral("select count(*) from jzjl"))), qint64(0));
+        QVERIFY(t.printed.isEmpty());
+    }
+
     void nothingToCharge()
     {
         Till t;
@@ -197,6 +231,12 @@ private slots:
         auto w = t.open(QStringLiteral("C02"));
         QCOMPARE(text(w.get(), "due"), QStringLiteral("88.5"));
         QVERIFY(!w->findChild<QWidget *>(QStringLiteral("group"))->isHidden());
+        // "消费清单" sums up under its grid.
+        auto *footer = w->findChild<FooterRow *>(QStringLiteral("linesFooter"));
+        QVERIFY(footer);
+        QCOMPARE(footer->text(0), QStringLiteral("合计："));
+        QCOMPARE(footer->text(2), QStringLiteral("2"));
+        QCOMPARE(footer->text(8), QStringLiteral("88.50"));
     }
 
     void settlingFromTheMapAndAFailedPrint()
