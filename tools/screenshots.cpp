@@ -116,6 +116,9 @@ int main(int argc, char *argv[])
         cy::Tsyjzgl checkout(db, clock, session, messages, QStringLiteral("B01"));
         checkout.findChild<QLineEdit *>(QStringLiteral("cash"))->setText(QStringLiteral("400"));
         shoot(checkout, QStringLiteral("checkout"));
+        checkout.findChild<QPushButton *>(QStringLiteral("showLines"))->click();
+        checkout.resize(1100, 760);
+        shoot(checkout, QStringLiteral("checkout-lines"));
         cy::CheckoutService service(db, clock, session);
         const cy::Bill bill = service.prepare(QStringLiteral("B01"));
         cy::TFormzk discount(db, service, messages, bill, cy::CheckoutService::noAdjustment(bill));
