@@ -1,5 +1,6 @@
 // cygl: the administration command of the program folder it lives in.
 
+#include "office/databasemaintenance.h"
 #include "office/databasesetup.h"
 
 #include "core/apppaths.h"
@@ -41,7 +42,7 @@ cygl 管理它所在的程序文件夹（frontdesk、backoffice 与 cygl 同在�
       新数据库中有操作员 "001"，拥有全部权限，口令默认为 947（可用 --password 另设）。
         --demo      同时加入示范餐厅：房间类型、餐台、菜单、制作部门、员工、
                     前台收银员 "002"（口令 123）和几位会员。
-        --force     工作数据库已经存在时，将其删除后重建（原有数据全部丢失）。
+        --force     工作数据库已经存在时重建它；原有数据先另存到 databak/初始化前-<时间>.asp。
         --password  操作员 "001" 的初始口令，默认 947。
 
   pristine
@@ -51,10 +52,36 @@ cygl 管理它所在的程序文件夹（frontdesk、backoffice 与 cygl 同在�
       显示工作数据库的位置、数据库版本和各主要表的记录数。
 
   check
-      读取整个数据库，逐行列出违反营业规则的数据：餐台状态与开台记录不符、
+      读取整个数据库，逐行列出问题：数据库本身的检查（SQLite 文件的完整性检查；
+      服务器的连接与数据库版本），以及违反营业规则的数据：餐台状态与开台记录不符、
       未开台的餐台上有点菜记录、关联餐台的主台没有开台、结账单金额与明细不符
       或没有明细、会员储值余额为负数、重复的编号和单号。全部正常时退出码为 0，
       有问题时为 1。不修改任何数据。
+
+  backup [--file <文件> | --dir <文件夹>] [--keep <份数>]
+      备份数据库（前台和后台运行时也可以）。备份文件是本系统格式的 SQLite 文件（.asp），
+      无论数据库是文件还是服务器，都可以用 restore 恢复到任一种数据库。
+        --file  写到指定文件。
+        --dir   写到文件夹中，文件名为 <年-月-日-时分>.asp（默认 databak/）。
+        --keep  只保留该文件夹中最新的几份按日期命名的备份，较旧的删除。
+      定时备份（cron）：  30 2 * * *  /opt/qycy/cygl backup --dir /srv/备份 --keep 30
+
+  restore <文件> --yes
+      用备份文件替换数据库中的全部数据。先检查备份文件，再把当前数据保存到
+      databak/恢复前-<时间>.asp，然后原地替换（前台和后台不必退出，会看到恢复后的数据）。
+      必须加 --yes 表示确认。
+
+  compact
+      检查并压缩数据库：SQLite 文件先做快速检查（损坏的文件不动），再整理空间；
+      服务器数据库做 vacuum 与 analyze。
+
+  copy-to-server --host <主机> [--port <端口>] --name <数据库名> [--user <用户名>] [--force]
+      把本文件夹的数据库文件中的全部数据复制到 PostgreSQL 服务器上的数据库，然后让本文件夹
+      改用该服务器（写入 database.ini）。服务器数据库已有营业数据时要加 --force。
+
+  copy-to-file [--force]
+      把服务器数据库中的全部数据复制到 data/cygl.asp，然后让本文件夹改用该文件
+      （删除 database.ini）。该文件已经存在时要加 --force（先另存一份到 databak/）。
 
   upgrade
       把较旧版本的工作数据库升级到本程序的版本（只增加表、列和索引，不删除数据）。
@@ -106,6 +133,23 @@ Args parse(const QStringList &args, const QStringList &flagNames, const QStringL
     return a;
 }
 
+// The working database of the folder saved to databak/ before it is replaced, when there is one
+// that opens. Says where it went, or why there is none.
+void safetyCopyBeforeReplacing(const cy::AppPaths &paths, const QString &label)
+{
+    cy::SystemClock clock;
+    try {
+        cy::Database db(cy::DbConfig::forProgramFolder(paths));
+        db.open();
+        const QString file = QDir(paths.databak()).filePath(
+            QStringLiteral("%1-%2.asp").arg(label, clock.now().toString(QStringLiteral("yyyy-MM-dd-hhmm"))));
+        cy::DatabaseMaintenance(db, paths, clock).backup(file);
+        out() << QStringLiteral("原有数据已保存在：%1").arg(QDir::toNativeSeparators(file)) << "\n";
+    } catch (const std::exception &e) {
+        err() << QStringLiteral("原有数据库无法打开，没有另存：%1").arg(QString::fromUtf8(e.what())) << "\n";
+    }
+}
+
 int cmdInit(const cy::AppPaths &paths, const QStringList &rest)
 {
     Args a = parse(rest, {QStringLiteral("--demo"), QStringLiteral("--force")}, {QStringLiteral("--password")});
@@ -117,6 +161,9 @@ int cmdInit(const cy::AppPaths &paths, const QStringList &rest)
     if (a.values.contains(QStringLiteral("--password")))
         o.adminPassword = a.values.value(QStringLiteral("--password"));
     cy::SystemClock clock;
+    const cy::DbConfig current = cy::DbConfig::forProgramFolder(paths);
+    if (o.force && (current.engine != cy::Engine::Sqlite || QFileInfo::exists(current.sqlitePath)))
+        safetyCopyBeforeReplacing(paths, QStringLiteral("初始化前"));
     cy::DatabaseSetup::Result r = cy::DatabaseSetup::initProgramFolder(paths, o, clock);
     out() << QStringLiteral("已写出原始数据库：%1").arg(QDir::toNativeSeparators(r.pristine)) << "\n";
     out() << QStringLiteral("已建立工作数据库：%1").arg(r.working) << (o.demo ? QStringLiteral("（含示范餐厅）") : QString())
@@ -156,7 +203,8 @@ int cmdCheck(const cy::AppPaths &paths)
 {
     cy::Database db(cy::DbConfig::forProgramFolder(paths));
     db.open();
-    const QStringList findings = cy::IntegrityCheck::run(db);
+    cy::SystemClock clock;
+    const QStringList findings = cy::DatabaseMaintenance(db, paths, clock).engineCheck() + cy::IntegrityCheck::run(db);
     for (const QString &f : findings)
         out() << f << "\n";
     if (findings.isEmpty()) {
@@ -165,6 +213,134 @@ int cmdCheck(const cy::AppPaths &paths)
     }
     out() << QStringLiteral("检查完毕，发现 %1 个问题。").arg(findings.size()) << "\n";
     return 1;
+}
+
+int cmdBackup(const cy::AppPaths &paths, const QStringList &rest)
+{
+    Args a = parse(rest, {}, {QStringLiteral("--file"), QStringLiteral("--dir"), QStringLiteral("--keep")});
+    if (!a.problem.isEmpty())
+        return usageError(a.problem);
+    if (a.values.contains(QStringLiteral("--file")) && a.values.contains(QStringLiteral("--dir")))
+        return usageError(QStringLiteral("--file 和 --dir 只能选一个。"));
+    bool ok = true;
+    const int keep = a.values.value(QStringLiteral("--keep"), QStringLiteral("0")).toInt(&ok);
+    if (!ok || keep < 0)
+        return usageError(QStringLiteral("--keep 后面应是份数。"));
+    cy::Database db(cy::DbConfig::forProgramFolder(paths));
+    db.open();
+    cy::SystemClock clock;
+    cy::DatabaseMaintenance m(db, paths, clock);
+    QString file;
+    if (a.values.contains(QStringLiteral("--file"))) {
+        file = a.values.value(QStringLiteral("--file"));
+        m.backup(file);
+    } else {
+        file = m.backupToFolder(a.values.value(QStringLiteral("--dir"), paths.databak()), keep);
+    }
+    out() << QStringLiteral("已备份到：%1").arg(QDir::toNativeSeparators(file)) << "\n";
+    return 0;
+}
+
+int cmdRestore(const cy::AppPaths &paths, const QStringList &rest)
+{
+    QString file;
+    bool yes = false;
+    for (const QString &arg : rest) {
+        if (arg == QLatin1String("--yes"))
+            yes = true;
+        else if (arg.startsWith(QLatin1String("--")) || !file.isEmpty())
+            return usageError(QStringLiteral("不认识的选项：%1").arg(arg));
+        else
+            file = arg;
+    }
+    if (file.isEmpty() || !yes)
+        return usageError(QStringLiteral("restore 需要备份文件，并加 --yes 确认用它替换全部数据。"));
+    cy::Database db(cy::DbConfig::forProgramFolder(paths));
+    db.open();
+    cy::SystemClock clock;
+    const QString safety = cy::DatabaseMaintenance(db, paths, clock).restore(file);
+    out() << QStringLiteral("恢复前的数据已保存在：%1").arg(QDir::toNativeSeparators(safety)) << "\n";
+    out() << QStringLiteral("已从 %1 恢复数据。").arg(QDir::toNativeSeparators(file)) << "\n";
+    return 0;
+}
+
+int cmdCompact(const cy::AppPaths &paths)
+{
+    cy::Database db(cy::DbConfig::forProgramFolder(paths));
+    db.open();
+    cy::SystemClock clock;
+    cy::DatabaseMaintenance(db, paths, clock).compact();
+    out() << QStringLiteral("数据库已检查并压缩：%1").arg(db.config().describe()) << "\n";
+    return 0;
+}
+
+int cmdCopyToServer(const cy::AppPaths &paths, const QStringList &rest)
+{
+    Args a = parse(rest, {QStringLiteral("--force")},
+                   {QStringLiteral("--host"), QStringLiteral("--port"), QStringLiteral("--name"), QStringLiteral("--user")});
+    if (!a.problem.isEmpty())
+        return usageError(a.problem);
+    cy::DbConfig server;
+    server.engine = cy::Engine::Postgres;
+    server.host = a.values.value(QStringLiteral("--host"));
+    server.name = a.values.value(QStringLiteral("--name"));
+    server.user = a.values.value(QStringLiteral("--user"));
+    bool ok = true;
+    server.port = a.values.value(QStringLiteral("--port"), QStringLiteral("5432")).toInt(&ok);
+    if (server.host.isEmpty() || server.name.isEmpty())
+        return usageError(QStringLiteral("copy-to-server 需要 --host 和 --name。"));
+    if (!ok || server.port <= 0 || server.port > 65535)
+        return usageError(QStringLiteral("端口号不正确。"));
+    const cy::DbConfig here = cy::DbConfig::forProgramFolder(paths);
+    if (here.engine != cy::Engine::Sqlite)
+        throw cy::UserError(QStringLiteral("本文件夹已经使用服务器数据库：%1").arg(here.describe()));
+    cy::Database source(here);
+    source.open();
+    cy::Database target(server);
+    target.openRaw(false);
+    if (cy::schema::existingTables(target).contains(QStringLiteral("db_schema")) && !a.flags.contains(QStringLiteral("--force"))) {
+        const qint64 bills = cy::Rows::toInt64(target.scalar(QStringLiteral("select count(*) from jzjl")));
+        const qint64 tables = cy::Rows::toInt64(target.scalar(QStringLiteral("select count(*) from ctdw")));
+        if (bills + tables > 0)
+            throw cy::UserError(QStringLiteral("服务器数据库中已有营业数据：%1\n要用本文件夹的数据替换，请加 --force。").arg(server.describe()));
+    }
+    cy::SystemClock clock;
+    cy::DatabaseMaintenance(source, paths, clock).copyInto(target);
+    cy::DbConfig::writeServerSettings(paths.serverSettings(), server);
+    out() << QStringLiteral("已把数据复制到 %1，本文件夹改用该服务器。").arg(server.describe()) << "\n";
+    return 0;
+}
+
+int cmdCopyToFile(const cy::AppPaths &paths, const QStringList &rest)
+{
+    Args a = parse(rest, {QStringLiteral("--force")}, {});
+    if (!a.problem.isEmpty())
+        return usageError(a.problem);
+    const cy::DbConfig here = cy::DbConfig::forProgramFolder(paths);
+    if (here.engine == cy::Engine::Sqlite)
+        throw cy::UserError(QStringLiteral("本文件夹使用的就是数据库文件：%1").arg(QDir::toNativeSeparators(here.sqlitePath)));
+    const QString file = paths.database();
+    cy::SystemClock clock;
+    if (QFileInfo::exists(file)) {
+        if (!a.flags.contains(QStringLiteral("--force")))
+            throw cy::UserError(QStringLiteral("数据库文件已经存在：%1\n要用服务器的数据替换它，请加 --force。").arg(QDir::toNativeSeparators(file)));
+        const QString kept = QDir(paths.databak()).filePath(
+            QStringLiteral("复制前-%1.asp").arg(clock.now().toString(QStringLiteral("yyyy-MM-dd-hhmm"))));
+        QDir().mkpath(paths.databak());
+        if (!QFile::rename(file, kept))
+            throw cy::UserError(QStringLiteral("无法另存原有的数据库文件：%1").arg(QDir::toNativeSeparators(file)));
+        for (const char *side : {"-wal", "-shm"})
+            QFile::remove(file + QLatin1String(side));
+        out() << QStringLiteral("原有的数据库文件已另存为：%1").arg(QDir::toNativeSeparators(kept)) << "\n";
+    }
+    cy::Database source(here);
+    source.open();
+    cy::Database target(cy::DbConfig::sqlite(file));
+    cy::DatabaseMaintenance(source, paths, clock).copyInto(target);
+    if (!QFile::remove(paths.serverSettings()))
+        throw cy::UserError(QStringLiteral("无法删除 %1").arg(QDir::toNativeSeparators(paths.serverSettings())));
+    out() << QStringLiteral("已把数据复制到 %1，本文件夹改用该文件。").arg(QDir::toNativeSeparators(file)) << "\n";
+    return 0;
 }
 
 int cmdUpgrade(const cy::AppPaths &paths)
@@ -221,6 +397,14 @@ int main(int argc, char *argv[])
     try {
         if (command == QLatin1String("init"))
             return cmdInit(paths, args);
+        if (command == QLatin1String("backup"))
+            return cmdBackup(paths, args);
+        if (command == QLatin1String("restore"))
+            return cmdRestore(paths, args);
+        if (command == QLatin1String("copy-to-server"))
+            return cmdCopyToServer(paths, args);
+        if (command == QLatin1String("copy-to-file"))
+            return cmdCopyToFile(paths, args);
         if (!args.isEmpty() && command != QLatin1String("use-server"))
             return usageError(QStringLiteral("命令 %1 不带选项。").arg(command));
         if (command == QLatin1String("pristine"))
@@ -229,6 +413,8 @@ int main(int argc, char *argv[])
             return cmdInfo(paths);
         if (command == QLatin1String("check"))
             return cmdCheck(paths);
+        if (command == QLatin1String("compact"))
+            return cmdCompact(paths);
         if (command == QLatin1String("upgrade"))
             return cmdUpgrade(paths);
         if (command == QLatin1String("use-server"))

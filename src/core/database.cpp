@@ -163,7 +163,7 @@ bool Database::isOpen() const
     return QSqlDatabase::contains(m_connectionName) && connection().isOpen();
 }
 
-void Database::connect(bool createSqliteFile)
+void Database::connect(bool createSqliteFile, bool readOnly)
 {
     close();
     if (m_config.engine == Engine::Sqlite) {
@@ -183,18 +183,19 @@ void Database::connect(bool createSqliteFile)
             throw DbError(QStringLiteral("数据库文件不是一个文件：%1").arg(shown));
         } else if (!fi.isReadable()) {
             throw DbError(QStringLiteral("数据库文件无法读取：%1").arg(shown));
-        } else if (!fi.isWritable()) {
+        } else if (!readOnly && !fi.isWritable()) {
             throw DbError(QStringLiteral("数据库文件不可写：%1").arg(shown));
         }
         // The write-ahead log lives beside the file, so its folder must be writable too.
-        if (!QFileInfo(fi.absolutePath()).isWritable())
+        if (!readOnly && !QFileInfo(fi.absolutePath()).isWritable())
             throw DbError(QStringLiteral("数据库所在文件夹不可写：%1").arg(QDir::toNativeSeparators(fi.absolutePath())));
 
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         if (!db.isValid())
             throw DbError(QStringLiteral("没有找到 SQLite 数据库驱动"));
         db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=8000"));
+        db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=8000;QSQLITE_OPEN_READONLY")
+                                      : QStringLiteral("QSQLITE_BUSY_TIMEOUT=8000"));
         if (!db.open()) {
             QString err = engineText(db.lastError());
             db = QSqlDatabase();
@@ -223,6 +224,29 @@ void Database::connect(bool createSqliteFile)
                           err);
         }
         execScript(QStringLiteral("set client_min_messages = warning"));
+    }
+}
+
+void Database::openReadOnly()
+{
+    if (!isSqlite())
+        throw DbError(QStringLiteral("只能以只读方式打开数据库文件"));
+    connect(false, true);
+}
+
+void Database::beginSnapshot()
+{
+    if (m_txDepth > 0)
+        throw DbError(QStringLiteral("读取快照不能在事务中开始"));
+    if (m_lost)
+        reconnect();
+    m_rollbackOnly = false;
+    m_txDepth = 1;
+    try {
+        execScript(isSqlite() ? QStringLiteral("begin") : QStringLiteral("begin isolation level repeatable read read only"));
+    } catch (...) {
+        m_txDepth = 0;
+        throw;
     }
 }
 

@@ -75,6 +75,9 @@ public:
     // Opens and applies the settings without the schema check: for creating a new database
     // (cygl init) and for the server's maintenance database.
     void openRaw(bool createSqliteFile);
+    // Opens a SQLite file only to read it (a backup being restored): nothing is ever written to
+    // it, not even its journal mode.
+    void openReadOnly();
     void close();
     bool isOpen() const;
     // The schema version the database had when open() found it (before any upgrade).
@@ -132,6 +135,11 @@ public:
     template<typename F>
     auto transaction(F &&operation) -> decltype(operation());
 
+    // Runs `reading` in one read-only transaction that sees one snapshot of the whole database
+    // (repeatable read on PostgreSQL) while tills go on writing: an export of every table.
+    template<typename F>
+    auto snapshot(F &&reading) -> decltype(reading());
+
     bool inTransaction() const { return m_txDepth > 0; }
 
     // Called by Transaction.
@@ -148,7 +156,8 @@ public:
 private:
     friend class Transaction;
     struct Cache;
-    void connect(bool createSqliteFile);
+    void connect(bool createSqliteFile, bool readOnly = false);
+    void beginSnapshot();
     void prepareAndRun(const QString &sql, const Params &params, bool wantRows, Rows *out, int *affected);
     void runOnce(const QString &sql, const Params &params, bool wantRows, Rows *out, int *affected);
     void beforeStatement(const QString &sql, const Params &params = {});
@@ -184,6 +193,9 @@ class Transaction
 {
 public:
     explicit Transaction(Database &db);
+    // Takes over a transaction already begun (a read snapshot).
+    enum JoinedTag { Joined };
+    Transaction(Database &db, JoinedTag) : m_db(db) {}
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
@@ -194,6 +206,21 @@ private:
     bool m_done = false;
     bool m_outer = false;
 };
+
+template<typename F>
+auto Database::snapshot(F &&reading) -> decltype(reading())
+{
+    beginSnapshot();
+    Transaction tx(*this, Transaction::Joined);
+    if constexpr (std::is_void_v<decltype(reading())>) {
+        reading();
+        tx.commit();
+    } else {
+        auto result = reading();
+        tx.commit();
+        return result;
+    }
+}
 
 template<typename F>
 auto Database::transaction(F &&operation) -> decltype(operation())

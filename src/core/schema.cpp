@@ -57,7 +57,7 @@ const Decl kTables[] = {
     {"xmcs", "ID, xmbh text, xmmc text, xs bool", "!xmbh"},
     {"bdwxx", "dwmc text, lxdh text, cz text, lxdz text, frdb text, gszh text, email text, wz text, ID", ""},
     {"ctcdwg", "ID, ctkd int, ctgd int, cdls int, cdmczt int, cdmcztys text", ""},
-    {"zdbf", "ID, zd bool, lj text", ""},
+    {"zdbf", "ID, zd bool, lj text(255)", ""},
 
     // The live state of a table. A table has at most one open-table record, whichever till opens it.
     {"ktjl", "ID, ct_th text, fw_lx text, fwy text, zdxf money, jfbz text, ktsj datetime, bz text, sfgl bool, "

@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/database.h"
 #include "core/errors.h"
+#include "core/sqlitefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,23 +48,10 @@ void DatabaseBackup::copyTo(const QString &file)
 {
     if (!available())
         throw UserError(QStringLiteral("服务器上的数据库请在服务器上备份。"));
-    const QFileInfo target(file);
-    if (!QDir().mkpath(target.absolutePath()))
-        throw UserError(QStringLiteral("无法建立备份文件夹：%1").arg(QDir::toNativeSeparators(target.absolutePath())));
-    // The snapshot is written beside the target and moved over it only when complete.
-    const QString tmp = file + QStringLiteral(".tmp");
-    QFile::remove(tmp);
-    try {
-        m_db.exec(QStringLiteral("vacuum into :file"), {{"file", tmp}});
-    } catch (const DbError &e) {
-        QFile::remove(tmp);
-        throw DbError(QStringLiteral("备份数据库失败：%1").arg(QDir::toNativeSeparators(file)), e.engineText());
-    }
-    QFile::remove(file);
-    if (!QFile::rename(tmp, file)) {
-        QFile::remove(tmp);
-        throw UserError(QStringLiteral("无法写入备份文件：%1").arg(QDir::toNativeSeparators(file)));
-    }
+    if (SqliteFile::sameDatabase(file, m_db.config().sqlitePath))
+        throw UserError(QStringLiteral("不能选择正在使用的数据库文件。"));
+    // A snapshot while other tills may write, written beside the target and renamed in.
+    SqliteFile::snapshot(m_db.config().sqlitePath, file);
 }
 
 QStringList DatabaseBackup::backupOnExit(bool automatic)

@@ -1,0 +1,92 @@
+#pragma once
+
+// Database maintenance on either engine: backups, restoring one, compacting and checking, and
+// starting again from the pristine database — the back office's data page and `cygl` use the
+// same operations. A backup is always a SQLite file of this system's schema (.asp), whatever the
+// engine, so it restores on either engine and a restaurant can move between the file and a
+// server. Nothing ever deletes or copies over the live database: restoring and initialising
+// replace its contents in place, after a safety copy.
+
+#include "core/sqlitefile.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace cy {
+
+class AppPaths;
+class Clock;
+class Database;
+class Session;
+
+class DatabaseMaintenance
+{
+public:
+    // session: the logged-in operator, who must hold "xt_sjgl" for every operation; none for
+    // `cygl`, which the restaurant's administrator runs on the machine itself.
+    DatabaseMaintenance(Database &db, const AppPaths &paths, const Clock &clock, const Session *session = nullptr)
+        : m_db(db), m_paths(paths), m_clock(clock), m_session(session)
+    {
+    }
+
+    // A consistent backup of the database to `file`, while tills go on working. Refuses the
+    // working database and the pristine file as a target.
+    void backup(const QString &file, const Progress &progress = {});
+    // A dated backup (<yyyy-MM-dd-hhmm>.asp) in `folder`, keeping its newest `keep` backups
+    // (0: all). Returns the file written.
+    QString backupToFolder(const QString &folder, int keep = 0);
+
+    // Whether `file` may replace the data: a SQLite file that passes its check and holds this
+    // system's schema, not newer than the program. Throws UserError with the message to show.
+    void checkBackup(const QString &file) const;
+
+    // Replaces the data with the backup's, in place, after a safety copy in databak/; an older
+    // backup is upgraded afterwards. Returns the safety copy.
+    QString restore(const QString &file, const Progress &progress = {});
+    // The same from the pristine database. Returns the safety copy.
+    QString initialise(const Progress &progress = {});
+    // The copy the front desk left at its last close (databak/#databak#.asp).
+    QString lastCloseCopy() const;
+
+    // Checks the database and compacts it: SQLite's quick check (a damaged file is reported and
+    // left alone), then vacuum, checkpoint and optimise; on a server vacuum and analyse of the
+    // system's tables. Throws UserError "压缩数据库失败！" with the engine's text.
+    void compact();
+    // The engine's own check: SQLite's integrity check; on a server, the connection and the
+    // schema version. Empty when all is well, else one line per problem.
+    QStringList engineCheck();
+
+    // The automatic backup setting (zdbf): on, and the folder (ending in a separator).
+    struct AutoBackup
+    {
+        bool on = false;
+        QString folder;
+    };
+    AutoBackup autoBackup() const;
+    void setAutoBackup(const AutoBackup &setting);
+    // How many backups (.asp) lie below the folder.
+    static int backupCount(const QString &folder);
+
+    // Copies this database into `target` (another engine's database, empty or of this system),
+    // replacing its data: moving a restaurant between the file and a server.
+    void copyInto(Database &target, const Progress &progress = {});
+
+private:
+    void requireRight() const;
+    QString safetyCopy(const QString &label);
+    // Replaces the data in place with that of the SQLite file `source` (checked already).
+    void replaceWith(const QString &source, const Progress &progress);
+    // Writes every table of `from` into the new SQLite file `file` (a server's backup).
+    static void exportTo(Database &from, const QString &file, const Progress &progress);
+    // Replaces every table of `into` (a server) with those of the SQLite file `source`, in one
+    // transaction; an empty server database gets the schema first.
+    static void importInto(Database &into, const QString &source, const Progress &progress);
+    QString workingFile() const;
+
+    Database &m_db;
+    const AppPaths &m_paths;
+    const Clock &m_clock;
+    const Session *m_session;
+};
+
+} // namespace cy
