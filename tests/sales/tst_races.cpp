@@ -11,16 +11,20 @@
 #include "fixtures/testmain.h"
 
 #include "sales/checkoutservice.h"
+#include "sales/kitchenticketservice.h"
 #include "sales/openingservice.h"
 #include "sales/orderingservice.h"
 #include "sales/tablemapservice.h"
 
 #include "core/errors.h"
 #include "core/integritycheck.h"
+#include "print/recordingprintdevice.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 #include <barrier>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 using namespace cy;
@@ -161,6 +165,38 @@ struct Race
     Decimal billedQuantity(const QString &bill)
     {
         return Rows::toDecimal(db().scalar(QStringLiteral("select sum(jf_sl) from xfjl where jzid = :id"), {{"id", bill}}));
+    }
+};
+
+// The two kitchen printers of the demonstration on every till, and the dishes printed on them by
+// either till.
+struct KitchenPrinters
+{
+    std::mutex mutex;
+    QStringList printed;
+
+    class Device : public RecordingPrintDevice
+    {
+    public:
+        explicit Device(KitchenPrinters &k) : m_k(k)
+        {
+            setPrinters({QStringLiteral("厨房打印机"), QStringLiteral("吧台打印机")});
+        }
+        ~Device() override
+        {
+            std::lock_guard lock(m_k.mutex);
+            for (const RecordedDocument &d : documents())
+                for (const DrawnText &t : d.texts)
+                    if (t.clipped && t.pos.x() == 0)
+                        m_k.printed << t.text;
+        }
+
+    private:
+        KitchenPrinters &m_k;
+    };
+    PrintDeviceFactory devices()
+    {
+        return [this] { return std::make_unique<Device>(*this); };
     }
 };
 
@@ -322,6 +358,38 @@ private slots:
                 QCOMPARE(r.f.status(table), QStringLiteral("3"));
             else
                 QCOMPARE(order.refusal, QStringLiteral("该餐台已结账，请重新选台。"));
+        }
+    }
+
+    // Two tills press "下 单" for one table: every line is printed exactly once, and the till
+    // that finds nothing left says so.
+    void placingOneTableTwice()
+    {
+        Race r;
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("dyj.ini"));
+        BillSettings paper;
+        paper.paper = QStringLiteral("58");
+        QVERIFY(paper.write(ini));
+        KitchenPrinters printers;
+        const QString table = QStringLiteral("A07");
+        for (int i = 0; i < rounds(); ++i) {
+            r.openWithRice(table, 1);
+            for (const char *dish : {"0007", "0035", "0001"})
+                r.ordering(r.db()).orderDish(table, QString::fromLatin1(dish));
+            printers.printed.clear();
+            auto place = [&](Database &d, Outcome &) {
+                KitchenTicketService(d, r.f.clock, r.f.session, ini, printers.devices()).place(table);
+            };
+            auto [p1, p2] = r.tills.run(place, place);
+            CHECK_ROUND(p1, p2);
+            QVERIFY(p1.done != p2.done);
+            QCOMPARE(p1.done ? p2.refusal : p1.refusal, QStringLiteral("该台菜单已下单打印。"));
+            printers.printed.sort();
+            QCOMPARE(printers.printed, (QStringList{"宫保鸡丁", "拍黄瓜", "米饭", "青岛啤酒"}));
+            QCOMPARE(r.count(QStringLiteral("select count(*) from dcqrjl where ct_th = :th and sfxd = false"), {{"th", table}}),
+                     qint64(0));
+            QCOMPARE(r.count(QStringLiteral("select count(*) from xdfsjl")), qint64(0));
         }
     }
 
