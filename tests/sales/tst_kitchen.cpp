@@ -6,6 +6,7 @@
 
 #include "salesfixture.h"
 
+#include "fixtures/kitchenprinters.h"
 #include "fixtures/statementwatch.h"
 #include "fixtures/testmain.h"
 #include "fixtures/till.h"
@@ -32,9 +33,9 @@ namespace {
 
 const QString kHei = QStringLiteral("黑体");
 const QString kSong = QStringLiteral("宋体");
-const QString kKitchen = QStringLiteral("厨房打印机"); // the demonstration's hot and cold dishes
-const QString kBar = QStringLiteral("吧台打印机");     // its drinks
-const QString kFront = QStringLiteral("前台打印机");   // the machine's default printer
+const QString kKitchen = cy::test::KitchenPrinters::kitchen();
+const QString kBar = cy::test::KitchenPrinters::bar();
+const QString kFront = cy::test::KitchenPrinters::front();
 const QString kAlreadyPlaced = QStringLiteral("该台菜单已下单打印。");
 const QString kSelfEdit = QStringLiteral("传菜单不能使用自编辑模式，请重新设定打印类型。");
 
@@ -43,87 +44,11 @@ const QString kChicken = QStringLiteral("0007");  // 宫保鸡丁, kitchen
 const QString kCucumber = QStringLiteral("0001"); // 拍黄瓜, kitchen
 const QString kBeer = QStringLiteral("0035");     // 青岛啤酒, bar
 
-// The printers of the machine the tests run on: which are installed, what state they are in,
-// which fail to start a job, and every document printed on them.
-struct Printers
-{
-    QStringList installed{kKitchen, kBar, kFront};
-    QHash<QString, PrinterState> states;
-    QHash<QString, QString> failing; // printer → the print system's words
-    QList<RecordedDocument> printed;
-
-    PrintDeviceFactory devices();
-    // The printed documents of one printer.
-    QList<RecordedDocument> on(const QString &printer) const
-    {
-        QList<RecordedDocument> out;
-        for (const RecordedDocument &d : printed)
-            if (d.printer == printer)
-                out << d;
-        return out;
-    }
-};
-
-class Device : public RecordingPrintDevice
-{
-public:
-    explicit Device(Printers &p) : m_p(p)
-    {
-        setPrinters(p.installed, int(p.installed.size()) - 1);
-        for (auto it = p.states.cbegin(); it != p.states.cend(); ++it)
-            setPrinterState(it.key(), it.value());
-    }
-    ~Device() override { m_p.printed += documents(); }
-
-protected:
-    bool openDocument(QString *error) override
-    {
-        if (m_p.failing.contains(currentPrinterName())) {
-            *error = m_p.failing.value(currentPrinterName());
-            return false;
-        }
-        return RecordingPrintDevice::openDocument(error);
-    }
-
-private:
-    Printers &m_p;
-};
-
-PrintDeviceFactory Printers::devices()
-{
-    return [this] { return std::make_unique<Device>(*this); };
-}
-
-// The dish names of a ticket: the texts in its first cells.
-QStringList dishes(const RecordedDocument &d)
-{
-    QStringList out;
-    for (const DrawnText &t : d.texts)
-        if (t.clipped && t.pos.x() == 0)
-            out << t.text;
-    return out;
-}
-
-PrinterState stopped()
-{
-    PrinterState s = PrinterState::ready();
-    s.stopped = true;
-    return s;
-}
-
-PrinterState refusing()
-{
-    PrinterState s = PrinterState::ready();
-    s.accepting = false;
-    return s;
-}
-
-PrinterState outOfPaper()
-{
-    PrinterState s = PrinterState::ready();
-    s.paperOut = true;
-    return s;
-}
+using Printers = cy::test::KitchenPrinters;
+constexpr auto dishes = &Printers::dishes;
+constexpr auto stopped = &Printers::stopped;
+constexpr auto refusing = &Printers::refusing;
+constexpr auto outOfPaper = &Printers::outOfPaper;
 
 // The demonstration restaurant at 18:30 with the bill settings in a folder of its own.
 struct Kitchen : Floor
@@ -355,7 +280,7 @@ private slots:
         const KitchenReport report = k.service().place(QStringLiteral(" ") + table + QStringLiteral(" "));
         QVERIFY(report.text().isEmpty());
         QCOMPARE(report.delivered, (QStringList{kKitchen, kBar}));
-        QCOMPARE(k.printers.printed.size(), 2);
+        QCOMPARE(k.printers.printed().size(), 2);
         const RecordedDocument hot = k.printers.on(kKitchen).value(0);
         QVERIFY(hot.delivered);
         QCOMPARE(dishes(hot), (QStringList{QStringLiteral("宫保鸡丁"), QStringLiteral("拍黄瓜")}));
@@ -371,7 +296,7 @@ private slots:
         QCOMPARE(k.journal(), 0);
 
         QCOMPARE(refusal([&] { k.service().place(table); }), kAlreadyPlaced);
-        QCOMPARE(k.printers.printed.size(), 2);
+        QCOMPARE(k.printers.printed().size(), 2);
     }
 
     // Which lines go on which ticket by the routing alone: departments that do not print, dishes
@@ -474,10 +399,10 @@ private slots:
         QCOMPARE(k.journal(), 0);
 
         // The printer is seen to; the next press sends the kitchen's ticket alone.
-        k.printers = Printers();
+        k.printers.reset();
         k.db->exec(QStringLiteral("update dyjgl set dylb = 2"));
         QVERIFY(k.service().place(demo::A05.number).text().isEmpty());
-        QCOMPARE(k.printers.printed.size(), 1);
+        QCOMPARE(k.printers.printed().size(), 1);
         QCOMPARE(dishes(k.printers.on(kKitchen).value(0)), (QStringList{QStringLiteral("宫保鸡丁"), QStringLiteral("拍黄瓜")}));
         QVERIFY(k.placed(chicken) && k.placed(cucumber));
     }
@@ -526,7 +451,7 @@ private slots:
         QCOMPARE(report.text(), QStringLiteral("后厨打印机未设置。"));
         QVERIFY(!k.placed(chicken));
         QVERIFY(k.placed(beer));
-        QVERIFY(k.printers.printed.isEmpty());
+        QVERIFY(k.printers.printed().isEmpty());
     }
 
     // The refusals come in the Part's order and mark nothing.
@@ -555,7 +480,7 @@ private slots:
         QCOMPARE(cy::test::refusal([&] { k.service().place(table); }), refusal);
         if (withLines)
             QVERIFY(!k.placed(line));
-        QVERIFY(k.printers.printed.isEmpty());
+        QVERIFY(k.printers.printed().isEmpty());
         QCOMPARE(k.journal(), 0);
     }
 
@@ -579,7 +504,7 @@ private slots:
         KitchenTicketService stopping = k.service();
         stopping.setAfterClaim([] { throw std::runtime_error("the till stopped"); });
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, stopping.place(demo::A05.number));
-        QVERIFY(k.printers.printed.isEmpty());
+        QVERIFY(k.printers.printed().isEmpty());
         QVERIFY(k.placed(chicken) && k.placed(beer));
         QCOMPARE(k.journal(), 2);
 
@@ -598,7 +523,7 @@ private slots:
         QCOMPARE(k.placed(chicken), !resend);
         if (resend) {
             QVERIFY(s.place(demo::A05.number).text().isEmpty());
-            QCOMPARE(k.printers.printed.size(), 2);
+            QCOMPARE(k.printers.printed().size(), 2);
         } else {
             QCOMPARE(refusal([&] { s.place(demo::A05.number); }), kAlreadyPlaced);
         }
@@ -716,10 +641,10 @@ private slots:
         }
         QCOMPARE(r.text(), report);
         if (!refusal.isEmpty() || !report.isEmpty()) {
-            QVERIFY(k.printers.printed.isEmpty());
+            QVERIFY(k.printers.printed().isEmpty());
             return;
         }
-        QCOMPARE(k.printers.printed.size(), 1);
+        QCOMPARE(k.printers.printed().size(), 1);
         const QStringList lines = k.printers.on(kKitchen).value(0).lines();
         QVERIFY(lines.contains(QStringLiteral("宫保鸡丁")));
         QVERIFY(lines.contains(QStringLiteral("[ 少辣 ]")));

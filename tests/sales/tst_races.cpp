@@ -8,6 +8,8 @@
 
 #include "salesfixture.h"
 
+#include "fixtures/kitchenprinters.h"
+
 #include "fixtures/testmain.h"
 
 #include "sales/checkoutservice.h"
@@ -18,13 +20,11 @@
 
 #include "core/errors.h"
 #include "core/integritycheck.h"
-#include "print/recordingprintdevice.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 #include <barrier>
 #include <functional>
-#include <mutex>
 #include <thread>
 
 using namespace cy;
@@ -165,38 +165,6 @@ struct Race
     Decimal billedQuantity(const QString &bill)
     {
         return Rows::toDecimal(db().scalar(QStringLiteral("select sum(jf_sl) from xfjl where jzid = :id"), {{"id", bill}}));
-    }
-};
-
-// The two kitchen printers of the demonstration on every till, and the dishes printed on them by
-// either till.
-struct KitchenPrinters
-{
-    std::mutex mutex;
-    QStringList printed;
-
-    class Device : public RecordingPrintDevice
-    {
-    public:
-        explicit Device(KitchenPrinters &k) : m_k(k)
-        {
-            setPrinters({QStringLiteral("厨房打印机"), QStringLiteral("吧台打印机")});
-        }
-        ~Device() override
-        {
-            std::lock_guard lock(m_k.mutex);
-            for (const RecordedDocument &d : documents())
-                for (const DrawnText &t : d.texts)
-                    if (t.clipped && t.pos.x() == 0)
-                        m_k.printed << t.text;
-        }
-
-    private:
-        KitchenPrinters &m_k;
-    };
-    PrintDeviceFactory devices()
-    {
-        return [this] { return std::make_unique<Device>(*this); };
     }
 };
 
@@ -371,13 +339,13 @@ private slots:
         BillSettings paper;
         paper.paper = QStringLiteral("58");
         QVERIFY(paper.write(ini));
-        KitchenPrinters printers;
+        cy::test::KitchenPrinters printers;
         const QString table = QStringLiteral("A07");
         for (int i = 0; i < rounds(); ++i) {
             r.openWithRice(table, 1);
             for (const char *dish : {"0007", "0035", "0001"})
                 r.ordering(r.db()).orderDish(table, QString::fromLatin1(dish));
-            printers.printed.clear();
+            printers.reset();
             auto place = [&](Database &d, Outcome &) {
                 KitchenTicketService(d, r.f.clock, r.f.session, ini, printers.devices()).place(table);
             };
@@ -385,8 +353,11 @@ private slots:
             CHECK_ROUND(p1, p2);
             QVERIFY(p1.done != p2.done);
             QCOMPARE(p1.done ? p2.refusal : p1.refusal, QStringLiteral("该台菜单已下单打印。"));
-            printers.printed.sort();
-            QCOMPARE(printers.printed, (QStringList{"宫保鸡丁", "拍黄瓜", "米饭", "青岛啤酒"}));
+            QStringList printed;
+            for (const RecordedDocument &d : printers.printed())
+                printed += cy::test::KitchenPrinters::dishes(d);
+            printed.sort();
+            QCOMPARE(printed, (QStringList{"宫保鸡丁", "拍黄瓜", "米饭", "青岛啤酒"}));
             QCOMPARE(r.count(QStringLiteral("select count(*) from dcqrjl where ct_th = :th and sfxd = false"), {{"th", table}}),
                      qint64(0));
             QCOMPARE(r.count(QStringLiteral("select count(*) from xdfsjl")), qint64(0));
