@@ -451,7 +451,8 @@ QList<StrandedTicket> KitchenTicketService::stranded(const QString &tableIn) con
         sql += QStringLiteral(" and x.ct_th = :th");
         params.append({QStringLiteral("th"), table});
     }
-    Rows r = m_db.query(sql + QStringLiteral(" order by x.ID"), params);
+    // In the order the claims were made; by the time index, so no other row is read.
+    Rows r = m_db.query(sql + QStringLiteral(" order by x.fssj, x.ID"), params);
     QList<StrandedTicket> out;
     while (r.next())
         out.append(StrandedTicket{r.toInt64(QStringLiteral("ID")), r.text(1), r.text(2), r.toInt64(QStringLiteral("dcid")),
