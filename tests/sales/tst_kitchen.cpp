@@ -80,7 +80,7 @@ struct Kitchen : Floor
     Printers printers;
 };
 
-// One line of a layout as the Part gives it.
+// One line of a layout: its font, text, place and advance.
 struct Step
 {
     QString family;
@@ -168,7 +168,7 @@ private slots:
     // --- layouts ---------------------------------------------------------------------------------
 
     // At 203 dpi a 黑体 10 line (28 dots on this device) is taller than its advance of 25 and
-    // moves on by its height; at 180 dpi it fits and the advances are the Part's.
+    // moves on by its height; at 180 dpi it fits and the advances stay 25.
     void ticketLayout_data()
     {
         QTest::addColumn<bool>("mm80");
@@ -260,8 +260,8 @@ private slots:
     // --- placing ---------------------------------------------------------------------------------
 
     // Two kitchen printers, dishes of both: one ticket each with only its dishes, every line
-    // placed, the journal empty; a second press has nothing to send. The takeout of Part 2.4
-    // prints "外卖" with nothing after the guests and the waiter.
+    // placed, the journal empty; a second press has nothing to send. A takeout ticket prints
+    // "外卖" with nothing after the guests and the waiter.
     void eachPrinterGetsItsOwnDishes_data()
     {
         QTest::addColumn<QString>("table");
@@ -454,7 +454,7 @@ private slots:
         QVERIFY(k.printers.printed().isEmpty());
     }
 
-    // The refusals come in the Part's order and mark nothing.
+    // The refusals come in their order (nothing to place first, then the paper) and mark nothing.
     void refusals_data()
     {
         QTest::addColumn<QString>("paper");
