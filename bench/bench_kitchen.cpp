@@ -237,6 +237,18 @@ void BM_DrawTicket30Lines(benchmark::State &state)
     }
 }
 
+// Reading the paper setting from text/dyj.ini, which every press does: not database time.
+void BM_ReadPaperSetting(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("dyj.ini"));
+    cy::BillSettings paper;
+    paper.paper = QStringLiteral("80");
+    paper.write(ini);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cy::BillSettings::read(ini));
+}
+
 // The check at 下 单 and at start for claims left behind, with 1,000 tables and their lines.
 void stranded(benchmark::State &state, bool server, bool allTables)
 {
@@ -265,6 +277,7 @@ BENCHMARK(BM_Raw30LineClaim_SQLite)->UseManualTime()->Unit(benchmark::kMicroseco
 BENCHMARK(BM_Place30Lines_PostgreSQL)->Arg(1)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Raw30LineClaim_PostgreSQL)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawTicket30Lines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadPaperSetting)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StrandedCheckTable_SQLite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StrandedCheckAll_SQLite)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StrandedCheckTable_PostgreSQL)->Unit(benchmark::kMicrosecond);
