@@ -9,7 +9,12 @@
 #include "backoffice/txtctxg.h"
 #include "backoffice/txtfwlxform.h"
 #include "backoffice/txtfwlxxg.h"
+#include "frontdesk/tformcdwg.h"
+#include "frontdesk/tformctwgsz.h"
 #include "frontdesk/tformddjl.h"
+#include "frontdesk/tformxtgn.h"
+#include "frontdesk/tformzhdy.h"
+#include "frontdesk/tprintset.h"
 #include "frontdesk/tdlform.h"
 #include "frontdesk/tformghqx.h"
 #include "frontdesk/tformsjjp.h"
@@ -17,7 +22,10 @@
 #include "frontdesk/tsyjzgl.h"
 #include "frontdesk/tformzk.h"
 #include "print/pdfprintdevice.h"
+#include "print/recordingprintdevice.h"
 #include "sales/billprinter.h"
+#include "sales/kitchenticketprinter.h"
+#include "sales/printersettingsservice.h"
 #include "sales/openingservice.h"
 #include "office/databasesetup.h"
 #include "office/demodata.h"
@@ -160,6 +168,62 @@ int main(int argc, char *argv[])
         for (const char *toggle : {"filterToggle", "legendToggle"})
             front.findChild<QPushButton *>(QString::fromLatin1(toggle))->click();
         shoot(front, QStringLiteral("frontdesk-filter"));
+
+        // The windows 更多 leads to, parented as in the program so they wear its skin.
+        cy::TFormxtgn functions(&front);
+        shoot(functions, QStringLiteral("system-functions"));
+        const cy::PrintDeviceFactory printers = [] {
+            auto d = std::make_unique<cy::RecordingPrintDevice>();
+            d->setPrinters({QStringLiteral("厨房打印机"), QStringLiteral("吧台打印机"), QStringLiteral("Kitchen-PDF")}, 2);
+            return std::unique_ptr<cy::PrintDevice>(std::move(d));
+        };
+        cy::Tprintset printerSettings(cy::PrinterSettingsService(db, clock, session), messages,
+                                      paths.text() + QStringLiteral("/dyj.ini"), &front, printers);
+        printerSettings.categoryField()->setText(QStringLiteral("热菜"));
+        shoot(printerSettings, QStringLiteral("printer-settings"));
+        front.clickTable(QStringLiteral("B01"));
+        if (const auto line = front.desk().selectedOrderLine()) {
+            cy::TFormzhdy notice(front.desk().kitchen(), messages, QStringLiteral("B01"), *line, &front);
+            notice.textField()->setText(QStringLiteral("少辣"));
+            shoot(notice, QStringLiteral("kitchen-notice"));
+        }
+        cy::TFormctwgsz tableButtons(db, messages, &front);
+        shoot(tableButtons, QStringLiteral("table-buttons"));
+        cy::TFormcdwg menuButtons(db, messages, &front);
+        shoot(menuButtons, QStringLiteral("menu-buttons"));
+
+        // A kitchen ticket and a notice as they print, on both papers, as PDF files.
+        cy::KitchenTicket ticket;
+        ticket.storeName = QStringLiteral("青樾餐厅（示范店）");
+        ticket.title = cy::KitchenTicketPrinter::placingTitle();
+        ticket.table = QStringLiteral("B01");
+        ticket.printedAt = clock.now();
+        cy::Rows lines = db.query(QStringLiteral("select cd_mc, cd_sl from dcqrjl where ct_th = 'B01' order by ID"));
+        while (lines.next())
+            ticket.lines.append({lines.text(0), lines.decimal(1)});
+        ticket.guests = QStringLiteral("8 人");
+        ticket.waiter = QStringLiteral("王芳");
+        cy::KitchenNotice notice;
+        notice.storeName = ticket.storeName;
+        notice.table = ticket.table;
+        notice.printedAt = ticket.printedAt;
+        notice.dishName = QStringLiteral("宫保鸡丁");
+        notice.text = QStringLiteral("少辣");
+        notice.guests = ticket.guests;
+        notice.waiter = ticket.waiter;
+        for (const auto &[paper, mm] : {std::make_pair(cy::BillPaper::Mm58, 58), std::make_pair(cy::BillPaper::Mm80, 80)}) {
+            for (const bool isNotice : {false, true}) {
+                const QString pdf = g_out.filePath(QStringLiteral("%1-%2.pdf").arg(isNotice ? "notice" : "ticket").arg(mm));
+                cy::PdfPrintDevice device(pdf, mm, 0, 203);
+                const QString error = cy::KitchenTicketPrinter::print(device, device.printerNames().value(0), [&](cy::PrintDevice &d) {
+                    if (isNotice)
+                        cy::KitchenTicketPrinter::drawNotice(d, notice, paper);
+                    else
+                        cy::KitchenTicketPrinter::drawTicket(d, ticket, paper);
+                });
+                std::printf("%s %s\n", qPrintable(pdf), qPrintable(error));
+            }
+        }
     }
     {
         // The back office: the house, a room type's idle tables, the list, a joined group.

@@ -349,7 +349,12 @@ int cmdUpgrade(const cy::AppPaths &paths)
     cy::Database db(cy::DbConfig::forProgramFolder(paths));
     db.open();
     out() << QStringLiteral("数据库版本：%1 → %2").arg(db.versionFound()).arg(cy::schema::Version) << "\n";
-    return 0;
+    // Rows that already repeat a value keep an index from becoming unique; the manager is told
+    // which, rather than the upgrade failing half way or dropping rows.
+    const QStringList heldBack = cy::schema::uniqueIndexesHeldBack(db);
+    for (const QString &line : heldBack)
+        out() << line << "\n";
+    return heldBack.isEmpty() ? 0 : 1;
 }
 
 int cmdUseServer(const cy::AppPaths &paths, const QStringList &rest)

@@ -41,7 +41,7 @@ const Decl kTables[] = {
     {"zzbmb", "ID, bmbh text, bmmc text, sfdy bool, dyja text, dyjb text", "!bmbh, bmmc"},
 
     // Printers.
-    {"dyjgl", "ID, pbh text, pmc text, pfl text, pid int, pljfs text, pip text, pdk text, dylb int", "!pbh, pmc, dylb"},
+    {"dyjgl", "ID, pbh text, pmc text, pfl text, pid int, pljfs text, pip text, pdk text, dylb int", "!pbh, ?pmc, dylb"},
 
     // People and rights. The operator page reads yhb by position: BH, czyxm, czymm, zw, czyzt, then
     // dlzt, which that page leaves alone, then mlsx, dzdx, zssx; its row number comes last.
@@ -71,6 +71,10 @@ const Decl kTables[] = {
     {"xdjl", "ID, ddid text, ct_th text, cd_flbh text, cd_bh text, cd_dw text, cd_jg money, cd_sl num, "
              "tc_sl num, hj money, fwsbh text, sfzs bool",
      "ct_th, ddid"},
+    // Kitchen tickets in flight: a row per order line claimed for a printer's ticket, kept only
+    // until the print's outcome is recorded. Rows left behind by a till that stopped in between
+    // are what the front desk asks about at the next placing of the table and at start.
+    {"xdfsjl", "ID, ct_th text, pmc text, dcid int, ddid text, fssj datetime, czy text", "ct_th, fssj"},
     {"gkyq", "ID, nr text", ""},
     {"gktcyy", "ID, nr text", ""},
 
@@ -498,6 +502,17 @@ int storedVersion(Database &db)
     if (!r.first())
         throw DbError(QStringLiteral("数据库版本记录为空：%1").arg(db.config().describe()));
     return r.toInt(0);
+}
+
+QStringList uniqueIndexesHeldBack(Database &db)
+{
+    QStringList out;
+    for (const Table &t : tables())
+        for (const Index &i : t.indexes)
+            if (i.plainOnDuplicates && hasDuplicates(db, t, i))
+                out << QStringLiteral("%1 表的 %2 有重复的值，唯一索引没有建立；请删除重复的行后再升级一次。")
+                           .arg(t.name, i.columns.join(QLatin1Char('+')));
+    return out;
 }
 
 void upgrade(Database &db)

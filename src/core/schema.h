@@ -16,7 +16,7 @@ enum class Engine;
 namespace schema {
 
 // Raise this and add an upgrade step when the declaration changes.
-inline constexpr int Version = 3;
+inline constexpr int Version = 4;
 
 enum class Kind {
     Id,       // autonumber
@@ -83,6 +83,9 @@ int storedVersion(Database &db);
 // Brings an older database up to Version: creates missing tables, columns and indexes, rebuilds
 // the views, then records the version; all in one transaction.
 void upgrade(Database &db);
+// The indexes that are to be unique but stayed plain in this database because its rows already
+// repeat a value, one line each naming the table and columns; empty when there are none.
+QStringList uniqueIndexesHeldBack(Database &db);
 // Names of the tables and views present in the database, lower case.
 QStringList existingTables(Database &db);
 QStringList existingViews(Database &db);

@@ -8,8 +8,13 @@
 #include "orderpanel.h"
 #include "statuscountpanel.h"
 #include "tablemapview.h"
+#include "tformcdwg.h"
+#include "tformctwgsz.h"
 #include "tformddjl.h"
+#include "tformxtgn.h"
 #include "tformzdxq.h"
+#include "tformzhdy.h"
+#include "tprintset.h"
 #include "tsyjzgl.h"
 #include "txfkd.h"
 
@@ -19,12 +24,14 @@
 #include "widgets/tprintzjnr.h"
 
 #include "sales/billprinting.h"
+#include "sales/printersettingsservice.h"
 
 #include <QCloseEvent>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -58,7 +65,12 @@ Tqtyyform::Tqtyyform(Database &db, const Clock &clock, Session &session, Message
         {Command::CancelTable, [this] { cancelTable(); }},
         {Command::ServingRecords, [this] { openServingConfirmation(); }},
         {Command::BillDetails, [this] { showBillDetails(); }},
-        {Command::More, [this] { showMoreMenu(); }},
+        {Command::More, [this] { showSystemFunctions(); }},
+        {Command::PlaceOrder, [this] { placeOrder(); }},
+        {Command::Notice, [this] { openNotice(); }},
+        {Command::PrinterSettings, [this] { openPrinterSettings(); }},
+        {Command::TableButtons, [this] { openTableButtons(); }},
+        {Command::MenuButtons, [this] { openMenuButtons(); }},
         {Command::SelectTables, [this] { m_desk->showMap(); }},
         {Command::RaiseQuantity, [this] { m_desk->raiseQuantity(); }},
         {Command::LowerQuantity, [this] { m_desk->lowerQuantity(); }},
@@ -178,14 +190,17 @@ void Tqtyyform::start()
     if (m_desk->fastMode()) {
         m_counts->hide();
         run(Command::Takeout);
-        return;
+    } else {
+        run(Command::SelectTables);
     }
-    run(Command::SelectTables);
+    // Tickets a till claimed and never reported on, perhaps when this program stopped.
+    askAboutStrandedTickets(QString(), true);
 }
 
 void Tqtyyform::setPrintDevices(PrintDeviceFactory devices)
 {
-    m_printing->setDevices(std::move(devices));
+    m_printing->setDevices(devices);
+    m_desk->setPrintDevices(std::move(devices));
 }
 
 void Tqtyyform::setTheme(int index)
@@ -261,15 +276,12 @@ QMenu *Tqtyyform::tableMenu()
     return m_tableMenu;
 }
 
-void Tqtyyform::showMoreMenu()
+void Tqtyyform::showSystemFunctions()
 {
-    QPushButton *more = m_buttons->button(Command::More);
-    QMenu menu(this);
-    parts::touchSized(&menu);
-    for (const FrontDesk::Entry &item : FrontDesk::moreItems())
-        menu.addAction(QString::fromUtf8(item.text), this, [this, c = item.command] { run(c); })
-            ->setObjectName(QLatin1String(item.name));
-    menu.exec(more->mapToGlobal(QPoint(0, more->height())));
+    const QPoint panelRight = m_left->mapToGlobal(QPoint(m_left->width(), 0));
+    const QScreen *screen = this->screen();
+    TFormxtgn *functions = TFormxtgn::showAt(this, panelRight.x(), screen ? screen->availableGeometry() : geometry());
+    connect(functions, &TFormxtgn::command, this, &Tqtyyform::run, Qt::UniqueConnection);
 }
 
 // --- the map -------------------------------------------------------------------------------------
@@ -364,6 +376,73 @@ void Tqtyyform::showBillDetails()
 {
     TFormzdxq details(m_db, m_clock, m_messages, m_paths, m_desk->table(), this, m_printing->devices());
     details.exec();
+}
+
+// --- the kitchen ---------------------------------------------------------------------------------
+
+void Tqtyyform::placeOrder()
+{
+    // A till that stopped between claiming this table's lines and printing them left a record;
+    // the cashier decides before the placing that follows sends anything.
+    if (!m_desk->table().trimmed().isEmpty())
+        askAboutStrandedTickets(m_desk->table(), false);
+    // The tickets print here, with no transaction and no box open; what did not go is told after.
+    tellKitchenReport(m_desk->placeOrder());
+}
+
+void Tqtyyform::askAboutStrandedTickets(const QString &table, bool resendNow)
+{
+    KitchenTicketService kitchen = m_desk->kitchen();
+    QList<StrandedTicket> tickets;
+    if (!m_messages.run([&] { tickets = kitchen.stranded(table); }) || tickets.isEmpty())
+        return;
+    const QString question = KitchenTicketService::strandedQuestion(tickets);
+    // Rows whose lines are gone (settled meanwhile) go without a word.
+    const bool resend = !question.isEmpty() && m_messages.question(question);
+    QStringList tables;
+    if (!m_messages.run([&] { tables = kitchen.resolveStranded(tickets, resend); }) || !resendNow)
+        return;
+    for (const QString &t : std::as_const(tables))
+        m_messages.run([&] { tellKitchenReport(kitchen.place(t)); });
+}
+
+void Tqtyyform::tellKitchenReport(const KitchenReport &report)
+{
+    for (const QString &n : report.waitingNotices())
+        m_messages.notify(n);
+    const QString text = report.text();
+    if (!text.isEmpty())
+        m_messages.info(text);
+}
+
+void Tqtyyform::openNotice()
+{
+    const std::optional<OrderLine> line = m_desk->selectedOrderLine();
+    if (!line)
+        return;
+    TFormzhdy notice(m_desk->kitchen(), m_messages, m_desk->table(), *line, this);
+    notice.exec();
+}
+
+void Tqtyyform::openPrinterSettings()
+{
+    Tprintset settings(PrinterSettingsService(m_db, m_clock, m_session), m_messages,
+                       m_paths.text() + QStringLiteral("/dyj.ini"), this, m_printing->devices());
+    settings.exec();
+}
+
+void Tqtyyform::openTableButtons()
+{
+    TFormctwgsz window(m_db, m_messages, this);
+    if (window.exec() == QDialog::Accepted)
+        m_desk->reloadDisplay();
+}
+
+void Tqtyyform::openMenuButtons()
+{
+    TFormcdwg window(m_db, m_messages, this);
+    if (window.exec() == QDialog::Accepted)
+        m_desk->reloadDisplay();
 }
 
 // --- closing -------------------------------------------------------------------------------------

@@ -85,7 +85,17 @@ private:
     void openServingConfirmation();
     void settle();
     void showBillDetails();
-    void showMoreMenu();
+    void showSystemFunctions();
+    void placeOrder();
+    // Asks about kitchen tickets a till may not have printed (of one table, or of all at start)
+    // and sends them again when the cashier says so. With resendNow, the tables are placed here;
+    // otherwise the placing that follows sends them.
+    void askAboutStrandedTickets(const QString &table, bool resendNow);
+    void tellKitchenReport(const KitchenReport &report);
+    void openNotice();
+    void openPrinterSettings();
+    void openTableButtons();
+    void openMenuButtons();
     void scroll(int direction);
 
     const Clock &m_clock;

@@ -42,6 +42,13 @@ QStringList PdfPrintDevice::printerNames() const
     return {QFileInfo(m_filePath).fileName()};
 }
 
+PrinterState PdfPrintDevice::printerState(const QString &name) const
+{
+    if (m_state && name == printerNames().constFirst())
+        return *m_state;
+    return PrintDevice::printerState(name);
+}
+
 int PdfPrintDevice::pageWidth() const
 {
     return qRound(m_paperWidthMm * m_dpi / mmPerInch);

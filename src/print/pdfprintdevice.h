@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QList>
 
+#include <optional>
+
 namespace cy {
 
 class PdfPrintDevice : public PrintDevice
@@ -26,6 +28,10 @@ public:
     double pageHeightMm() const { return m_pageHeightMm; }
 
     QStringList printerNames() const override;
+    // The file stands for one printer; tests make it stopped, out of paper or missing with
+    // setPrinterState().
+    PrinterState printerState(const QString &name) const override;
+    void setPrinterState(const PrinterState &state) { m_state = state; }
     int currentIndex() const override { return 0; }
     bool selectPrinter(int index) override { return index == 0; }
     bool selectDefaultPrinter() override { return true; }
@@ -50,6 +56,7 @@ private:
     QImage m_metricsDevice;
     // The open document, written out by closeDocument().
     QList<DrawnText> m_texts;
+    std::optional<PrinterState> m_state;
 };
 
 } // namespace cy

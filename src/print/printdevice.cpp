@@ -78,6 +78,11 @@ QString PrintDevice::currentPrinterName() const
     return printerNames().value(currentIndex());
 }
 
+PrinterState PrintDevice::printerState(const QString &name) const
+{
+    return printerNames().contains(name) ? PrinterState::ready() : PrinterState::missing();
+}
+
 bool PrintDevice::beginDocument()
 {
     m_error.clear();

@@ -5,6 +5,7 @@
 // recording device of the tests. Positions and sizes are in device units (printer dots).
 
 #include "drawntext.h"
+#include "printerstate.h"
 
 #include <QColor>
 #include <QRect>
@@ -41,6 +42,9 @@ public:
     // printer and returns false.
     bool selectPrinterByName(const QString &name);
     QString currentPrinterName() const;
+    // What the print system says about the named queue now. This default knows only whether the
+    // name is installed; backends that can ask the print system tell more.
+    virtual PrinterState printerState(const QString &name) const;
 
     // Opens a document on the current printer. Nothing reaches the printer before endDocument(),
     // which sends the whole document as one job. Both return false with errorString() set when

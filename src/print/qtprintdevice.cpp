@@ -1,6 +1,7 @@
 #include "qtprintdevice.h"
 
 #include "canvaspainter.h"
+#include "cupsqueue.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -68,6 +69,30 @@ bool QtPrintDevice::selectDefaultPrinter()
     }
     const int index = names.indexOf(QPrinterInfo::defaultPrinterName());
     return selectPrinter(index >= 0 ? index : 0);
+}
+
+PrinterState QtPrintDevice::printerState(const QString &name) const
+{
+    PrinterState s;
+    s.installed = !name.isEmpty() && printerNames().contains(name);
+    if (!s.installed)
+        return s;
+    const QPrinter::PrinterState state = QPrinterInfo::printerInfo(name).state();
+    s.stopped = state == QPrinter::Error || state == QPrinter::Aborted;
+    if (const auto queue = cups::queueAttributes(name)) {
+        if (queue->state == QLatin1String("5"))
+            s.stopped = true;
+        s.accepting = queue->accepting != QLatin1String("false");
+        for (const QString &reason : queue->reasons) {
+            // Keywords may carry a severity: "media-empty-error", "offline-report".
+            if (reason.startsWith(QLatin1String("media-empty")) || reason.startsWith(QLatin1String("media-needed")))
+                s.paperOut = true;
+            else if (reason.startsWith(QLatin1String("offline")))
+                s.offline = true;
+        }
+        s.reason = !queue->message.isEmpty() ? queue->message : queue->reasons.join(QStringLiteral(", "));
+    }
+    return s;
 }
 
 int QtPrintDevice::dpiX() const

@@ -26,6 +26,9 @@ public:
     int currentIndex() const override;
     bool selectPrinter(int index) override;
     bool selectDefaultPrinter() override;
+    // From Qt's printer information and, where CUPS is the print system, the queue's own state,
+    // whether it accepts jobs and the reasons it gives.
+    PrinterState printerState(const QString &name) const override;
 
     int dpiX() const override;
     int dpiY() const override;

@@ -44,6 +44,12 @@ void RecordingPrintDevice::clear()
         m_documents.clear();
 }
 
+PrinterState RecordingPrintDevice::printerState(const QString &name) const
+{
+    const auto it = m_states.constFind(name);
+    return it != m_states.cend() ? *it : PrintDevice::printerState(name);
+}
+
 bool RecordingPrintDevice::selectPrinter(int index)
 {
     if (index < 0 || index >= m_printers.size() || isActive())

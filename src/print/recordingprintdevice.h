@@ -5,6 +5,7 @@
 
 #include "printdevice.h"
 
+#include <QHash>
 #include <QList>
 
 namespace cy {
@@ -40,6 +41,9 @@ public:
     // printer error would; an empty text lets them succeed again.
     void setBeginFailure(const QString &error) { m_beginFailure = error; }
     void setEndFailure(const QString &error) { m_endFailure = error; }
+    // What printerState() reports for the named printer from now on, in place of what the
+    // printer list says: a printer stopped, out of paper, refusing jobs or missing.
+    void setPrinterState(const QString &name, const PrinterState &state) { m_states.insert(name, state); }
 
     // Every document begun, in order, including one that is still open.
     const QList<RecordedDocument> &documents() const { return m_documents; }
@@ -49,6 +53,7 @@ public:
     static bool isWide(char32_t c);
 
     QStringList printerNames() const override { return m_printers; }
+    PrinterState printerState(const QString &name) const override;
     int currentIndex() const override { return m_current; }
     bool selectPrinter(int index) override;
     bool selectDefaultPrinter() override;
@@ -74,6 +79,7 @@ private:
     QString m_beginFailure;
     QString m_endFailure;
     QList<RecordedDocument> m_documents;
+    QHash<QString, PrinterState> m_states;
 };
 
 } // namespace cy

@@ -1,5 +1,7 @@
 #include "billprinter.h"
 
+#include "receiptroll.h"
+
 #include "core/database.h"
 #include "print/printdevice.h"
 #include "print/qtprintdevice.h"
@@ -63,63 +65,20 @@ const ProvisionalLook &provisionalLook(BillPaper paper)
     return paper == BillPaper::Mm58 ? mm58 : mm80;
 }
 
-// Walks down the roll: each line is drawn at the left edge, or centred, at the current position,
-// which then moves on by the line's advance.
-class Roll
+// The order lines as rows of cells: dish, price, quantity, amount.
+QList<QStringList> lineRows(const QList<BillPrintData::Line> &lines)
 {
-public:
-    explicit Roll(PrintDevice &device) : m_device(device), m_t(device.dpiY() / 10) {}
+    QList<QStringList> rows;
+    rows.reserve(lines.size());
+    for (const BillPrintData::Line &l : lines)
+        rows.append({l.dishName, l.price.toString(2), l.quantity.toPlainString(), l.amount.toString(2)});
+    return rows;
+}
 
-    void font(const QString &family, int pointSize) { m_device.setFont(family, pointSize); }
-    // The first line sits one line height of the current font plus a tenth of an inch down.
-    void start() { m_y = m_device.textHeight(QStringLiteral("x")) + m_t; }
-
-    void line(const QString &text, int advance)
-    {
-        m_device.drawText(0, m_y, text);
-        next(advance);
-    }
-
-    void centred(const QString &text, int advance)
-    {
-        m_device.drawText(m_device.pageWidth() / 2 - m_device.textWidth(text) / 2, m_y, text);
-        next(advance);
-    }
-
-    // The layouts' advances are fixed in dots; on a printer fine enough that a line of the
-    // current font is taller than its advance, the next line moves down by the line's height
-    // instead, so lines never print over each other.
-    void next(int advance) { m_y += std::max(advance, m_device.textHeight(QStringLiteral("x"))); }
-
-    // One row per order line, two tenths of an inch apart, starting a tenth of an inch below the
-    // current position; each text is cut at the right edge of its cell.
-    void rows(const QList<BillPrintData::Line> &lines, const Cells &cells)
-    {
-        const int dpiX = m_device.dpiX();
-        int widths[4];
-        for (int i = 0; i < 4; ++i)
-            widths[i] = (dpiX * cells.tenths[i] + 5) / 10;
-        int r = m_y + m_t;
-        for (const BillPrintData::Line &l : lines) {
-            if (!m_device.isActive())
-                break;
-            const QString texts[4] = {l.dishName, l.price.toString(2), l.quantity.toPlainString(),
-                                      l.amount.toString(2)};
-            int left = 0;
-            for (int i = 0; i < 4; ++i) {
-                m_device.drawTextClipped(QRect(left, r, widths[i], 2 * m_t), texts[i]);
-                left += widths[i];
-            }
-            r += 2 * m_t;
-        }
-        m_y = r;
-    }
-
-private:
-    PrintDevice &m_device;
-    const int m_t;
-    int m_y = 0;
-};
+QList<int> tenths(const Cells &cells)
+{
+    return {std::begin(cells.tenths), std::end(cells.tenths)};
+}
 
 double widthMm(BillPaper paper)
 {
@@ -153,7 +112,7 @@ void BillPrinter::drawBill(PrintDevice &device, const BillPrintData &bill, const
     const BillLook &look = billLook(paper);
     const QString equals = repeated(QLatin1Char('='), 26);
     device.useRoll(widthMm(paper));
-    Roll roll(device);
+    ReceiptRoll roll(device);
 
     roll.font(kHei, 10);
     roll.start();
@@ -174,7 +133,7 @@ void BillPrinter::drawBill(PrintDevice &device, const BillPrintData &bill, const
     roll.line(repeated(QLatin1Char('='), look.headEquals), 25);
 
     roll.font(kSong, look.rowSize);
-    roll.rows(bill.lines, look.cells);
+    roll.rows(lineRows(bill.lines), tenths(look.cells));
 
     roll.font(kHei, look.footSize);
     roll.line(equals, 25);
@@ -198,7 +157,7 @@ void BillPrinter::drawProvisionalBill(PrintDevice &device, const ProvisionalBill
     const ProvisionalLook &look = provisionalLook(paper);
     const QString equals = repeated(QLatin1Char('='), look.equals);
     device.useRoll(widthMm(paper));
-    Roll roll(device);
+    ReceiptRoll roll(device);
 
     roll.font(kHei, 10);
     roll.start();
@@ -211,7 +170,7 @@ void BillPrinter::drawProvisionalBill(PrintDevice &device, const ProvisionalBill
     roll.line(equals, 25);
 
     roll.font(kSong, look.rowSize);
-    roll.rows(bill.lines, kCells58);
+    roll.rows(lineRows(bill.lines), tenths(kCells58));
 
     roll.font(kHei, 10);
     roll.line(equals, 25);

@@ -92,11 +92,14 @@ const QList<FrontDesk::Entry> &FrontDesk::popupItems()
     return entries;
 }
 
-const QList<FrontDesk::Entry> &FrontDesk::moreItems()
+const QList<FrontDesk::Entry> &FrontDesk::systemFunctions()
 {
     static const QList<Entry> entries = {
-        {Command::BillSettings, "小票设置", "billSettings"},
-        {Command::ChangePassword, "修改登陆密码", "changePassword"},
+        {Command::ManageReservations, "预订管理", "reservations"}, {Command::ManageMembers, "会员管理", "members"},
+        {Command::ChangePassword, "修改密码", "changePassword"},   {Command::TableButtons, "餐台按钮", "tableButtons"},
+        {Command::MenuButtons, "菜单按钮", "menuButtons"},         {Command::ReturnReasons, "退菜原因", "returnReasons"},
+        {Command::NoticeTexts, "知会内容", "noticeTexts"},         {Command::BillSettings, "小票设置", "billSettings"},
+        {Command::PrinterSettings, "打印机", "printers"},
     };
     return entries;
 }
@@ -149,11 +152,13 @@ FrontDesk::Decision FrontDesk::decideButton(Command button, bool hasTable, bool 
     switch (button) {
     case Command::EnterMenu:
     case Command::Takeout: return needing(kOrderRight, button, may);
-    case Command::BillSettings: return needing(kPrintRight, button, may);
+    case Command::BillSettings:
+    case Command::PrinterSettings: return needing(kPrintRight, button, may);
     case Command::Checkout:
     case Command::BillDetails: return hasTable ? Decision{button, {}} : Decision{};
     case Command::RaiseQuantity:
-    case Command::LowerQuantity: return hasTable && hasLine ? Decision{button, {}} : Decision{};
+    case Command::LowerQuantity:
+    case Command::Notice: return hasTable && hasLine ? Decision{button, {}} : Decision{};
     default: return {button, {}};
     }
 }
@@ -187,13 +192,7 @@ void FrontDesk::start()
     m_giftOn = sw.isOn(QStringLiteral("zscz"));
     m_repriceOn = sw.isOn(QStringLiteral("updj"));
     m_fastMode = sw.isOn(QStringLiteral("fastmode"));
-    Lookups l(m_db);
-    const auto orDefault = [](int value, int fallback) { return value > 0 ? value : fallback; };
-    m_display.buttonWidth = orDefault(l.tableButtonWidth(), 100);
-    m_display.buttonHeight = orDefault(l.tableButtonHeight(), 72);
-    m_display.dishColumns = orDefault(l.dishPanelColumns(), 5);
-    m_display.dishFontSize = orDefault(l.dishNameFontSize(), 10);
-    m_display.dishColour = l.dishNameColour();
+    reloadDisplay();
 
     // The clock of the map is the window's; these are the map's other timers.
     if (!m_timers.isEmpty())
@@ -206,6 +205,19 @@ void FrontDesk::start()
         t->start(interval);
         m_timers << t;
     }
+}
+
+void FrontDesk::reloadDisplay()
+{
+    // Nothing usable read (no row, a zero) keeps a sane default: the map never lays out fewer
+    // than one column.
+    Lookups l(m_db);
+    const auto orDefault = [](int value, int fallback) { return value > 0 ? value : fallback; };
+    m_display.buttonWidth = orDefault(l.tableButtonWidth(), 100);
+    m_display.buttonHeight = orDefault(l.tableButtonHeight(), 72);
+    m_display.dishColumns = orDefault(l.dishPanelColumns(), 5);
+    m_display.dishFontSize = orDefault(l.dishNameFontSize(), 10);
+    m_display.dishColour = l.dishNameColour();
 }
 
 bool FrontDesk::enabled(Command button) const
@@ -273,6 +285,7 @@ void FrontDesk::showMap()
     setMode(Mode::Tables);
     m_shown = false;
     m_line = 0;
+    m_lines.clear();
     emit linesChanged(QString(), {}, 0);
     emit factsChanged(Facts());
     refresh();
@@ -299,13 +312,13 @@ void FrontDesk::startTakeout()
 
 void FrontDesk::loadLines(qint64 select)
 {
-    const QList<OrderLine> lines = m_table.isEmpty() ? QList<OrderLine>() : m_map->orderLines(m_table);
+    m_lines = m_table.isEmpty() ? QList<OrderLine>() : m_map->orderLines(m_table);
     // The line asked for, else the last one.
-    m_line = lines.isEmpty() ? 0 : lines.last().id;
-    for (const OrderLine &l : lines)
+    m_line = m_lines.isEmpty() ? 0 : m_lines.last().id;
+    for (const OrderLine &l : std::as_const(m_lines))
         if (l.id == select)
             m_line = select;
-    emit linesChanged(m_table, lines, m_line);
+    emit linesChanged(m_table, m_lines, m_line);
 }
 
 void FrontDesk::loadFacts()
@@ -501,6 +514,26 @@ QList<Dish> FrontDesk::dishes(const QString &category, bool withDisabled) const
 QList<Dish> FrontDesk::searchDishes(const QString &text) const
 {
     return MenuService(m_db).search(text);
+}
+
+// --- the kitchen ---------------------------------------------------------------------------------
+
+std::optional<OrderLine> FrontDesk::selectedOrderLine() const
+{
+    for (const OrderLine &l : m_lines)
+        if (l.id == m_line)
+            return l;
+    return std::nullopt;
+}
+
+KitchenTicketService FrontDesk::kitchen() const
+{
+    return KitchenTicketService(m_db, m_clock, m_session, m_paths.text() + QStringLiteral("/dyj.ini"), m_devices);
+}
+
+KitchenReport FrontDesk::placeOrder()
+{
+    return kitchen().place(m_table);
 }
 
 // --- closing -------------------------------------------------------------------------------------

@@ -7,7 +7,9 @@
 // and tells the window what changed by signals. What fails when the window asks is thrown
 // (UserError, DbError) to the window; a refresh or a timer's work that fails is told by a signal.
 
+#include "kitchenticketservice.h"
 #include "menuservice.h"
+#include "orderline.h"
 #include "tablemapservice.h"
 #include "tablestate.h"
 
@@ -42,8 +44,9 @@ enum class Command {
     Gift, SelectTables, RaiseQuantity, LowerQuantity, Takeout,
     // the header
     Notepad, Calculator, Help, Quit, Handover, Lock,
-    // the 更多 menu
-    BillSettings, ChangePassword,
+    // the system-functions window (更多)
+    ManageReservations, ManageMembers, ChangePassword, TableButtons, MenuButtons, ReturnReasons, NoticeTexts,
+    BillSettings, PrinterSettings,
 };
 
 class FrontDesk : public QObject
@@ -66,7 +69,8 @@ public:
     static const QList<Entry> &operationButtons();
     static const QList<Entry> &sideButtons();
     static const QList<Entry> &popupItems();
-    static const QList<Entry> &moreItems();
+    // The buttons of the system-functions window that 更多 opens.
+    static const QList<Entry> &systemFunctions();
     // A pop-up item for the current table in this state (none: no current table).
     static bool enabledIn(const Entry &item, std::optional<TableState> state);
 
@@ -118,12 +122,17 @@ public:
     // The order line selected in the list, 0 when none.
     qint64 selectedLine() const { return m_line; }
     void selectLine(qint64 id) { m_line = id; }
+    // The selected line as the order list shows it; none when no line is selected.
+    std::optional<OrderLine> selectedOrderLine() const;
 
     // Once the operator has logged in: reads the switches and the display settings and starts
     // the timers. In fast-food mode it goes straight to takeout.
     void start();
     bool fastMode() const { return m_fastMode; }
     const Display &display() const { return m_display; }
+    // Reads the display settings again; the map and the menu use them the next time they build
+    // their buttons.
+    void reloadDisplay();
     // Whether a button is on: 赠送, 改 价 and 选 台 follow their switches, the others are on.
     bool enabled(Command button) const;
 
@@ -181,6 +190,14 @@ public:
     QList<Dish> dishes(const QString &category, bool withDisabled) const;
     QList<Dish> searchDishes(const QString &text) const;
 
+    // Where kitchen tickets print: the system's print queues unless a test gives other devices.
+    void setPrintDevices(PrintDeviceFactory devices) { m_devices = std::move(devices); }
+    // The kitchen of this front desk: its tickets go where setPrintDevices() says, on the paper
+    // of the bill settings.
+    KitchenTicketService kitchen() const;
+    // 下 单 for the current table ("外卖" in takeout); see KitchenTicketService::place.
+    KitchenReport placeOrder();
+
     ExitBackup exitBackup() const;
     void backupOnExit(bool automatic);
 
@@ -220,10 +237,12 @@ private:
     bool m_shown = false; // the current table is on display, so dishes go to it
     Mode m_mode = Mode::Tables;
     qint64 m_line = 0;
+    QList<OrderLine> m_lines; // as the order list shows them
     bool m_fastMode = false;
     bool m_giftOn = false;
     bool m_repriceOn = false;
     Display m_display;
+    PrintDeviceFactory m_devices;
     QTimer *m_refreshSoon;
     QList<QTimer *> m_timers;
 };

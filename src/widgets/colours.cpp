@@ -1,8 +1,35 @@
 #include "colours.h"
 
 #include <QHash>
+#include <QList>
 
 namespace cy {
+
+namespace {
+
+const QList<std::pair<const char *, QColor>> &classicColours()
+{
+    static const QList<std::pair<const char *, QColor>> colours = {
+        {"clBlack", QColor(0, 0, 0)},           {"clMaroon", QColor(128, 0, 0)},      {"clGreen", QColor(0, 128, 0)},
+        {"clOlive", QColor(128, 128, 0)},       {"clNavy", QColor(0, 0, 128)},        {"clPurple", QColor(128, 0, 128)},
+        {"clTeal", QColor(0, 128, 128)},        {"clGray", QColor(128, 128, 128)},    {"clSilver", QColor(192, 192, 192)},
+        {"clRed", QColor(255, 0, 0)},           {"clLime", QColor(0, 255, 0)},        {"clYellow", QColor(255, 255, 0)},
+        {"clBlue", QColor(0, 0, 255)},          {"clFuchsia", QColor(255, 0, 255)},   {"clAqua", QColor(0, 255, 255)},
+        {"clWhite", QColor(255, 255, 255)},     {"clMoneyGreen", QColor(192, 220, 192)},
+        {"clSkyBlue", QColor(166, 202, 240)},   {"clCream", QColor(255, 251, 240)},   {"clMedGray", QColor(160, 160, 164)},
+    };
+    return colours;
+}
+
+} // namespace
+
+QStringList colourNames()
+{
+    QStringList out;
+    for (const auto &[n, c] : classicColours())
+        out << QString::fromLatin1(n);
+    return out;
+}
 
 QColor colourFromName(const QString &nameIn)
 {
@@ -18,18 +45,12 @@ QColor colourFromName(const QString &nameIn)
     }
     if (name.startsWith(QLatin1Char('#')))
         return QColor(name);
-    static const QHash<QString, QColor> named = {
-        {QStringLiteral("clblack"), QColor(0, 0, 0)},         {QStringLiteral("clmaroon"), QColor(128, 0, 0)},
-        {QStringLiteral("clgreen"), QColor(0, 128, 0)},       {QStringLiteral("clolive"), QColor(128, 128, 0)},
-        {QStringLiteral("clnavy"), QColor(0, 0, 128)},        {QStringLiteral("clpurple"), QColor(128, 0, 128)},
-        {QStringLiteral("clteal"), QColor(0, 128, 128)},      {QStringLiteral("clgray"), QColor(128, 128, 128)},
-        {QStringLiteral("clsilver"), QColor(192, 192, 192)},  {QStringLiteral("clred"), QColor(255, 0, 0)},
-        {QStringLiteral("cllime"), QColor(0, 255, 0)},        {QStringLiteral("clyellow"), QColor(255, 255, 0)},
-        {QStringLiteral("clblue"), QColor(0, 0, 255)},        {QStringLiteral("clfuchsia"), QColor(255, 0, 255)},
-        {QStringLiteral("claqua"), QColor(0, 255, 255)},      {QStringLiteral("clwhite"), QColor(255, 255, 255)},
-        {QStringLiteral("clmoneygreen"), QColor(192, 220, 192)}, {QStringLiteral("clskyblue"), QColor(166, 202, 240)},
-        {QStringLiteral("clcream"), QColor(255, 251, 240)},   {QStringLiteral("clmedgray"), QColor(160, 160, 164)},
-    };
+    static const QHash<QString, QColor> named = [] {
+        QHash<QString, QColor> h;
+        for (const auto &[n, c] : classicColours())
+            h.insert(QString::fromLatin1(n).toLower(), c);
+        return h;
+    }();
     return named.value(name.toLower(), QColor());
 }
 

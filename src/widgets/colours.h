@@ -5,10 +5,14 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 namespace cy {
 
 // An invalid colour when the text names none.
 QColor colourFromName(const QString &name);
+// The classic names colourFromName() knows, as they are written ("clBlack", "clBlue", …), in
+// the order a colour list offers them.
+QStringList colourNames();
 
 } // namespace cy

@@ -189,6 +189,10 @@ private slots:
         QTest::newRow("room types, a name twice") << "fwlx" << "fwlx_mc" << fwlx << true;
         QTest::newRow("standards, names distinct") << "jfbz" << "jfmc" << jfbz << false;
         QTest::newRow("standards, a name twice") << "jfbz" << "jfmc" << jfbz << true;
+        // Printer names became unique in version 4.
+        const QString dyjgl = QStringLiteral("insert into dyjgl (pbh, pmc) values (:bh, :mc)");
+        QTest::newRow("printers, names distinct") << "dyjgl" << "pmc" << dyjgl << false;
+        QTest::newRow("printers, a name twice") << "dyjgl" << "pmc" << dyjgl << true;
     }
     void namesBecomeUniqueWhereTheDataAllows()
     {
@@ -209,6 +213,11 @@ private slots:
         reopened.open();
         QCOMPARE(schema::storedVersion(reopened), schema::Version);
         QCOMPARE(reopened.query(QStringLiteral("select * from %1").arg(table)).count(), 2);
+        // The upgrade names what it could not make unique.
+        const QStringList heldBack = schema::uniqueIndexesHeldBack(reopened);
+        QCOMPARE(heldBack.size(), repeated ? 1 : 0);
+        if (repeated)
+            QVERIFY(heldBack.first().startsWith(table + QStringLiteral(" 表的 ") + column));
         bool refused = false;
         try {
             reopened.exec(insert, {{"bh", QStringLiteral("3")}, {"mc", QStringLiteral("大厅")}});

@@ -118,6 +118,7 @@ private slots:
 
     void withoutPrinterBeginFails();
     void endFailureIsReported();
+    void printerStates();
     void documentsNeverOverlap();
 
     void fontsMapToChineseFaces_data();
@@ -139,6 +140,34 @@ void TestPrintDevice::initTestCase()
     // Keep the system's print queues out of this test: the CUPS client then finds no server and
     // therefore no printer, also on a machine that has printers installed.
     qputenv("CUPS_SERVER", QFile::encodeName(m_dir.filePath(QStringLiteral("no-cups.sock"))));
+}
+
+// What each backend says about a named queue: the queues of a machine without a print server
+// know no name; the test devices report what they were told, and otherwise whether the name is
+// in their list.
+void TestPrintDevice::printerStates()
+{
+    QtPrintDevice queues;
+    QVERIFY(!queues.printerState(QStringLiteral("厨房打印机")).installed);
+
+    RecordingPrintDevice recording;
+    recording.setPrinters({QStringLiteral("厨房打印机")});
+    QVERIFY(recording.printerState(QStringLiteral("厨房打印机")).takesJobs());
+    QVERIFY(!recording.printerState(QStringLiteral("吧台打印机")).installed);
+    PrinterState stopped = PrinterState::ready();
+    stopped.stopped = true;
+    recording.setPrinterState(QStringLiteral("厨房打印机"), stopped);
+    QVERIFY(!recording.printerState(QStringLiteral("厨房打印机")).takesJobs());
+
+    PdfPrintDevice pdf(m_dir.filePath(QStringLiteral("厨房.pdf")));
+    QVERIFY(pdf.printerState(QStringLiteral("厨房.pdf")).takesJobs());
+    PrinterState noPaper = PrinterState::ready();
+    noPaper.paperOut = true;
+    pdf.setPrinterState(noPaper);
+    QVERIFY(pdf.printerState(QStringLiteral("厨房.pdf")).takesJobs());
+    QVERIFY(pdf.printerState(QStringLiteral("厨房.pdf")).needsAttention());
+    pdf.setPrinterState(PrinterState::missing());
+    QVERIFY(!pdf.printerState(QStringLiteral("厨房.pdf")).installed);
 }
 
 void TestPrintDevice::recordsTextsFontsAndClips()

@@ -159,6 +159,14 @@ private slots:
                                            << kNoRight;
         QTest::newRow("小票设置 without xt_dy") << Command::BillSettings << true << true << QStringList{"sy_dd"}
                                                << Command::None << kNoRight;
+        QTest::newRow("打印机 without xt_dy") << Command::PrinterSettings << true << true << QStringList{"sy_dd"}
+                                            << Command::None << kNoRight;
+        QTest::newRow("打印机") << Command::PrinterSettings << false << false << all << Command::PrinterSettings
+                              << QString();
+        // 知 会 needs the order list open with a line selected, and no right.
+        QTest::newRow("知 会 without a line") << Command::Notice << true << false << QStringList() << Command::None
+                                            << QString();
+        QTest::newRow("知 会") << Command::Notice << true << true << QStringList() << Command::Notice << QString();
         QTest::newRow("结账 without a table") << Command::Checkout << false << false << all << Command::None << QString();
         QTest::newRow("结账") << Command::Checkout << true << false << all << Command::Checkout << QString();
         QTest::newRow("账 单 without a table") << Command::BillDetails << false << false << all << Command::None

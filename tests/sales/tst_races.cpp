@@ -8,9 +8,12 @@
 
 #include "salesfixture.h"
 
+#include "fixtures/kitchenprinters.h"
+
 #include "fixtures/testmain.h"
 
 #include "sales/checkoutservice.h"
+#include "sales/kitchenticketservice.h"
 #include "sales/openingservice.h"
 #include "sales/orderingservice.h"
 #include "sales/tablemapservice.h"
@@ -18,6 +21,7 @@
 #include "core/errors.h"
 #include "core/integritycheck.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 #include <barrier>
 #include <functional>
@@ -322,6 +326,41 @@ private slots:
                 QCOMPARE(r.f.status(table), QStringLiteral("3"));
             else
                 QCOMPARE(order.refusal, QStringLiteral("该餐台已结账，请重新选台。"));
+        }
+    }
+
+    // Two tills press "下 单" for one table: every line is printed exactly once, and the till
+    // that finds nothing left says so.
+    void placingOneTableTwice()
+    {
+        Race r;
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("dyj.ini"));
+        BillSettings paper;
+        paper.paper = QStringLiteral("58");
+        QVERIFY(paper.write(ini));
+        cy::test::KitchenPrinters printers;
+        const QString table = QStringLiteral("A07");
+        for (int i = 0; i < rounds(); ++i) {
+            r.openWithRice(table, 1);
+            for (const char *dish : {"0007", "0035", "0001"})
+                r.ordering(r.db()).orderDish(table, QString::fromLatin1(dish));
+            printers.reset();
+            auto place = [&](Database &d, Outcome &) {
+                KitchenTicketService(d, r.f.clock, r.f.session, ini, printers.devices()).place(table);
+            };
+            auto [p1, p2] = r.tills.run(place, place);
+            CHECK_ROUND(p1, p2);
+            QVERIFY(p1.done != p2.done);
+            QCOMPARE(p1.done ? p2.refusal : p1.refusal, QStringLiteral("该台菜单已下单打印。"));
+            QStringList printed;
+            for (const RecordedDocument &d : printers.printed())
+                printed += cy::test::KitchenPrinters::dishes(d);
+            printed.sort();
+            QCOMPARE(printed, (QStringList{"宫保鸡丁", "拍黄瓜", "米饭", "青岛啤酒"}));
+            QCOMPARE(r.count(QStringLiteral("select count(*) from dcqrjl where ct_th = :th and sfxd = false"), {{"th", table}}),
+                     qint64(0));
+            QCOMPARE(r.count(QStringLiteral("select count(*) from xdfsjl")), qint64(0));
         }
     }
 

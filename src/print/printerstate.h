@@ -1,0 +1,39 @@
+#pragma once
+
+// What the print system says about one of its queues before a job is sent to it: whether it is
+// installed, whether it takes jobs, and what stands in its way (out of paper, offline).
+
+#include <QString>
+
+namespace cy {
+
+struct PrinterState
+{
+    bool installed = false;
+    // The queue takes new jobs. A queue that refuses them keeps nothing it is sent.
+    bool accepting = true;
+    // The queue holds its jobs and prints nothing until someone starts it again.
+    bool stopped = false;
+    // The printer reports it has no paper, or cannot be reached; jobs wait in the queue.
+    bool paperOut = false;
+    bool offline = false;
+    // The print system's own words about the queue, when it gives any.
+    QString reason;
+
+    // A job sent now reaches the queue and is printed once the printer can.
+    bool takesJobs() const { return installed && accepting && !stopped; }
+    // A job sent now waits in the queue until someone sees to the printer.
+    bool needsAttention() const { return paperOut || offline; }
+
+    static PrinterState ready()
+    {
+        PrinterState s;
+        s.installed = true;
+        return s;
+    }
+    static PrinterState missing() { return PrinterState(); }
+
+    bool operator==(const PrinterState &) const = default;
+};
+
+} // namespace cy

@@ -1,0 +1,510 @@
+#include "kitchenticketservice.h"
+
+#include "core/clock.h"
+#include "core/database.h"
+#include "core/errors.h"
+#include "core/lookups.h"
+#include "core/session.h"
+#include "core/tablelock.h"
+
+#include <QSet>
+
+#include <stdexcept>
+
+namespace cy {
+
+namespace {
+
+const QString kAlreadyPlaced = QStringLiteral("该台菜单已下单打印。");
+const QString kSelfEdit = QStringLiteral("传菜单不能使用自编辑模式，请重新设定打印类型。");
+const QString kNoKitchenPrinter = QStringLiteral("后厨打印机未设置。");
+
+// "ID in (:id0, :id1, …)" for a list of IDs, every one bound. Lists are cut into pieces no
+// engine finds too long.
+void forEachIdList(const QList<qint64> &ids, const std::function<void(const QString &in, const Params &params)> &run)
+{
+    constexpr int kPiece = 500;
+    for (qsizetype from = 0; from < ids.size(); from += kPiece) {
+        QStringList names;
+        Params params;
+        for (qsizetype i = from; i < std::min(ids.size(), from + kPiece); ++i) {
+            const QString name = QStringLiteral("id%1").arg(i - from);
+            names << QLatin1Char(':') + name;
+            params.append({name, ids.at(i)});
+        }
+        run(QStringLiteral("(%1)").arg(names.join(QStringLiteral(", "))), params);
+    }
+}
+
+MissedTicket missedFor(const QString &printer, const PrinterState &state)
+{
+    MissedTicket m;
+    m.printer = printer;
+    m.why = state.installed ? MissedTicket::Why::Stopped : MissedTicket::Why::NotInstalled;
+    return m;
+}
+
+} // namespace
+
+// --- what the cashier is told --------------------------------------------------------------------
+
+QString MissedTicket::reason() const
+{
+    switch (why) {
+    case Why::NotInstalled: return QStringLiteral("打印机没有安装");
+    case Why::Stopped: return QStringLiteral("打印机已停止");
+    case Why::Failed: return QStringLiteral("打印出错：") + systemText;
+    case Why::NotKitchenPrinter: return QStringLiteral("没有登记为后厨打印机");
+    }
+    return QString();
+}
+
+QString KitchenReport::text() const
+{
+    if (noKitchenPrinter)
+        return kNoKitchenPrinter;
+    if (missed.isEmpty())
+        return QString();
+    QStringList lines{QStringLiteral("以下菜品没有送到厨房：")};
+    for (const MissedTicket &m : missed)
+        lines << QStringLiteral("%1（%2）：%3").arg(m.printer, m.reason(), m.dishes.join(QStringLiteral("、")));
+    lines << QStringLiteral("请检查打印机后再按“下 单”重新发送。");
+    return lines.join(QLatin1Char('\n'));
+}
+
+QStringList KitchenReport::waitingNotices() const
+{
+    QStringList out;
+    for (const QString &p : waiting)
+        out << QStringLiteral("后厨打印机 %1 缺纸或脱机，传菜单在打印队列中等待打印。").arg(p);
+    return out;
+}
+
+// --- the service ---------------------------------------------------------------------------------
+
+// An unplaced line of the table with the routing of its dish.
+struct KitchenTicketService::Routed
+{
+    qint64 id = 0;
+    QString ddid;
+    KitchenTicket::Line line;
+    bool prints = false; // the department's print flag
+    QString printer;     // the department's printer, empty without routing
+};
+
+// What the claim decided: the tickets to print now, each with the lines this press claimed for
+// it and their journal rows, and the printers that get nothing now.
+struct KitchenTicketService::Claim
+{
+    struct Ticket
+    {
+        QString printer;
+        QList<KitchenTicket::Line> lines;
+        QStringList dishes;
+        QList<qint64> journal;
+    };
+    bool found = false; // the table had lines to place, and this press got some of them
+    QList<Ticket> tickets;
+    QList<MissedTicket> held;
+    KitchenTicket facts;
+};
+
+KitchenTicketService::KitchenTicketService(Database &db, const Clock &clock, const Session &session, QString iniFile,
+                                           PrintDeviceFactory devices)
+    : m_db(db), m_clock(clock), m_session(session), m_iniFile(std::move(iniFile)),
+      m_devices(devices ? std::move(devices) : PrintDeviceFactory(&systemPrintDevice))
+{
+}
+
+BillPaper KitchenTicketService::paper() const
+{
+    const std::optional<BillPaper> p = BillPrinter::paper(BillSettings::read(m_iniFile));
+    if (!p)
+        throw UserError(kSelfEdit);
+    return *p;
+}
+
+void KitchenTicketService::requireNoTransaction() const
+{
+    // A ticket printed inside a transaction could be printed again when the transaction runs
+    // again, or printed for lines whose marks are then rolled back.
+    if (m_db.inTransaction())
+        throw std::logic_error("kitchen tickets are printed outside transactions");
+}
+
+std::unique_ptr<PrintDevice> KitchenTicketService::device() const
+{
+    std::unique_ptr<PrintDevice> d = m_devices();
+    if (!d)
+        throw std::logic_error("no print device");
+    return d;
+}
+
+QStringList KitchenTicketService::kitchenPrinters() const
+{
+    QStringList out;
+    Rows r = m_db.query(QStringLiteral("select pmc from dyjgl where dylb = :dylb order by ID"), {{"dylb", 2}});
+    while (r.next()) {
+        const QString name = r.text(0).trimmed();
+        if (!name.isEmpty() && !out.contains(name))
+            out << name;
+    }
+    return out;
+}
+
+KitchenTicket KitchenTicketService::ticketFacts(const QString &table, const QString &title) const
+{
+    const Lookups l = Lookups::strictly(m_db);
+    KitchenTicket t;
+    t.storeName = l.storeName();
+    t.title = title;
+    t.table = table;
+    t.printedAt = m_clock.now();
+    t.guests = l.guests(table);
+    if (table != TableStatus::Takeout) {
+        const QString waiter = l.waiterNumberOfTable(table);
+        if (!waiter.isEmpty())
+            t.waiter = l.employeeNameByNumber(waiter);
+    }
+    return t;
+}
+
+KitchenTicketService::Claim KitchenTicketService::claim(const QString &table, const QStringList &printers,
+                                                       const QHash<QString, PrinterState> &states, const QDateTime &now)
+{
+    TableLock::lock(m_db, table);
+    QList<Routed> lines;
+    Rows r = m_db.query(QStringLiteral("select a.ID, a.ddid, a.cd_mc, a.cd_sl, b.sfdy, b.dyja from dcqrjl a "
+                                       "left join zzbmdyj b on a.cd_bh = b.cd_bh "
+                                       "where a.ct_th = :th and a.sfxd = :xd order by a.ID"),
+                        {{"th", table}, {"xd", false}});
+    while (r.next())
+        lines.append(Routed{r.toInt64(QStringLiteral("ID")), r.text(1), {r.text(2), r.decimal(3)}, r.toBool(4),
+                            r.text(5).trimmed()});
+
+    // A printer takes part when a line of a printing department is routed to it; its ticket then
+    // carries every line routed to it.
+    QSet<QString> takingPart;
+    for (const Routed &l : std::as_const(lines))
+        if (l.prints && !l.printer.isEmpty())
+            takingPart.insert(l.printer);
+
+    Claim c;
+    c.facts = ticketFacts(table, KitchenTicketPrinter::placingTitle());
+    QHash<QString, Claim::Ticket> tickets;
+    QHash<QString, MissedTicket> held;
+    QStringList unregistered; // in the order their lines come
+    const auto placed = [&](qint64 id) {
+        return m_db.exec(QStringLiteral("update dcqrjl set sfxd = :xd where ID = :id and sfxd = :was"),
+                         {{"xd", true}, {"id", id}, {"was", false}})
+            == 1;
+    };
+    for (const Routed &l : std::as_const(lines)) {
+        if (!takingPart.contains(l.printer)) {
+            // On no ticket by the routing: its department does not print, or it has no routing.
+            c.found |= placed(l.id);
+            continue;
+        }
+        if (!printers.contains(l.printer)) {
+            MissedTicket &m = held[l.printer];
+            if (m.printer.isEmpty()) {
+                m = MissedTicket{l.printer, MissedTicket::Why::NotKitchenPrinter, {}, {}};
+                unregistered << l.printer;
+            }
+            m.dishes << l.line.dishName;
+            c.found = true;
+            continue;
+        }
+        const PrinterState state = states.value(l.printer);
+        if (!state.takesJobs()) {
+            MissedTicket &m = held[l.printer];
+            if (m.printer.isEmpty())
+                m = missedFor(l.printer, state);
+            m.dishes << l.line.dishName;
+            c.found = true;
+            continue;
+        }
+        // Only a line this update changed is this press's: another till may have just taken it.
+        if (!placed(l.id))
+            continue;
+        c.found = true;
+        Claim::Ticket &t = tickets[l.printer];
+        t.printer = l.printer;
+        t.lines << l.line;
+        t.dishes << l.line.dishName;
+        t.journal << m_db.insert(QStringLiteral("insert into xdfsjl (ct_th, pmc, dcid, ddid, fssj, czy) "
+                                                "values (:ct_th, :pmc, :dcid, :ddid, :fssj, :czy)"),
+                                 {{"ct_th", table},
+                                  {"pmc", l.printer},
+                                  {"dcid", l.id},
+                                  {"ddid", l.ddid},
+                                  {"fssj", now},
+                                  {"czy", m_session.op().name}});
+    }
+    for (const QString &p : printers) {
+        if (tickets.contains(p))
+            c.tickets << tickets.value(p);
+        else if (held.contains(p))
+            c.held << held.value(p);
+    }
+    for (const QString &p : std::as_const(unregistered))
+        c.held << held.value(p);
+    return c;
+}
+
+KitchenReport KitchenTicketService::place(const QString &tableIn)
+{
+    requireNoTransaction();
+    const QString table = tableIn.trimmed();
+    // Before any table is current there is nothing to place either.
+    if (table.isEmpty()
+        || m_db.query(QStringLiteral("select ID from dcqrjl where ct_th = :th and sfxd = :xd limit 1"),
+                      {{"th", table}, {"xd", false}})
+               .isEmpty())
+        throw UserError(kAlreadyPlaced);
+    const BillPaper layout = paper();
+    const QStringList printers = kitchenPrinters();
+    const std::unique_ptr<PrintDevice> dev = device();
+    QHash<QString, PrinterState> states;
+    for (const QString &p : printers)
+        states.insert(p, dev->printerState(p));
+
+    const QDateTime now = m_clock.now();
+    const Claim c = m_db.transaction([&] { return claim(table, printers, states, now); });
+    if (!c.found)
+        throw UserError(kAlreadyPlaced);
+    if (m_afterClaim)
+        m_afterClaim();
+
+    KitchenReport report;
+    report.noKitchenPrinter = printers.isEmpty();
+    QList<qint64> journal;
+    QList<qint64> undelivered;
+    QHash<QString, MissedTicket> failed;
+    for (const Claim::Ticket &t : c.tickets) {
+        journal += t.journal;
+        KitchenTicket ticket = c.facts;
+        ticket.lines = t.lines;
+        const QString error = KitchenTicketPrinter::print(
+            *dev, t.printer, [&](PrintDevice &d) { KitchenTicketPrinter::drawTicket(d, ticket, layout); });
+        if (!error.isEmpty()) {
+            undelivered += t.journal;
+            failed.insert(t.printer, MissedTicket{t.printer, MissedTicket::Why::Failed, error, t.dishes});
+            continue;
+        }
+        report.delivered << t.printer;
+        if (dev->printerState(t.printer).needsAttention())
+            report.waiting << t.printer;
+    }
+    // The kitchen printers in their order; printers routed to but not registered come last, as
+    // the claim lists them.
+    QHash<QString, MissedTicket> held;
+    for (const MissedTicket &m : c.held)
+        held.insert(m.printer, m);
+    for (const QString &p : printers)
+        if (failed.contains(p) || held.contains(p))
+            report.missed << (failed.contains(p) ? failed.value(p) : held.value(p));
+    for (const MissedTicket &m : c.held)
+        if (!printers.contains(m.printer))
+            report.missed << m;
+
+    if (!journal.isEmpty()) {
+        m_db.transaction([&] {
+            // Only lines whose journal row is still there: another till may have sent them again
+            // after asking about a claim that seemed stranded.
+            forEachIdList(undelivered, [&](const QString &in, const Params &params) {
+                Params p = params;
+                p.append({QStringLiteral("xd"), false});
+                m_db.exec(QStringLiteral("update dcqrjl set sfxd = :xd where ID in (select dcid from xdfsjl where ID in %1)")
+                              .arg(in),
+                          p);
+            });
+            forEachIdList(journal, [&](const QString &in, const Params &params) {
+                m_db.exec(QStringLiteral("delete from xdfsjl where ID in %1").arg(in), params);
+            });
+        });
+    }
+    return report;
+}
+
+KitchenReport KitchenTicketService::printTickets(const QString &title, Selection selection, const QString &tableIn)
+{
+    requireNoTransaction();
+    const QString table = tableIn.trimmed();
+    const BillPaper layout = paper();
+    const QStringList printers = kitchenPrinters();
+    KitchenReport report;
+    if (printers.isEmpty()) {
+        report.noKitchenPrinter = true;
+        return report;
+    }
+    const Lookups l = Lookups::strictly(m_db);
+    const KitchenTicket facts = ticketFacts(table, title);
+    const QString which = selection == Selection::Unplaced ? QStringLiteral("a.sfxd = false") : QStringLiteral("a.zt = true");
+    const std::unique_ptr<PrintDevice> dev = device();
+    for (const QString &p : printers) {
+        const bool takesPart = selection == Selection::Unplaced ? l.printerHasUnplacedLines(table, p)
+                                                                : l.printerHasSelectedLines(table, p);
+        if (!takesPart)
+            continue;
+        KitchenTicket ticket = facts;
+        QStringList dishes;
+        Rows r = m_db.query(QStringLiteral("select a.cd_mc, a.cd_sl from dcqrjl a left join zzbmdyj b on a.cd_bh = b.cd_bh "
+                                           "where a.ct_th = :th and %1 and b.dyja = :dyja order by a.ID")
+                                .arg(which),
+                            {{"th", table}, {"dyja", p}});
+        while (r.next()) {
+            ticket.lines.append({r.text(0), r.decimal(1)});
+            dishes << r.text(0);
+        }
+        const PrinterState state = dev->printerState(p);
+        if (!state.takesJobs()) {
+            MissedTicket m = missedFor(p, state);
+            m.dishes = dishes;
+            report.missed << m;
+            continue;
+        }
+        const QString error =
+            KitchenTicketPrinter::print(*dev, p, [&](PrintDevice &d) { KitchenTicketPrinter::drawTicket(d, ticket, layout); });
+        if (!error.isEmpty()) {
+            report.missed << MissedTicket{p, MissedTicket::Why::Failed, error, dishes};
+            continue;
+        }
+        report.delivered << p;
+        if (dev->printerState(p).needsAttention())
+            report.waiting << p;
+    }
+    return report;
+}
+
+KitchenReport KitchenTicketService::notice(const QString &tableIn, const QString &dishCode, const QString &textIn)
+{
+    requireNoTransaction();
+    const QString table = tableIn.trimmed();
+    const QString text = textIn.trimmed();
+    if (text.isEmpty())
+        throw UserError(QStringLiteral("知会内容不能为空。"));
+    const QStringList printers = kitchenPrinters();
+    if (printers.isEmpty())
+        throw UserError(kNoKitchenPrinter);
+    const Lookups l = Lookups::strictly(m_db);
+    QStringList making;
+    for (const QString &p : printers)
+        if (l.printerMakesDish(table, dishCode, p))
+            making << p;
+    if (making.isEmpty())
+        throw UserError(QStringLiteral("没有后厨打印机制作该菜品，知会没有打印。"));
+    const BillPaper layout = paper();
+
+    const KitchenTicket facts = ticketFacts(table, QString());
+    KitchenNotice n;
+    n.storeName = facts.storeName;
+    n.table = table;
+    n.printedAt = facts.printedAt;
+    n.dishName = l.dishNameByCode(dishCode);
+    n.text = text;
+    n.guests = facts.guests;
+    n.waiter = facts.waiter;
+
+    KitchenReport report;
+    const std::unique_ptr<PrintDevice> dev = device();
+    for (const QString &p : making) {
+        const PrinterState state = dev->printerState(p);
+        if (!state.takesJobs()) {
+            MissedTicket m = missedFor(p, state);
+            m.dishes = {n.dishName};
+            report.missed << m;
+            continue;
+        }
+        const QString error =
+            KitchenTicketPrinter::print(*dev, p, [&](PrintDevice &d) { KitchenTicketPrinter::drawNotice(d, n, layout); });
+        if (!error.isEmpty()) {
+            report.missed << MissedTicket{p, MissedTicket::Why::Failed, error, {n.dishName}};
+            continue;
+        }
+        report.delivered << p;
+        if (dev->printerState(p).needsAttention())
+            report.waiting << p;
+    }
+    return report;
+}
+
+QStringList KitchenTicketService::customerRequests() const
+{
+    QStringList out;
+    Rows r = m_db.query(QStringLiteral("select nr from gkyq order by ID"));
+    while (r.next())
+        out << r.text(0);
+    return out;
+}
+
+// --- claims left behind --------------------------------------------------------------------------
+
+QList<StrandedTicket> KitchenTicketService::stranded(const QString &tableIn) const
+{
+    const QString table = tableIn.trimmed();
+    const QDateTime cutoff = m_clock.now().addSecs(-strandedAfterSeconds);
+    QString sql = QStringLiteral("select x.ID, x.ct_th, x.pmc, x.dcid, d.cd_mc, d.ID as line from xdfsjl x "
+                                 "left join dcqrjl d on d.ID = x.dcid where x.fssj < :fssj");
+    Params params{{"fssj", cutoff}};
+    if (!table.isEmpty()) {
+        sql += QStringLiteral(" and x.ct_th = :th");
+        params.append({QStringLiteral("th"), table});
+    }
+    // In the order the claims were made; by the time index, so no other row is read.
+    Rows r = m_db.query(sql + QStringLiteral(" order by x.fssj, x.ID"), params);
+    QList<StrandedTicket> out;
+    while (r.next())
+        out.append(StrandedTicket{r.toInt64(QStringLiteral("ID")), r.text(1), r.text(2), r.toInt64(QStringLiteral("dcid")),
+                                  r.text(4), !r.isNull(QStringLiteral("line"))});
+    return out;
+}
+
+QString KitchenTicketService::strandedQuestion(const QList<StrandedTicket> &tickets)
+{
+    // One line per table and printer, in the order the claims were made.
+    QStringList keys;
+    QHash<QString, QStringList> dishes;
+    for (const StrandedTicket &t : tickets) {
+        if (!t.lineExists)
+            continue;
+        const QString key = QStringLiteral("%1 %2").arg(t.table, t.printer);
+        if (!dishes.contains(key))
+            keys << key;
+        dishes[key] << t.dishName;
+    }
+    if (keys.isEmpty())
+        return QString();
+    QStringList lines{QStringLiteral("以下菜品的传菜单可能没有打印：")};
+    for (const QString &k : std::as_const(keys))
+        lines << QStringLiteral("%1：%2").arg(k, dishes.value(k).join(QStringLiteral("、")));
+    lines << QStringLiteral("是否重新发送？");
+    return lines.join(QLatin1Char('\n'));
+}
+
+QStringList KitchenTicketService::resolveStranded(const QList<StrandedTicket> &tickets, bool resend)
+{
+    QList<qint64> ids;
+    QStringList tables;
+    for (const StrandedTicket &t : tickets) {
+        ids << t.id;
+        if (t.lineExists && !tables.contains(t.table))
+            tables << t.table;
+    }
+    if (ids.isEmpty())
+        return {};
+    m_db.transaction([&] {
+        forEachIdList(ids, [&](const QString &in, const Params &params) {
+            if (resend) {
+                Params p = params;
+                p.append({QStringLiteral("xd"), false});
+                m_db.exec(QStringLiteral("update dcqrjl set sfxd = :xd where ID in (select dcid from xdfsjl where ID in %1)").arg(in),
+                          p);
+            }
+            m_db.exec(QStringLiteral("delete from xdfsjl where ID in %1").arg(in), params);
+        });
+    });
+    return resend ? tables : QStringList();
+}
+
+} // namespace cy

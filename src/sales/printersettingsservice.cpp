@@ -1,0 +1,117 @@
+#include "printersettingsservice.h"
+
+#include "core/database.h"
+#include "core/errors.h"
+#include "core/numbering.h"
+#include "core/rights.h"
+#include "core/rightsstore.h"
+#include "core/schema.h"
+#include "core/session.h"
+
+#include "print/printdevice.h"
+
+namespace cy {
+
+namespace {
+
+const QString kAlreadyRegistered = QStringLiteral("该打印机已存在于列表中。");
+
+} // namespace
+
+const QList<std::pair<QString, int>> &PrinterSettingsService::uses()
+{
+    static const QList<std::pair<QString, int>> list = {
+        {QStringLiteral("前台结账单"), 1}, {QStringLiteral("后厨传菜单"), 2}, {QStringLiteral("营业报表"), 3}};
+    return list;
+}
+
+QString PrinterSettingsService::useName(int use)
+{
+    for (const auto &[name, code] : uses())
+        if (code == use)
+            return name;
+    return QString();
+}
+
+QStringList PrinterSettingsService::connections()
+{
+    return {QStringLiteral("并口"), QStringLiteral("串口"), QStringLiteral(" USB口"), QStringLiteral("网口")};
+}
+
+QList<RegisteredPrinter> PrinterSettingsService::printers() const
+{
+    QList<RegisteredPrinter> out;
+    Rows r = m_db.query(QStringLiteral("select ID, pbh, pmc, pfl, pid, pljfs, pip, pdk, dylb from dyjgl order by ID"));
+    while (r.next())
+        out.append(RegisteredPrinter{r.toInt64(QStringLiteral("ID")), r.text(1), r.text(2), r.text(3), r.toInt(4),
+                                     r.text(5), r.text(6), r.text(7), r.toInt(8)});
+    return out;
+}
+
+RegisteredPrinter PrinterSettingsService::add(const PrinterRegistration &in)
+{
+    RightsStore(m_db).require(m_session.op().number, rights::Printers);
+    RegisteredPrinter p;
+    p.category = in.category.trimmed();
+    p.name = in.printer.trimmed();
+    if (p.category.isEmpty() || p.name.isEmpty())
+        throw UserError(QStringLiteral("打印机分类名称或可选打印机不能为空。"));
+    if (useName(in.use).isEmpty())
+        throw UserError(QStringLiteral("请选择打印类别。"));
+    p.use = in.use;
+    p.listIndex = in.listIndex;
+    p.connection = in.connection.trimmed();
+    p.address = in.address.trimmed();
+    p.port = QStringLiteral("-");
+    schema::checkText(QStringLiteral("打印分类名称"), p.category, QStringLiteral("dyjgl"), QStringLiteral("pfl"));
+    schema::checkText(QStringLiteral("打印机名称"), p.name, QStringLiteral("dyjgl"), QStringLiteral("pmc"));
+    schema::checkText(QStringLiteral("网口打印机IP地址"), p.address, QStringLiteral("dyjgl"), QStringLiteral("pip"));
+    try {
+        return m_db.transaction([&] {
+            RegisteredPrinter row = p;
+            if (!m_db.query(QStringLiteral("select pmc from dyjgl where pmc = :pmc"), {{"pmc", row.name}}).isEmpty())
+                throw UserError(kAlreadyRegistered);
+            row.code = Numbering(m_db, m_clock).nextPrinterCode();
+            row.id = m_db.insert(QStringLiteral("insert into dyjgl (pbh, pmc, pfl, pid, pljfs, pip, pdk, dylb) "
+                                                "values (:pbh, :pmc, :pfl, :pid, :pljfs, :pip, :pdk, :dylb)"),
+                                 {{"pbh", row.code},
+                                  {"pmc", row.name},
+                                  {"pfl", row.category},
+                                  {"pid", row.listIndex},
+                                  {"pljfs", row.connection},
+                                  {"pip", row.address},
+                                  {"pdk", row.port},
+                                  {"dylb", row.use}});
+            return row;
+        });
+    } catch (const DbError &e) {
+        // Another till registered the same printer between the check and the insert.
+        if (e.isUniqueViolation()
+            && !m_db.query(QStringLiteral("select pmc from dyjgl where pmc = :pmc"), {{"pmc", p.name}}).isEmpty())
+            throw UserError(kAlreadyRegistered);
+        throw;
+    }
+}
+
+void PrinterSettingsService::remove(const QString &printer)
+{
+    RightsStore(m_db).require(m_session.op().number, rights::Printers);
+    m_db.transaction([&] { m_db.exec(QStringLiteral("delete from dyjgl where pmc = :pmc"), {{"pmc", printer}}); });
+}
+
+void PrinterSettingsService::testPrint(PrintDevice &device, const QString &printer)
+{
+    // By name, as every real print goes: the list position it was registered at may belong to
+    // another printer by now.
+    const int index = device.printerNames().indexOf(printer);
+    if (index < 0 || !device.selectPrinter(index))
+        throw UserError(QStringLiteral("打印机 %1 没有安装。").arg(printer));
+    if (!device.beginDocument())
+        throw UserError(device.errorString());
+    device.setFont(QStringLiteral("黑体"), 10);
+    device.drawText(0, 0, QStringLiteral("打印侧试成功！"));
+    if (!device.endDocument())
+        throw UserError(device.errorString());
+}
+
+} // namespace cy

@@ -1,0 +1,79 @@
+#pragma once
+
+// The printers the programs print on (dyjgl): each installed printer registered once, by name,
+// for bills, kitchen tickets or reports; and the test line that shows a registered printer works.
+// The front desk's printer settings window and the back office's printer page both use it.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <utility>
+
+namespace cy {
+
+class Clock;
+class Database;
+class PrintDevice;
+class Session;
+
+// One row of dyjgl.
+struct RegisteredPrinter
+{
+    qint64 id = 0;
+    QString code;       // pbh, "DY" + three digits
+    QString name;       // pmc, the printer as the system knows it
+    QString category;   // pfl, typed by the operator
+    int listIndex = 0;  // pid, its place in the system's list when it was registered
+    QString connection; // pljfs
+    QString address;    // pip
+    QString port;       // pdk
+    int use = 0;        // dylb: 1 bills, 2 kitchen tickets, 3 reports
+};
+
+// What the operator fills in to register a printer.
+struct PrinterRegistration
+{
+    QString category;
+    int use = 1;
+    QString printer;
+    int listIndex = 0;
+    QString connection;
+    QString address;
+};
+
+class PrinterSettingsService
+{
+public:
+    PrinterSettingsService(Database &db, const Clock &clock, const Session &session)
+        : m_db(db), m_clock(clock), m_session(session)
+    {
+    }
+
+    // The uses in the order the category list shows them, with their dylb.
+    static const QList<std::pair<QString, int>> &uses();
+    static QString useName(int use);
+    // The connections the list offers; stored trimmed.
+    static QStringList connections();
+
+    // Every registered printer, in the order they were registered.
+    QList<RegisteredPrinter> printers() const;
+
+    // Registers a printer under the next printer code. Needs the right "xt_dy". Refuses an empty
+    // category name or printer ("打印机分类名称或可选打印机不能为空。") and a printer already
+    // registered, also by another till at the same moment ("该打印机已存在于列表中。").
+    RegisteredPrinter add(const PrinterRegistration &registration);
+    // Removes the registration of that printer. Needs the right "xt_dy".
+    void remove(const QString &printer);
+
+    // Prints one line "打印侧试成功！" in 黑体 10 on the named printer. Throws UserError
+    // "打印机 X 没有安装。" when there is no such printer, or with the print system's words when
+    // the job fails; says nothing when it went.
+    static void testPrint(PrintDevice &device, const QString &printer);
+
+private:
+    Database &m_db;
+    const Clock &m_clock;
+    const Session &m_session;
+};
+
+} // namespace cy
