@@ -2,7 +2,9 @@
 // and for looking at what was built. Usage: screenshots <output folder> <program folder>
 
 #include "backoffice/tdenglu.h"
+#include "backoffice/datamanagementpage.h"
 #include "backoffice/tformxtsz.h"
+#include "backoffice/tysform.h"
 #include "backoffice/tmainform.h"
 #include "backoffice/tsplace.h"
 #include "backoffice/txtcttj.h"
@@ -45,6 +47,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -253,10 +256,18 @@ int main(int argc, char *argv[])
         shoot(back, QStringLiteral("backoffice-group"));
 
         // Parented as in the program, so they wear the main window's skin.
-        cy::TFormxtsz settings(db, clock, session, messages, paths.text(), &back);
+        cy::TFormxtsz settings(db, clock, session, messages, paths, &back);
         shoot(settings, QStringLiteral("settings-start"));
         settings.openPage(cy::TFormxtsz::Tables);
         shoot(settings, QStringLiteral("settings-tables"));
+        settings.openPage(cy::TFormxtsz::Data);
+        shoot(settings, QStringLiteral("settings-data"));
+        settings.dataPage()->findChild<QTabWidget *>(QStringLiteral("tabs"))->setCurrentIndex(cy::DataManagementPage::AutoBackupTab);
+        shoot(settings, QStringLiteral("settings-data-auto"));
+        settings.dataPage()->findChild<QTabWidget *>(QStringLiteral("tabs"))->setCurrentIndex(cy::DataManagementPage::RestoreTab);
+        shoot(settings, QStringLiteral("settings-data-restore"));
+        cy::Tysform compacting([] {}, paths.text() + QStringLiteral("/qycylogo.jpg"), &settings);
+        shoot(compacting, QStringLiteral("settings-compacting"));
         cy::Txtfwlxform addType(db, clock, session, messages, &settings);
         shoot(addType, QStringLiteral("settings-add-roomtype"));
         cy::Txtcttj addTable(db, clock, session, messages, &settings);

@@ -11,10 +11,12 @@
 #include "core/clock.h"
 #include "core/database.h"
 #include "core/session.h"
+#include "core/singleinstance.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 
 int main(int argc, char *argv[])
 {
@@ -51,6 +53,13 @@ int main(int argc, char *argv[])
         session.setOperator(login.loggedIn());
         window.loggedIn(login.storeName());
     }
+    // After a restore the program starts again on the restored data: this copy lets go of its
+    // single-instance lock first, so the new one is not refused.
+    window.setRestart([&] {
+        start.instance.reset();
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+        QCoreApplication::exit(0);
+    });
     window.show();
     window.start();
     return app.exec();

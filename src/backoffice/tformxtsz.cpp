@@ -1,5 +1,8 @@
 #include "tformxtsz.h"
 
+#include "datamanagementpage.h"
+#include "core/apppaths.h"
+
 #include "txtcttj.h"
 #include "txtctxg.h"
 #include "txtfwlxform.h"
@@ -89,8 +92,9 @@ void fillRow(QTableWidget *grid, int row, const QStringList &cells, const QList<
 } // namespace
 
 TFormxtsz::TFormxtsz(Database &db, const Clock &clock, const Session &session, Messages &messages,
-                     const QString &textDir, QWidget *parent)
-    : QDialog(parent), m_db(db), m_clock(clock), m_session(session), m_messages(messages), m_textDir(textDir)
+                     const AppPaths &paths, QWidget *parent)
+    : QDialog(parent), m_db(db), m_clock(clock), m_session(session), m_messages(messages), m_paths(paths),
+      m_textDir(paths.text())
 {
     setObjectName(QStringLiteral("TFormxtsz"));
     setWindowTitle(QStringLiteral("系统设置"));
@@ -123,7 +127,17 @@ TFormxtsz::TFormxtsz(Database &db, const Clock &clock, const Session &session, M
     start->setPixmap(QPixmap(m_textDir + QStringLiteral("/xtsz.bmp"))); // a missing picture leaves it empty
     m_pages->addWidget(start);
     m_pages->addWidget(buildTablePage());
+    m_dataPage = new DataManagementPage(m_db, m_paths, m_clock, m_session, m_messages, m_pages);
+    connect(m_dataPage, &DataManagementPage::closeRequested, this, &QDialog::accept);
+    connect(m_dataPage, &DataManagementPage::restartRequested, this, [this] {
+        m_restartWanted = true;
+        accept();
+    });
     for (int p = Menu; p < PageCount; ++p) {
+        if (p == Data) {
+            m_pages->addWidget(m_dataPage);
+            continue;
+        }
         auto *empty = new QWidget(m_pages);
         empty->setObjectName(QString::fromLatin1(kPages[p - 1].name).mid(4).toLower() + QStringLiteral("Page"));
         m_pages->addWidget(empty);
@@ -155,6 +169,8 @@ bool TFormxtsz::openPage(Page page)
     m_pages->setCurrentIndex(page);
     if (page == Tables)
         loadTablePage();
+    if (page == Data)
+        m_dataPage->load();
     return true;
 }
 

@@ -3,7 +3,8 @@
 // The settings window (caption "系统设置"): eight page buttons, each opening its page only for an
 // operator with the page's right, and the start page with its picture. The table page keeps the
 // room types and the dining tables: their grids, the windows that add and change rows, deleting,
-// filtering by room type and searching by number. The other pages come with their modules.
+// filtering by room type and searching by number. The data page maintains the database; the other
+// pages come with their modules.
 
 #include "office/tablesetupservice.h"
 
@@ -15,7 +16,9 @@ class QTableWidget;
 
 namespace cy {
 
+class AppPaths;
 class Clock;
+class DataManagementPage;
 class Database;
 class FooterRow;
 class Messages;
@@ -30,7 +33,7 @@ class TFormxtsz : public QDialog
 public:
     enum Page { Start, Tables, Menu, Employees, Members, Operators, Printers, Data, Management, PageCount };
 
-    TFormxtsz(Database &db, const Clock &clock, const Session &session, Messages &messages, const QString &textDir,
+    TFormxtsz(Database &db, const Clock &clock, const Session &session, Messages &messages, const AppPaths &paths,
               QWidget *parent = nullptr);
     ~TFormxtsz() override;
 
@@ -56,6 +59,10 @@ public:
     const QList<TableRecord> &tableRows() const { return m_tables; }
     QString footerText(bool tables, int column) const;
 
+    DataManagementPage *dataPage() const { return m_dataPage; }
+    // Whether the data was restored: the program then starts again.
+    bool restartWanted() const { return m_restartWanted; }
+
 private:
     QWidget *buildTablePage();
     TableSetupService service() const;
@@ -67,7 +74,10 @@ private:
     const Clock &m_clock;
     const Session &m_session;
     Messages &m_messages;
+    const AppPaths &m_paths;
     QString m_textDir;
+    DataManagementPage *m_dataPage = nullptr;
+    bool m_restartWanted = false;
     QStackedWidget *m_pages = nullptr;
     QTableWidget *m_roomTypeGrid = nullptr;
     FooterRow *m_roomTypeFooter = nullptr;

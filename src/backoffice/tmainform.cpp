@@ -693,8 +693,15 @@ void Tmainform::openFinance()
 
 void Tmainform::openSettings()
 {
-    TFormxtsz window(m_db, m_clock, m_session, m_messages, m_textDir, this);
+    const AppPaths paths(m_folder);
+    TFormxtsz window(m_db, m_clock, m_session, m_messages, paths, this);
     window.exec();
+    if (window.restartWanted()) {
+        if (m_restart)
+            m_restart();
+        else
+            close();
+    }
 }
 
 void Tmainform::openWarehouse()

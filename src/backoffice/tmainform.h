@@ -10,6 +10,8 @@
 
 #include "office/houseoverview.h"
 
+#include <functional>
+
 class QFrame;
 class QLabel;
 class QListWidget;
@@ -55,6 +57,10 @@ public:
     void setSkin(int index);
     void showPanels();                         // 显示餐台状态
 
+    // How the program starts again after the data was restored (set by main()); without it the
+    // window closes.
+    void setRestart(std::function<void()> restart) { m_restart = std::move(restart); }
+
     // The large buttons.
     void openFinance();
     void openSettings();
@@ -83,6 +89,7 @@ private:
 
     const Clock &m_clock;
     QString m_folder;
+    std::function<void()> m_restart;
     HouseOverview m_house;
     QList<RoomType> m_tabTypes; // the room types of the tabs after 全 部
     QString m_selected;         // the number of the selected table

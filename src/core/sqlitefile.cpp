@@ -20,6 +20,15 @@ struct Closer
 };
 using Connection = std::unique_ptr<sqlite3, Closer>;
 
+// A copy between two connections; finishing one that did not complete rolls back what it wrote
+// on the target, so a copy given up halfway (a failure, a progress report that throws) leaves the
+// target as it was and its lock released.
+struct BackupFinisher
+{
+    void operator()(sqlite3_backup *b) const { sqlite3_backup_finish(b); }
+};
+using Backup = std::unique_ptr<sqlite3_backup, BackupFinisher>;
+
 Connection openFile(const QString &file, int flags)
 {
     sqlite3 *raw = nullptr;
@@ -82,7 +91,8 @@ void snapshot(const QString &source, const QString &target, const Progress &prog
         exec(from.get(), "begin");
         firstColumn(from.get(), "select count(*) from sqlite_master");
         Connection to = openFile(tmp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        sqlite3_backup *b = sqlite3_backup_init(to.get(), "main", from.get(), "main");
+        Backup backup(sqlite3_backup_init(to.get(), "main", from.get(), "main"));
+        sqlite3_backup *b = backup.get();
         if (!b)
             throw DbError(QStringLiteral("备份数据库失败"), engineText(to.get()));
         int rc;
@@ -93,7 +103,7 @@ void snapshot(const QString &source, const QString &target, const Progress &prog
                 progress(total - sqlite3_backup_remaining(b), total);
             }
         } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
-        sqlite3_backup_finish(b);
+        backup.reset();
         if (rc != SQLITE_DONE)
             throw DbError(QStringLiteral("备份数据库失败"), QString::fromUtf8(sqlite3_errstr(rc)));
         exec(from.get(), "commit");
@@ -116,7 +126,8 @@ void copyInto(const QString &source, const QString &target, const Progress &prog
 {
     Connection from = openFile(source, SQLITE_OPEN_READONLY);
     Connection to = openFile(target, SQLITE_OPEN_READWRITE);
-    sqlite3_backup *b = sqlite3_backup_init(to.get(), "main", from.get(), "main");
+    Backup backup(sqlite3_backup_init(to.get(), "main", from.get(), "main"));
+    sqlite3_backup *b = backup.get();
     if (!b)
         throw DbError(QStringLiteral("恢复数据失败"), engineText(to.get()));
     // The target's write lock is taken at the first step and held to the end, so the pages are
@@ -136,7 +147,7 @@ void copyInto(const QString &source, const QString &target, const Progress &prog
                 break;
         }
     } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
-    sqlite3_backup_finish(b);
+    backup.reset();
     if (rc != SQLITE_DONE)
         throw DbError(QStringLiteral("恢复数据失败"), QString::fromUtf8(sqlite3_errstr(rc)));
 }

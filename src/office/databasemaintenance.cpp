@@ -26,6 +26,32 @@ QString shown(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
+// A value read from one engine as the other binds it for its column: a file keeps yes/no as 0/1
+// and times as text, which a server will not take for its boolean and timestamp columns.
+QVariant asColumn(schema::Kind kind, const QVariant &v)
+{
+    if (v.isNull())
+        return v;
+    switch (kind) {
+    case schema::Kind::Bool:
+        return Rows::toBool(v);
+    case schema::Kind::DateTime:
+        return Rows::toDateTime(v);
+    case schema::Kind::Date:
+        return Rows::toDateTime(v).date();
+    case schema::Kind::Id:
+    case schema::Kind::Int:
+    case schema::Kind::Money:
+    case schema::Kind::Number:
+        return Rows::toInt64(v);
+    case schema::Kind::Text:
+        return Rows::toText(v);
+    case schema::Kind::Blob:
+        return v.toByteArray();
+    }
+    return v;
+}
+
 // Copies the rows of one table from `from` into `into`, in ID order, a chunk at a time, several
 // rows to an insert. `columns` are the columns both sides have.
 void copyTable(Database &from, Database &into, const schema::Table &t, const QStringList &columns, qint64 &done,
@@ -38,6 +64,9 @@ void copyTable(Database &from, Database &into, const schema::Table &t, const QSt
     const int perInsert = std::max<int>(1, 900 / int(columns.size()));
     qint64 last = std::numeric_limits<qint64>::min();
     const int idColumn = int(columns.indexOf(QStringLiteral("ID")));
+    QList<schema::Kind> kinds;
+    for (const QString &c : columns)
+        kinds << t.column(c)->kind;
     for (;;) {
         Rows rows = from.query(read, {{"last", last}});
         if (rows.isEmpty())
@@ -52,7 +81,7 @@ void copyTable(Database &from, Database &into, const schema::Table &t, const QSt
                 for (int c = 0; c < columns.size(); ++c) {
                     const QString name = QStringLiteral("v%1_%2").arg(r - start).arg(c);
                     marks << QLatin1Char(':') + name;
-                    params.append({name, row.at(c)});
+                    params.append({name, asColumn(kinds.at(c), row.at(c))});
                 }
                 tuples << QStringLiteral("(") + marks.join(QStringLiteral(", ")) + QStringLiteral(")");
             }
@@ -82,7 +111,7 @@ QStringList declaredTables()
     return out;
 }
 
-const QRegularExpression kDatedBackup(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}-\\d{4}(-\\d+)?\\.asp$"));
+const QRegularExpression kDatedBackup(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2}-\\d{4})(?:-(\\d+))?\\.asp$"));
 
 } // namespace
 
@@ -121,13 +150,17 @@ QString DatabaseMaintenance::backupToFolder(const QString &folder, int keep)
         file = dir.filePath(QStringLiteral("%1-%2.asp").arg(stamp).arg(n));
     backup(file);
     if (keep > 0) {
-        // Only the dated backups this command writes are ever deleted; names sort by time.
-        QStringList dated;
-        for (const QString &name : dir.entryList({QStringLiteral("*.asp")}, QDir::Files, QDir::Name))
-            if (kDatedBackup.match(name).hasMatch())
-                dated << name;
+        // Only the dated backups this command writes are ever deleted, oldest first: by the
+        // minute in the name, then by the number a second backup within one minute gets.
+        QList<std::pair<QString, QString>> dated; // (sort key, name)
+        for (const QString &name : dir.entryList({QStringLiteral("*.asp")}, QDir::Files)) {
+            const QRegularExpressionMatch m = kDatedBackup.match(name);
+            if (m.hasMatch())
+                dated.append({m.captured(1) + QStringLiteral("-%1").arg(m.captured(2).toInt(), 6, 10, QLatin1Char('0')), name});
+        }
+        std::sort(dated.begin(), dated.end());
         while (dated.size() > keep)
-            QFile::remove(dir.filePath(dated.takeFirst()));
+            QFile::remove(dir.filePath(dated.takeFirst().second));
     }
     return file;
 }
@@ -139,6 +172,8 @@ void DatabaseMaintenance::checkBackup(const QString &file) const
         throw UserError(QStringLiteral("请选择路径。"));
     if (m_db.isSqlite() && SqliteFile::sameDatabase(path, workingFile()))
         throw UserError(QStringLiteral("不能选择正在使用的数据库文件。"));
+    if (!QFileInfo::exists(path) && QFileInfo(path).absoluteFilePath() == QFileInfo(lastCloseCopy()).absoluteFilePath())
+        throw UserError(QStringLiteral("没有找到上次关闭软件前备份的数据。"));
     const SqliteFile::Inspection i = SqliteFile::inspect(path);
     if (!i.isDatabase || i.schemaVersion <= 0)
         throw UserError(QStringLiteral("所选文件不是本系统的数据备份：%1").arg(shown(path)));

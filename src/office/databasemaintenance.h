@@ -71,8 +71,10 @@ public:
     // replacing its data: moving a restaurant between the file and a server.
     void copyInto(Database &target, const Progress &progress = {});
 
-private:
+    // Refuses an operator without "xt_sjgl" (the page asks before its questions).
     void requireRight() const;
+
+private:
     QString safetyCopy(const QString &label);
     // Replaces the data in place with that of the SQLite file `source` (checked already).
     void replaceWith(const QString &source, const Progress &progress);

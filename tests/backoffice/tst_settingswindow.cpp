@@ -6,21 +6,31 @@
 #include "fixtures/testmain.h"
 #include "fixtures/uihelpers.h"
 
+#include "backoffice/datamanagementpage.h"
 #include "backoffice/tformxtsz.h"
 #include "backoffice/txtcttj.h"
 #include "backoffice/txtctxg.h"
 #include "backoffice/txtfwlxform.h"
 #include "backoffice/txtfwlxxg.h"
+#include "office/databasesetup.h"
 #include "sales/openingservice.h"
 
+#include "core/apppaths.h"
 #include "core/operatorservice.h"
 #include "core/session.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace cy;
@@ -34,7 +44,7 @@ struct Settings
 {
     explicit Settings(const QString &op = QStringLiteral("001"))
         : clock(QDateTime(QDate(2024, 3, 15), QTime(12, 30))), session(loggedIn(op)),
-          window(db.db(), clock, session, messages, QString())
+          window(db.db(), clock, session, messages, paths)
     {
         window.show();
     }
@@ -71,6 +81,8 @@ struct Settings
     FixedClock clock;
     Session session;
     ScriptedMessages messages;
+    QTemporaryDir folder;
+    AppPaths paths{folder.path()};
     TFormxtsz window;
 };
 
@@ -323,6 +335,95 @@ private slots:
         test::click(w, "deleteTable");
         QCOMPARE(s.messages.last(), QStringLiteral("删除成功。"));
         QCOMPARE(w.tableRows().size(), 23);
+    }
+
+    // The data page: each button's refusal of an empty path, the backup and the setting closing
+    // the window, the restore asking first (No preselected) and asking for the restart, the
+    // compaction window closing when its work has ended, initialising with its safety copy.
+    void dataPage()
+    {
+        Settings s;
+        QDir().mkpath(s.paths.databak());
+        QDir().mkpath(s.paths.firstData());
+        DatabaseSetup::writePristineFile(s.paths.pristineDatabase(), QStringLiteral("947"));
+        QVERIFY(s.window.openPage(TFormxtsz::Data));
+        DataManagementPage *page = s.window.dataPage();
+        auto *tabs = child<QTabWidget>(page, "tabs");
+        QCOMPARE(tabs->currentIndex(), int(DataManagementPage::BackupTab));
+        QCOMPARE(tabs->count(), 5);
+
+        test::click(page, "backup");
+        test::click(page, "autoSettings");
+        QCOMPARE(tabs->currentIndex(), int(DataManagementPage::AutoBackupTab));
+        test::click(page, "autoSave");
+        QCOMPARE(s.messages.texts(), (QStringList{QStringLiteral("请选择路径。"), QStringLiteral("请选择自动备份的路径再保存。")}));
+        QVERIFY(s.window.isVisible());
+
+        const QString backup = s.folder.filePath(QStringLiteral("备份.asp"));
+        page->setChoosers([&](const QString &) { return backup; }, [&](const QString &) { return s.folder.filePath(QStringLiteral("自动")); },
+                          [&](const QString &) { return backup; });
+        test::click(page, "chooseBackup");
+        QCOMPARE(QDir::fromNativeSeparators(child<QLineEdit>(page, "backupPath")->text()), backup);
+        s.messages.clear();
+        test::click(page, "backup");
+        QCOMPARE(s.messages.texts(), QStringList{QStringLiteral("运行完毕。")});
+        QCOMPARE(child<QProgressBar>(page, "backupProgress")->value(), 100);
+        QVERIFY(!s.window.isVisible());
+        QVERIFY(QFile::exists(backup));
+
+        s.window.show();
+        child<QCheckBox>(page, "autoOn")->setChecked(true);
+        test::click(page, "chooseAuto");
+        s.messages.clear();
+        test::click(page, "autoSave");
+        QCOMPARE(s.messages.texts(), QStringList{QStringLiteral("设置成功。")});
+        QVERIFY(!s.window.isVisible());
+        QCOMPARE(s.count(QStringLiteral("select count(*) from zdbf where zd = true and lj = :lj"),
+                         {{"lj", s.folder.filePath(QStringLiteral("自动")) + QLatin1Char('/')}}),
+                 qint64(1));
+
+        // Restoring: the last close left no copy; then the chosen backup, refused once, then done.
+        s.window.show();
+        s.db->exec(QStringLiteral("delete from ctdw where ct_th = 'A04'"));
+        child<QRadioButton>(page, "lastClose")->setChecked(true);
+        s.messages.clear();
+        test::click(page, "restore");
+        QCOMPARE(s.messages.texts(), QStringList{QStringLiteral("没有找到上次关闭软件前备份的数据。")});
+        child<QRadioButton>(page, "chosenFile")->setChecked(true);
+        test::click(page, "chooseRestore");
+        s.messages.clear();
+        s.messages.answers << false << true;
+        test::click(page, "restore");
+        QCOMPARE(s.count(QStringLiteral("select count(*) from ctdw where ct_th = 'A04'")), qint64(0));
+        QVERIFY(!s.window.restartWanted());
+        test::click(page, "restore");
+        QCOMPARE(s.messages.texts(), (QStringList{QStringLiteral("将用备份数据替换当前的所有数据，您确认本项操作吗?"),
+                                                  QStringLiteral("将用备份数据替换当前的所有数据，您确认本项操作吗?"),
+                                                  QStringLiteral("运行完毕，系统已成功恢复，请重新启动。")}));
+        QCOMPARE(s.count(QStringLiteral("select count(*) from ctdw where ct_th = 'A04'")), qint64(1));
+        QVERIFY(s.window.restartWanted());
+        QVERIFY(!s.window.isVisible());
+
+        // Compacting shows the start tab and its window, which closes by itself.
+        s.window.show();
+        s.messages.clear();
+        test::click(page, "compact");
+        QCOMPARE(tabs->currentIndex(), int(DataManagementPage::StartTab));
+        QCOMPARE(s.messages.texts(), QStringList());
+        QCOMPARE(s.count(QStringLiteral("select count(*) from ctdw")), qint64(24));
+
+        // Initialising: No keeps everything; Yes starts again from the pristine data.
+        s.messages.answers << false;
+        test::click(page, "initialise");
+        QCOMPARE(tabs->currentIndex(), int(DataManagementPage::InitialiseTab));
+        QCOMPARE(s.count(QStringLiteral("select count(*) from ctdw")), qint64(24));
+        s.messages.clear();
+        s.messages.answers << true;
+        test::click(page, "initialise");
+        QCOMPARE(s.messages.texts().size(), 2);
+        QVERIFY(s.messages.last().startsWith(QStringLiteral("数据已初始化，原数据已保存在：")));
+        QCOMPARE(s.count(QStringLiteral("select count(*) from ctdw")), qint64(0));
+        QVERIFY(QDir(s.paths.databak()).entryList({QStringLiteral("初始化前-*.asp")}).size() == 1);
     }
 };
 

@@ -260,6 +260,81 @@ private slots:
         QVERIFY(!QFile::exists(f.path(QStringLiteral("database.ini"))));
     }
 
+    // cygl for cron: dated backups keeping the newest few, restoring only with --yes, the whole
+    // history moved between the file and a server and back with every row; usage errors exit 2,
+    // an unreachable server 1.
+    void backupRestoreAndMoveFromTheCommandLine()
+    {
+        Folder f;
+        QVERIFY(f.ok());
+        const QString server = serverRun() ? useServer(f) : QString();
+        QCOMPARE(f.cygl({QStringLiteral("init"), QStringLiteral("--demo")}).code, 0);
+        const QString dir = f.path(QStringLiteral("定时备份"));
+        for (int i = 0; i < 4; ++i) {
+            Run r = f.cygl({QStringLiteral("backup"), QStringLiteral("--dir"), dir, QStringLiteral("--keep"), QStringLiteral("3")});
+            QVERIFY2(r.code == 0, qPrintable(r.err));
+        }
+        const QStringList kept = QDir(dir).entryList({QStringLiteral("*.asp")}, QDir::Files);
+        QCOMPARE(kept.size(), 3);
+        const QString backup = QDir(dir).filePath(kept.first());
+
+        QCOMPARE(f.cygl({QStringLiteral("restore"), backup}).code, 2);
+        QCOMPARE(f.cygl({QStringLiteral("backup"), QStringLiteral("--keep")}).code, 2);
+        QCOMPARE(f.cygl({QStringLiteral("backup"), QStringLiteral("--copies"), QStringLiteral("3")}).code, 2);
+        QCOMPARE(f.cygl({QStringLiteral("compact")}).code, 0);
+        Run restored = f.cygl({QStringLiteral("restore"), backup, QStringLiteral("--yes")});
+        QVERIFY2(restored.code == 0, qPrintable(restored.err));
+        QVERIFY(restored.out.contains(QStringLiteral("恢复前")));
+
+        if (serverRun()) {
+            // From the server to the file and back to a fresh server database, every row kept.
+            const auto countsOf = [](Database &db) {
+                QStringList out;
+                for (const schema::Table &t : schema::tables())
+                    out << QStringLiteral("%1=%2").arg(t.name).arg(count(db, QStringLiteral("select count(*) from %1").arg(t.name)));
+                return out;
+            };
+            QStringList before;
+            {
+                Database db(cy::test::serverConfig(server));
+                db.open();
+                before = countsOf(db);
+            }
+            Run toFile = f.cygl({QStringLiteral("copy-to-file")});
+            QVERIFY2(toFile.code == 0, qPrintable(toFile.err));
+            {
+                Database file(DbConfig::sqlite(f.path(QStringLiteral("data/cygl.asp"))));
+                file.open();
+                QCOMPARE(countsOf(file), before);
+            }
+            const QString second = server + QStringLiteral("_b");
+            {
+                Database admin(cy::test::serverConfig(QStringLiteral("postgres")));
+                admin.openRaw(false);
+                admin.execScript(QStringLiteral("drop database if exists %1").arg(second));
+                admin.execScript(QStringLiteral("create database %1").arg(second));
+            }
+            const DbConfig c = cy::test::serverConfig(second);
+            Run toServer = f.cygl({QStringLiteral("copy-to-server"), QStringLiteral("--host"), c.host, QStringLiteral("--port"),
+                                   QString::number(c.port), QStringLiteral("--name"), second, QStringLiteral("--user"), c.user});
+            QVERIFY2(toServer.code == 0, qPrintable(toServer.err));
+            {
+                Database db(c);
+                db.open();
+                QCOMPARE(countsOf(db), before);
+            }
+            dropServerDb(second);
+            dropServerDb(server);
+        }
+
+        DbConfig c = cy::test::serverConfig(QStringLiteral("cygl"));
+        c.host = QStringLiteral("127.0.0.1");
+        c.port = 1;
+        DbConfig::writeServerSettings(f.path(QStringLiteral("database.ini")), c);
+        QCOMPARE(f.cygl({QStringLiteral("backup"), QStringLiteral("--dir"), dir}).code, 1);
+        QCOMPARE(QDir(dir).entryList({QStringLiteral("*.asp")}, QDir::Files).size(), 3);
+    }
+
     // cygl check lists what breaks a business rule, one line each, and exits 1; a clean database
     // exits 0. Neither it nor cygl info touches a file that is not this system's database.
     void checkAndInfoReadOnly()
