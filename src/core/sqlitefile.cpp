@@ -10,6 +10,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 namespace cy::SqliteFile {
 
 namespace {
@@ -91,13 +93,17 @@ void snapshot(const QString &source, const QString &target, const Progress &prog
         exec(from.get(), "begin");
         firstColumn(from.get(), "select count(*) from sqlite_master");
         Connection to = openFile(tmp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        // The copy is a file of its own until it is complete and renamed in: no journal and no
+        // waiting for the disk at every step; it is written out once at the end.
+        exec(to.get(), "pragma journal_mode = off");
+        exec(to.get(), "pragma synchronous = off");
         Backup backup(sqlite3_backup_init(to.get(), "main", from.get(), "main"));
         sqlite3_backup *b = backup.get();
         if (!b)
             throw DbError(QStringLiteral("备份数据库失败"), engineText(to.get()));
         int rc;
         do {
-            rc = sqlite3_backup_step(b, 256);
+            rc = sqlite3_backup_step(b, 1024);
             if (progress) {
                 const int total = sqlite3_backup_pagecount(b);
                 progress(total - sqlite3_backup_remaining(b), total);
@@ -110,6 +116,9 @@ void snapshot(const QString &source, const QString &target, const Progress &prog
         // A backup is one file that opens anywhere, not a database waiting for its log.
         exec(to.get(), "pragma journal_mode = delete");
         to.reset();
+        QFile written(tmp);
+        if (!written.open(QIODevice::ReadWrite) || ::fsync(written.handle()) != 0)
+            throw DbError(QStringLiteral("备份数据库失败"), written.errorString());
     } catch (const DbError &e) {
         QFile::remove(tmp);
         QFile::remove(tmp + QStringLiteral("-journal"));
