@@ -1,7 +1,10 @@
 #include "tformxtsz.h"
 
 #include "datamanagementpage.h"
-#include "core/apppaths.h"
+#include "employeepage.h"
+#include "housesettingspage.h"
+#include "operatorpage.h"
+#include "printerpage.h"
 
 #include "txtcttj.h"
 #include "txtctxg.h"
@@ -12,6 +15,10 @@
 #include "widgets/inputdialog.h"
 #include "widgets/messages.h"
 
+#include "frontdesk/tprintset.h"
+#include "sales/printersettingsservice.h"
+
+#include "core/apppaths.h"
 #include "core/errors.h"
 #include "core/rights.h"
 #include "core/rightsstore.h"
@@ -21,6 +28,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMap>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -133,9 +141,20 @@ TFormxtsz::TFormxtsz(Database &db, const Clock &clock, const Session &session, M
         m_restartWanted = true;
         accept();
     });
+    m_employeePage = new EmployeePage(m_db, m_clock, m_session, m_messages, m_pages);
+    m_operatorPage = new OperatorPage(m_db, m_session, m_messages, m_pages);
+    m_printerPage = new PrinterPage(
+        new Tprintset(PrinterSettingsService(m_db, m_clock, m_session), m_messages, m_paths.text() + QStringLiteral("/dyj.ini")),
+        m_pages);
+    m_housePage = new HouseSettingsPage(m_db, m_session, m_messages, m_paths.file(QStringLiteral("help.html")), m_pages);
+    connect(m_housePage, &HouseSettingsPage::storeNameChanged, this, &TFormxtsz::storeNameChanged);
+    connect(m_housePage, &HouseSettingsPage::startPageRequested, this, [this] { m_pages->setCurrentIndex(Start); });
+    const QMap<int, QWidget *> built = {{Employees, m_employeePage}, {Operators, m_operatorPage},
+                                        {Printers, m_printerPage},   {Data, m_dataPage},
+                                        {Management, m_housePage}};
     for (int p = Menu; p < PageCount; ++p) {
-        if (p == Data) {
-            m_pages->addWidget(m_dataPage);
+        if (QWidget *page = built.value(p)) {
+            m_pages->addWidget(page);
             continue;
         }
         auto *empty = new QWidget(m_pages);
@@ -171,6 +190,12 @@ bool TFormxtsz::openPage(Page page)
         loadTablePage();
     if (page == Data)
         m_dataPage->load();
+    if (page == Employees)
+        m_employeePage->load();
+    if (page == Operators)
+        m_operatorPage->load();
+    if (page == Printers)
+        m_printerPage->load();
     return true;
 }
 

@@ -19,6 +19,10 @@ namespace cy {
 class AppPaths;
 class Clock;
 class DataManagementPage;
+class EmployeePage;
+class HouseSettingsPage;
+class OperatorPage;
+class PrinterPage;
 class Database;
 class FooterRow;
 class Messages;
@@ -41,6 +45,12 @@ public:
     bool openPage(Page page);
     Page currentPage() const;
 
+signals:
+    // The store's name was saved on the page "管理设置".
+    void storeNameChanged(const QString &name);
+
+public:
+
     // The table page's buttons, as the operator clicks them.
     void addRoomType();
     void modifyRoomType();
@@ -60,6 +70,10 @@ public:
     QString footerText(bool tables, int column) const;
 
     DataManagementPage *dataPage() const { return m_dataPage; }
+    EmployeePage *employeePage() const { return m_employeePage; }
+    OperatorPage *operatorPage() const { return m_operatorPage; }
+    PrinterPage *printerPage() const { return m_printerPage; }
+    HouseSettingsPage *housePage() const { return m_housePage; }
     // Whether the data was restored: the program then starts again.
     bool restartWanted() const { return m_restartWanted; }
 
@@ -77,6 +91,10 @@ private:
     const AppPaths &m_paths;
     QString m_textDir;
     DataManagementPage *m_dataPage = nullptr;
+    EmployeePage *m_employeePage = nullptr;
+    OperatorPage *m_operatorPage = nullptr;
+    PrinterPage *m_printerPage = nullptr;
+    HouseSettingsPage *m_housePage = nullptr;
     bool m_restartWanted = false;
     QStackedWidget *m_pages = nullptr;
     QTableWidget *m_roomTypeGrid = nullptr;

@@ -695,6 +695,8 @@ void Tmainform::openSettings()
 {
     const AppPaths paths(m_folder);
     TFormxtsz window(m_db, m_clock, m_session, m_messages, paths, this);
+    connect(&window, &TFormxtsz::storeNameChanged, this,
+            [this](const QString &name) { setWindowTitle(QStringLiteral("青樾餐饮管理 -- ") + name); });
     window.exec();
     if (window.restartWanted()) {
         if (m_restart)

@@ -121,6 +121,17 @@ void Tprintset::reload()
         m_grid->selectRow(0);
 }
 
+void Tprintset::copyRow(int row)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    const RegisteredPrinter &p = m_rows.at(row);
+    m_category->setText(p.category);
+    m_printer->setCurrentIndex(m_printer->findText(p.name));
+    m_connection->setCurrentIndex(m_connection->findText(p.connection.trimmed(), Qt::MatchContains));
+    m_use->setCurrentIndex(m_use->findData(p.use));
+}
+
 QString Tprintset::selectedPrinter() const
 {
     const int r = m_grid->currentRow();

@@ -39,6 +39,9 @@ public:
     void testPrint();
     // Reads the registered printers into the grid again.
     void reload();
+    // Copies a registered printer's category, printer, connection and use into the fields (the
+    // back office's page does this on a click).
+    void copyRow(int row);
 
 private:
     QString selectedPrinter() const;

@@ -96,7 +96,14 @@ RegisteredPrinter PrinterSettingsService::add(const PrinterRegistration &in)
 void PrinterSettingsService::remove(const QString &printer)
 {
     RightsStore(m_db).require(m_session.op().number, rights::Printers);
-    m_db.transaction([&] { m_db.exec(QStringLiteral("delete from dyjgl where pmc = :pmc"), {{"pmc", printer}}); });
+    m_db.transaction([&] {
+        // A kitchen printer that a production department prints on stays: without it the
+        // department's dishes would reach no kitchen. Checked in the delete itself.
+        const QString inUse = QStringLiteral("dylb = 2 and exists (select 1 from zzbmb where dyja = :pmc)");
+        if (m_db.exec(QStringLiteral("delete from dyjgl where pmc = :pmc and not (%1)").arg(inUse), {{"pmc", printer}}) == 0
+            && !m_db.query(QStringLiteral("select pmc from dyjgl where pmc = :pmc and %1").arg(inUse), {{"pmc", printer}}).isEmpty())
+            throw UserError(QStringLiteral("该打印机正在被制作部门使用，不能删除。"));
+    });
 }
 
 void PrinterSettingsService::testPrint(PrintDevice &device, const QString &printer)

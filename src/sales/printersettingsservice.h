@@ -62,7 +62,8 @@ public:
     // category name or printer ("打印机分类名称或可选打印机不能为空。") and a printer already
     // registered, also by another till at the same moment ("该打印机已存在于列表中。").
     RegisteredPrinter add(const PrinterRegistration &registration);
-    // Removes the registration of that printer. Needs the right "xt_dy".
+    // Removes the registration of that printer. Needs the right "xt_dy". Refuses a kitchen
+    // printer that a production department names as its printer.
     void remove(const QString &printer);
 
     // Prints one line "打印侧试成功！" in 黑体 10 on the named printer. Throws UserError
