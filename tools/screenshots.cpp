@@ -3,6 +3,8 @@
 
 #include "backoffice/tdenglu.h"
 #include "backoffice/datamanagementpage.h"
+#include "backoffice/housesettingspage.h"
+#include "backoffice/operatorpage.h"
 #include "backoffice/tformxtsz.h"
 #include "backoffice/tysform.h"
 #include "backoffice/tmainform.h"
@@ -260,6 +262,18 @@ int main(int argc, char *argv[])
         shoot(settings, QStringLiteral("settings-start"));
         settings.openPage(cy::TFormxtsz::Tables);
         shoot(settings, QStringLiteral("settings-tables"));
+        settings.openPage(cy::TFormxtsz::Employees);
+        shoot(settings, QStringLiteral("settings-employees"));
+        settings.openPage(cy::TFormxtsz::Operators);
+        settings.operatorPage()->loadRow(1);
+        shoot(settings, QStringLiteral("settings-operators"));
+        settings.openPage(cy::TFormxtsz::Printers);
+        shoot(settings, QStringLiteral("settings-printers"));
+        settings.openPage(cy::TFormxtsz::Management);
+        settings.housePage()->showStore();
+        shoot(settings, QStringLiteral("settings-store"));
+        settings.housePage()->showSwitches();
+        shoot(settings, QStringLiteral("settings-switches"));
         settings.openPage(cy::TFormxtsz::Data);
         shoot(settings, QStringLiteral("settings-data"));
         settings.dataPage()->findChild<QTabWidget *>(QStringLiteral("tabs"))->setCurrentIndex(cy::DataManagementPage::AutoBackupTab);

@@ -7,6 +7,9 @@
 #include "fixtures/uihelpers.h"
 
 #include "backoffice/datamanagementpage.h"
+#include "backoffice/employeepage.h"
+#include "backoffice/housesettingspage.h"
+#include "backoffice/operatorpage.h"
 #include "backoffice/tformxtsz.h"
 #include "backoffice/txtcttj.h"
 #include "backoffice/txtctxg.h"
@@ -16,15 +19,18 @@
 #include "sales/openingservice.h"
 
 #include "core/apppaths.h"
+#include "core/rights.h"
 #include "core/operatorservice.h"
 #include "core/session.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -424,6 +430,88 @@ private slots:
         QVERIFY(s.messages.last().startsWith(QStringLiteral("数据已初始化，原数据已保存在：")));
         QCOMPARE(s.count(QStringLiteral("select count(*) from ctdw")), qint64(0));
         QVERIFY(QDir(s.paths.databak()).entryList({QStringLiteral("初始化前-*.asp")}).size() == 1);
+    }
+
+    // The employee page: a refusal focuses its field, a save lists the employee, a double-click
+    // loads and locks the number, 刷 新 frees and empties it.
+    void employeePage()
+    {
+        Settings s;
+        QVERIFY(s.window.openPage(TFormxtsz::Employees));
+        QVERIFY(QTest::qWaitForWindowActive(&s.window));
+        EmployeePage *page = s.window.employeePage();
+        QCOMPARE(child<QTableWidget>(page, "employeeGrid")->rowCount(), 5);
+        test::click(page, "save");
+        QCOMPARE(s.messages.texts(), QStringList{QStringLiteral("编号不能为空。")});
+        QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(page, "number"));
+        child<QLineEdit>(page, "number")->setText(QStringLiteral("06"));
+        child<QLineEdit>(page, "name")->setText(QStringLiteral("周杰"));
+        pick(page, "sex", QStringLiteral("男"));
+        QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(page, "idCard"));
+        child<QLineEdit>(page, "idCard")->setText(QStringLiteral("110101199001011234"));
+        pick(page, "area", QStringLiteral("雅座"));
+        QCOMPARE(QApplication::focusWidget(), child<QComboBox>(page, "grade"));
+        s.messages.clear();
+        test::click(page, "save");
+        QCOMPARE(s.messages.texts(), QStringList{QStringLiteral("保存成功。")});
+        QCOMPARE(page->rows().size(), 6);
+        page->loadRow(5);
+        QVERIFY(!child<QLineEdit>(page, "number")->isEnabled());
+        QCOMPARE(child<QComboBox>(page, "area")->currentText(), QStringLiteral("雅座"));
+        test::click(page, "refresh");
+        QVERIFY(child<QLineEdit>(page, "number")->isEnabled());
+        QVERIFY(child<QLineEdit>(page, "number")->text().isEmpty());
+    }
+
+    // The operator page: loading one operator and then another shows each one's ticks; a change
+    // of ticks is saved whole.
+    void operatorPage()
+    {
+        Settings s;
+        QVERIFY(s.window.openPage(TFormxtsz::Operators));
+        OperatorPage *page = s.window.operatorPage();
+        QCOMPARE(child<QTableWidget>(page, "operatorGrid")->rowCount(), 2);
+        page->loadRow(1); // 002: a cashier who may change prices
+        QVERIFY(page->tick(rights::ChangePrice)->isChecked());
+        QVERIFY(!page->tick(rights::Operators)->isChecked());
+        page->loadRow(0);
+        QVERIFY(page->tick(rights::Operators)->isChecked());
+        page->loadRow(1);
+        page->tick(rights::ChangePrice)->setChecked(false);
+        page->tick(rights::SalesReports)->setChecked(true);
+        test::click(page, "modify");
+        QCOMPARE(s.messages.texts(), QStringList{QStringLiteral("修改成功。")});
+        QCOMPARE(s.count(QStringLiteral("select count(*) from passxm where BH = '002' and qx = true and xmbh in ('sy_gj', 'sy_bb')")),
+                 qint64(1));
+        s.messages.clear();
+        test::click(page, "remove");
+        QCOMPARE(s.messages.texts(), QStringList{QStringLiteral("删除成功。")});
+        QCOMPARE(child<QTableWidget>(page, "operatorGrid")->rowCount(), 1);
+    }
+
+    void managementPage()
+    {
+        Settings s;
+        QVERIFY(s.window.openPage(TFormxtsz::Management));
+        HouseSettingsPage *page = s.window.housePage();
+        QSignalSpy renamed(&s.window, &TFormxtsz::storeNameChanged);
+        test::click(page, "showStore");
+        child<QLineEdit>(page, "storeName")->setText(QStringLiteral(" "));
+        test::click(page, "saveStore");
+        child<QLineEdit>(page, "storeName")->setText(QStringLiteral("青樾酒楼"));
+        test::click(page, "saveStore");
+        QCOMPARE(s.messages.texts(), (QStringList{QStringLiteral("请输入本单位的名称再保存。"), QStringLiteral("修改成功。")}));
+        QCOMPARE(renamed.count(), 1);
+        QCOMPARE(renamed.first().first().toString(), QStringLiteral("青樾酒楼"));
+
+        test::click(page, "showSwitches");
+        child<QCheckBox>(page, "switch_autoclick")->setChecked(true);
+        s.messages.clear();
+        test::click(page, "saveSwitches");
+        QCOMPARE(s.messages.texts(), QStringList{QStringLiteral("设置成功。")});
+        QCOMPARE(s.count(QStringLiteral("select count(*) from xmcs where xmbh = 'autoclick' and xs = true")), qint64(1));
+        test::click(page, "cancelSwitches");
+        QCOMPARE(s.window.currentPage(), TFormxtsz::Start);
     }
 };
 
