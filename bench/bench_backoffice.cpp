@@ -1,11 +1,13 @@
 // The back office on the embedded database of a large restaurant: the house view's refresh of 500
 // tables when nothing changed (against the bare change-stamp read) and after another till changed
 // one table, the icon list brought up to date, and adding a table (against a bare durable commit),
-// with the statements an add sends counted for a small and a large house.
+// with the statements an add sends counted for a small and a large house; changing an operator
+// with all 31 rights, and the password hash apart.
 
 #include "backoffice/tmainform.h"
 #include "office/databasesetup.h"
 #include "office/houseoverview.h"
+#include "office/operatoradminservice.h"
 #include "office/tablesetupservice.h"
 
 #include "widgets/messages.h"
@@ -14,6 +16,8 @@
 #include "core/clock.h"
 #include "core/database.h"
 #include "core/operatorservice.h"
+#include "core/password.h"
+#include "core/rights.h"
 #include "core/session.h"
 
 #include <QApplication>
@@ -215,6 +219,34 @@ void BM_BareDurableCommit(benchmark::State &state)
     }
 }
 BENCHMARK(BM_BareDurableCommit)->Unit(benchmark::kMicrosecond);
+
+// Changing an operator's job, limits and all 31 rights: one transaction, to set beside the bare
+// durable commit above.
+void BM_ModifyOperatorRights(benchmark::State &state)
+{
+    Restaurant &r = restaurant();
+    cy::OperatorRecord op;
+    op.number = QStringLiteral("001");
+    op.name = QStringLiteral("系统管理员");
+    op.job = QStringLiteral("总经理");
+    const QStringList every = cy::rights::codes();
+    op.rights = QSet<QString>(every.cbegin(), every.cend());
+    bool flip = false;
+    for (auto _ : state) {
+        op.giftCap = cy::Decimal(flip ? 1000 : 999);
+        flip = !flip;
+        cy::OperatorAdminService(*r.db, r.session).modify(op);
+    }
+}
+BENCHMARK(BM_ModifyOperatorRights)->Unit(benchmark::kMicrosecond);
+
+// What the password's hash costs by itself (Argon2id), apart from the save.
+void BM_PasswordHash(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cy::password::hash(QStringLiteral("12345")));
+}
+BENCHMARK(BM_PasswordHash)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
