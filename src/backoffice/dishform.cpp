@@ -278,14 +278,14 @@ void DishForm::setUnitTyping(bool typing)
 bool DishForm::choosePicture(const QString &source)
 {
     const QString target = QDir(m_imagesDir).filePath(QFileInfo(source).completeBaseName() + QStringLiteral(".jpg"));
-    QByteArray data;
+    QByteArray jpeg;
     const bool ok = m_messages.run([&] {
         QDir().mkpath(m_imagesDir);
         importDishPicture(source, target, 75, 800, 600);
         QFile f(target);
         if (!f.open(QIODevice::ReadOnly))
             throw UserError(QStringLiteral("文件不是可以读取的图片：") + target);
-        data = f.readAll();
+        jpeg = f.readAll();
     });
     if (!ok) {
         m_picture = QImage();
@@ -293,8 +293,8 @@ bool DishForm::choosePicture(const QString &source)
         m_pictureView->clear();
         return false;
     }
-    m_pictureData = data;
-    m_picture = QImage::fromData(data, "JPEG");
+    m_pictureData = jpeg;
+    m_picture = QImage::fromData(jpeg, "JPEG");
     m_pictureView->setPixmap(QPixmap::fromImage(m_picture.scaled(m_pictureView->size(), Qt::KeepAspectRatio,
                                                                  Qt::SmoothTransformation)));
     return true;

@@ -694,6 +694,7 @@ void Tmainform::openFinance()
 void Tmainform::openSettings()
 {
     TFormxtsz window(m_db, m_clock, m_session, m_messages, m_textDir, this);
+    window.setProgramFolder(m_folder);
     window.exec();
 }
 
