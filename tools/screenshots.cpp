@@ -1,10 +1,13 @@
 // Photographs the programs' windows offscreen on a fresh demonstration database, for the README
 // and for looking at what was built. Usage: screenshots <output folder> <program folder>
 
+#include "backoffice/tcdxgform.h"
 #include "backoffice/tdenglu.h"
 #include "backoffice/tformxtsz.h"
 #include "backoffice/tmainform.h"
+#include "backoffice/tformzzbm.h"
 #include "backoffice/tsplace.h"
+#include "backoffice/txtcdtj.h"
 #include "backoffice/txtcttj.h"
 #include "backoffice/txtctxg.h"
 #include "backoffice/txtfwlxform.h"
@@ -22,6 +25,9 @@
 #include "frontdesk/tsyjzgl.h"
 #include "frontdesk/tformzk.h"
 #include "print/pdfprintdevice.h"
+#include "report/report.h"
+#include "report/reportoutput.h"
+#include "report/reportpreview.h"
 #include "print/recordingprintdevice.h"
 #include "sales/billprinter.h"
 #include "sales/kitchenticketprinter.h"
@@ -267,6 +273,26 @@ int main(int argc, char *argv[])
         cy::Txtfwlxxg editType(db, clock, session, messages, &settings);
         editType.load(settings.roomTypeRows().value(1));
         shoot(editType, QStringLiteral("settings-modify-roomtype"));
+        settings.setProgramFolder(paths.root());
+        settings.openPage(cy::TFormxtsz::Menu);
+        settings.addCategory();
+        shoot(settings, QStringLiteral("settings-menu"));
+        cy::Txtcdtj addDish(db, clock, session, messages, paths.images(), &settings);
+        shoot(addDish, QStringLiteral("settings-add-dish"));
+        cy::Tcdxgform editDish(db, clock, session, messages, paths.images(), &settings);
+        editDish.load(settings.dishRows().value(3));
+        shoot(editDish, QStringLiteral("settings-modify-dish"));
+        cy::TFormzzbm departments(db, clock, session, messages, {QStringLiteral("厨房打印机"), QStringLiteral("CUPS-PDF")},
+                                  &settings);
+        departments.rowClicked(0);
+        shoot(departments, QStringLiteral("settings-departments"));
+        settings.setReportShower([&](cy::report::Report &r) {
+            cy::report::ReportPreview preview(r, messages, [] { return cy::systemPrintDevice(); }, QString(), &settings);
+            shoot(preview, QStringLiteral("report-preview"));
+            QString error;
+            cy::report::exportPdf(r, g_out.filePath(QStringLiteral("cdlb.pdf")), &error);
+        });
+        settings.printMenu();
         cy::TFormddjl record(db, clock, session, messages, QStringLiteral("B01"), true, &back);
         shoot(record, QStringLiteral("backoffice-order-record"));
     }

@@ -35,6 +35,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QAbstractTableModel>
+#include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -73,7 +75,7 @@ QTableWidget *grid(const QString &name, const QStringList &titles, const QList<i
     return g;
 }
 
-FooterRow *footer(QTableWidget *grid, const QString &name, QWidget *parent)
+FooterRow *footer(QTableView *grid, const QString &name, QWidget *parent)
 {
     auto *f = new FooterRow(grid, parent);
     f->setObjectName(name);
@@ -445,6 +447,69 @@ QString yesNo(bool b)
 
 } // namespace
 
+// The dish grid's rows: a model over the records, so a long menu shows without an item per cell.
+class DishModel : public QAbstractTableModel
+{
+public:
+    explicit DishModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+    void setRows(const QList<DishRecord> &rows)
+    {
+        beginResetModel();
+        m_rows = rows;
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    int columnCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : int(titles().size()); }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+            return titles().value(section);
+        return QVariant();
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= m_rows.size())
+            return QVariant();
+        if (role == Qt::TextAlignmentRole && index.column() == 5)
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+        if (role != Qt::DisplayRole)
+            return QVariant();
+        const DishRecord &d = m_rows[index.row()];
+        switch (index.column()) {
+        case 0: return d.code;
+        case 1: return d.name;
+        case 2: return d.shortName;
+        case 3: return d.categoryName;
+        case 4: return d.unit;
+        case 5: return d.price.toString(2);
+        case 6: return yesNo(d.runner);
+        case 7: return yesNo(d.commission);
+        case 8: return yesNo(d.counted);
+        case 9: return yesNo(d.soldOut);
+        case 10: return yesNo(d.withdrawn);
+        case 11: return yesNo(d.timed);
+        case 12: return yesNo(d.discountable);
+        case 13: return d.department;
+        default: return QVariant();
+        }
+    }
+
+    static const QStringList &titles()
+    {
+        static const QStringList t = {
+            QStringLiteral("编号"),     QStringLiteral("菜名"),     QStringLiteral("简拼"), QStringLiteral("分类"),
+            QStringLiteral("单位"),     QStringLiteral("价格"),     QStringLiteral("是否传菜"), QStringLiteral("是否提成"),
+            QStringLiteral("计数"),     QStringLiteral("沽清"),     QStringLiteral("停用"), QStringLiteral("计时"),
+            QStringLiteral("是否打折"), QStringLiteral("制作部门"),
+        };
+        return t;
+    }
+
+private:
+    QList<DishRecord> m_rows;
+};
+
 MenuSetupService TFormxtsz::menuService() const
 {
     return MenuSetupService(m_db, m_clock, m_session);
@@ -554,12 +619,19 @@ QWidget *TFormxtsz::buildMenuPage()
     }
     db->addStretch();
     dv->addLayout(db);
-    m_dishGrid = grid(QStringLiteral("dishGrid"),
-                      {QStringLiteral("编号"), QStringLiteral("菜名"), QStringLiteral("简拼"), QStringLiteral("分类"),
-                       QStringLiteral("单位"), QStringLiteral("价格"), QStringLiteral("是否传菜"), QStringLiteral("是否提成"),
-                       QStringLiteral("计数"), QStringLiteral("沽清"), QStringLiteral("停用"), QStringLiteral("计时"),
-                       QStringLiteral("是否打折"), QStringLiteral("制作部门")},
-                      {60, 120, 80, 70, 50, 70, 64, 64, 44, 44, 44, 44, 64, 70}, dishes);
+    m_dishGrid = new QTableView(dishes);
+    m_dishGrid->setObjectName(QStringLiteral("dishGrid"));
+    m_dishModel = new DishModel(m_dishGrid);
+    m_dishGrid->setModel(m_dishModel);
+    m_dishGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_dishGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_dishGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_dishGrid->verticalHeader()->setDefaultSectionSize(24);
+    m_dishGrid->verticalHeader()->hide();
+    const int dishWidths[] = {60, 120, 80, 70, 50, 70, 64, 64, 44, 44, 44, 44, 64, 70};
+    for (int c = 0; c < int(std::size(dishWidths)); ++c)
+        m_dishGrid->setColumnWidth(c, dishWidths[c]);
+    m_dishGrid->horizontalHeader()->setStretchLastSection(true);
     m_dishFooter = footer(m_dishGrid, QStringLiteral("dishFooter"), dishes);
     dv->setSpacing(2);
     dv->addWidget(m_dishGrid, 1);
@@ -592,18 +664,7 @@ void TFormxtsz::showCategories(const QList<MenuCategory> &rows)
 void TFormxtsz::showDishes(const QList<DishRecord> &rows)
 {
     m_dishes = rows;
-    m_dishGrid->setUpdatesEnabled(false);
-    m_dishGrid->clearContents();
-    m_dishGrid->setRowCount(int(rows.size()));
-    for (int r = 0; r < rows.size(); ++r) {
-        const DishRecord &d = rows[r];
-        fillRow(m_dishGrid, r,
-                {d.code, d.name, d.shortName, d.categoryName, d.unit, d.price.toString(2), yesNo(d.runner),
-                 yesNo(d.commission), yesNo(d.counted), yesNo(d.soldOut), yesNo(d.withdrawn), yesNo(d.timed),
-                 yesNo(d.discountable), d.department},
-                {5});
-    }
-    m_dishGrid->setUpdatesEnabled(true);
+    m_dishModel->setRows(rows);
     QStringList footerTexts(14);
     footerTexts[0] = QStringLiteral("合计");
     footerTexts[1] = QString::number(rows.size());
@@ -729,7 +790,7 @@ void TFormxtsz::categoryClicked(int row)
 
 const DishRecord *TFormxtsz::currentDish() const
 {
-    const int row = m_dishGrid->currentRow();
+    const int row = m_dishGrid->currentIndex().row();
     return row >= 0 && row < m_dishes.size() ? &m_dishes[row] : nullptr;
 }
 

@@ -23,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
+class QTableView;
 class QTableWidget;
 
 namespace cy {
@@ -154,7 +155,8 @@ private:
     QLabel *m_categoryMode = nullptr;
     QColor m_chosenColour;
     bool m_modifyingCategory = false;
-    QTableWidget *m_dishGrid = nullptr;
+    QTableView *m_dishGrid = nullptr;
+    class DishModel *m_dishModel = nullptr;
     FooterRow *m_dishFooter = nullptr;
     QList<MenuCategory> m_categories;
     QList<DishRecord> m_dishes;

@@ -481,8 +481,9 @@ void Report::drawPage(int page, Canvas &canvas)
             else
                 lines = {text};
             const int lineHeight = canvas.measure(font, text).height();
-            int y = (c.align & Qt::AlignTop) || c.wrap ? r.top() + dots(0.5)
-                                                       : r.top() + (r.height() - lineHeight * int(lines.size())) / 2;
+            // Centred in the cell unless it says top; lines that fill it start at its top.
+            const int spare = r.height() - lineHeight * int(lines.size());
+            int y = (c.align & Qt::AlignTop) || spare < 2 * dots(0.5) ? r.top() + dots(0.5) : r.top() + spare / 2;
             for (const QString &l : std::as_const(lines)) {
                 const int width = canvas.measure(font, l).width();
                 const int x = c.align & Qt::AlignRight     ? inner.right() + 1 - width

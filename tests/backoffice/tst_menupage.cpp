@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,6 +41,11 @@ template<typename T>
 T *child(QWidget *w, const char *name)
 {
     return w->findChild<T *>(QString::fromLatin1(name));
+}
+
+QString cellText(QTableView *grid, int row, int column)
+{
+    return grid->model()->index(row, column).data().toString();
 }
 
 QString focused()
@@ -126,13 +132,13 @@ private slots:
         QCOMPARE(w.categoryRows().size(), 6);
         QCOMPARE(w.menuFooterText(false, 0), QStringLiteral("合计："));
         QCOMPARE(w.menuFooterText(false, 1), QStringLiteral("6"));
-        auto *grid = child<QTableWidget>(&w, "dishGrid");
-        QCOMPARE(grid->columnCount(), 14);
-        QCOMPARE(grid->rowCount(), 40);
+        auto *grid = child<QTableView>(&w, "dishGrid");
+        QCOMPARE(grid->model()->columnCount(), 14);
+        QCOMPARE(grid->model()->rowCount(), 40);
         QCOMPARE(w.menuFooterText(true, 0), QStringLiteral("合计"));
         QCOMPARE(w.menuFooterText(true, 1), QStringLiteral("40"));
-        QCOMPARE(grid->item(0, 5)->text(), QStringLiteral("12.00"));
-        QCOMPARE(grid->item(0, 3)->text(), QStringLiteral("凉菜"));
+        QCOMPARE(cellText(grid, 0, 5), QStringLiteral("12.00"));
+        QCOMPARE(cellText(grid, 0, 3), QStringLiteral("凉菜"));
         QVERIFY(child<QGroupBox>(&w, "categoryPanel")->isHidden());
 
         w.categoryClicked(5);
@@ -316,19 +322,19 @@ private slots:
     {
         MenuPage p;
         TFormxtsz &w = p.window;
-        auto *grid = child<QTableWidget>(&w, "dishGrid");
-        grid->setCurrentCell(p.dishRow(QStringLiteral("0002")), 0);
+        auto *grid = child<QTableView>(&w, "dishGrid");
+        grid->setCurrentIndex(grid->model()->index(p.dishRow(QStringLiteral("0002")), 0));
         p.messages.answers << true;
         test::click(w, "sellOutDish");
         QCOMPARE(p.messages.last(), QStringLiteral("确认要沽清该菜单吗？"));
-        grid->setCurrentCell(p.dishRow(QStringLiteral("0002")), 0);
+        grid->setCurrentIndex(grid->model()->index(p.dishRow(QStringLiteral("0002")), 0));
         p.messages.answers << true;
         test::click(w, "withdrawDish");
         QCOMPARE(p.messages.last(), QStringLiteral("确认要停用该菜单吗？"));
-        QCOMPARE(grid->item(p.dishRow(QStringLiteral("0002")), 9)->text(), QStringLiteral("是"));
-        QCOMPARE(grid->item(p.dishRow(QStringLiteral("0002")), 10)->text(), QStringLiteral("是"));
+        QCOMPARE(cellText(grid, p.dishRow(QStringLiteral("0002")), 9), QStringLiteral("是"));
+        QCOMPARE(cellText(grid, p.dishRow(QStringLiteral("0002")), 10), QStringLiteral("是"));
 
-        grid->setCurrentCell(p.dishRow(QStringLiteral("0002")), 0);
+        grid->setCurrentIndex(grid->model()->index(p.dishRow(QStringLiteral("0002")), 0));
         test::onModal<Tcdxgform>([&](Tcdxgform *m) {
             QCOMPARE(m->windowTitle(), QStringLiteral("菜单修改"));
             QCOMPARE(child<QLineEdit>(m, "code")->text(), QStringLiteral("0002"));
@@ -343,15 +349,15 @@ private slots:
         test::click(w, "modifyDish");
         QCOMPARE(p.messages.last(), QStringLiteral("保存成功。"));
         const int row = p.dishRow(QStringLiteral("0002"));
-        QCOMPARE(grid->item(row, 5)->text(), QStringLiteral("17.50"));
-        QCOMPARE(grid->item(row, 9)->text(), QStringLiteral("否"));
-        QCOMPARE(grid->item(row, 10)->text(), QStringLiteral("否"));
+        QCOMPARE(cellText(grid, row, 5), QStringLiteral("17.50"));
+        QCOMPARE(cellText(grid, row, 9), QStringLiteral("否"));
+        QCOMPARE(cellText(grid, row, 10), QStringLiteral("否"));
 
         // No: nothing happens. Yes on a dish on A02's lines: refused.
-        grid->setCurrentCell(p.dishRow(QStringLiteral("0007")), 0);
+        grid->setCurrentIndex(grid->model()->index(p.dishRow(QStringLiteral("0007")), 0));
         p.messages.answers << false;
         test::click(w, "deleteDish");
-        grid->setCurrentCell(p.dishRow(QStringLiteral("0007")), 0);
+        grid->setCurrentIndex(grid->model()->index(p.dishRow(QStringLiteral("0007")), 0));
         p.messages.answers << true;
         test::click(w, "deleteDish");
         QCOMPARE(p.messages.last(), QStringLiteral("该菜单已有点单记录，不能删除，可以停用。"));

@@ -255,6 +255,30 @@ private slots:
         QVERIFY(!wrapped.lines().contains(longName->value(1, 2).toString())); // not on one line
     }
 
+    // A picture band: the program's picture drawn into its cell, once per placement.
+    void pictureBand()
+    {
+        Layout l;
+        l.dataSet = QStringLiteral("rows");
+        Band title;
+        title.kind = BandKind::Title;
+        title.height = 80;
+        Cell chart;
+        chart.rect = QRectF(0, 0, 120, 80);
+        chart.picture = QStringLiteral("chart");
+        title.cells << chart;
+        l.bands << title;
+        Report r(l);
+        QImage img(400, 300, QImage::Format_RGB32);
+        img.fill(Qt::blue);
+        r.setPicture(QStringLiteral("chart"), img);
+        const RecordedDocument doc = print(r);
+        QCOMPARE(doc.images.size(), 1);
+        const double dotsPerMm = 203 / 25.4;
+        QVERIFY(qAbs(doc.images[0].width() - 120 * dotsPerMm) <= 2);
+        QVERIFY(qAbs(doc.images[0].left() - 10 * dotsPerMm) <= 1); // the left margin
+    }
+
     // A PDF of the menu list: one file with a page per report page.
     void pdfFile()
     {
