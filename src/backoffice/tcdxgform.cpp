@@ -25,6 +25,9 @@ void Tcdxgform::load(const DishRecord &d)
     m_code->setText(d.code);
     m_name->setText(d.name);
     m_shortName->setText(d.shortName);
+    // A unit written without the unit list (older rows) is still offered, so saving keeps it.
+    if (!d.unit.isEmpty() && m_unit->findText(d.unit) < 0)
+        m_unit->addItem(d.unit);
     choose(m_unit, d.unit, false);
     m_price->setText(d.price.toString(2));
     m_cost->setText(d.cost.toString(2));
