@@ -293,6 +293,14 @@ int main(int argc, char *argv[])
             cy::report::exportPdf(r, g_out.filePath(QStringLiteral("cdlb.pdf")), &error);
         });
         settings.printMenu();
+        // An empty bills list, as the sales reports will print it.
+        cy::report::Report bills(cy::report::Layout::load(paths.reports() + QStringLiteral("/sybb.json")));
+        bills.setDataSet(QStringLiteral("bdwxx"),
+                         std::make_shared<cy::report::TableDataSet>(cy::report::TableDataSet::fromRows(db.query(QStringLiteral("select * from bdwxx")))));
+        bills.setVariable(QStringLiteral("qssj"), QDateTime(QDate(2024, 3, 15), QTime(8, 0)));
+        bills.setVariable(QStringLiteral("jzsj"), QDateTime(QDate(2024, 3, 15), QTime(22, 30)));
+        bills.setVariable(QStringLiteral("syy"), QStringLiteral("'所有'"));
+        cy::report::renderPage(bills, 0, 96).save(g_out.filePath(QStringLiteral("report-sybb.png")));
         cy::TFormddjl record(db, clock, session, messages, QStringLiteral("B01"), true, &back);
         shoot(record, QStringLiteral("backoffice-order-record"));
     }

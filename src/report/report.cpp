@@ -187,6 +187,12 @@ QString Report::value(const QString &text, int row, const Placement *at, const T
         v = QVariant::fromValue(totals && i >= 0 && size_t(i) < totals->sums.size() ? totals->sums[size_t(i)] : Decimal());
     } else if (const QString var = argumentOf(expr, "Var"); !var.isNull()) {
         v = m_variables.value(var.toLower());
+        // A text variable given as a quoted expression ('2024-03-15') prints without its quotes.
+        if (v.metaType() == QMetaType::fromType<QString>()) {
+            const QString t = v.toString();
+            if (t.size() >= 2 && t.startsWith(QLatin1Char('\'')) && t.endsWith(QLatin1Char('\'')))
+                v = t.mid(1, t.size() - 2);
+        }
     } else if (const QString amount = argumentOf(expr, "MoneyToCn"); !amount.isNull()) {
         const QString inner = value(amount, row, at, totals, page);
         try {

@@ -124,6 +124,8 @@ Layout Layout::fromJson(const QByteArray &json)
         l.margins = QMarginsF(m[0], m[1], m[2], m[3]);
     }
     l.font = fontOf(o.value(QLatin1String("font")).toObject(), l.font);
+    l.columnsFromGrid = o.value(QLatin1String("columnsFromGrid")).toBool();
+    l.title = o.value(QLatin1String("title")).toString();
     for (const QJsonValue &bv : o.value(QLatin1String("bands")).toArray()) {
         const QJsonObject b = bv.toObject();
         Band band;
@@ -182,13 +184,36 @@ QByteArray Layout::toJson() const
             band.insert(QStringLiteral("key"), b.key);
         bandArray.append(band);
     }
-    const QJsonObject o{{QStringLiteral("name"), name},
+    QJsonObject o{{QStringLiteral("name"), name},
                         {QStringLiteral("dataSet"), dataSet},
                         {QStringLiteral("page"), QJsonArray{page.width(), page.height()}},
                         {QStringLiteral("margins"), QJsonArray{margins.left(), margins.top(), margins.right(), margins.bottom()}},
                         {QStringLiteral("font"), fontJson(font)},
                         {QStringLiteral("bands"), bandArray}};
+    if (columnsFromGrid)
+        o.insert(QStringLiteral("columnsFromGrid"), true);
+    if (!title.isEmpty())
+        o.insert(QStringLiteral("title"), title);
     return QJsonDocument(o).toJson(QJsonDocument::Indented);
+}
+
+Layout Layout::withColumns(const QList<Column> &columns, const QString &groupField) const
+{
+    Layout out = tabular(name, dataSet, title, columns, landscape(), groupField);
+    out.margins = margins;
+    out.font = font;
+    out.title = title;
+    // The file's own bands (a page header with the time window) go with the made ones.
+    for (const Band &b : bands) {
+        if (b.kind == BandKind::Title || b.kind == BandKind::PageFooter) {
+            for (Band &made : out.bands)
+                if (made.kind == b.kind)
+                    made = b;
+        } else {
+            out.bands.insert(b.kind == BandKind::PageHeader ? 1 : int(out.bands.size()), b);
+        }
+    }
+    return out;
 }
 
 Layout Layout::tabular(const QString &name, const QString &dataSet, const QString &title, const QList<Column> &columns,

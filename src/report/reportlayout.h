@@ -69,6 +69,11 @@ struct Layout
     PrintFont font;
     QString dataSet; // the main data set's name
     QList<Band> bands;
+    // A layout whose columns come from the grid of the window that prints it (the pages whose
+    // columns change with the operator's choice): the file gives the paper, the title and the
+    // page header; withColumns() adds the bands of the columns.
+    bool columnsFromGrid = false;
+    QString title;
 
     bool landscape() const { return page.width() > page.height(); }
     // Reads a layout file. A file that is missing or cannot be read as a layout throws UserError
@@ -82,6 +87,9 @@ struct Layout
     // bordered cells, the sums of the summed columns and the count at the end, page N of M in the
     // page footer. A non-empty groupField adds a group header naming the group and a footer with
     // its count and sums.
+    // This layout with the column heads, rows, group and summary bands of the columns.
+    Layout withColumns(const QList<Column> &columns, const QString &groupField = QString()) const;
+
     static Layout tabular(const QString &name, const QString &dataSet, const QString &title,
                           const QList<Column> &columns, bool landscape = false, const QString &groupField = QString());
 };

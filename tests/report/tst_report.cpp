@@ -255,6 +255,53 @@ private slots:
         QVERIFY(!wrapped.lines().contains(longName->value(1, 2).toString())); // not on one line
     }
 
+    // Every shipped layout reads and prints: its title, the time window of its variables, and a
+    // layout taken from a grid gets the grid's columns with their sums.
+    void shippedLayouts_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *n : {"sybb", "yyhzbb", "yycxbb", "xfflhz", "zhtjbb", "jbbb"})
+            QTest::newRow(n) << QString::fromLatin1(n);
+    }
+
+    void shippedLayouts()
+    {
+        QFETCH(QString, name);
+        Layout l = Layout::load(layoutFile(name.toLatin1().constData()));
+        QCOMPARE(l.name, name);
+        auto rows = std::make_shared<TableDataSet>(QStringList{"g", "je"});
+        rows->append({QStringLiteral("A01"), QVariant::fromValue(Decimal::fromRaw(125000))});
+        rows->append({QStringLiteral("A02"), QVariant::fromValue(Decimal::fromRaw(10000))});
+        if (l.columnsFromGrid)
+            l = l.withColumns({{QStringLiteral("餐台号"), QStringLiteral("g"), 40, QString(), false, Qt::AlignLeft},
+                               {QStringLiteral("结算金额"), QStringLiteral("je"), 40, QStringLiteral("0.00"), true, Qt::AlignRight}});
+        Report r(l);
+        r.setDataSet(l.dataSet, rows);
+        r.setDataSet(QStringLiteral("bdwxx"), store());
+        if (name == QLatin1String("zhtjbb")) {
+            r.setVariable(QStringLiteral("qssj"), QStringLiteral("'2024-03-01'"));
+            r.setVariable(QStringLiteral("jzsj"), QStringLiteral("'2024-03-15'"));
+        } else {
+            r.setVariable(QStringLiteral("qssj"), QDateTime(QDate(2024, 3, 1), QTime(8, 0)));
+            r.setVariable(QStringLiteral("jzsj"), QDateTime(QDate(2024, 3, 15), QTime(22, 30)));
+        }
+        r.setVariable(QStringLiteral("syy"), QStringLiteral("'所有'"));
+        const QStringList lines = print(r).lines();
+        QVERIFY(lines.contains(QStringLiteral("青樾小馆")));
+        QCOMPARE(lines.last(), QStringLiteral("第 1 页 / 共 1 页"));
+        const QString window = lines.filter(QStringLiteral("起始时间：")).value(0);
+        QVERIFY2(window.contains(name == QLatin1String("zhtjbb") ? QStringLiteral("起始时间：2024-03-01 ")
+                                                                 : QStringLiteral("起始时间：2024-03-01 08:00")),
+                 qPrintable(window));
+        if (name == QLatin1String("sybb"))
+            QVERIFY(window.endsWith(QStringLiteral("收银员：所有")));
+        if (l.columnsFromGrid) {
+            QVERIFY(lines.contains(QStringLiteral("结算金额")));
+            QVERIFY(lines.contains(QStringLiteral("13.50")));
+            QVERIFY(lines.contains(QStringLiteral("合计：2")));
+        }
+    }
+
     // A picture band: the program's picture drawn into its cell, once per placement.
     void pictureBand()
     {
