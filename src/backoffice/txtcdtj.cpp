@@ -68,7 +68,7 @@ void Txtcdtj::save()
     if (!runSave([&] { service().addDish(input()); }))
         return;
     m_messages.info(QStringLiteral("保存成功。"));
-    m_pictureData.clear();
+    // The picture stays shown, as the other fields do, and goes with the next dish saved.
     setUp();
 }
 
