@@ -1,6 +1,7 @@
 // Photographs the programs' windows offscreen on a fresh demonstration database, for the README
 // and for looking at what was built. Usage: screenshots <output folder> <program folder>
 
+#include "backoffice/tcdxgform.h"
 #include "backoffice/tdenglu.h"
 #include "backoffice/datamanagementpage.h"
 #include "backoffice/housesettingspage.h"
@@ -8,7 +9,9 @@
 #include "backoffice/tformxtsz.h"
 #include "backoffice/tysform.h"
 #include "backoffice/tmainform.h"
+#include "backoffice/tformzzbm.h"
 #include "backoffice/tsplace.h"
+#include "backoffice/txtcdtj.h"
 #include "backoffice/txtcttj.h"
 #include "backoffice/txtctxg.h"
 #include "backoffice/txtfwlxform.h"
@@ -26,6 +29,9 @@
 #include "frontdesk/tsyjzgl.h"
 #include "frontdesk/tformzk.h"
 #include "print/pdfprintdevice.h"
+#include "report/report.h"
+#include "report/reportoutput.h"
+#include "report/reportpreview.h"
 #include "print/recordingprintdevice.h"
 #include "sales/billprinter.h"
 #include "sales/kitchenticketprinter.h"
@@ -292,6 +298,34 @@ int main(int argc, char *argv[])
         cy::Txtfwlxxg editType(db, clock, session, messages, &settings);
         editType.load(settings.roomTypeRows().value(1));
         shoot(editType, QStringLiteral("settings-modify-roomtype"));
+        settings.setProgramFolder(paths.root());
+        settings.openPage(cy::TFormxtsz::Menu);
+        settings.addCategory();
+        shoot(settings, QStringLiteral("settings-menu"));
+        cy::Txtcdtj addDish(db, clock, session, messages, paths.images(), &settings);
+        shoot(addDish, QStringLiteral("settings-add-dish"));
+        cy::Tcdxgform editDish(db, clock, session, messages, paths.images(), &settings);
+        editDish.load(settings.dishRows().value(3));
+        shoot(editDish, QStringLiteral("settings-modify-dish"));
+        cy::TFormzzbm departments(db, clock, session, messages, {QStringLiteral("厨房打印机"), QStringLiteral("CUPS-PDF")},
+                                  &settings);
+        departments.rowClicked(0);
+        shoot(departments, QStringLiteral("settings-departments"));
+        settings.setReportShower([&](cy::report::Report &r) {
+            cy::report::ReportPreview preview(r, messages, [] { return cy::systemPrintDevice(); }, QString(), &settings);
+            shoot(preview, QStringLiteral("report-preview"));
+            QString error;
+            cy::report::exportPdf(r, g_out.filePath(QStringLiteral("cdlb.pdf")), &error);
+        });
+        settings.printMenu();
+        // An empty bills list, as the sales reports will print it.
+        cy::report::Report bills(cy::report::Layout::load(paths.reports() + QStringLiteral("/sybb.json")));
+        bills.setDataSet(QStringLiteral("bdwxx"),
+                         std::make_shared<cy::report::TableDataSet>(cy::report::TableDataSet::fromRows(db.query(QStringLiteral("select * from bdwxx")))));
+        bills.setVariable(QStringLiteral("qssj"), QDateTime(QDate(2024, 3, 15), QTime(8, 0)));
+        bills.setVariable(QStringLiteral("jzsj"), QDateTime(QDate(2024, 3, 15), QTime(22, 30)));
+        bills.setVariable(QStringLiteral("syy"), QStringLiteral("'所有'"));
+        cy::report::renderPage(bills, 0, 96).save(g_out.filePath(QStringLiteral("report-sybb.png")));
         cy::TFormddjl record(db, clock, session, messages, QStringLiteral("B01"), true, &back);
         shoot(record, QStringLiteral("backoffice-order-record"));
     }

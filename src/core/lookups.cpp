@@ -294,6 +294,11 @@ QString Lookups::storeName() const
     return textOrEmpty(m_db, strict(), QStringLiteral("select dwmc from bdwxx order by ID asc limit 1"), {});
 }
 
+QString Lookups::reportPrinterName() const
+{
+    return textOrEmpty(m_db, strict(), QStringLiteral("select pmc from dyjgl where dylb = 3 order by ID asc limit 1"), {});
+}
+
 // Facts about an open table ---------------------------------------------------------------------
 
 bool Lookups::isOpen(const QString &tableNumber) const

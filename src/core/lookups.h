@@ -102,6 +102,8 @@ public:
 
     // The store name (bdwxx, first row); empty when there is none.
     QString storeName() const;
+    // The printer registered for business reports (dyjgl, dylb 3); empty when there is none.
+    QString reportPrinterName() const;
 
     // Facts about an open table (ktjl, dcqrjl), for the table map and the kitchen tickets.
     // Each gives "0" when the read fails (isOpen: false) and empty text when there is no open row.

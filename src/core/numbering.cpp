@@ -65,10 +65,15 @@ bool allDigits(const QString &s)
 
 // The running number that follows the last value `sql` reads (1 when there is none), formatted to
 // the series' width. Inside a transaction the series is locked first, until that transaction ends.
-QString nextRunning(Database &db, const Series &s, const Params &params = {})
+void lockSeries(Database &db, const Series &s)
 {
     if (db.inTransaction() && !db.isSqlite())
         db.query(QStringLiteral("select pg_advisory_xact_lock(:k)"), {{"k", kLockBase + s.lockKey}});
+}
+
+QString nextRunning(Database &db, const Series &s, const Params &params = {})
+{
+    lockSeries(db, s);
 
     qint64 n = 1;
     Rows r = db.query(QString::fromUtf8(s.last), params);
@@ -126,6 +131,8 @@ QString Numbering::nextMealNumber(QDate day)
 QString Numbering::nextMemberSerial() { return next(kMember); }
 QString Numbering::nextPrinterCode() { return next(kPrinter); }
 QString Numbering::nextDishCode() { return next(kDish); }
+void Numbering::lockDishCodes() { lockSeries(m_db, kDish); }
+void Numbering::lockDepartmentCodes() { lockSeries(m_db, kDepartment); }
 QString Numbering::nextTableCode() { return next(kTable); }
 QString Numbering::nextRoomTypeCode() { return next(kRoomType); }
 QString Numbering::nextChargingStandardCode() { return next(kCharging); }

@@ -61,6 +61,11 @@ public:
     QString nextIncomeNumber(const QString &operatorNumber);
     QString nextExpenseNumber(const QString &operatorNumber);
 
+    // Take a series' lock without drawing a number, for a row whose code was typed by hand: adds
+    // of that series still wait for each other. Only meaningful inside a transaction.
+    void lockDishCodes();
+    void lockDepartmentCodes();
+
     // The two characters of an operator number from its second one ("001" gives "01"), padded on
     // the left with zeros when the number is shorter, so the running number keeps its position.
     static QString operatorPart(const QString &operatorNumber);

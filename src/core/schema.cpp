@@ -32,13 +32,13 @@ const Decl kTables[] = {
     {"jfbz", "ID, jfbh text, jfmc text, jfnr text, jfjg money", "!jfbh, ?jfmc"},
 
     // Menu.
-    {"cdfl", "ID, cdfl_bh text, cdfl_mc text, sfcg bool, ysfl text", "!cdfl_bh, cdfl_mc"},
+    {"cdfl", "ID, cdfl_bh text, cdfl_mc text, sfcg bool, ysfl text", "!cdfl_bh, ?cdfl_mc"},
     {"cdxm", "ID, cd_bh text, cd_mc text, fl_bh text, cd_dw text, cd_dj money, yscb money, ysml money, "
              "sfcg bool, sftc bool, jpmc text, cd_tp blob, js bool, gq bool, ty bool, sfjs bool, sfdz bool, "
              "zzbm text, tcds num",
      "!cd_bh, fl_bh, zzbm"},
     {"cddw", "ID, dwmc text", ""},
-    {"zzbmb", "ID, bmbh text, bmmc text, sfdy bool, dyja text, dyjb text", "!bmbh, bmmc"},
+    {"zzbmb", "ID, bmbh text, bmmc text, sfdy bool, dyja text, dyjb text", "!bmbh, ?bmmc"},
 
     // Printers.
     {"dyjgl", "ID, pbh text, pmc text, pfl text, pid int, pljfs text, pip text, pdk text, dylb int", "!pbh, ?pmc, dylb"},

@@ -86,6 +86,18 @@ double CanvasPainter::rollLengthMm(const QList<DrawnText> &texts, const QPaintDe
     return std::clamp(bottom * mmPerInch / dpiY + bottomMarginMm, minimumMm, maximumMm);
 }
 
+void CanvasPainter::paintPage(QPainter &painter, const DrawnPage &page)
+{
+    for (const DrawnImage &i : page.images)
+        painter.drawImage(i.target, i.image);
+    for (const DrawnLine &l : page.lines) {
+        painter.setPen(QPen(Qt::black, l.width, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(l.from, l.to);
+    }
+    for (const DrawnText &t : page.texts)
+        paint(painter, t);
+}
+
 void CanvasPainter::paint(QPainter &painter, const DrawnText &text)
 {
     if (text.text.isEmpty())

@@ -26,6 +26,8 @@ public:
     // Width (advance) and line height of `text` on `device`, rounded to whole device units.
     static QSize measure(const PrintFont &font, const QString &text, const QPaintDevice *device);
     static void paint(QPainter &painter, const DrawnText &text);
+    // Everything on a page: pictures first, then lines, then texts over them.
+    static void paintPage(QPainter &painter, const DrawnPage &page);
     // How long a roll page must be to hold the texts as measured on `device` at dpiY dots per
     // inch: down to the lowest text's bottom (a clipped text's at most), plus a 5 mm margin; at
     // least 20 mm and at most the 5080 mm a PDF page allows.

@@ -51,7 +51,13 @@ PrinterState PdfPrintDevice::printerState(const QString &name) const
 
 int PdfPrintDevice::pageWidth() const
 {
-    return qRound(m_paperWidthMm * m_dpi / mmPerInch);
+    return qRound((m_sheet ? m_sheet->width() : m_paperWidthMm) * m_dpi / mmPerInch);
+}
+
+void PdfPrintDevice::useSheet(double widthMm, double heightMm)
+{
+    if (isActive() && widthMm > 0 && heightMm > 0)
+        m_sheet = QSizeF(widthMm, std::min(heightMm, pdfMaximumMm));
 }
 
 QSize PdfPrintDevice::measureText(const PrintFont &font, const QString &text) const
@@ -65,15 +71,19 @@ bool PdfPrintDevice::openDocument(QString *error)
         *error = QStringLiteral("没有指定PDF文件。");
         return false;
     }
-    m_texts.clear();
+    m_pages = {DrawnPage()};
+    m_sheet.reset();
     return true;
 }
 
 bool PdfPrintDevice::closeDocument(QString *error)
 {
-    const double heightMm =
-        m_pageHeightMm > 0 ? m_pageHeightMm : CanvasPainter::rollLengthMm(m_texts, &m_metricsDevice, m_dpi);
-    const QList<DrawnText> texts = std::exchange(m_texts, {});
+    const QList<DrawnPage> pages = std::exchange(m_pages, {});
+    const std::optional<QSizeF> sheet = std::exchange(m_sheet, std::nullopt);
+    const double widthMm = sheet ? sheet->width() : m_paperWidthMm;
+    const double heightMm = sheet ? sheet->height()
+        : m_pageHeightMm > 0      ? m_pageHeightMm
+                                  : CanvasPainter::rollLengthMm(pages.constFirst().texts, &m_metricsDevice, m_dpi);
 
     // Written beside the target and renamed at the end, so a failed job leaves no half file.
     QSaveFile file(m_filePath);
@@ -86,7 +96,7 @@ bool PdfPrintDevice::closeDocument(QString *error)
         writer.setResolution(m_dpi);
         writer.setCreator(QStringLiteral("青樾餐饮"));
         writer.setTitle(QFileInfo(m_filePath).completeBaseName());
-        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(m_paperWidthMm, heightMm), QPageSize::Millimeter,
+        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(widthMm, heightMm), QPageSize::Millimeter,
                                                    QString(), QPageSize::ExactMatch),
                                          QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         QPainter painter;
@@ -95,8 +105,11 @@ bool PdfPrintDevice::closeDocument(QString *error)
             *error = QStringLiteral("无法生成PDF文件“%1”。").arg(m_filePath);
             return false;
         }
-        for (const DrawnText &t : texts)
-            CanvasPainter::paint(painter, t);
+        for (int p = 0; p < pages.size(); ++p) {
+            if (p > 0)
+                writer.newPage();
+            CanvasPainter::paintPage(painter, pages[p]);
+        }
         painter.end();
     }
     if (!file.commit()) {

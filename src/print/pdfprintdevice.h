@@ -39,12 +39,17 @@ public:
     int dpiX() const override { return m_dpi; }
     int dpiY() const override { return m_dpi; }
     int pageWidth() const override;
+    // The open document's pages become sheets of this size, as many as it has.
+    void useSheet(double widthMm, double heightMm) override;
 
 protected:
     bool openDocument(QString *error) override;
     bool closeDocument(QString *error) override;
-    void discardDocument() override { m_texts.clear(); }
-    void paintText(const DrawnText &text) override { m_texts.append(text); }
+    void discardDocument() override { m_pages.clear(); }
+    void paintText(const DrawnText &text) override { m_pages.last().texts.append(text); }
+    void startPage() override { m_pages.append(DrawnPage()); }
+    void paintLine(const DrawnLine &line) override { m_pages.last().lines.append(line); }
+    void paintImage(const DrawnImage &image) override { m_pages.last().images.append(image); }
     QSize measureText(const PrintFont &font, const QString &text) const override;
 
 private:
@@ -54,8 +59,9 @@ private:
     int m_dpi;
     // Only gives fonts the device's resolution for measuring; nothing is painted on it.
     QImage m_metricsDevice;
-    // The open document, written out by closeDocument().
-    QList<DrawnText> m_texts;
+    // The open document, written out by closeDocument(), and its sheet when it has one.
+    QList<DrawnPage> m_pages;
+    std::optional<QSizeF> m_sheet;
     std::optional<PrinterState> m_state;
 };
 

@@ -103,7 +103,28 @@ bool PrintDevice::beginDocument()
         return false;
     }
     m_active = true;
+    m_page = 0;
     return true;
+}
+
+void PrintDevice::newPage()
+{
+    if (!m_active)
+        return;
+    ++m_page;
+    startPage();
+}
+
+void PrintDevice::drawLine(const QPoint &from, const QPoint &to, int width)
+{
+    if (m_active)
+        paintLine(DrawnLine{from, to, width});
+}
+
+void PrintDevice::drawImage(const QRect &target, const QImage &image)
+{
+    if (m_active && !image.isNull())
+        paintImage(DrawnImage{target, image});
 }
 
 bool PrintDevice::endDocument()

@@ -64,6 +64,15 @@ public:
     // paper and as long as what is drawn. A layout says so before it draws; devices whose page
     // is fixed otherwise (a PDF file of a given paper, the recording device) keep theirs.
     virtual void useRoll(double widthMm) { Q_UNUSED(widthMm) }
+    // The open document goes on sheets of this size (A4 portrait 210 × 297, landscape 297 × 210),
+    // the whole sheet addressable from its top-left corner, as the reports lay pages out. Devices
+    // whose page is fixed otherwise (the recording device) keep theirs.
+    virtual void useSheet(double widthMm, double heightMm) { Q_UNUSED(widthMm) Q_UNUSED(heightMm) }
+    // Ends the current page of the open document and starts the next; what is drawn from now on
+    // goes there. Ignored while no document is open.
+    void newPage();
+    // The page drawn on now, counted from 0.
+    int pageIndex() const { return m_page; }
 
     // The font of the texts drawn and measured from now on. Windows family names such as "黑体"
     // and "宋体" are kept as given; the backends map them to installed fonts with Chinese glyphs.
@@ -78,6 +87,10 @@ public:
     // Draws `text` at the top-left corner of `cell`, cut at the cell's edges.
     void drawTextClipped(const QRect &cell, const QString &text) { drawTextClipped(cell, cell.x(), cell.y(), text); }
 
+    // A line `width` device units thick, and a picture stretched into `target`.
+    void drawLine(const QPoint &from, const QPoint &to, int width = 1);
+    void drawImage(const QRect &target, const QImage &image);
+
     // Size of `text` in the current font, in device units. The height is the height of the
     // font's line and does not depend on the text.
     int textWidth(const QString &text) const { return measureText(m_font, text).width(); }
@@ -90,6 +103,10 @@ protected:
     virtual bool closeDocument(QString *error) = 0;
     virtual void discardDocument() = 0;
     virtual void paintText(const DrawnText &text) = 0;
+    // Pages, lines and pictures; a backend that only prints texts on rolls ignores them.
+    virtual void startPage() {}
+    virtual void paintLine(const DrawnLine &line) { Q_UNUSED(line) }
+    virtual void paintImage(const DrawnImage &image) { Q_UNUSED(image) }
     virtual QSize measureText(const PrintFont &font, const QString &text) const = 0;
 
     // For the destructors of backends: drops a document that was never ended and frees the
@@ -101,6 +118,7 @@ private:
     PrintFont m_font;
     QString m_error;
     bool m_active = false;
+    int m_page = 0;
 };
 
 // Makes the device a print goes through: the system's print queues in the programs, a recording

@@ -122,6 +122,22 @@ void QtPrintDevice::useRoll(double widthMm)
     setRollPage(*m_printer, m_rollMm, 297);
 }
 
+void QtPrintDevice::useSheet(double widthMm, double heightMm)
+{
+    if (!isActive() || widthMm <= 0 || heightMm <= 0)
+        return;
+    if (m_rollMm <= 0 && !m_onSheet)
+        m_sheet = m_printer->pageLayout();
+    m_rollMm = 0;
+    m_onSheet = true;
+    const bool landscape = widthMm > heightMm;
+    const QSizeF portrait = landscape ? QSizeF(heightMm, widthMm) : QSizeF(widthMm, heightMm);
+    m_printer->setFullPage(true);
+    m_printer->setPageLayout(QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
+                                         landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                         QMarginsF(0, 0, 0, 0)));
+}
+
 bool QtPrintDevice::openDocument(QString *error)
 {
     if (m_printerName.isEmpty() || !printerNames().contains(m_printerName)) {
@@ -132,26 +148,33 @@ bool QtPrintDevice::openDocument(QString *error)
         *error = QStringLiteral("打印机“%1”不可用。").arg(m_printerName);
         return false;
     }
-    m_texts.clear();
+    m_pages = {DrawnPage()};
     m_rollMm = 0;
+    m_onSheet = false;
     return true;
 }
 
 bool QtPrintDevice::closeDocument(QString *error)
 {
-    const QList<DrawnText> texts = std::exchange(m_texts, {});
+    const QList<DrawnPage> pages = std::exchange(m_pages, {});
     if (m_rollMm > 0)
-        setRollPage(*m_printer, m_rollMm, CanvasPainter::rollLengthMm(texts, m_printer.get(), dpiY()));
+        setRollPage(*m_printer, m_rollMm, CanvasPainter::rollLengthMm(pages.constFirst().texts, m_printer.get(), dpiY()));
     QPainter painter;
     if (!painter.begin(m_printer.get())) {
         *error = QStringLiteral("无法在打印机“%1”上开始打印。").arg(m_printerName);
         return false;
     }
-    for (const DrawnText &t : texts)
-        CanvasPainter::paint(painter, t);
+    for (int p = 0; p < pages.size(); ++p) {
+        if (p > 0)
+            m_printer->newPage();
+        CanvasPainter::paintPage(painter, pages[p]);
+    }
     const bool ended = painter.end();
-    if (m_rollMm > 0) // the next document has the queue's own page again
+    if (m_rollMm > 0 || m_onSheet) { // the next document has the queue's own page again
+        m_printer->setFullPage(false);
         m_printer->setPageLayout(m_sheet);
+    }
+    m_onSheet = false;
     if (!ended || m_printer->printerState() == QPrinter::Error) {
         *error = QStringLiteral("打印机“%1”出错，打印任务没有送出。").arg(m_printerName);
         return false;
@@ -162,12 +185,18 @@ bool QtPrintDevice::closeDocument(QString *error)
 void QtPrintDevice::discardDocument()
 {
     // Nothing has reached the queue before the document ends.
-    m_texts.clear();
+    m_pages.clear();
+    if (m_rollMm > 0 || m_onSheet) {
+        m_printer->setFullPage(false);
+        m_printer->setPageLayout(m_sheet);
+    }
+    m_rollMm = 0;
+    m_onSheet = false;
 }
 
 void QtPrintDevice::paintText(const DrawnText &text)
 {
-    m_texts.append(text);
+    m_pages.last().texts.append(text);
 }
 
 QSize QtPrintDevice::measureText(const PrintFont &font, const QString &text) const

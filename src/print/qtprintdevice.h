@@ -34,12 +34,16 @@ public:
     int dpiY() const override;
     int pageWidth() const override;
     void useRoll(double widthMm) override;
+    void useSheet(double widthMm, double heightMm) override;
 
 protected:
     bool openDocument(QString *error) override;
     bool closeDocument(QString *error) override;
     void discardDocument() override;
     void paintText(const DrawnText &text) override;
+    void startPage() override { m_pages.append(DrawnPage()); }
+    void paintLine(const DrawnLine &line) override { m_pages.last().lines.append(line); }
+    void paintImage(const DrawnImage &image) override { m_pages.last().images.append(image); }
     QSize measureText(const PrintFont &font, const QString &text) const override;
 
 private:
@@ -49,8 +53,9 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     // The open document: its texts, and the roll's width when it goes on a roll (0: the queue's
     // own sheet).
-    QList<DrawnText> m_texts;
+    QList<DrawnPage> m_pages;
     double m_rollMm = 0;
+    bool m_onSheet = false; // the document's pages are whole sheets of a size useSheet() gave
     QPageLayout m_sheet; // the queue's page, kept while a roll's is used
 };
 

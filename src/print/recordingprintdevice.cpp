@@ -13,6 +13,15 @@ QStringList RecordedDocument::lines() const
     return result;
 }
 
+QStringList RecordedDocument::linesOfPage(int page) const
+{
+    QStringList result;
+    for (int i = 0; i < texts.size(); ++i)
+        if (textPages.value(i) == page)
+            result.append(texts[i].text);
+    return result;
+}
+
 RecordingPrintDevice::RecordingPrintDevice()
     : m_printers{QStringLiteral("记录打印机")}, m_pageWidth(qRound(80 * 203 / 25.4))
 {
@@ -72,7 +81,9 @@ bool RecordingPrintDevice::openDocument(QString *error)
         *error = m_beginFailure;
         return false;
     }
-    m_documents.append(RecordedDocument{m_printers.value(m_current), {}, false, false});
+    RecordedDocument doc;
+    doc.printer = m_printers.value(m_current);
+    m_documents.append(doc);
     return true;
 }
 
@@ -93,6 +104,7 @@ void RecordingPrintDevice::discardDocument()
 void RecordingPrintDevice::paintText(const DrawnText &text)
 {
     m_documents.last().texts.append(text);
+    m_documents.last().textPages.append(m_documents.last().pages - 1);
 }
 
 bool RecordingPrintDevice::isWide(char32_t c)

@@ -18,8 +18,16 @@ struct RecordedDocument
     bool ended = false;     // endDocument() was called for it
     bool delivered = false; // and reported success
 
+    // The page of each text, counted from 0, and how many pages the document has.
+    QList<int> textPages;
+    int pages = 1;
+    QList<DrawnLine> drawnLines;
+    QList<QRect> images;
+
     // The texts in drawing order.
     QStringList lines() const;
+    // The texts of one page, in drawing order.
+    QStringList linesOfPage(int page) const;
 };
 
 // Text sizes follow a fixed rule so that tests can work positions out by hand: with
@@ -67,6 +75,9 @@ protected:
     bool closeDocument(QString *error) override;
     void discardDocument() override;
     void paintText(const DrawnText &text) override;
+    void startPage() override { ++m_documents.last().pages; }
+    void paintLine(const DrawnLine &line) override { m_documents.last().drawnLines.append(line); }
+    void paintImage(const DrawnImage &image) override { m_documents.last().images.append(image.target); }
     QSize measureText(const PrintFont &font, const QString &text) const override;
 
 private:

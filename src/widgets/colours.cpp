@@ -31,6 +31,20 @@ QStringList colourNames()
     return out;
 }
 
+QString colourToName(const QColor &colour)
+{
+    if (!colour.isValid())
+        return QString();
+    for (const auto &[n, c] : classicColours())
+        if (c.rgb() == colour.rgb())
+            return QString::fromLatin1(n);
+    return QStringLiteral("$00%1%2%3")
+        .arg(colour.blue(), 2, 16, QLatin1Char('0'))
+        .arg(colour.green(), 2, 16, QLatin1Char('0'))
+        .arg(colour.red(), 2, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
 QColor colourFromName(const QString &nameIn)
 {
     const QString name = nameIn.trimmed();

@@ -14,5 +14,9 @@ QColor colourFromName(const QString &name);
 // The classic names colourFromName() knows, as they are written ("clBlack", "clBlue", …), in
 // the order a colour list offers them.
 QStringList colourNames();
+// The text a colour is stored as, read back by colourFromName() as the same colour: the classic
+// name of a standard colour ("clRed"), any other as "$00" + blue, green, red in hexadecimal.
+// An invalid colour gives an empty text.
+QString colourToName(const QColor &colour);
 
 } // namespace cy

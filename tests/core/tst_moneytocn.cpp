@@ -94,6 +94,31 @@ private slots:
         QFETCH(QString, initials);
         QCOMPARE(pinyin::initials(name), initials);
     }
+
+    // The short name goes character by character: a character without an initial makes it the
+    // whole name, and the letters after it append; a Latin letter before Chinese characters must
+    // not shift later characters onto a wrong letter.
+    void shortNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shortName");
+        QTest::newRow("level-1 characters") << "可口可乐" << "KKKL";
+        QTest::newRow("张三") << "张三" << "ZS";
+        QTest::newRow("Latin only") << "Tom" << "Tom";
+        QTest::newRow("Latin first") << "A可乐" << "A可乐KL";
+        QTest::newRow("second level inside") << "干煸四季豆" << "干煸四季豆SJD";
+        QTest::newRow("digit first") << "7喜" << "7喜X";
+        QTest::newRow("Latin last") << "可乐Z" << "可乐Z";
+        QTest::newRow("学 is X") << "学生" << "XS";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void shortNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shortName);
+        QCOMPARE(pinyin::shortName(name), shortName);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestMoneyToCn)

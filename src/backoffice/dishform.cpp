@@ -1,0 +1,376 @@
+#include "dishform.h"
+
+#include "widgets/messages.h"
+
+#include "core/pinyin.h"
+#include "office/pictureimport.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleValidator>
+#include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace cy {
+
+namespace {
+
+QLineEdit *numberField(const QString &name, double low, double high, QWidget *parent)
+{
+    auto *f = new QLineEdit(QStringLiteral("0"), parent);
+    f->setObjectName(name);
+    auto *v = new QDoubleValidator(low, high, 2, f);
+    v->setNotation(QDoubleValidator::StandardNotation);
+    v->setLocale(QLocale::c());
+    f->setValidator(v);
+    f->setAlignment(Qt::AlignRight);
+    return f;
+}
+
+Decimal valueOf(const QLineEdit *field)
+{
+    return Decimal::parseOrZero(field->text().trimmed());
+}
+
+QCheckBox *flag(const QString &text, const QString &name, QWidget *parent)
+{
+    auto *c = new QCheckBox(text, parent);
+    c->setObjectName(name);
+    return c;
+}
+
+} // namespace
+
+DishForm::DishForm(Database &db, const Clock &clock, const Session &session, Messages &messages, const QString &caption,
+                   const QString &imagesDir, bool modify, QWidget *parent)
+    : QDialog(parent), m_db(db), m_clock(clock), m_session(session), m_messages(messages), m_imagesDir(imagesDir)
+{
+    setWindowTitle(caption);
+    auto *outer = new QHBoxLayout(this);
+
+    auto *info = new QGroupBox(QStringLiteral("菜单信息"), this);
+    info->setObjectName(QStringLiteral("dishArea"));
+    auto *form = new QGridLayout(info);
+    m_category = new QComboBox(info);
+    m_category->setObjectName(QStringLiteral("category"));
+    m_code = new QLineEdit(info);
+    m_code->setObjectName(QStringLiteral("code"));
+    m_code->setEnabled(false);
+    m_name = new QLineEdit(info);
+    m_name->setObjectName(QStringLiteral("name"));
+    m_shortName = new QLineEdit(info);
+    m_shortName->setObjectName(QStringLiteral("shortName"));
+    m_unit = new QComboBox(info);
+    m_unit->setObjectName(QStringLiteral("unit"));
+    m_newUnit = new QLineEdit(info);
+    m_newUnit->setObjectName(QStringLiteral("newUnit"));
+    m_newUnit->hide();
+    m_addUnit = new QPushButton(QStringLiteral("+ 添加"), info);
+    m_addUnit->setObjectName(QStringLiteral("addUnit"));
+    m_addUnit->setAutoDefault(false);
+    const double maxMoney = 999999.99;
+    m_price = numberField(QStringLiteral("price"), 0, maxMoney, info);
+    m_cost = numberField(QStringLiteral("cost"), 0, maxMoney, info);
+    m_margin = numberField(QStringLiteral("margin"), -maxMoney, maxMoney, info);
+    m_department = new QComboBox(info);
+    m_department->setObjectName(QStringLiteral("department"));
+
+    int row = 0;
+    auto addRow = [&](const QString &label, QWidget *field, QWidget *extra = nullptr) {
+        form->addWidget(new QLabel(label, info), row, 0);
+        if (extra) {
+            auto *h = new QHBoxLayout;
+            h->addWidget(field, 1);
+            h->addWidget(extra);
+            form->addLayout(h, row, 1);
+        } else {
+            form->addWidget(field, row, 1);
+        }
+        ++row;
+    };
+    addRow(QStringLiteral("菜单分类："), m_category);
+    if (!modify) {
+        m_manualCode = flag(QStringLiteral("手动编号"), QStringLiteral("manualCode"), info);
+        addRow(QStringLiteral("菜单编号:"), m_code, m_manualCode);
+    } else {
+        addRow(QStringLiteral("菜单编号:"), m_code);
+    }
+    addRow(QStringLiteral("菜单名称:"), m_name);
+    addRow(QStringLiteral("菜单简拼："), m_shortName);
+    auto *unitBox = new QHBoxLayout;
+    unitBox->addWidget(m_unit, 1);
+    unitBox->addWidget(m_newUnit, 1);
+    unitBox->addWidget(m_addUnit);
+    form->addWidget(new QLabel(QStringLiteral("计价单位："), info), row, 0);
+    form->addLayout(unitBox, row++, 1);
+    addRow(QStringLiteral("单价："), m_price);
+    addRow(QStringLiteral("预算成本："), m_cost);
+    addRow(QStringLiteral("预算毛利："), m_margin);
+    addRow(QStringLiteral("制作部门："), m_department);
+
+    m_runner = flag(QStringLiteral("是否需要后厨传菜"), QStringLiteral("runner"), info);
+    m_commission = flag(QStringLiteral("是否给服务员提成"), QStringLiteral("commission"), info);
+    m_commissionLabel = new QLabel(QStringLiteral("提成："), info);
+    m_commissionPoints = numberField(QStringLiteral("commissionPoints"), 0, 100, info);
+    m_commissionPoints->setMaximumWidth(70);
+    m_percent = new QLabel(QStringLiteral("%"), info);
+    m_counted = flag(QStringLiteral("是否允许计数"), QStringLiteral("counted"), info);
+    m_timed = flag(QStringLiteral("是否计时消费"), QStringLiteral("timed"), info);
+    m_discountable = flag(QStringLiteral("是否打折"), QStringLiteral("discountable"), info);
+    form->addWidget(m_runner, row++, 1);
+    auto *commissionRow = new QHBoxLayout;
+    commissionRow->addWidget(m_commission);
+    commissionRow->addWidget(m_commissionLabel);
+    commissionRow->addWidget(m_commissionPoints);
+    commissionRow->addWidget(m_percent);
+    commissionRow->addStretch();
+    form->addLayout(commissionRow, row++, 1);
+    form->addWidget(m_counted, row++, 1);
+    form->addWidget(m_timed, row++, 1);
+    form->addWidget(m_discountable, row++, 1);
+    if (modify) {
+        m_soldOut = flag(QStringLiteral("是否沽清"), QStringLiteral("soldOut"), info);
+        m_withdrawn = flag(QStringLiteral("是否停用"), QStringLiteral("withdrawn"), info);
+        form->addWidget(m_soldOut, row++, 1);
+        form->addWidget(m_withdrawn, row++, 1);
+    }
+    form->setColumnMinimumWidth(1, 260);
+    outer->addWidget(info, 1);
+
+    auto *side = new QVBoxLayout;
+    auto *pictureArea = new QGroupBox(QStringLiteral("菜单图片"), this);
+    pictureArea->setObjectName(QStringLiteral("pictureArea"));
+    auto *pv = new QVBoxLayout(pictureArea);
+    m_pictureView = new QLabel(pictureArea);
+    m_pictureView->setObjectName(QStringLiteral("picture"));
+    m_pictureView->setFixedSize(240, 180);
+    m_pictureView->setFrameShape(QFrame::Box);
+    m_pictureView->setAlignment(Qt::AlignCenter);
+    pv->addWidget(m_pictureView);
+    m_pictureButton = new QPushButton(QStringLiteral("图片"), pictureArea);
+    m_pictureButton->setObjectName(QStringLiteral("choosePicture"));
+    m_pictureButton->setAutoDefault(false);
+    pv->addWidget(m_pictureButton);
+    side->addWidget(pictureArea);
+    side->addStretch();
+    m_save = new QPushButton(QStringLiteral("保存"), this);
+    m_save->setObjectName(QStringLiteral("save"));
+    auto *exit = new QPushButton(QStringLiteral("退出"), this);
+    exit->setObjectName(QStringLiteral("exit"));
+    for (QPushButton *b : {m_save, exit}) {
+        b->setAutoDefault(false);
+        b->setMinimumSize(80, 30);
+        side->addWidget(b);
+    }
+    outer->addLayout(side);
+
+    m_commissionLabel->hide();
+    m_commissionPoints->hide();
+    m_percent->hide();
+    connect(m_commission, &QCheckBox::toggled, this, [this](bool on) {
+        m_commissionLabel->setVisible(on);
+        m_commissionPoints->setVisible(on);
+        m_percent->setVisible(on);
+    });
+    if (m_manualCode)
+        connect(m_manualCode, &QCheckBox::toggled, this, [this](bool on) {
+            m_code->setEnabled(on);
+            if (on) {
+                m_code->setFocus();
+                m_code->selectAll();
+            }
+        });
+    connect(m_addUnit, &QPushButton::clicked, this, [this] { setUnitTyping(true); });
+    // The margin follows the cost; a change of the price alone leaves it.
+    connect(m_cost, &QLineEdit::textEdited, this, [this] {
+        m_margin->setText((valueOf(m_price) - valueOf(m_cost)).toString(2));
+    });
+    connect(m_pictureButton, &QPushButton::clicked, this, [this] {
+        const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("打开"), QString(), pictureFilter());
+        if (!file.isEmpty())
+            choosePicture(file);
+    });
+    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    m_shortName->installEventFilter(this);
+    resize(680, 520);
+}
+
+QString DishForm::pictureFilter()
+{
+    return QStringLiteral(".jpg;.bmp (*.jpg *.bmp);;.bmp (*.bmp);;.jpg (*.jpg)");
+}
+
+MenuSetupService DishForm::service() const
+{
+    return MenuSetupService(m_db, m_clock, m_session);
+}
+
+bool DishForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_shortName && event->type() == QEvent::FocusIn)
+        fillShortName();
+    return QDialog::eventFilter(watched, event);
+}
+
+void DishForm::fillShortName()
+{
+    m_shortName->setText(pinyin::shortName(m_name->text().trimmed()));
+}
+
+void DishForm::choose(QComboBox *box, const QString &value, bool byData)
+{
+    box->setCurrentIndex(byData ? box->findData(value) : box->findText(value));
+}
+
+void DishForm::reloadLists()
+{
+    QList<MenuCategory> categories;
+    QStringList units;
+    QList<DepartmentRecord> departments;
+    m_messages.run([&] {
+        MenuSetupService s = service();
+        categories = s.categories();
+        units = s.units();
+        departments = s.departments();
+    });
+    const QString category = m_category->currentData().toString();
+    const QString unit = m_unit->currentText();
+    const QString department = m_department->currentData().toString();
+    m_category->clear();
+    for (const MenuCategory &c : std::as_const(categories))
+        m_category->addItem(c.name, c.code);
+    m_unit->clear();
+    m_unit->addItems(units);
+    m_department->clear();
+    for (const DepartmentRecord &d : std::as_const(departments))
+        m_department->addItem(d.name, d.code);
+    // What was chosen stays chosen.
+    choose(m_category, category, true);
+    choose(m_unit, unit, false);
+    choose(m_department, department, true);
+    setUnitTyping(false);
+}
+
+void DishForm::setUnitTyping(bool typing)
+{
+    if (typing && m_newUnit->isHidden())
+        m_newUnit->clear();
+    m_unit->setVisible(!typing);
+    m_newUnit->setVisible(typing);
+    m_addUnit->setEnabled(!typing);
+    if (typing)
+        m_newUnit->setFocus();
+}
+
+bool DishForm::choosePicture(const QString &source)
+{
+    const QString target = QDir(m_imagesDir).filePath(QFileInfo(source).completeBaseName() + QStringLiteral(".jpg"));
+    QByteArray jpeg;
+    const bool ok = m_messages.run([&] {
+        QDir().mkpath(m_imagesDir);
+        importDishPicture(source, target, 75, 800, 600);
+        QFile f(target);
+        if (!f.open(QIODevice::ReadOnly))
+            throw UserError(QStringLiteral("文件不是可以读取的图片：") + target);
+        jpeg = f.readAll();
+    });
+    if (!ok) {
+        m_picture = QImage();
+        m_pictureData.clear();
+        m_pictureView->clear();
+        return false;
+    }
+    m_pictureData = jpeg;
+    m_picture = QImage::fromData(jpeg, "JPEG");
+    m_pictureView->setPixmap(QPixmap::fromImage(m_picture.scaled(m_pictureView->size(), Qt::KeepAspectRatio,
+                                                                 Qt::SmoothTransformation)));
+    return true;
+}
+
+DishInput DishForm::input() const
+{
+    DishInput in;
+    in.code = m_code->text();
+    in.manualCode = m_manualCode && m_manualCode->isChecked();
+    in.name = m_name->text();
+    in.categoryCode = m_category->currentData().toString();
+    const bool typing = !m_newUnit->isHidden();
+    in.newUnit = typing;
+    in.unit = typing ? m_newUnit->text() : m_unit->currentText();
+    in.price = valueOf(m_price);
+    in.cost = valueOf(m_cost);
+    in.margin = valueOf(m_margin);
+    in.runner = m_runner->isChecked();
+    in.commission = m_commission->isChecked();
+    in.commissionPoints = valueOf(m_commissionPoints);
+    in.shortName = m_shortName->text();
+    in.counted = m_counted->isChecked();
+    in.timed = m_timed->isChecked();
+    in.discountable = m_discountable->isChecked();
+    in.soldOut = m_soldOut && m_soldOut->isChecked();
+    in.withdrawn = m_withdrawn && m_withdrawn->isChecked();
+    in.department = m_department->currentData().toString();
+    if (!m_pictureData.isEmpty())
+        in.picture = m_pictureData;
+    return in;
+}
+
+QWidget *DishForm::fieldOf(MenuSetupError::Field field) const
+{
+    using F = MenuSetupError::Field;
+    switch (field) {
+    case F::Code:
+        return m_code;
+    case F::Name:
+        return m_name;
+    case F::Unit:
+        return m_newUnit->isHidden() ? static_cast<QWidget *>(m_unit) : m_newUnit;
+    case F::Department:
+        return m_department;
+    case F::Price:
+        return m_price;
+    case F::Cost:
+        return m_cost;
+    case F::Margin:
+        return m_margin;
+    case F::Commission:
+        return m_commissionPoints;
+    case F::ShortName:
+        return m_shortName;
+    default:
+        return nullptr;
+    }
+}
+
+bool DishForm::runSave(const std::function<void()> &operation)
+{
+    try {
+        operation();
+        return true;
+    } catch (const MenuSetupError &e) {
+        m_messages.info(e.text());
+        if (QWidget *w = fieldOf(e.field()); w && w->isEnabled()) {
+            w->setFocus();
+            if (auto *line = qobject_cast<QLineEdit *>(w))
+                line->selectAll();
+        }
+    } catch (...) {
+        m_messages.show(std::current_exception());
+    }
+    return false;
+}
+
+} // namespace cy
