@@ -29,26 +29,47 @@ QString inUse()
     return QStringLiteral("该餐台还在使用，不能开台。");
 }
 
+// "yyyy-MM-dd HH:mm:ss" as both engines give a date and time as text, read without the general
+// parser: the management grid reads three per booking of thousands.
+QDateTime dateTimeOf(QByteArrayView t)
+{
+    auto digits = [&](int from, int n) {
+        int v = 0;
+        for (int i = from; i < from + n; ++i) {
+            const char c = t[i];
+            if (c < '0' || c > '9')
+                return -1;
+            v = v * 10 + (c - '0');
+        }
+        return v;
+    };
+    if (t.size() == 19 && t[4] == '-' && t[7] == '-' && t[10] == ' ' && t[13] == ':' && t[16] == ':') {
+        const QDate d(digits(0, 4), digits(5, 2), digits(8, 2));
+        const QTime h(digits(11, 2), digits(14, 2), digits(17, 2));
+        if (d.isValid() && h.isValid())
+            return QDateTime(d, h);
+    }
+    return Rows::toDateTime(QString::fromUtf8(t));
+}
+
 QList<Booking> readBookings(Database &db, const QString &where, const Params &params)
 {
     QList<Booking> out;
-    Rows r = db.query(kColumns + where, params);
-    out.reserve(r.count());
-    while (r.next()) {
+    db.eachRow(kColumns + where, params, [&](const Database::TextRow &r) {
         Booking b;
-        b.id = Rows::toInt64(r.value(0));
+        b.id = r.text(0).toLongLong();
         b.roomType = r.text(1);
         b.table = r.text(2);
         b.name = r.text(3);
         b.phone = r.text(4);
-        b.guests = r.toInt(5);
+        b.guests = r.text(5).toInt();
         b.standard = r.text(6);
         b.period = r.text(7);
-        b.at = r.dateTime(8);
-        b.holdUntil = r.dateTime(9);
-        b.takenAt = r.dateTime(10);
+        b.at = dateTimeOf(r.bytes(8));
+        b.holdUntil = dateTimeOf(r.bytes(9));
+        b.takenAt = dateTimeOf(r.bytes(10));
         out << b;
-    }
+    });
     return out;
 }
 
