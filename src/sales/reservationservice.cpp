@@ -182,7 +182,7 @@ QStringList ReservationService::book(const BookingRequest &r)
         for (const QString &th : tables) {
             Rows t = m_db.query(QStringLiteral("select ct_lx from ctdw where ct_th = :th"), {{"th", th}});
             if (!t.first())
-                throw UserError(QStringLiteral("餐台 %1 不存在，请重新选台。").arg(th));
+                throw UserError(QStringLiteral("该餐台不存在，请重新选台。"));
             m_db.exec(QStringLiteral("insert into ctydgl (fwlx, ct_th, gkxm, lxdh, jcrs, dcbz, jcsd, ydsj, blsj, dtsj) "
                                      "values (:a, :b, :c, :d, :e, :f, :g, :h, :i, :j)"),
                       {{"a", lookups.roomTypeNameByCode(t.text(0)).value_or(QString())},
@@ -253,7 +253,7 @@ void ReservationService::change(qint64 id, const BookingRequest &r)
             throw UserError(gone());
         Rows t = m_db.query(QStringLiteral("select ct_lx from ctdw where ct_th = :th"), {{"th", th}});
         if (!t.first())
-            throw UserError(QStringLiteral("餐台 %1 不存在，请重新选台。").arg(th));
+            throw UserError(QStringLiteral("该餐台不存在，请重新选台。"));
         m_db.exec(QStringLiteral("update ctydgl set fwlx = :a, ct_th = :b, gkxm = :c, lxdh = :d, jcrs = :e, dcbz = :f, "
                                  "jcsd = :g, ydsj = :h, blsj = :i, dtsj = :j where ID = :id"),
                   {{"a", Lookups::strictly(m_db).roomTypeNameByCode(t.text(0)).value_or(QString())},
