@@ -1,9 +1,11 @@
 // Front-desk operations on the embedded database of a large restaurant: refreshing the map of
 // 500 tables and ordering one dish for a table that already has 30 lines, against the cost of a
-// bare durable commit on the same file.
+// bare durable commit on the same file; and bookings in a restaurant with 100,000 booking
+// customers and 5,000 bookings to come.
 
 #include "office/databasesetup.h"
 #include "sales/orderingservice.h"
+#include "sales/reservationservice.h"
 #include "sales/tablemapservice.h"
 
 #include "core/clock.h"
@@ -137,6 +139,131 @@ void BM_BareDurableCommit(benchmark::State &state)
     }
 }
 BENCHMARK(BM_BareDurableCommit)->Unit(benchmark::kMicrosecond);
+
+// The restaurant of the booking benchmarks: 500 tables, 100,000 customers who have booked before,
+// 5,000 bookings over the coming days.
+struct BookingRestaurant
+{
+    QTemporaryDir dir;
+    std::unique_ptr<cy::Database> db;
+    cy::FixedClock clock{QDateTime(QDate(2024, 3, 15), QTime(12, 0))};
+    cy::Session session;
+
+    BookingRestaurant()
+    {
+        const QString file = dir.filePath(QStringLiteral("cygl.asp"));
+        cy::DatabaseSetup::writePristineFile(file, QStringLiteral("947"));
+        db = std::make_unique<cy::Database>(cy::DbConfig::sqlite(file));
+        db->open();
+        session.setOperator(*cy::OperatorService(*db).findByNumber(QStringLiteral("001")));
+        cy::Transaction tx(*db);
+        db->exec(QStringLiteral("insert into fwlx (fwlx_bh, fwlx_mc, zdxf, jfbz) values ('T0', '大厅', 0, '')"));
+        db->exec(QStringLiteral("insert into ygxx (fwybh, fwyxm) values ('01', 'waiter')"));
+        for (int i = 0; i < 500; ++i)
+            db->exec(QStringLiteral("insert into ctdw (ct_bh, ct_th, ct_zt, ct_lx, ct_fwybh, ct_rs) values (:bh, :th, '0', 'T0', '01', 4)"),
+                     {{"bh", QStringLiteral("B%1").arg(i, 6, 10, QLatin1Char('0'))}, {"th", table(i)}});
+        for (int i = 0; i < 100000; ++i)
+            db->exec(QStringLiteral("insert into khydjl (lxdh, gkxm, ydcs, cgcs) values (:dh, 'guest', 1, 0)"), {{"dh", phone(i)}});
+        for (int i = 0; i < 5000; ++i)
+            db->exec(QStringLiteral("insert into ctydgl (fwlx, ct_th, gkxm, lxdh, jcrs, dcbz, jcsd, ydsj, blsj, dtsj) "
+                                    "values ('大厅', :th, :xm, :dh, 4, '标准', '晚上', :at, :at, :now)"),
+                     {{"th", table(i % 500)},
+                      {"xm", QStringLiteral("guest %1").arg(i)},
+                      {"dh", phone(i * 17 % 100000)},
+                      {"at", clock.now().addDays(2 + i % 20).addSecs(i % 8 * 1800)},
+                      {"now", clock.now()}});
+        tx.commit();
+    }
+    static QString table(int i) { return QStringLiteral("T%1").arg(i, 3, 10, QLatin1Char('0')); }
+    static QString phone(int i) { return QStringLiteral("139%1").arg(i, 8, 10, QLatin1Char('0')); }
+    cy::ReservationService service() { return cy::ReservationService(*db, clock, session); }
+};
+
+BookingRestaurant &bookingRestaurant()
+{
+    static BookingRestaurant r;
+    return r;
+}
+
+// A booking of three tables by a customer who booked before: three rows and one count, in one
+// commit. The rows go again outside the timing, so the sizes stay.
+void BM_BookThreeTables(benchmark::State &state)
+{
+    BookingRestaurant &r = bookingRestaurant();
+    cy::BookingRequest b{BookingRestaurant::table(1), {BookingRestaurant::table(2), BookingRestaurant::table(3)},
+                         QStringLiteral("刘女士"), BookingRestaurant::phone(4242), QStringLiteral("6"),
+                         QStringLiteral("标准"), QStringLiteral("晚上"), r.clock.now().addSecs(7 * 3600),
+                         r.clock.now().addSecs(7 * 3600 + 1800)};
+    for (auto _ : state) {
+        r.service().book(b);
+        state.PauseTiming();
+        r.db->exec(QStringLiteral("delete from ctydgl where lxdh = :dh and ydsj = :at"), {{"dh", b.phone}, {"at", b.at}});
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BookThreeTables)->Unit(benchmark::kMicrosecond);
+
+// Seating the guests of a three-table booking: three claims, three records, the booking's rows
+// deleted and the visit counted.
+void BM_OpenBookingOfThreeTables(benchmark::State &state)
+{
+    BookingRestaurant &r = bookingRestaurant();
+    const QStringList tables = {BookingRestaurant::table(11), BookingRestaurant::table(12), BookingRestaurant::table(13)};
+    const QString phone = BookingRestaurant::phone(777);
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            cy::Transaction tx(*r.db);
+            for (const QString &th : tables) {
+                r.db->exec(QStringLiteral("delete from ktjl where ct_th = :th"), {{"th", th}});
+                r.db->exec(QStringLiteral("update ctdw set ct_zt = '1' where ct_th = :th"), {{"th", th}});
+                r.db->exec(QStringLiteral("insert into ctydgl (fwlx, ct_th, gkxm, lxdh, jcrs, ydsj, blsj, dtsj) "
+                                          "values ('大厅', :th, 'guest', :dh, 6, :at, :at, :now)"),
+                           {{"th", th}, {"dh", phone}, {"at", r.clock.now().addSecs(1800)}, {"now", r.clock.now()}});
+            }
+            tx.commit();
+        }
+        const qint64 id = cy::Rows::toInt64(
+            r.db->scalar(QStringLiteral("select min(ID) from ctydgl where lxdh = :dh and ct_th = :th"), {{"dh", phone}, {"th", tables[0]}}));
+        state.ResumeTiming();
+        r.service().openFromBooking({id, QStringLiteral("6"), QStringLiteral("0"), QString(), QString(), QString(),
+                                     {tables[1], tables[2]}});
+    }
+}
+BENCHMARK(BM_OpenBookingOfThreeTables)->Unit(benchmark::kMicrosecond);
+
+// The management window's grid: every coming booking read.
+void BM_ManagementGrid5000(benchmark::State &state)
+{
+    BookingRestaurant &r = bookingRestaurant();
+    for (auto _ : state) {
+        auto bookings = r.service().coming();
+        benchmark::DoNotOptimize(bookings);
+    }
+}
+BENCHMARK(BM_ManagementGrid5000)->Unit(benchmark::kMillisecond);
+
+// One key of the search box: the bookings whose table or name holds the key typed so far.
+void BM_ManagementSearchKey(benchmark::State &state)
+{
+    BookingRestaurant &r = bookingRestaurant();
+    for (auto _ : state) {
+        auto bookings = r.service().search(QStringLiteral("T12"));
+        benchmark::DoNotOptimize(bookings);
+    }
+}
+BENCHMARK(BM_ManagementSearchKey)->Unit(benchmark::kMillisecond);
+
+void BM_BookingBareDurableCommit(benchmark::State &state)
+{
+    BookingRestaurant &r = bookingRestaurant();
+    for (auto _ : state) {
+        cy::Transaction tx(*r.db);
+        r.db->exec(QStringLiteral("update ctdw set ct_rs = ct_rs + 1 where ct_th = 'T005'"));
+        tx.commit();
+    }
+}
+BENCHMARK(BM_BookingBareDurableCommit)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -20,7 +20,11 @@
 #include "frontdesk/tformctwgsz.h"
 #include "frontdesk/tformddjl.h"
 #include "frontdesk/tformxtgn.h"
+#include "frontdesk/tformyd.h"
+#include "frontdesk/tformydkd.h"
+#include "frontdesk/tformydxg.h"
 #include "frontdesk/tformzhdy.h"
+#include "frontdesk/tydgl.h"
 #include "frontdesk/tprintset.h"
 #include "frontdesk/tdlform.h"
 #include "frontdesk/tformghqx.h"
@@ -37,6 +41,7 @@
 #include "sales/kitchenticketprinter.h"
 #include "sales/printersettingsservice.h"
 #include "sales/openingservice.h"
+#include "sales/reservationservice.h"
 #include "office/databasesetup.h"
 #include "office/demodata.h"
 #include "widgets/messages.h"
@@ -130,6 +135,23 @@ int main(int argc, char *argv[])
         shoot(approval, QStringLiteral("approval"));
         cy::TFormsjjp keypad;
         shoot(keypad, QStringLiteral("keypad"));
+    }
+    {
+        // Bookings: two guests tonight, one of them on two tables.
+        cy::ReservationService bookings(db, clock, session);
+        const QDateTime evening(clock.today().addDays(1), QTime(18, 30));
+        bookings.book({QStringLiteral("A07"), {QStringLiteral("A08")}, QStringLiteral("刘女士"), QStringLiteral("13912345678"),
+                       QStringLiteral("6"), QStringLiteral("标准"), QStringLiteral("晚上"), evening, evening.addSecs(1800)});
+        bookings.book({QStringLiteral("B04"), {}, QStringLiteral("王先生"), QStringLiteral("13800000000"), QStringLiteral("10"),
+                       QStringLiteral("婚宴"), QStringLiteral("晚上"), evening.addSecs(3600), evening.addSecs(5400)});
+        cy::TFormyd booking(db, clock, session, messages, QStringLiteral("A07"));
+        shoot(booking, QStringLiteral("booking"));
+        cy::Tydgl management(db, clock, session, messages, QStringLiteral("A07"));
+        shoot(management, QStringLiteral("booking-management"));
+        cy::TFormydxg change(db, clock, session, messages, bookings.coming().first());
+        shoot(change, QStringLiteral("booking-change"));
+        cy::TFormydkd seating(db, clock, session, messages, bookings.prepareOpening(QStringLiteral("A07")));
+        shoot(seating, QStringLiteral("booking-seating"));
     }
     {
         cy::Tsyjzgl checkout(db, clock, session, messages, QStringLiteral("B01"));

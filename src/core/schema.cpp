@@ -96,8 +96,10 @@ const Decl kTables[] = {
     // Reservations.
     {"ctydgl", "ID, fwlx text, ct_th text, gkxm text, lxdh text, jcrs int, dcbz text, jcsd text, ydsj datetime, "
                "blsj datetime, dtsj datetime",
-     "ct_th, ydsj"},
-    {"khydjl", "ID, lxdh text, gkxm text, ydcs int, cgcs int", "lxdh"},
+     "ct_th, ydsj, lxdh"},
+    // Keyed by phone: two tills counting a new customer at once make one row. An older database
+    // that already holds a phone twice keeps a plain index, and the upgrade names the table.
+    {"khydjl", "ID, lxdh text, gkxm text, ydcs int, cgcs int", "?lxdh"},
 
     // Members. The top-up reads hy_kje at position 14 and hy_ljsc at 21, counting ID as 0.
     {"hyzl", "ID, hy_xh text, hy_bh text, hy_xm text, hy_jp text, hy_xb text, hy_sr date, hy_dh text, "

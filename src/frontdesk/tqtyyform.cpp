@@ -12,11 +12,14 @@
 #include "tformctwgsz.h"
 #include "tformddjl.h"
 #include "tformxtgn.h"
+#include "tformyd.h"
+#include "tformydkd.h"
 #include "tformzdxq.h"
 #include "tformzhdy.h"
 #include "tprintset.h"
 #include "tsyjzgl.h"
 #include "txfkd.h"
+#include "tydgl.h"
 
 #include "widgets/desktoptools.h"
 #include "widgets/messages.h"
@@ -25,6 +28,7 @@
 
 #include "sales/billprinting.h"
 #include "sales/printersettingsservice.h"
+#include "sales/reservationservice.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -59,6 +63,9 @@ Tqtyyform::Tqtyyform(Database &db, const Clock &clock, Session &session, Message
 
     m_handlers = {
         {Command::OpenTable, [this] { openTable(); }},
+        {Command::OpenReservation, [this] { openReservation(); }},
+        {Command::Reserve, [this] { openBooking(); }},
+        {Command::ManageReservations, [this] { manageReservations(); }},
         {Command::EnterMenu, [this] { m_desk->enterMenu(); }},
         {Command::ClearTable, [this] { m_desk->clearTable(); }},
         {Command::Checkout, [this] { settle(); }},
@@ -330,6 +337,43 @@ void Tqtyyform::openTable()
         run(Command::EnterMenu);
     m_desk->refresh();
     m_desk->reload();
+}
+
+void Tqtyyform::openBooking()
+{
+    TFormyd booking(m_db, m_clock, m_session, m_messages, m_desk->table(), this);
+    if (booking.exec() == QDialog::Accepted)
+        m_desk->refresh();
+}
+
+void Tqtyyform::openReservation()
+{
+    BookingOpeningForm form;
+    if (!m_messages.run([&] { form = ReservationService(m_db, m_clock, m_session).prepareOpening(m_desk->table()); })) {
+        m_desk->refreshSoon();
+        return;
+    }
+    TFormydkd opening(m_db, m_clock, m_session, m_messages, form, this);
+    const bool opened = opening.exec() == QDialog::Accepted;
+    // The opening has committed by now; only then does the map move on.
+    if (opened && opening.thenOrder())
+        run(Command::EnterMenu);
+    m_desk->refresh();
+    m_desk->reload();
+}
+
+void Tqtyyform::manageReservations()
+{
+    Tydgl management(m_db, m_clock, m_session, m_messages, m_desk->table(), this);
+    connect(&management, &Tydgl::changed, m_desk, &FrontDesk::refreshSoon);
+    management.exec();
+    m_desk->refresh();
+    // Seated with ordering asked for: the table is clicked, which for an occupied table is
+    // ordering.
+    if (!management.orderAt().isEmpty())
+        clickTable(management.orderAt());
+    else
+        m_desk->reload();
 }
 
 void Tqtyyform::cancelTable()

@@ -81,6 +81,11 @@ private:
     bool carryOut(const FrontDesk::Decision &decision);
     void modeChanged(Mode mode);
     void openTable();
+    // 预 订 and the pop-up 预订: a new booking for the current table.
+    void openBooking();
+    // A reserved table clicked, or 开单 on it: its guests are seated from the booking.
+    void openReservation();
+    void manageReservations();
     void cancelTable();
     void openServingConfirmation();
     void settle();

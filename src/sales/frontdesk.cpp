@@ -22,6 +22,7 @@ namespace {
 const QString &kOpenRight = rights::OpenTable;
 const QString &kOrderRight = rights::Ordering;
 const QString &kPrintRight = rights::Printers;
+const QString &kReserveRight = rights::Reservations;
 
 using S = TableState;
 
@@ -144,6 +145,9 @@ FrontDesk::Decision FrontDesk::decideItem(Command item, TableState state, const 
             return needing(kOrderRight, Command::EnterMenu, may);
         return {};
     }
+    // 预订 on an idle or settled table takes a new booking for it.
+    if (item == Command::Reserve)
+        return needing(kReserveRight, Command::Reserve, may);
     return {item, {}};
 }
 
@@ -154,6 +158,7 @@ FrontDesk::Decision FrontDesk::decideButton(Command button, bool hasTable, bool 
     case Command::Takeout: return needing(kOrderRight, button, may);
     case Command::BillSettings:
     case Command::PrinterSettings: return needing(kPrintRight, button, may);
+    case Command::Reserve: return needing(kReserveRight, button, may);
     case Command::Checkout:
     case Command::BillDetails: return hasTable ? Decision{button, {}} : Decision{};
     case Command::RaiseQuantity:

@@ -84,9 +84,6 @@ void OpeningService::open(const OpeningRequest &r)
     }
     const QDateTime now = m_clock.now();
     const bool grouped = !associated.isEmpty();
-    const QString insert = QStringLiteral(
-        "insert into ktjl (ct_th, fw_lx, fwy, zdxf, jfbz, ktsj, bz, sfgl, sfzt, glth, jcrs) "
-        "values (:ct_th, :fw_lx, :fwy, :zdxf, :jfbz, :ktsj, :bz, :sfgl, :sfzt, :glth, :jcrs)");
 
     m_db.transaction([&] {
         TableLock::lock(m_db, QStringList(associated) << main);
@@ -100,32 +97,33 @@ void OpeningService::open(const OpeningRequest &r)
             }
         };
         take(main);
-        m_db.exec(insert, {{"ct_th", main},
-                           {"fw_lx", lookups.roomTypeNameByCode(lookups.roomTypeOfTable(main)).value_or(QString())},
-                           {"fwy", r.waiter},
-                           {"zdxf", QVariant::fromValue(*minimum)},
-                           {"jfbz", r.chargingStandard},
-                           {"ktsj", now},
-                           {"bz", r.remark.trimmed()},
-                           {"sfgl", grouped},
-                           {"sfzt", true},
-                           {"glth", grouped ? main : QString()},
-                           {"jcrs", guests}});
+        writeRecord(m_db, {main, lookups.roomTypeNameByCode(lookups.roomTypeOfTable(main)).value_or(QString()), r.waiter,
+                           *minimum, r.chargingStandard, now, r.remark.trimmed(), grouped, true,
+                           grouped ? main : QString(), guests});
         for (const QString &th : associated) {
             take(th);
-            m_db.exec(insert, {{"ct_th", th},
-                               {"fw_lx", lookups.roomTypeNameByCode(lookups.roomTypeOfTable(th)).value_or(QString())},
-                               {"fwy", lookups.employeeNameByNumber(lookups.waiterNumberOfTable(th))},
-                               {"zdxf", QVariant::fromValue(*minimum)},
-                               {"jfbz", r.chargingStandard},
-                               {"ktsj", now},
-                               {"bz", r.remark.trimmed()},
-                               {"sfgl", true},
-                               {"sfzt", false},
-                               {"glth", main},
-                               {"jcrs", guests}});
+            writeRecord(m_db, {th, lookups.roomTypeNameByCode(lookups.roomTypeOfTable(th)).value_or(QString()),
+                               lookups.employeeNameByNumber(lookups.waiterNumberOfTable(th)), *minimum,
+                               r.chargingStandard, now, r.remark.trimmed(), true, false, main, guests});
         }
     });
+}
+
+void OpeningService::writeRecord(Database &db, const OpenTableRecord &k)
+{
+    db.exec(QStringLiteral("insert into ktjl (ct_th, fw_lx, fwy, zdxf, jfbz, ktsj, bz, sfgl, sfzt, glth, jcrs) "
+                           "values (:ct_th, :fw_lx, :fwy, :zdxf, :jfbz, :ktsj, :bz, :sfgl, :sfzt, :glth, :jcrs)"),
+            {{"ct_th", k.table},
+             {"fw_lx", k.roomTypeName},
+             {"fwy", k.waiter},
+             {"zdxf", QVariant::fromValue(k.minimumCharge)},
+             {"jfbz", k.chargingStandard},
+             {"ktsj", k.openedAt},
+             {"bz", k.remark},
+             {"sfgl", k.grouped},
+             {"sfzt", k.main},
+             {"glth", k.mainTable},
+             {"jcrs", k.guests}});
 }
 
 } // namespace cy

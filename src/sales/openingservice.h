@@ -6,6 +6,7 @@
 
 #include "core/decimal.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -40,6 +41,22 @@ struct OpeningRequest
     QStringList associated;  // the ticked associated tables, in the order of the list
 };
 
+// One open-table record (ktjl) as an opening writes it.
+struct OpenTableRecord
+{
+    QString table;
+    QString roomTypeName;
+    QString waiter;
+    Decimal minimumCharge;
+    QString chargingStandard;
+    QDateTime openedAt;
+    QString remark;
+    bool grouped = false;     // sfgl: one of a joined group
+    bool main = true;         // sfzt: the group's main table, or a table on its own
+    QString mainTable;        // glth: the group's main table, empty on its own
+    int guests = 0;
+};
+
 class OpeningService
 {
 public:
@@ -56,6 +73,8 @@ public:
     // "sy_kd", when the guest count is not a whole number from 1 to 999, the minimum charge not
     // a number, a text too long, or when a table is no longer idle (nothing is then written).
     void open(const OpeningRequest &request);
+    // Writes the record; the caller has claimed the table in the same transaction.
+    static void writeRecord(Database &db, const OpenTableRecord &record);
 
 private:
     Database &m_db;

@@ -193,6 +193,10 @@ private slots:
         const QString dyjgl = QStringLiteral("insert into dyjgl (pbh, pmc) values (:bh, :mc)");
         QTest::newRow("printers, names distinct") << "dyjgl" << "pmc" << dyjgl << false;
         QTest::newRow("printers, a name twice") << "dyjgl" << "pmc" << dyjgl << true;
+        // Booking customers became keyed by phone in version 8.
+        const QString khydjl = QStringLiteral("insert into khydjl (gkxm, lxdh) values (:bh, :mc)");
+        QTest::newRow("customers, phones distinct") << "khydjl" << "lxdh" << khydjl << false;
+        QTest::newRow("customers, a phone twice") << "khydjl" << "lxdh" << khydjl << true;
     }
     void namesBecomeUniqueWhereTheDataAllows()
     {

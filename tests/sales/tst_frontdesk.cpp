@@ -132,6 +132,10 @@ private slots:
                             << QString();
         QTest::newRow("退台") << Command::CancelTable << TableState::Occupied << QStringList() << Command::CancelTable
                             << QString();
+        // 预订 takes a new booking for the table, which needs sy_yd, not sy_kd.
+        QTest::newRow("预订 on idle") << Command::Reserve << TableState::Idle << QStringList{"sy_yd"} << Command::Reserve
+                                    << QString();
+        QTest::newRow("预订 without sy_yd") << Command::Reserve << TableState::Settled << all << Command::None << kNoRight;
     }
     void popupItemDecisions()
     {
@@ -173,6 +177,9 @@ private slots:
                                              << QString();
         QTest::newRow("▲ without a line") << Command::RaiseQuantity << true << false << all << Command::None << QString();
         QTest::newRow("▼") << Command::LowerQuantity << true << true << all << Command::LowerQuantity << QString();
+        QTest::newRow("预 订") << Command::Reserve << true << false << QStringList{"sy_yd"} << Command::Reserve
+                              << QString();
+        QTest::newRow("预 订 without sy_yd") << Command::Reserve << true << false << all << Command::None << kNoRight;
         QTest::newRow("下 单 passes to its handler") << Command::PlaceOrder << false << false << QStringList()
                                                    << Command::PlaceOrder << QString();
     }

@@ -16,6 +16,7 @@
 #include "sales/kitchenticketservice.h"
 #include "sales/openingservice.h"
 #include "sales/orderingservice.h"
+#include "sales/reservationservice.h"
 #include "sales/tablemapservice.h"
 
 #include "core/errors.h"
@@ -134,6 +135,21 @@ struct Race
     CheckoutService checkout(Database &d) { return CheckoutService(d, f.clock, f.session); }
     TableMapService map(Database &d) { return TableMapService(d, f.clock); }
     OpeningService opening(Database &d) { return OpeningService(d, f.clock, f.session); }
+    ReservationService bookings(Database &d) { return ReservationService(d, f.clock, f.session); }
+    // A booking of these tables for 20:00 by this phone; returns the ID of the first table's row.
+    qint64 book(const QStringList &tables, const QString &phone) { return book(db(), tables, phone); }
+    qint64 book(Database &d, const QStringList &tables, const QString &phone)
+    {
+        BookingRequest b{tables.first(), tables.mid(1), QStringLiteral("刘女士"), phone, QStringLiteral("4"),
+                         QStringLiteral("标准"), QStringLiteral("晚上"), QDateTime(f.clock.today(), QTime(20, 0)),
+                         QDateTime(f.clock.today(), QTime(20, 30))};
+        bookings(d).book(b);
+        return Rows::toInt64(d.scalar(QStringLiteral("select max(ID) from ctydgl where ct_th = :th"), {{"th", tables.first()}}));
+    }
+    BookingOpeningRequest seat(qint64 booking, const QStringList &ticked)
+    {
+        return {booking, QStringLiteral("4"), QStringLiteral("0"), QString(), QString(), QString(), ticked};
+    }
 
     // The tables empty and idle again, as if cleared.
     void reset(const QStringList &tables)
@@ -417,6 +433,68 @@ private slots:
             QVERIFY(c1.done != c2.done);
             QCOMPARE(Rows::toDecimal(r.db().scalar(QStringLiteral("select hy_kje from hyzl where hy_bh = '8001'"))), Decimal(20));
             QCOMPARE(c1.done ? c2.refusal : c1.refusal, QStringLiteral("储值卡结算金额不能大于实际储值金额，请重新录入。"));
+        }
+    }
+
+    // "客到" on one booking at two tills: one seats the guests, the other is told; the tables are
+    // opened once, as one group.
+    void seatOneBookingTwice()
+    {
+        Race r;
+        const QStringList tables = {QStringLiteral("A07"), QStringLiteral("A08")};
+        for (int i = 0; i < rounds(); ++i) {
+            r.reset(tables);
+            r.db().exec(QStringLiteral("delete from ctydgl"));
+            const qint64 id = r.book(tables, QStringLiteral("13900000001"));
+            auto [a, b] = r.tills.run([&](Database &d, Outcome &) { r.bookings(d).openFromBooking(r.seat(id, {tables[1]})); },
+                                      [&](Database &d, Outcome &) { r.bookings(d).openFromBooking(r.seat(id, {tables[1]})); });
+            CHECK_ROUND(a, b);
+            QVERIFY2(a.done != b.done, qPrintable(a.refusal + b.refusal));
+            const QString told = a.done ? b.refusal : a.refusal;
+            QVERIFY2(told == QStringLiteral("该预订记录已不存在。") || told == QStringLiteral("该餐台还在使用，不能开台。"),
+                     qPrintable(told));
+            QCOMPARE(r.count(QStringLiteral("select count(*) from ktjl where ct_th in ('A07', 'A08')")), qint64(2));
+            QCOMPARE(r.count(QStringLiteral("select count(*) from ctydgl")), qint64(0));
+        }
+    }
+
+    // Seating a booking while another till opens the booked table for walk-in guests: one of
+    // them has the table, the other is refused with nothing written.
+    void seatBookingAndWalkIn()
+    {
+        Race r;
+        const QString table = QStringLiteral("A09");
+        for (int i = 0; i < rounds(); ++i) {
+            r.reset({table});
+            r.db().exec(QStringLiteral("delete from ctydgl"));
+            const qint64 id = r.book({table}, QStringLiteral("13900000002"));
+            auto [seat, walkIn] = r.tills.run(
+                [&](Database &d, Outcome &) { r.bookings(d).openFromBooking(r.seat(id, {})); },
+                [&](Database &d, Outcome &) {
+                    r.opening(d).open({table, QStringLiteral("2"), QStringLiteral("0"), QString(), QString(), QString(), {}});
+                });
+            CHECK_ROUND(seat, walkIn);
+            QVERIFY2(seat.done != walkIn.done, qPrintable(seat.refusal + walkIn.refusal));
+            QCOMPARE(r.count(QStringLiteral("select count(*) from ktjl where ct_th = :th"), {{"th", table}}), qint64(1));
+            QCOMPARE(r.count(QStringLiteral("select jcrs from ktjl where ct_th = :th"), {{"th", table}}), seat.done ? qint64(4) : qint64(2));
+            QCOMPARE(r.count(QStringLiteral("select count(*) from ctydgl")), seat.done ? qint64(0) : qint64(1));
+            if (!seat.done)
+                QCOMPARE(seat.refusal, QStringLiteral("该餐台还在使用，不能开台。"));
+        }
+    }
+
+    // Two bookings by one new phone at once: one customer row that counts both.
+    void twoBookingsOfANewCustomer()
+    {
+        Race r;
+        for (int i = 0; i < rounds(); ++i) {
+            const QString phone = QStringLiteral("1360000%1").arg(i, 4, 10, QLatin1Char('0'));
+            auto [a, b] = r.tills.run([&](Database &d, Outcome &) { r.book(d, {QStringLiteral("A10")}, phone); },
+                                      [&](Database &d, Outcome &) { r.book(d, {QStringLiteral("A11")}, phone); });
+            CHECK_ROUND(a, b);
+            QVERIFY2(a.done && b.done, qPrintable(a.refusal + b.refusal));
+            QCOMPARE(r.count(QStringLiteral("select count(*) from khydjl where lxdh = :dh"), {{"dh", phone}}), qint64(1));
+            QCOMPARE(r.count(QStringLiteral("select ydcs from khydjl where lxdh = :dh"), {{"dh", phone}}), qint64(2));
         }
     }
 };

@@ -1,0 +1,137 @@
+#include "tformydxg.h"
+
+#include "bookingfields.h"
+
+#include "widgets/messages.h"
+
+#include "core/errors.h"
+#include "sales/tablemapservice.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace cy {
+
+TFormydxg::TFormydxg(Database &db, const Clock &clock, const Session &session, Messages &messages,
+                     const Booking &booking, QWidget *parent)
+    : QDialog(parent), m_db(db), m_clock(clock), m_session(session), m_messages(messages), m_booking(booking)
+{
+    setWindowTitle(QStringLiteral("预定修改"));
+    setObjectName(QStringLiteral("TFormydxg"));
+    QFont f = font();
+    f.setPixelSize(14);
+    setFont(f);
+
+    m_table = new QLabel(booking.table, this);
+    m_table->setObjectName(QStringLiteral("table"));
+    m_table->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
+    m_roomType = new QComboBox(this);
+    m_roomType->setObjectName(QStringLiteral("roomType"));
+    m_roomType->addItem(QStringLiteral("所有"));
+    m_messages.run([&] {
+        for (const RoomType &t : TableMapService(m_db, m_clock).roomTypes())
+            m_roomType->addItem(t.name);
+    });
+    m_tables = new QListWidget(this);
+    m_tables->setObjectName(QStringLiteral("tables"));
+    m_tables->setFlow(QListView::LeftToRight);
+    m_tables->setWrapping(true);
+    m_tables->setSpacing(2);
+    m_tables->setMinimumHeight(90);
+
+    auto *header = new QGridLayout;
+    header->addWidget(new QLabel(QStringLiteral("预订餐台："), this), 0, 0);
+    header->addWidget(m_table, 0, 1);
+    header->addWidget(new QLabel(QStringLiteral("房间类型："), this), 0, 2);
+    header->addWidget(m_roomType, 0, 3);
+    header->addWidget(new QLabel(QStringLiteral("更换台号："), this), 1, 0, Qt::AlignTop);
+    header->addWidget(m_tables, 1, 1, 1, 3);
+    header->setColumnStretch(3, 1);
+
+    m_fields = new BookingFields(this);
+    m_fields->fill(booking);
+
+    auto *ok = new QPushButton(QStringLiteral("修改"), this);
+    ok->setObjectName(QStringLiteral("ok"));
+    auto *back = new QPushButton(QStringLiteral("返回"), this);
+    back->setObjectName(QStringLiteral("back"));
+    for (QPushButton *b : {ok, back}) {
+        b->setMinimumSize(90, 36);
+        b->setAutoDefault(false);
+    }
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(back);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->addLayout(header);
+    outer->addWidget(m_fields);
+    outer->addLayout(buttons);
+    resize(560, 560);
+
+    connect(m_fields, &BookingFields::timeChanged, this, &TFormydxg::readCandidates);
+    connect(m_roomType, &QComboBox::currentIndexChanged, this, &TFormydxg::readCandidates);
+    connect(m_tables, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { chooseTable(item->text()); });
+    connect(ok, &QPushButton::clicked, this, &TFormydxg::confirm);
+    connect(back, &QPushButton::clicked, this, &QDialog::reject);
+    readCandidates();
+}
+
+QString TFormydxg::table() const
+{
+    return m_table->text();
+}
+
+void TFormydxg::readCandidates()
+{
+    QStringList list;
+    if (!m_messages.run([&] {
+            list = ReservationService(m_db, m_clock, m_session).candidates(m_fields->at(), m_roomType->currentText(), table());
+        }))
+        return;
+    m_tables->clear();
+    m_tables->addItems(list);
+}
+
+QStringList TFormydxg::listedTables() const
+{
+    QStringList out;
+    for (int i = 0; i < m_tables->count(); ++i)
+        out << m_tables->item(i)->text();
+    return out;
+}
+
+void TFormydxg::chooseTable(const QString &table)
+{
+    m_table->setText(table);
+    readCandidates();
+}
+
+void TFormydxg::confirm()
+{
+    BookingRequest r;
+    r.mainTable = table();
+    m_fields->into(r);
+    try {
+        ReservationService(m_db, m_clock, m_session).change(m_booking.id, r);
+    } catch (const UserError &e) {
+        m_messages.show(std::current_exception());
+        if (e.text() == QStringLiteral("该预订记录已不存在。"))
+            reject();
+        else
+            m_fields->focusFor(e.text());
+        return;
+    } catch (const DbError &) {
+        m_messages.show(std::current_exception());
+        return;
+    }
+    accept();
+}
+
+} // namespace cy
