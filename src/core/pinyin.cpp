@@ -74,4 +74,16 @@ QString initials(const QString &name)
     return out;
 }
 
+QString shortName(const QString &name)
+{
+    QString out;
+    for (QChar c : name) {
+        if (char l = initial(c))
+            out += QLatin1Char(l);
+        else
+            out = name;
+    }
+    return out;
+}
+
 } // namespace cy::pinyin

@@ -17,5 +17,9 @@ char initialOfCode(int code);
 char initial(QChar ch);
 // The initials of every character of a name that has one, in order: 可口可乐 gives KKKL.
 QString initials(const QString &name);
+// The short name (简拼) of a dish, goods or member, character by character: a character with an
+// initial appends its capital; any other character makes the text the whole name, and later
+// characters with an initial still append. 张三 gives ZS, Tom gives Tom, A可乐 gives A可乐KL.
+QString shortName(const QString &name);
 
 } // namespace cy::pinyin
