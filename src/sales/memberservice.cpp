@@ -329,6 +329,11 @@ Decimal MemberService::exchangePoints(const QString &cardNumber, const QString &
     });
 }
 
+QStringList MemberService::bankAccounts()
+{
+    return CashLedger(m_db, m_clock).bankAccounts();
+}
+
 QStringList MemberService::topUpColumns()
 {
     return {QStringLiteral("会员编号"), QStringLiteral("会员姓名"), QStringLiteral("储值日期"), QStringLiteral("本次储值"),

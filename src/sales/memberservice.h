@@ -114,6 +114,9 @@ public:
     // Returns the points left.
     Decimal exchangePoints(const QString &cardNumber, const QString &points, const QString &remark);
 
+    // The bank accounts the settlement-method window offers.
+    QStringList bankAccounts();
+
     // "会员储值记录": 会员编号, 会员姓名, 储值日期, 本次储值, 储值余额, 经办人, 备注.
     QList<QStringList> topUps();
     static QStringList topUpColumns();
