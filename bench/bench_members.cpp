@@ -141,6 +141,19 @@ void memberBills(benchmark::State &state, bool server)
         benchmark::DoNotOptimize(members.memberBills().size());
 }
 
+// The engine's part of it: the same rows read and dropped.
+void memberBillsScan(benchmark::State &state, bool server)
+{
+    Setup &s = setup(server);
+    for (auto _ : state) {
+        int n = 0;
+        s.db->eachRow(QStringLiteral("select gkmc, ct_th, jzrq, jsfs, xfhj, js_xj, ssje, js_czk, js_djq, js_yhk, js_xyk, syy "
+                                     "from jzjl where sfhy = :yes order by ID"),
+                      {{"yes", true}}, [&n](const cy::Database::TextRow &) { ++n; });
+        benchmark::DoNotOptimize(n);
+    }
+}
+
 // A keyword search over the 100,000 member bills already read.
 void searchMemberBills(benchmark::State &state, bool server)
 {
@@ -171,6 +184,8 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("MemberList100k" + engine).c_str(), memberList, onServer)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("MemberBills" + engine).c_str(), memberBills, onServer)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("MemberBillsScan" + engine).c_str(), memberBillsScan, onServer)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("SearchMemberBills" + engine).c_str(), searchMemberBills, onServer)
             ->Unit(benchmark::kMillisecond);
     }

@@ -51,7 +51,110 @@ MemberRecord readMember(const Rows &r)
 
 QString dateText(const QDate &d)
 {
-    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    if (!d.isValid())
+        return QString();
+    const int y = d.year(), m = d.month(), day = d.day();
+    if (y < 1000 || y > 9999)
+        return d.toString(QStringLiteral("yyyy-MM-dd"));
+    const char text[10] = {char('0' + y / 1000),     char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10), '-',
+                           char('0' + m / 10),       char('0' + m % 10),       '-',                      char('0' + day / 10),
+                           char('0' + day % 10)};
+    return QString::fromLatin1(text, 10);
+}
+
+// Readers of the texts a large list gets from the engine without the generic row conversion:
+// dates as "yyyy-MM-dd…", amounts as the stored integer of ten-thousandths.
+QDate textDate(QByteArrayView b)
+{
+    const auto digit = [&b](int i) { return b[i] >= '0' && b[i] <= '9' ? b[i] - '0' : -1000; };
+    if (b.size() < 10 || b[4] != '-' || b[7] != '-')
+        return QDate();
+    const int y = digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3);
+    const int m = digit(5) * 10 + digit(6);
+    const int d = digit(8) * 10 + digit(9);
+    return y > 0 && m > 0 && d > 0 ? QDate(y, m, d) : QDate();
+}
+
+Decimal textDecimal(const QString &s)
+{
+    bool ok = false;
+    const qint64 raw = s.toLongLong(&ok);
+    return ok ? Decimal::fromRaw(raw) : Rows::toDecimal(QVariant(s));
+}
+
+// "0.00" text of a stored amount, straight from the engine's bytes: the lists format hundreds of
+// thousands of them.
+QString textMoney(QByteArrayView bytes)
+{
+    qint64 raw = 0;
+    bool neg = false;
+    qsizetype i = 0;
+    if (!bytes.isEmpty() && bytes[0] == '-') {
+        neg = true;
+        i = 1;
+    }
+    if (i == bytes.size() || bytes.size() > 19)
+        return bytes.isEmpty() ? QStringLiteral("0.00") : textDecimal(QString::fromUtf8(bytes)).toString(2);
+    for (; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c < '0' || c > '9')
+            return textDecimal(QString::fromUtf8(bytes)).toString(2);
+        raw = raw * 10 + (c - '0');
+    }
+    const qint64 fen = (raw + 50) / 100; // half away from zero, on the magnitude
+    char buf[32];
+    int n = 0;
+    char digits[24];
+    int d = 0;
+    qint64 whole = fen / 100;
+    do {
+        digits[d++] = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole > 0);
+    if (neg && fen != 0)
+        buf[n++] = '-';
+    while (d > 0)
+        buf[n++] = digits[--d];
+    buf[n++] = '.';
+    buf[n++] = char('0' + (fen % 100) / 10);
+    buf[n++] = char('0' + fen % 10);
+    return QString::fromLatin1(buf, n);
+}
+
+// The date of a stored date or time, as "yyyy-MM-dd".
+QString textDay(QByteArrayView bytes)
+{
+    return QString::fromLatin1(bytes.first(qMin<qsizetype>(bytes.size(), 10)));
+}
+
+MemberRecord memberFromTexts(const Database::TextRow &r)
+{
+    MemberRecord m;
+    m.id = r.text(0).toLongLong();
+    m.serial = r.text(1);
+    m.cardNumber = r.text(2);
+    m.name = r.text(3);
+    m.initials = r.text(4);
+    m.sex = r.text(5);
+    m.birthday = textDate(r.bytes(6));
+    m.phone = r.text(7);
+    m.level = r.text(8);
+    m.points = textDecimal(r.text(9));
+    m.pointsLoaded = m.points;
+    m.registered = textDate(r.bytes(10));
+    m.validUntil = textDate(r.bytes(11));
+    m.status = r.text(12);
+    m.consumption = textDecimal(r.text(13));
+    m.storedValue = textDecimal(r.text(14));
+    m.cardType = r.text(15);
+    m.innerCode = r.text(16);
+    m.remark = r.text(17);
+    m.password = r.text(18);
+    m.autoPoints = Rows::toBool(QVariant(r.text(19)));
+    m.perPoint = textDecimal(r.text(20));
+    m.paidIn = textDecimal(r.text(21));
+    m.discount = Rows::toBool(QVariant(r.text(22)));
+    return m;
 }
 
 QVariant nullIfEmpty(const QString &s)
@@ -108,10 +211,8 @@ QList<MemberRecord> MemberService::list()
 {
     requireRight();
     QList<MemberRecord> out;
-    Rows r = m_db.query(QStringLiteral("select %1 from hyzl order by ID").arg(QLatin1String(kMemberColumns)));
-    out.reserve(r.count());
-    while (r.next())
-        out.append(readMember(r));
+    m_db.eachRow(QStringLiteral("select %1 from hyzl order by ID").arg(QLatin1String(kMemberColumns)), {},
+                 [&out](const Database::TextRow &r) { out.append(memberFromTexts(r)); });
     return out;
 }
 
@@ -344,11 +445,11 @@ QList<QStringList> MemberService::topUps()
 {
     requireRight();
     QList<QStringList> out;
-    Rows r = m_db.query(QStringLiteral("select hy_bh, hy_xm, hy_czrq, hy_bccz, hy_czye, jbr, bz from hycz order by ID"));
-    out.reserve(r.count());
-    while (r.next())
-        out.append({r.text(0), r.text(1), dateText(r.date(2)), r.decimal(3).toString(2), r.decimal(4).toString(2), r.text(5),
-                    r.text(6)});
+    m_db.eachRow(QStringLiteral("select hy_bh, hy_xm, hy_czrq, hy_bccz, hy_czye, jbr, bz from hycz order by ID"), {},
+                 [&out](const Database::TextRow &r) {
+                     out.append({r.text(0), r.text(1), textDay(r.bytes(2)), textMoney(r.bytes(3)), textMoney(r.bytes(4)), r.text(5),
+                                 r.text(6)});
+                 });
     return out;
 }
 
@@ -363,17 +464,17 @@ QList<QStringList> MemberService::memberBills()
 {
     requireRight();
     QList<QStringList> out;
-    Rows r = m_db.query(QStringLiteral("select gkmc, ct_th, jzrq, jsfs, xfhj, js_xj, ssje, js_czk, js_djq, js_yhk, js_xyk, syy "
-                                       "from jzjl where sfhy = :yes order by ID"),
-                        {{"yes", true}});
-    out.reserve(r.count());
-    while (r.next()) {
-        QStringList row{r.text(0), r.text(1), dateText(r.date(2)), r.text(3)};
-        for (int c = 4; c <= 10; ++c)
-            row << r.decimal(c).toString(2);
-        row << r.text(11);
-        out.append(row);
-    }
+    m_db.eachRow(QStringLiteral("select gkmc, ct_th, jzrq, jsfs, xfhj, js_xj, ssje, js_czk, js_djq, js_yhk, js_xyk, syy "
+                                "from jzjl where sfhy = :yes order by ID"),
+                 {{"yes", true}}, [&out](const Database::TextRow &r) {
+                     QStringList row;
+                     row.reserve(12);
+                     row << r.text(0) << r.text(1) << textDay(r.bytes(2)) << r.text(3);
+                     for (int c = 4; c <= 10; ++c)
+                         row << textMoney(r.bytes(c));
+                     row << r.text(11);
+                     out.append(std::move(row));
+                 });
     return out;
 }
 

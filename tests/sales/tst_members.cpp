@@ -128,6 +128,20 @@ private slots:
         QCOMPARE(s.birthday, QDate(1990, 5, 1));
         QCOMPARE(s.serial, QStringLiteral("20240315000005")); // four demonstration members before it
         QCOMPARE(s.points, Decimal(10));
+        // The grid's list reads the same member as the single read does.
+        MemberRecord again = s;
+        again.discount = true;
+        again.password = QStringLiteral("123");
+        again.validUntil = QDate(2026, 1, 31);
+        const MemberRecord u = d.members.save(again);
+        const MemberRecord l = d.members.list().constLast();
+        QCOMPARE(MemberService::memberTexts(l), MemberService::memberTexts(u));
+        QCOMPARE(l.birthday, QDate(1990, 5, 1));
+        QCOMPARE(l.validUntil, QDate(2026, 1, 31));
+        QVERIFY(l.discount && !l.autoPoints);
+        QCOMPARE(l.perPoint, Decimal(1));
+        QCOMPARE(l.password, QStringLiteral("123"));
+        QCOMPARE(l.pointsLoaded, Decimal(10));
 
         MemberRecord noCard;
         noCard.name = QStringLiteral("Tom");
