@@ -116,6 +116,35 @@ private slots:
         }
     }
 
+    // Two tills register the same new card number at once: one member is saved, the other till
+    // is told the number is taken; the serials never collide.
+    void sameCardTwice()
+    {
+        Race r;
+        auto save = [&r](const QString &card, const QString &name) {
+            return [&r, card, name](Database &d, Outcome &) {
+                MemberRecord m;
+                m.cardNumber = card;
+                m.name = name;
+                r.members(d).save(m);
+            };
+        };
+        for (int i = 0; i < rounds(); ++i) {
+            const QString card = QStringLiteral("95%1").arg(i, 3, 10, QLatin1Char('0'));
+            auto [a, b] = r.tills.run(save(card, QStringLiteral("甲")), save(card, QStringLiteral("乙")));
+            CHECK_ROUND(a, b);
+            QVERIFY(a.done != b.done);
+            QCOMPARE(a.done ? b.refusal : a.refusal, QStringLiteral("会员卡号不能重复，请重新录入。"));
+            QCOMPARE(r.f.count(QStringLiteral("select count(*) from hyzl where hy_bh = :bh"), {{"bh", card}}), qint64(1));
+
+            // Two new members without a card at once: both saved, each with a serial of its own.
+            auto [c, d] = r.tills.run(save(QString(), QStringLiteral("丙")), save(QString(), QStringLiteral("丁")));
+            CHECK_ROUND(c, d);
+            QVERIFY2(c.done && d.done, qPrintable(c.refusal + d.refusal));
+        }
+        QCOMPARE(r.f.count(QStringLiteral("select count(*) from hyzl where hy_bh is null")), qint64(2 * rounds()));
+    }
+
     // Two exchanges of 60 from 100 points: one goes through, the other is refused, 40 remain.
     void twoExchanges()
     {
