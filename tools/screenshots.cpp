@@ -19,6 +19,7 @@
 #include "frontdesk/tformcdwg.h"
 #include "frontdesk/tformctwgsz.h"
 #include "frontdesk/tformddjl.h"
+#include "frontdesk/tformhygl.h"
 #include "frontdesk/tformxtgn.h"
 #include "frontdesk/tformyd.h"
 #include "frontdesk/tformydkd.h"
@@ -36,6 +37,7 @@
 #include "report/report.h"
 #include "report/reportoutput.h"
 #include "report/reportpreview.h"
+#include "widgets/tjsfsform.h"
 #include "print/recordingprintdevice.h"
 #include "sales/billprinter.h"
 #include "sales/kitchenticketprinter.h"
@@ -224,6 +226,14 @@ int main(int argc, char *argv[])
         shoot(tableButtons, QStringLiteral("table-buttons"));
         cy::TFormcdwg menuButtons(db, messages, &front);
         shoot(menuButtons, QStringLiteral("menu-buttons"));
+        cy::TFormhygl members(db, clock, session, messages, &front);
+        const char *memberPages[] = {"members-info", "members-topup", "members-topups", "members-bills", "members-points"};
+        for (int page = 0; page < 5; ++page) {
+            members.findChild<QTabWidget *>(QStringLiteral("pages"))->setCurrentIndex(page);
+            shoot(members, QString::fromLatin1(memberPages[page]));
+        }
+        cy::Tjsfsform settlement({QStringLiteral("工商银行"), QStringLiteral("建设银行")}, messages, &front);
+        shoot(settlement, QStringLiteral("settlement-method"));
 
         // A kitchen ticket and a notice as they print, on both papers, as PDF files.
         cy::KitchenTicket ticket;

@@ -105,6 +105,14 @@ QString yyyymmdd(const QDate &d)
 
 } // namespace
 
+void Numbering::lock(Database &db, Lock which)
+{
+    if (!db.inTransaction())
+        throw DbError(QStringLiteral("加锁必须在事务中进行"));
+    if (!db.isSqlite())
+        db.query(QStringLiteral("select pg_advisory_xact_lock(:k)"), {{"k", kLockBase + int(which)}});
+}
+
 QString Numbering::operatorPart(const QString &operatorNumber)
 {
     return operatorNumber.mid(1, 2).rightJustified(2, QLatin1Char('0'));

@@ -70,6 +70,14 @@ public:
     // the left with zeros when the number is shorter, so the running number keeps its position.
     static QString operatorPart(const QString &operatorNumber);
 
+    // Locks that are not a numbered series but serialise writers the same way: taken inside a
+    // transaction, held until it ends (an advisory lock on PostgreSQL; nothing more on SQLite,
+    // whose write transaction already lets one writer in at a time).
+    enum class Lock {
+        CashJournal = 18, // every writer of xjgl and of a bank account's balance (CashLedger)
+    };
+    static void lock(Database &db, Lock which);
+
 private:
     QString next(const struct NumberSeries &series, const QString &operatorNumber = QString());
 

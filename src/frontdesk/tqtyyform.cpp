@@ -11,6 +11,7 @@
 #include "tformcdwg.h"
 #include "tformctwgsz.h"
 #include "tformddjl.h"
+#include "tformhygl.h"
 #include "tformxtgn.h"
 #include "tformyd.h"
 #include "tformydkd.h"
@@ -100,6 +101,7 @@ Tqtyyform::Tqtyyform(Database &db, const Clock &clock, Session &session, Message
              Tprintzjnr::showSettings(m_messages, m_paths.text() + QStringLiteral("/dyj.ini"), this, m_printing->devices());
          }},
         {Command::ChangePassword, [this] { changePassword(); }},
+        {Command::ManageMembers, [this] { openMembers(); }},
     };
 }
 
@@ -480,6 +482,12 @@ void Tqtyyform::openTableButtons()
     TFormctwgsz window(m_db, m_messages, this);
     if (window.exec() == QDialog::Accepted)
         m_desk->reloadDisplay();
+}
+
+void Tqtyyform::openMembers()
+{
+    TFormhygl window(m_db, m_clock, m_session, m_messages, this);
+    window.exec();
 }
 
 void Tqtyyform::openMenuButtons()

@@ -100,6 +100,7 @@ private:
     void openNotice();
     void openPrinterSettings();
     void openTableButtons();
+    void openMembers();
     void openMenuButtons();
     void scroll(int direction);
 

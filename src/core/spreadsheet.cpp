@@ -1,0 +1,50 @@
+#include "spreadsheet.h"
+
+#include "decimal.h"
+#include "errors.h"
+
+#include <QDate>
+#include <QDir>
+
+#include <xlsxwriter.h>
+
+namespace cy::spreadsheet {
+
+void write(const QString &path, const QString &sheetName, const QStringList &headers, const QList<QVariantList> &rows)
+{
+    const QByteArray file = QDir::toNativeSeparators(path).toLocal8Bit();
+    const auto fail = [&path] { return UserError(QStringLiteral("无法写入文件：%1").arg(QDir::toNativeSeparators(path))); };
+    lxw_workbook *book = workbook_new(file.constData());
+    if (!book)
+        throw fail();
+    lxw_worksheet *sheet = workbook_add_worksheet(book, sheetName.isEmpty() ? nullptr : sheetName.toUtf8().constData());
+    lxw_format *bold = workbook_add_format(book);
+    format_set_bold(bold);
+    for (int c = 0; c < headers.size(); ++c)
+        worksheet_write_string(sheet, 0, lxw_col_t(c), headers[c].toUtf8().constData(), bold);
+    const int decimalType = qMetaTypeId<Decimal>();
+    for (int r = 0; r < rows.size(); ++r) {
+        const QVariantList &row = rows[r];
+        const auto at = lxw_row_t(r + 1);
+        for (int c = 0; c < row.size(); ++c) {
+            const QVariant &v = row[c];
+            const auto col = lxw_col_t(c);
+            if (v.isNull())
+                continue;
+            if (v.metaType().id() == decimalType)
+                worksheet_write_number(sheet, at, col, double(v.value<Decimal>().raw()) / double(Decimal::Scale), nullptr);
+            else if (v.metaType().id() == QMetaType::Int || v.metaType().id() == QMetaType::LongLong
+                     || v.metaType().id() == QMetaType::Double)
+                worksheet_write_number(sheet, at, col, v.toDouble(), nullptr);
+            else if (v.metaType().id() == QMetaType::QDate)
+                worksheet_write_string(sheet, at, col, v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8().constData(),
+                                       nullptr);
+            else
+                worksheet_write_string(sheet, at, col, v.toString().toUtf8().constData(), nullptr);
+        }
+    }
+    if (workbook_close(book) != LXW_NO_ERROR)
+        throw fail();
+}
+
+} // namespace cy::spreadsheet

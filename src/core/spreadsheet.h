@@ -1,0 +1,17 @@
+#pragma once
+
+// Writes a table to an Excel workbook (.xlsx) of one sheet: a bold header row, then the rows.
+// Numbers (and Decimal values) are written as numbers, dates as text "yyyy-MM-dd", everything
+// else as text. Used by every "导出" of the programs' grids.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace cy::spreadsheet {
+
+// Throws UserError "无法写入文件：…" when the file cannot be written.
+void write(const QString &path, const QString &sheetName, const QStringList &headers, const QList<QVariantList> &rows);
+
+} // namespace cy::spreadsheet
