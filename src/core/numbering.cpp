@@ -65,10 +65,15 @@ bool allDigits(const QString &s)
 
 // The running number that follows the last value `sql` reads (1 when there is none), formatted to
 // the series' width. Inside a transaction the series is locked first, until that transaction ends.
-QString nextRunning(Database &db, const Series &s, const Params &params = {})
+void lockSeries(Database &db, const Series &s)
 {
     if (db.inTransaction() && !db.isSqlite())
         db.query(QStringLiteral("select pg_advisory_xact_lock(:k)"), {{"k", kLockBase + s.lockKey}});
+}
+
+QString nextRunning(Database &db, const Series &s, const Params &params = {})
+{
+    lockSeries(db, s);
 
     qint64 n = 1;
     Rows r = db.query(QString::fromUtf8(s.last), params);
@@ -117,6 +122,13 @@ QString Numbering::next(const NumberSeries &series, const QString &operatorNumbe
 
 QString Numbering::nextOrderLinePrefix() { return next(kOrderLine); }
 QString Numbering::nextBillNumber() { return next(kBill); }
+
+void Numbering::lockBillSeries()
+{
+    if (!m_db.inTransaction())
+        throw DbError(QStringLiteral("结账单号的锁只能在事务中取得"));
+    lockSeries(m_db, kBill);
+}
 
 QString Numbering::nextMealNumber(QDate day)
 {

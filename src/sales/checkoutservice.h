@@ -180,6 +180,9 @@ private:
         bool gift = false;
     };
     SettledBill write(const Bill &bill, const Payment &payment, SettlementKind kind);
+    // The time a bill is stamped with, read after its number is drawn: the clock, but never at
+    // or before the end of its cashier's last shift summary.
+    QDateTime settlementTime();
     // What the adjustment leaves of the bill now: settlement and concession, with the limit of
     // its operator checked again. Reads inside the settlement's transaction.
     Adjustment applied(const Bill &bill, const Adjustment &adjustment) const;
