@@ -37,7 +37,14 @@ ShiftStart startOf(Database &db, const QString &name, const QDate &today)
     return {QDateTime(today, QTime(0, 0)), true};
 }
 
-ShiftSums sumsOf(Database &db, const QString &name, const ShiftStart &from, const QDateTime &to)
+struct Summed
+{
+    ShiftSums sums;
+    QDateTime latest; // the time of the latest bill summed; invalid when there was none
+};
+
+// The cashier's bills after `from`, up to `to` when it is valid, else all of them.
+Summed sumsOf(Database &db, const QString &name, const ShiftStart &from, const QDateTime &to = QDateTime())
 {
     // One statement over the cashier's bills of the range, read from the (syy, jzsj) index. The
     // columns hold exact ten-thousandths, so the engine's integer sums are exact.
@@ -49,13 +56,18 @@ ShiftSums sumsOf(Database &db, const QString &name, const ShiftStart &from, cons
         "sum(case when jsfs = '0' then js_czk else 0 end), "
         "sum(case when jsfs = '0' then js_djq else 0 end), "
         "sum(case when jsfs = '0' then js_xyk else 0 end), "
-        "sum(case when jsfs = '0' then ssje else 0 end) "
-        "from jzjl where syy = :syy and jzsj %1 :a and jzsj <= :b")
-                            .arg(from.inclusive ? QStringLiteral(">=") : QStringLiteral(">"));
-    Rows r = db.query(sql, {{"syy", name}, {"a", from.at}, {"b", to}});
-    ShiftSums s;
+        "sum(case when jsfs = '0' then ssje else 0 end), max(jzsj) "
+        "from jzjl where syy = :syy and jzsj %1 :a%2")
+                            .arg(from.inclusive ? QStringLiteral(">=") : QStringLiteral(">"),
+                                 to.isValid() ? QStringLiteral(" and jzsj <= :b") : QString());
+    Params params{{"syy", name}, {"a", from.at}};
+    if (to.isValid())
+        params.append({QStringLiteral("b"), to});
+    Rows r = db.query(sql, params);
+    Summed out;
     if (!r.first())
-        return s;
+        return out;
+    ShiftSums &s = out.sums;
     s.bills = r.toInt(0);
     s.xfhj = r.decimal(1);
     s.mlhj = r.decimal(2);
@@ -68,7 +80,8 @@ ShiftSums sumsOf(Database &db, const QString &name, const ShiftStart &from, cons
     s.jsdjq = r.decimal(9);
     s.jsxyk = r.decimal(10);
     s.ssje = r.decimal(11);
-    return s;
+    out.latest = r.dateTime(12);
+    return out;
 }
 
 // An amount typed by the operator: empty is 0; anything else must be a number of at least 0.
@@ -92,13 +105,13 @@ QDateTime HandoverService::shiftStart(const QString &operatorName) const
 
 Decimal HandoverService::expectedCash(const QString &operatorName) const
 {
-    const QDateTime now = m_clock.now();
-    return sumsOf(m_db, operatorName, startOf(m_db, operatorName, now.date()), now).ssje;
+    // Every bill of the shift so far, as the handover will sum them.
+    return sumsOf(m_db, operatorName, startOf(m_db, operatorName, m_clock.today())).sums.ssje;
 }
 
 ShiftSums HandoverService::sums(const QString &operatorName, const QDateTime &from, const QDateTime &to) const
 {
-    return sumsOf(m_db, operatorName, {from, false}, to);
+    return sumsOf(m_db, operatorName, {from, false}, to).sums;
 }
 
 HandoverDone HandoverService::handOver(const HandoverRequest &request)
@@ -120,10 +133,16 @@ HandoverDone HandoverService::handOver(const HandoverRequest &request)
         // the handover time is in these sums and every later one in the next shift's.
         Numbering(m_db, m_clock).lockBillSeries();
         HandoverDone done;
-        done.at = m_clock.now();
-        const ShiftStart start = startOf(m_db, request.outgoing, done.at.date());
+        const QDateTime now = m_clock.now();
+        const ShiftStart start = startOf(m_db, request.outgoing, now.date());
         done.shiftStart = start.at;
-        done.sums = sumsOf(m_db, request.outgoing, start, done.at);
+        // Every bill of the shift: with the lock held none is still being written, and a bill
+        // stamped after the clock's "now" (a till whose clock runs ahead, or one settled in the
+        // second of an earlier handover) moves the handover time on, so the summary ends after
+        // every bill it holds and the next shift starts after them.
+        const Summed summed = sumsOf(m_db, request.outgoing, start);
+        done.sums = summed.sums;
+        done.at = summed.latest.isValid() && summed.latest > now ? summed.latest : now;
         if (request.expectedShown && done.sums.ssje != *request.expectedShown)
             throw ExpectedCashChanged(done.sums.ssje);
 

@@ -104,14 +104,16 @@ public:
     // The later of the operator's last take-over and the end of his last summary; with neither,
     // today at 00:00.
     QDateTime shiftStart(const QString &operatorName) const;
-    // The cash his ordinary bills of the shift so far kept (ssje of jsfs "0").
+    // The cash his ordinary bills of the shift so far kept (ssje of jsfs "0"): every bill after
+    // the shift start, as the handover sums them.
     Decimal expectedCash(const QString &operatorName) const;
     // The sums of his bills settled after `from` and not after `to`.
     ShiftSums sums(const QString &operatorName, const QDateTime &from, const QDateTime &to) const;
 
     // Verifies both passwords ("交班人的身份不能确认！" / "接班人的身份不能确认！") and the two amounts
     // (numbers of at least 0), then writes the log row and the summary in one transaction under
-    // the bill series' lock. Throws HandoverError for the operator's input, ExpectedCashChanged,
+    // the bill series' lock. The handover time is the clock's, or the latest bill's of the shift
+    // when that is later (a till whose clock runs ahead). Throws HandoverError for the operator's input, ExpectedCashChanged,
     // and DbError for a failure of the database (nothing is then written).
     HandoverDone handOver(const HandoverRequest &request);
 

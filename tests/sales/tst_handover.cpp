@@ -9,7 +9,11 @@
 #include "sales/checkoutservice.h"
 #include "sales/handoverservice.h"
 
+#include "core/numbering.h"
+
 #include <QTest>
+#include <atomic>
+#include <thread>
 
 using namespace cy;
 using cy::test::Floor;
@@ -142,7 +146,6 @@ private slots:
         bill(f, kCashier, at(15, 15), "2", "40");         // free
         bill(f, kAdmin, at(15, 16), "0", "999");          // another cashier
         bill(f, kCashier, at(14, 23, 59, 59), "0", "50"); // yesterday
-        bill(f, kCashier, at(15, 18, 31), "0", "60");     // after now
         HandoverService h(f.db.db(), f.clock);
         QCOMPARE(h.shiftStart(kCashier), at(15, 0));
         QCOMPARE(h.expectedCash(kCashier).toString(), QStringLiteral("800.00"));
@@ -224,6 +227,23 @@ private slots:
         QVERIFY(check.first());
         QCOMPARE(check.decimal(0), want.xfhj);
         QCOMPARE(check.decimal(1), want.jsje);
+    }
+
+    // A bill from a till whose clock runs ahead is not left for the next shift: the handover
+    // ends after it, and the next settlement of the cashier is stamped after that.
+    void billAheadOfTheClockMovesTheHandoverTime()
+    {
+        Floor f(QStringLiteral("002"));
+        f.clock.set(at(15, 18, 30));
+        bill(f, kCashier, at(15, 18, 32), "0", "60");
+        HandoverService h(f.db.db(), f.clock);
+        QCOMPARE(h.expectedCash(kCashier), Decimal(60));
+        const HandoverDone done = h.handOver(request());
+        QCOMPARE(done.at, at(15, 18, 32));
+        QCOMPARE(done.sums.ssje, Decimal(60));
+        QCOMPARE(Rows::toDateTime(f.db->scalar(QStringLiteral("select jbsj from jbjl"))), at(15, 18, 32));
+        QCOMPARE(CheckoutService(f.db.db(), f.clock, f.session).settlementTime(), at(15, 18, 32, 1));
+        QCOMPARE(h.expectedCash(kCashier), Decimal());
     }
 
     void consecutiveShiftsCoverEveryBillOnce()
@@ -411,6 +431,58 @@ private slots:
         QCOMPARE(done.at, f.clock.now().addSecs(1));
         f.clock.advanceSecs(60);
         QCOMPARE(HandoverService(f.db.db(), f.clock).expectedCash(kCashier), b.amountDue);
+    }
+
+    // Two tills of one cashier: one settles bill after bill while the other hands the shift over
+    // again and again, on the real clock. Every bill must land in exactly one summary.
+    void settlementsDuringHandoversLandInOneSummaryEach()
+    {
+        Floor f(QStringLiteral("002"));
+        const DbConfig config = f.db.config();
+        std::atomic<bool> settling{true};
+        std::atomic<int> settled{0};
+        std::atomic<int> handovers{0};
+        QStringList failures;
+        std::thread till([&] {
+            Database db(config);
+            db.open();
+            SystemClock clock;
+            CheckoutService checkout(db, clock, f.session);
+            try {
+                // Until several handovers fell among the settlements.
+                for (int i = 0; i < 2000 && (i < 100 || handovers < 4); ++i) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    db.transaction([&] {
+                        const QString number = Numbering(db, clock).nextBillNumber();
+                        const QDateTime when = checkout.settlementTime();
+                        db.exec(QStringLiteral("insert into jzjl (jzid, jsfs, xfhj, js_xj, ssje, syy, jzsj, jzrq) "
+                                               "values (:id, '0', 10000, 10000, 10000, :syy, :t, :d)"),
+                                {{"id", number}, {"syy", kCashier}, {"t", when}, {"d", when.date()}});
+                    });
+                    ++settled;
+                }
+            } catch (const std::exception &e) {
+                failures << QString::fromUtf8(e.what());
+            }
+            settling = false;
+        });
+        SystemClock clock;
+        HandoverService h(f.db.db(), clock);
+        while (settling) {
+            h.handOver(request(kCashier, kCashier));
+            ++handovers;
+            QTest::qWait(20);
+        }
+        till.join();
+        h.handOver(request(kCashier, kCashier));
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+        QVERIFY(handovers > 1);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from jzjl")), qint64(settled));
+        // Each bill is in exactly one summary's range, and the summaries add up to the bills.
+        QCOMPARE(f.count(QStringLiteral("select count(*) from jzjl j where (select count(*) from jbbb b where b.syy = j.syy "
+                                        "and j.jzsj > b.kssj and j.jzsj <= b.jzsj) <> 1")),
+                 qint64(0));
+        QCOMPARE(f.count(QStringLiteral("select sum(ssje) from jbbb")), f.count(QStringLiteral("select sum(ssje) from jzjl")));
     }
 };
 
