@@ -63,6 +63,7 @@ Tjsbform::Tjsbform(const Clock &clock, Messages &messages, const QString &noteFi
     m_date = new QDateEdit(this);
     m_date->setObjectName(QStringLiteral("date"));
     m_date->setCalendarPopup(true);
+    m_date->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
     bar->addWidget(m_date);
     QPushButton *find = toolButton(this, QStringLiteral("查 询"), "find");
     QPushButton *clear = toolButton(this, QStringLiteral("清 空"), "clear");
