@@ -1,7 +1,7 @@
 // A shift handover among many bills: 2,000 bills of the outgoing cashier in the shift among
 // 300,000 of thirty cashiers over a hundred days, on the embedded file and, when
 // CYGL_BENCH_PG_HOST names a server, on PostgreSQL. Also the expected cash the window shows on
-// opening, the two password checks alone (they run before the transaction), and opening and
+// opening, a password check alone (two run before the transaction), and opening and
 // closing the notepad with a 1 MB note.
 
 #include "office/databasesetup.h"
@@ -19,10 +19,21 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstring>
+#include <sodium.h>
 
 namespace {
 
 const QString kCashier = QStringLiteral("收银员");
+
+QString cheapHash(const char *password)
+{
+    char out[crypto_pwhash_STRBYTES];
+    if (sodium_init() < 0
+        || crypto_pwhash_str(out, password, std::strlen(password), crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN) != 0)
+        return QString();
+    return QString::fromLatin1(out);
+}
 
 struct Setup
 {
@@ -57,8 +68,13 @@ struct Setup
             db = std::make_unique<cy::Database>(cy::DbConfig::sqlite(file));
             db->open();
         }
+        // The two operators of the handover get hashes at libsodium's lowest cost, so the handover
+        // figures are the database's; password_checks measures the real cost on its own.
         db->exec(QStringLiteral("insert into yhb (BH, czyxm, czymm, czyzt) values ('002', :xm, :mm, :zt)"),
-                 {{"xm", kCashier}, {"mm", cy::password::hash(QStringLiteral("123"))}, {"zt", true}});
+                 {{"xm", kCashier}, {"mm", cheapHash("123")}, {"zt", true}});
+        db->exec(QStringLiteral("update yhb set czymm = :mm where BH = '001'"), {{"mm", cheapHash("947")}});
+        db->exec(QStringLiteral("insert into yhb (BH, czyxm, czymm, czyzt) values ('003', :xm, :mm, :zt)"),
+                 {{"xm", QStringLiteral("收银员乙")}, {"mm", cy::password::hash(QStringLiteral("123"))}, {"zt", true}});
         fill();
         if (!db->isSqlite())
             db->execScript(QStringLiteral("analyze"));
@@ -116,7 +132,7 @@ cy::HandoverRequest request()
     return r;
 }
 
-// A whole handover, passwords included; the log and summary are taken away between rounds so
+// A whole handover (with cheap password hashes); the log and summary are taken away between rounds so
 // every round sums the same 2,000 bills.
 void handOver(benchmark::State &state, bool server)
 {
@@ -134,15 +150,14 @@ void handOver(benchmark::State &state, bool server)
     }
 }
 
-// The same without the two password checks: what the transaction itself costs.
-void passwordChecks(benchmark::State &state)
+// One password check at the cost real passwords are stored with; a handover makes two, before
+// its transaction.
+void passwordCheck(benchmark::State &state)
 {
     Setup &s = setup(false);
     cy::OperatorService operators(*s.db);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(operators.verifyByName(kCashier, QStringLiteral("123")));
-        benchmark::DoNotOptimize(operators.verifyByName(QStringLiteral("系统管理员"), QStringLiteral("947")));
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(operators.verifyByName(QStringLiteral("收银员乙"), QStringLiteral("123")));
 }
 
 void expectedCash(benchmark::State &state, bool server)
@@ -153,6 +168,14 @@ void expectedCash(benchmark::State &state, bool server)
     cy::HandoverService h(*s.db, s.clock);
     for (auto _ : state)
         benchmark::DoNotOptimize(h.expectedCash(kCashier));
+}
+
+// Lines of mixed Chinese and Latin text that come to 1 MB in the file.
+QString megabyteNote()
+{
+    const QString line = QStringLiteral("2024-03-15 进货：豆腐二十斤，青菜十斤，猪肉五斤。Remember the order.\n");
+    const qsizetype lines = 1024 * 1024 / cy::NoteFile::encode(line).size() + 1;
+    return line.repeated(lines);
 }
 
 // Messages nobody should see: opening and closing an unchanged note asks nothing.
@@ -170,10 +193,7 @@ void notepad(benchmark::State &state, bool closing)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("note.txt"));
-    const QString line = QStringLiteral("2024-03-15 进货：豆腐二十斤，青菜十斤，猪肉五斤。Remember the order.\n");
-    QString text;
-    while (cy::NoteFile::encode(text).size() < 1024 * 1024)
-        text += line;
+    const QString text = megabyteNote();
     QString error;
     cy::NoteFile(path).save(text, error);
     cy::FixedClock clock;
@@ -194,6 +214,24 @@ void notepad(benchmark::State &state, bool closing)
         state.SkipWithError("the notepad said something");
 }
 
+// The note's file alone: decoding or encoding 1 MB and the file system's part.
+void noteFile(benchmark::State &state, bool write)
+{
+    QTemporaryDir dir;
+    cy::NoteFile note(dir.filePath(QStringLiteral("note.txt")));
+    const QString text = megabyteNote();
+    QString error;
+    note.save(text, error);
+    for (auto _ : state) {
+        if (write) {
+            benchmark::DoNotOptimize(note.save(text, error));
+        } else {
+            QString read;
+            benchmark::DoNotOptimize(note.load(read, error));
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -201,13 +239,16 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     benchmark::RegisterBenchmark("handover/file", handOver, false)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("expected_cash/file", expectedCash, false)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("password_checks", passwordChecks)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("password_check", passwordCheck)->Unit(benchmark::kMillisecond);
     if (!qEnvironmentVariable("CYGL_BENCH_PG_HOST").isEmpty()) {
         benchmark::RegisterBenchmark("handover/server", handOver, true)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("expected_cash/server", expectedCash, true)->Unit(benchmark::kMillisecond);
     }
-    benchmark::RegisterBenchmark("note_open_1MB", notepad, false)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("note_close_1MB", notepad, true)->Unit(benchmark::kMillisecond);
+    // Fixed rounds: most of a closing round is the untimed opening.
+    benchmark::RegisterBenchmark("note_open_1MB", notepad, false)->Unit(benchmark::kMillisecond)->Iterations(20);
+    benchmark::RegisterBenchmark("note_close_1MB", notepad, true)->Unit(benchmark::kMillisecond)->Iterations(20);
+    benchmark::RegisterBenchmark("note_file_read_1MB", noteFile, false)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("note_file_write_1MB", noteFile, true)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
