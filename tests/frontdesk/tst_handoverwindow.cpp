@@ -5,6 +5,9 @@
 #include "frontdesk/tformjbgl.h"
 #include "frontdesk/tqtyyform.h"
 
+#include "widgets/notefile.h"
+#include "widgets/tjsbform.h"
+
 #include "fixtures/testmain.h"
 #include "fixtures/till.h"
 #include "fixtures/uihelpers.h"
@@ -13,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -240,6 +244,25 @@ private slots:
         // "保存成功！" and nothing else: neither the exit nor the backup question.
         QCOMPARE(t.messages.texts(), QStringList{QStringLiteral("保存成功！")});
         QVERIFY(!t.messages.unexpectedQuestion);
+    }
+
+    void notepadButtonOpensTheSharedNote()
+    {
+        HandoverTill t;
+        Tqtyyform map(t.db.db(), t.clock, t.session, t.messages, t.paths);
+        map.show();
+        bool opened = false;
+        test::onModal<Tjsbform>([&](Tjsbform *n) {
+            opened = true;
+            n->editor()->setPlainText(QStringLiteral("交班时钱箱有500元"));
+            n->reject();
+        });
+        map.run(Command::Notepad);
+        QVERIFY(opened);
+        QString text;
+        QString error;
+        QCOMPARE(NoteFile(t.paths.text() + QStringLiteral("/note.txt")).load(text, error), NoteFile::Read::Loaded);
+        QCOMPARE(text, QStringLiteral("交班时钱箱有500元"));
     }
 
     void leavingTheWindowKeepsTheProgram()
