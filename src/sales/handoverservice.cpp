@@ -43,8 +43,9 @@ struct Summed
     QDateTime latest; // the time of the latest bill summed; invalid when there was none
 };
 
-// The cashier's bills after `from`, up to `to` when it is valid, else all of them.
-Summed sumsOf(Database &db, const QString &name, const ShiftStart &from, const QDateTime &to = QDateTime())
+// The cashier's bills after the shift start. No upper bound: under the bill series' lock every
+// bill of his that is committed belongs to the shift being handed over.
+Summed sumsOf(Database &db, const QString &name, const ShiftStart &from)
 {
     // One statement over the cashier's bills of the range, read from the (syy, jzsj) index. The
     // columns hold exact ten-thousandths, so the engine's integer sums are exact.
@@ -57,13 +58,9 @@ Summed sumsOf(Database &db, const QString &name, const ShiftStart &from, const Q
         "sum(case when jsfs = '0' then js_djq else 0 end), "
         "sum(case when jsfs = '0' then js_xyk else 0 end), "
         "sum(case when jsfs = '0' then ssje else 0 end), max(jzsj) "
-        "from jzjl where syy = :syy and jzsj %1 :a%2")
-                            .arg(from.inclusive ? QStringLiteral(">=") : QStringLiteral(">"),
-                                 to.isValid() ? QStringLiteral(" and jzsj <= :b") : QString());
-    Params params{{"syy", name}, {"a", from.at}};
-    if (to.isValid())
-        params.append({QStringLiteral("b"), to});
-    Rows r = db.query(sql, params);
+        "from jzjl where syy = :syy and jzsj %1 :a")
+                            .arg(from.inclusive ? QStringLiteral(">=") : QStringLiteral(">"));
+    Rows r = db.query(sql, {{"syy", name}, {"a", from.at}});
     Summed out;
     if (!r.first())
         return out;
@@ -107,11 +104,6 @@ Decimal HandoverService::expectedCash(const QString &operatorName) const
 {
     // Every bill of the shift so far, as the handover will sum them.
     return sumsOf(m_db, operatorName, startOf(m_db, operatorName, m_clock.today())).sums.ssje;
-}
-
-ShiftSums HandoverService::sums(const QString &operatorName, const QDateTime &from, const QDateTime &to) const
-{
-    return sumsOf(m_db, operatorName, {from, false}, to).sums;
 }
 
 HandoverDone HandoverService::handOver(const HandoverRequest &request)

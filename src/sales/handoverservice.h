@@ -107,8 +107,6 @@ public:
     // The cash his ordinary bills of the shift so far kept (ssje of jsfs "0"): every bill after
     // the shift start, as the handover sums them.
     Decimal expectedCash(const QString &operatorName) const;
-    // The sums of his bills settled after `from` and not after `to`.
-    ShiftSums sums(const QString &operatorName, const QDateTime &from, const QDateTime &to) const;
 
     // Verifies both passwords ("交班人的身份不能确认！" / "接班人的身份不能确认！") and the two amounts
     // (numbers of at least 0), then writes the log row and the summary in one transaction under
