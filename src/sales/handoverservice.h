@@ -3,8 +3,9 @@
 // The end of a cashier's shift: where the shift started, the cash his ordinary bills of the shift
 // kept, and the handover itself: both operators confirm by password, the drawer cash and the
 // takings go into the handover log (jbjl) and a summary of exactly the bills of the shift into
-// jbbb, together or not at all. A shift runs from just after its start (exclusive) to the handover
-// time (inclusive), so one cashier's consecutive summaries cover each of his bills once.
+// jbbb, together or not at all. A shift runs from just after its start (exclusive; the first one
+// of a cashier from today 00:00 inclusive) to the handover time (inclusive), so one cashier's
+// consecutive summaries cover each of his bills once.
 
 #include "core/decimal.h"
 #include "core/errors.h"
@@ -111,8 +112,9 @@ public:
     // Verifies both passwords ("交班人的身份不能确认！" / "接班人的身份不能确认！") and the two amounts
     // (numbers of at least 0), then writes the log row and the summary in one transaction under
     // the bill series' lock. The handover time is the clock's, or the latest bill's of the shift
-    // when that is later (a till whose clock runs ahead). Throws HandoverError for the operator's input, ExpectedCashChanged,
-    // and DbError for a failure of the database (nothing is then written).
+    // when that is later (a till whose clock runs ahead). Throws HandoverError for the operator's
+    // input, ExpectedCashChanged, and DbError for a failure of the database (nothing is then
+    // written).
     HandoverDone handOver(const HandoverRequest &request);
 
     // The handover log in the order it was written.
