@@ -20,6 +20,7 @@
 #include "frontdesk/tformctwgsz.h"
 #include "frontdesk/tformddjl.h"
 #include "frontdesk/tformhygl.h"
+#include "frontdesk/tformjbgl.h"
 #include "frontdesk/tformxtgn.h"
 #include "frontdesk/tformyd.h"
 #include "frontdesk/tformydkd.h"
@@ -49,6 +50,7 @@
 #include "widgets/messages.h"
 #include "widgets/programstart.h"
 #include "widgets/tformsp.h"
+#include "widgets/tjsbform.h"
 #include "widgets/tupdatekl.h"
 
 #include "core/apppaths.h"
@@ -126,6 +128,26 @@ int main(int argc, char *argv[])
     {
         cy::TFormsp lock(db, messages, QStringLiteral("001"), paths.text() + QStringLiteral("/pmsp.bmp"), true);
         shoot(lock, QStringLiteral("lock"));
+    }
+    {
+        // The handover of the demonstration's cashier, and the notepad with a few lines.
+        db.exec(QStringLiteral("insert into jzjl (jzid, jsfs, xfhj, js_xj, ssje, syy, jzsj, jzrq) values "
+                               "(:id, '0', 2680000, 2680000, 2680000, :syy, :t, :d)"),
+                {{"id", QStringLiteral("ZD%1000001").arg(clock.today().toString(QStringLiteral("yyyyMMdd")))},
+                 {"syy", QStringLiteral("系统管理员")},
+                 {"t", clock.now().addSecs(-60)},
+                 {"d", clock.today()}});
+        db.exec(QStringLiteral("insert into jbjl (jbr, jiebr, qxje, sjje, jbsj, bz) values "
+                               "('收银员小李', '系统管理员', 5000000, 12000000, :t, '早班')"),
+                {{"t", clock.now().addSecs(-7200)}});
+        cy::TFormjbgl handover(db, clock, messages, QStringLiteral("系统管理员"));
+        shoot(handover, QStringLiteral("handover"));
+        QTemporaryDir notes;
+        const QString note = notes.filePath(QStringLiteral("note.txt"));
+        QString error;
+        cy::NoteFile(note).save(QStringLiteral("*****2024-03-15*****\n明天进货：豆腐二十斤，青菜十斤。\nB03 包间 18:00 预订，王先生。"), error);
+        cy::Tjsbform notepad(clock, messages, note);
+        shoot(notepad, QStringLiteral("notepad"));
     }
     {
         cy::Tupdatekl change(db, messages);

@@ -12,6 +12,7 @@
 #include "widgets/footerrow.h"
 #include "widgets/inputdialog.h"
 #include "widgets/messages.h"
+#include "widgets/tjsbform.h"
 #include "widgets/themes.h"
 
 #include "sales/profitposting.h"
@@ -156,7 +157,8 @@ QWidget *Tmainform::buildHeader()
     };
     for (const auto &[text, name] : tools)
         h->addWidget(button(text, name, header, QSize(76, 40)));
-    // The notepad comes with the shift handover; until then its button does nothing.
+    connect(header->findChild<QPushButton *>(QStringLiteral("notepad")), &QPushButton::clicked, this,
+            [this] { Tjsbform::open(m_clock, m_messages, m_textDir + QStringLiteral("/note.txt"), this); });
     connect(header->findChild<QPushButton *>(QStringLiteral("calculator")), &QPushButton::clicked, this,
             &Tmainform::startCalculator);
     connect(header->findChild<QPushButton *>(QStringLiteral("help")), &QPushButton::clicked, this, &Tmainform::openHelp);

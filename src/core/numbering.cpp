@@ -131,6 +131,13 @@ QString Numbering::next(const NumberSeries &series, const QString &operatorNumbe
 QString Numbering::nextOrderLinePrefix() { return next(kOrderLine); }
 QString Numbering::nextBillNumber() { return next(kBill); }
 
+void Numbering::lockBillSeries()
+{
+    if (!m_db.inTransaction())
+        throw DbError(QStringLiteral("结账单号的锁只能在事务中取得"));
+    lockSeries(m_db, kBill);
+}
+
 QString Numbering::nextMealNumber(QDate day)
 {
     return nextRunning(m_db, kMeal, {{"day", day.isValid() ? day : m_clock.today()}});

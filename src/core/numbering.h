@@ -34,6 +34,10 @@ public:
     // "ZD" + yyyyMMdd + six digits: ZD20240315000124. The six digits run on across days and
     // start again at 000001 after 999999 (the date keeps the number unique).
     QString nextBillNumber();
+    // Takes the bill series' lock for the rest of the transaction without drawing a number: a
+    // shift handover holds it while it reads the time and the bills, so no settlement of the same
+    // cashier stamped before that time is still uncommitted. Inside a transaction only.
+    void lockBillSeries();
     // The meal collection number of a day's bills, four digits restarting at 0001 each day. An
     // invalid day means today.
     QString nextMealNumber(QDate day = QDate());

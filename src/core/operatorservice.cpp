@@ -88,6 +88,29 @@ bool OperatorService::changePassword(const QString &number, const QString &oldPa
     });
 }
 
+QStringList OperatorService::names() const
+{
+    QStringList out;
+    Rows r = m_db.query(QStringLiteral("select czyxm from yhb order by ID asc"));
+    while (r.next()) {
+        const QString name = r.text(0);
+        if (!name.isEmpty() && !out.contains(name))
+            out << name;
+    }
+    return out;
+}
+
+bool OperatorService::verifyByName(const QString &name, const QString &password) const
+{
+    if (name.isEmpty() || !schema::searchable(name))
+        return false;
+    Rows r = m_db.query(QStringLiteral("select czymm from yhb where czyxm = :xm order by ID asc"), {{"xm", name}});
+    while (r.next())
+        if (password::verify(password, r.text(0)))
+            return true;
+    return false;
+}
+
 bool OperatorService::verify(const QString &number, const QString &password) const
 {
     if (!schema::searchable(number))

@@ -57,6 +57,13 @@ public:
     // changes). Throws UserError for an empty new password.
     bool changePassword(const QString &number, const QString &oldPassword, const QString &newPassword);
 
+    // Every operator name, in the table's order, each once.
+    QStringList names() const;
+
+    // True when some operator of this name has this password: the shift handover, which knows
+    // operators by name. Bound and compared with the stored hash, never by equality in SQL.
+    bool verifyByName(const QString &name, const QString &password) const;
+
     // True when the password is that of the operator with this number (screen lock, approval).
     bool verify(const QString &number, const QString &password) const;
 

@@ -82,7 +82,7 @@ const Decl kTables[] = {
     {"jzjl", "ID, jzid text, ct_th text, xfhj money, jsfs text(1), dzbl num, xf_ml money, js_xj money, js_yhk money, "
              "js_czk money, js_djq money, js_xyk money, ssje money, gkmc text, syy text, fpje money, "
              "jzsj datetime, jzrq date, sfhy bool, lch text",
-     "!jzid, !jzrq+lch, jzrq+ID, jzsj, ct_th, syy"},
+     "!jzid, !jzrq+lch, jzrq+ID, jzsj, ct_th, syy, syy+jzsj"},
     {"xfjl", "ID, jzid text, ct_th text, jzsj datetime, fwybh text, fwymc text, cd_fl text, cd_bh text, "
              "cd_mc text, cd_dw text, cd_dj money, jf_sl num, xfhj money, tc_sl num, tcly text, sfzs bool, xfrq date",
      "jzid, xfrq, jzsj, cd_bh, cd_fl, fwybh"},
@@ -111,11 +111,11 @@ const Decl kTables[] = {
     {"hyjfdh", "ID, dhrq date, kh text, hymc text, dhjf num, czy text, bz text", "kh, dhrq"},
 
     // Shift handover.
-    {"jbjl", "ID, jbr text, jiebr text, qxje money, sjje money, jbsj datetime, bz text", "jbsj"},
+    {"jbjl", "ID, jbr text, jiebr text, qxje money, sjje money, jbsj datetime, bz text", "jbsj, jiebr+jbsj"},
     {"jbbb", "ID, syy text, kssj datetime, jzsj datetime, xfhj money, mlhj money, jsje money, jsyhk money, "
              "jsczk money, jsdjq money, jsxyk money, ssje money, gzje money, mdje money, fpje money, "
              "jbsj datetime, jbr text, bz text",
-     "jbsj"},
+     "jbsj, syy+jzsj"},
 
     // Warehouse: categories, goods, warehouses, suppliers, stock.
     {"spflb", "ID, flmc text(30), flid int", "flid"},

@@ -13,6 +13,8 @@
 
 #include <QApplication>
 
+#include <memory>
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -29,7 +31,8 @@ int main(int argc, char *argv[])
     const cy::AppPaths paths = cy::AppPaths::fromApplication();
     cy::Session session;
     cy::SystemClock clock;
-    cy::Tqtyyform window(*start.db, clock, session, messages, paths);
+    auto owned = std::make_unique<cy::Tqtyyform>(*start.db, clock, session, messages, paths);
+    cy::Tqtyyform &window = *owned;
     {
         cy::Tdlform login(*start.db, messages, paths.text() + QStringLiteral("/qycy.jpg"));
         if (login.exec() != QDialog::Accepted)
@@ -37,7 +40,14 @@ int main(int argc, char *argv[])
         session.setOperator(login.loggedIn());
         window.loggedIn(login.storeName());
     }
+    // After a shift handover the program starts again, so the next operator logs in.
+    bool restart = false;
+    QObject::connect(&window, &cy::Tqtyyform::restartRequested, [&restart] { restart = true; });
     window.showMaximized();
     window.start();
-    return app.exec();
+    const int code = app.exec();
+    owned.reset(); // nothing uses the database after this
+    if (restart && !start.startAgain())
+        messages.error(QStringLiteral("前台程序没有重新启动，请手动启动。"));
+    return code;
 }

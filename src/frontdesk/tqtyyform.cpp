@@ -12,6 +12,7 @@
 #include "tformctwgsz.h"
 #include "tformddjl.h"
 #include "tformhygl.h"
+#include "tformjbgl.h"
 #include "tformxtgn.h"
 #include "tformyd.h"
 #include "tformydkd.h"
@@ -25,6 +26,7 @@
 #include "widgets/desktoptools.h"
 #include "widgets/messages.h"
 #include "widgets/themes.h"
+#include "widgets/tjsbform.h"
 #include "widgets/tprintzjnr.h"
 
 #include "sales/billprinting.h"
@@ -95,6 +97,8 @@ Tqtyyform::Tqtyyform(Database &db, const Clock &clock, Session &session, Message
                  m_messages.info(QStringLiteral("无法打开帮助文件：%1").arg(QDir::toNativeSeparators(help)));
          }},
         {Command::Quit, [this] { close(); }},
+        {Command::Handover, [this] { openHandover(); }},
+        {Command::Notepad, [this] { openNotepad(); }},
         {Command::Lock, [this] { lockScreen(); }},
         {Command::BillSettings,
          [this] {
@@ -499,8 +503,29 @@ void Tqtyyform::openMenuButtons()
 
 // --- closing -------------------------------------------------------------------------------------
 
+void Tqtyyform::openHandover()
+{
+    TFormjbgl handover(m_db, m_clock, m_messages, m_session.op().name, this);
+    handover.exec();
+    if (!handover.handedOver())
+        return;
+    // The next operator logs in to a new start of the program; this one ends without asking.
+    m_restarting = true;
+    emit restartRequested();
+    close();
+}
+
+void Tqtyyform::openNotepad()
+{
+    Tjsbform::open(m_clock, m_messages, m_paths.text() + QStringLiteral("/note.txt"), this);
+}
+
 void Tqtyyform::closeEvent(QCloseEvent *e)
 {
+    if (m_restarting) {
+        e->accept();
+        return;
+    }
     if (!m_messages.question(QStringLiteral("您确认要退出本系统吗?"))) {
         e->ignore();
         return;

@@ -72,6 +72,11 @@ public:
     // The table's pop-up menu with its items enabled for the current table.
     QMenu *tableMenu();
 
+signals:
+    // A shift was handed over: the program is to start again for the next operator. The window
+    // closes right after, without the closing questions.
+    void restartRequested();
+
 protected:
     void closeEvent(QCloseEvent *e) override;
 
@@ -98,6 +103,8 @@ private:
     void askAboutStrandedTickets(const QString &table, bool resendNow);
     void tellKitchenReport(const KitchenReport &report);
     void openNotice();
+    void openHandover();
+    void openNotepad();
     void openPrinterSettings();
     void openTableButtons();
     void openMembers();
@@ -111,6 +118,7 @@ private:
     // What the window does for each command it carries out; commands without an entry do nothing.
     QHash<Command, std::function<void()>> m_handlers;
     bool m_settled = false;
+    bool m_restarting = false;
 
     QWidget *m_left = nullptr;
     OrderPanel *m_order = nullptr;

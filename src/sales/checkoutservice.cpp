@@ -290,6 +290,18 @@ void CheckoutService::checkPayment(const Payment &p)
     }
 }
 
+QDateTime CheckoutService::settlementTime()
+{
+    // A bill never falls inside a shift its cashier has already handed over: a handover in the
+    // same second, or on a till whose clock runs ahead, has summed up to its own time.
+    QDateTime at = m_clock.now();
+    const QDateTime summed = Rows::toDateTime(m_db.scalar(
+        QStringLiteral("select max(jzsj) from jbbb where syy = :syy"), {{"syy", m_session.op().name}}));
+    if (summed.isValid() && at <= summed)
+        at = summed.addSecs(1);
+    return at;
+}
+
 SettledBill CheckoutService::write(const Bill &bill, const Payment &payment, SettlementKind kind)
 {
     // The caller holds the transaction. The tables' rows are locked first, so a second till
@@ -345,10 +357,12 @@ SettledBill CheckoutService::write(const Bill &bill, const Payment &payment, Set
 
     Numbering numbers(m_db, m_clock);
     SettledBill s;
-    s.at = m_clock.now();
     s.kind = kind;
     s.payment = p;
     s.billNumber = numbers.nextBillNumber();
+    // The time is read under the bill series' lock, which a shift handover also takes before it
+    // reads its time and sums: a bill stamped before a handover is committed before it is summed.
+    s.at = settlementTime();
     s.mealNumber = numbers.nextMealNumber(s.at.date());
 
     const bool ordinary = kind == SettlementKind::Ordinary;

@@ -170,6 +170,10 @@ public:
     // The credit customer's name and contact must fit their columns (UserError naming the field).
     static void checkCreditTexts(const QString &name, const QString &contact);
 
+    // The time a bill is stamped with, read inside the settlement after its number is drawn:
+    // the clock, but never at or before the end of its cashier's last shift summary.
+    QDateTime settlementTime();
+
 private:
     // What a line charges: the parts compared to see whether a bill changed.
     struct ChargedLine

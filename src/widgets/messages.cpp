@@ -108,6 +108,16 @@ void QtMessages::error(const QString &text)
     exec(box(QMessageBox::Critical, QStringLiteral("提示"), text, QMessageBox::Ok, m_parent));
 }
 
+void QtMessages::warn(const QString &text)
+{
+    exec(box(QMessageBox::Warning, QStringLiteral("警告"), text, QMessageBox::Ok, m_parent));
+}
+
+void QtMessages::infoCaptioned(const QString &caption, const QString &text)
+{
+    exec(box(QMessageBox::Information, caption, text, QMessageBox::Ok, m_parent));
+}
+
 void QtMessages::notify(const QString &text)
 {
     showNotice(m_parent, text);

@@ -23,6 +23,10 @@ public:
     // Yes/No question; defaultYes names the button Enter presses. True for Yes.
     virtual bool question(const QString &text, bool defaultYes = true, Icon icon = Icon::Question) = 0;
     virtual void error(const QString &text) = 0;
+    // A refusal captioned "警告" with the warning icon (an operator who could not be confirmed).
+    virtual void warn(const QString &text) { info(text); }
+    // An information box under another caption than "提示" (the notepad's "错误").
+    virtual void infoCaptioned(const QString &caption, const QString &text) { info(text); }
     // A notice that must not stop the work (a bill that could not be printed): shown without
     // waiting for the operator, after the boxes and modal windows open now have closed.
     virtual void notify(const QString &text) { info(text); }
@@ -42,6 +46,8 @@ public:
     void info(const QString &text) override;
     bool question(const QString &text, bool defaultYes = true, Icon icon = Icon::Question) override;
     void error(const QString &text) override;
+    void warn(const QString &text) override;
+    void infoCaptioned(const QString &caption, const QString &text) override;
     void notify(const QString &text) override;
 
 private:

@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QLibraryInfo>
+#include <QProcess>
 #include <QTranslator>
 
 namespace cy {
@@ -41,6 +42,19 @@ bool ProgramStart::openDatabase(Messages &messages)
         return false;
     }
     return true;
+}
+
+bool ProgramStart::startAgain(const std::function<bool(const QString &, const QString &)> &launch)
+{
+    if (db)
+        db->close();
+    db.reset();
+    instance.reset();
+    const QString program = QCoreApplication::applicationFilePath();
+    const QString folder = QCoreApplication::applicationDirPath();
+    if (launch)
+        return launch(program, folder);
+    return QProcess::startDetached(program, {}, folder);
 }
 
 void useChineseFont()

@@ -4,6 +4,7 @@
 // the program folder's database. Problems are shown to the operator and the program ends.
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace cy {
@@ -30,6 +31,13 @@ struct ProgramStart
     // Opens the program folder's database. False when it cannot be opened; the operator has
     // been told why.
     bool openDatabase(Messages &messages);
+    // Ends this copy's hold on the machine and the database and starts a new copy of the program
+    // from the program folder (after a shift handover): the single-instance lock is released and
+    // the database closed first, so the new copy neither finds the program running nor waits for
+    // this one. `launch` starts a program file in a working folder; the default starts it detached.
+    // False when the new copy could not be started.
+    bool startAgain(const std::function<bool(const QString &program, const QString &folder)> &launch = {});
+
     // Both steps one after the other.
     bool run(const QString &lockName, Messages &messages)
     {

@@ -15,7 +15,9 @@
 #include "office/tablesetupservice.h"
 #include "sales/openingservice.h"
 #include "widgets/footerrow.h"
+#include "widgets/notefile.h"
 #include "widgets/themes.h"
+#include "widgets/tjsbform.h"
 
 #include "core/apppaths.h"
 #include "core/lookups.h"
@@ -25,6 +27,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -356,6 +359,27 @@ private slots:
         test::click(o.window(), "reports");
         QCOMPARE(opened, opens);
         QCOMPARE(o.messages.texts(), opens ? QStringList() : QStringList{QStringLiteral("你没有该项操作的权限。")});
+    }
+
+    void notepadOpensTheSharedNote()
+    {
+        Office o;
+        NoteFile note(o.paths.text() + QStringLiteral("/note.txt"));
+        QString error;
+        QVERIFY(note.save(QStringLiteral("前台写的"), error));
+        bool opened = false;
+        test::onModal<Tjsbform>([&](Tjsbform *n) {
+            opened = true;
+            QCOMPARE(n->windowTitle(), QStringLiteral("记事本"));
+            QCOMPARE(n->editor()->toPlainText(), QStringLiteral("前台写的"));
+            n->editor()->appendPlainText(QStringLiteral("后台写的"));
+            n->reject();
+        });
+        test::click(o.window(), "notepad");
+        QVERIFY(opened);
+        QString text;
+        QCOMPARE(NoteFile(o.paths.text() + QStringLiteral("/note.txt")).load(text, error), NoteFile::Read::Loaded);
+        QCOMPARE(text, QStringLiteral("前台写的\n后台写的"));
     }
 
     void panelsCloseAndComeBack()

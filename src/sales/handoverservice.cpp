@@ -1,0 +1,188 @@
+#include "handoverservice.h"
+
+#include "core/clock.h"
+#include "core/database.h"
+#include "core/numbering.h"
+#include "core/operatorservice.h"
+#include "core/schema.h"
+
+namespace cy {
+
+namespace {
+
+// Where a shift starts. The first shift of a cashier without any earlier handover starts at
+// midnight and takes a bill of 00:00:00 in; after a handover the start is that handover's time,
+// whose bills it already summed.
+struct ShiftStart
+{
+    QDateTime at;
+    bool inclusive = false;
+};
+
+ShiftStart startOf(Database &db, const QString &name, const QDate &today)
+{
+    Rows r = db.query(QStringLiteral("select (select max(jbsj) from jbjl where jiebr = :n) as tookover, "
+                                     "(select max(jzsj) from jbbb where syy = :n) as summed"),
+                      {{"n", name}});
+    QDateTime latest;
+    if (r.first()) {
+        const QDateTime tookOver = r.dateTime(0);
+        const QDateTime summed = r.dateTime(1);
+        latest = tookOver;
+        if (summed.isValid() && (!latest.isValid() || summed > latest))
+            latest = summed;
+    }
+    if (latest.isValid())
+        return {latest, false};
+    return {QDateTime(today, QTime(0, 0)), true};
+}
+
+struct Summed
+{
+    ShiftSums sums;
+    QDateTime latest; // the time of the latest bill summed; invalid when there was none
+};
+
+// The cashier's bills after the shift start. No upper bound: under the bill series' lock every
+// bill of his that is committed belongs to the shift being handed over.
+Summed sumsOf(Database &db, const QString &name, const ShiftStart &from)
+{
+    // One statement over the cashier's bills of the range, read from the (syy, jzsj) index. The
+    // columns hold exact ten-thousandths, so the engine's integer sums are exact.
+    const QString sql = QStringLiteral(
+        "select count(*), sum(xfhj), sum(xf_ml), sum(js_xj), sum(fpje), "
+        "sum(case when jsfs = '1' then js_xj else 0 end), "
+        "sum(case when jsfs = '2' then js_xj else 0 end), "
+        "sum(case when jsfs = '0' then js_yhk else 0 end), "
+        "sum(case when jsfs = '0' then js_czk else 0 end), "
+        "sum(case when jsfs = '0' then js_djq else 0 end), "
+        "sum(case when jsfs = '0' then js_xyk else 0 end), "
+        "sum(case when jsfs = '0' then ssje else 0 end), max(jzsj) "
+        "from jzjl where syy = :syy and jzsj %1 :a")
+                            .arg(from.inclusive ? QStringLiteral(">=") : QStringLiteral(">"));
+    Rows r = db.query(sql, {{"syy", name}, {"a", from.at}});
+    Summed out;
+    if (!r.first())
+        return out;
+    ShiftSums &s = out.sums;
+    s.bills = r.toInt(0);
+    s.xfhj = r.decimal(1);
+    s.mlhj = r.decimal(2);
+    s.jsje = r.decimal(3);
+    s.fpje = r.decimal(4);
+    s.gzje = r.decimal(5);
+    s.mdje = r.decimal(6);
+    s.jsyhk = r.decimal(7);
+    s.jsczk = r.decimal(8);
+    s.jsdjq = r.decimal(9);
+    s.jsxyk = r.decimal(10);
+    s.ssje = r.decimal(11);
+    out.latest = r.dateTime(12);
+    return out;
+}
+
+// An amount typed by the operator: empty is 0; anything else must be a number of at least 0.
+Decimal amount(const QString &typed, const QString &wrong, HandoverError::Field field)
+{
+    const QString t = typed.trimmed();
+    if (t.isEmpty())
+        return Decimal();
+    const auto d = Decimal::parse(t);
+    if (!d || d->isNegative())
+        throw HandoverError(wrong, field);
+    return *d;
+}
+
+} // namespace
+
+QDateTime HandoverService::shiftStart(const QString &operatorName) const
+{
+    return startOf(m_db, operatorName, m_clock.today()).at;
+}
+
+Decimal HandoverService::expectedCash(const QString &operatorName) const
+{
+    // Every bill of the shift so far, as the handover will sum them.
+    return sumsOf(m_db, operatorName, startOf(m_db, operatorName, m_clock.today())).sums.ssje;
+}
+
+HandoverDone HandoverService::handOver(const HandoverRequest &request)
+{
+    using F = HandoverError::Field;
+    // Passwords first, as the handover asks for them; Argon2 takes its time outside the transaction.
+    OperatorService operators(m_db);
+    if (!operators.verifyByName(request.outgoing, request.outgoingPassword))
+        throw HandoverError(QStringLiteral("交班人的身份不能确认！"), F::OutgoingPassword);
+    if (request.incoming.isEmpty() || !operators.verifyByName(request.incoming, request.incomingPassword))
+        throw HandoverError(QStringLiteral("接班人的身份不能确认！"), F::IncomingPassword);
+    const Decimal drawerCash = amount(request.drawerCash, QStringLiteral("钱箱金额不正确，请重新录入。"), F::DrawerCash);
+    const Decimal takings = amount(request.takings, QStringLiteral("营业收款不正确，请重新录入。"), F::Takings);
+    schema::checkText(QStringLiteral("备注"), request.remarks, QStringLiteral("jbjl"), QStringLiteral("bz"));
+
+    return m_db.transaction([&] {
+        // No settlement of this cashier can be between drawing its number and committing while
+        // the lock is held; the time and the sums are read after it, so every bill stamped up to
+        // the handover time is in these sums and every later one in the next shift's.
+        Numbering(m_db, m_clock).lockBillSeries();
+        HandoverDone done;
+        const QDateTime now = m_clock.now();
+        const ShiftStart start = startOf(m_db, request.outgoing, now.date());
+        done.shiftStart = start.at;
+        // Every bill of the shift: with the lock held none is still being written, and a bill
+        // stamped after the clock's "now" (a till whose clock runs ahead, or one settled in the
+        // second of an earlier handover) moves the handover time on, so the summary ends after
+        // every bill it holds and the next shift starts after them.
+        const Summed summed = sumsOf(m_db, request.outgoing, start);
+        done.sums = summed.sums;
+        done.at = summed.latest.isValid() && summed.latest > now ? summed.latest : now;
+        if (request.expectedShown && done.sums.ssje != *request.expectedShown)
+            throw ExpectedCashChanged(done.sums.ssje);
+
+        m_db.exec(QStringLiteral("insert into jbjl (jbr, jiebr, qxje, sjje, jbsj, bz) values (:a, :b, :c, :d, :e, :f)"),
+                  {{"a", request.outgoing},
+                   {"b", request.incoming},
+                   {"c", QVariant::fromValue(drawerCash)},
+                   {"d", QVariant::fromValue(takings)},
+                   {"e", done.at},
+                   {"f", request.remarks}});
+        const ShiftSums &s = done.sums;
+        auto m = [](Decimal d) { return QVariant::fromValue(d); };
+        m_db.exec(QStringLiteral("insert into jbbb (syy, kssj, jzsj, xfhj, mlhj, jsje, jsyhk, jsczk, jsdjq, jsxyk, ssje, "
+                                 "gzje, mdje, fpje, jbsj, jbr, bz) values (:syy, :kssj, :jzsj, :xfhj, :mlhj, :jsje, "
+                                 ":jsyhk, :jsczk, :jsdjq, :jsxyk, :ssje, :gzje, :mdje, :fpje, :jbsj, :jbr, :bz)"),
+                  {{"syy", request.outgoing},
+                   {"kssj", done.shiftStart},
+                   {"jzsj", done.at},
+                   {"xfhj", m(s.xfhj)},
+                   {"mlhj", m(s.mlhj)},
+                   {"jsje", m(s.jsje)},
+                   {"jsyhk", m(s.jsyhk)},
+                   {"jsczk", m(s.jsczk)},
+                   {"jsdjq", m(s.jsdjq)},
+                   {"jsxyk", m(s.jsxyk)},
+                   {"ssje", m(s.ssje)},
+                   {"gzje", m(s.gzje)},
+                   {"mdje", m(s.mdje)},
+                   {"fpje", m(s.fpje)},
+                   {"jbsj", done.at},
+                   {"jbr", request.incoming},
+                   {"bz", request.remarks}});
+        return done;
+    });
+}
+
+QList<HandoverEntry> HandoverService::log() const
+{
+    QList<HandoverEntry> out;
+    Rows r = m_db.query(QStringLiteral("select jbsj, jbr, jiebr, qxje, sjje, bz from jbjl order by ID asc"));
+    while (r.next())
+        out.append({r.dateTime(0), r.text(1), r.text(2), r.decimal(3), r.decimal(4), r.text(5)});
+    return out;
+}
+
+QStringList HandoverService::operatorNames() const
+{
+    return OperatorService(m_db).names();
+}
+
+} // namespace cy
