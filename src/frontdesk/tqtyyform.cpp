@@ -336,11 +336,19 @@ void Tqtyyform::cancelTable()
 {
     if (!m_messages.question(QStringLiteral("确认要退台吗？"), false))
         return;
-    const bool hasLines = m_desk->hasOrderLines();
-    if (hasLines && !m_messages.question(QStringLiteral("该台有菜单没有确认要退台吗？"), false))
-        return;
-    // The lines go only when the cashier was asked about them.
-    m_desk->cancelTable(hasLines);
+    // The lines go only as the cashier was asked about them: lines another till ordered in
+    // between make the question come again.
+    for (;;) {
+        const qsizetype lines = m_desk->lineCount();
+        if (lines > 0 && !m_messages.question(QStringLiteral("该台有菜单没有确认要退台吗？"), false))
+            return;
+        try {
+            m_desk->cancelTable(lines);
+            return;
+        } catch (const LinesChanged &) {
+            continue;
+        }
+    }
 }
 
 void Tqtyyform::openServingConfirmation()

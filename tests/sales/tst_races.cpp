@@ -229,7 +229,7 @@ private slots:
         for (int i = 0; i < rounds(); ++i) {
             r.reset({table});
             r.opening(r.db()).open({table, QStringLiteral("2"), QStringLiteral("0"), QString(), QString(), QString(), {}});
-            auto [cancel, order] = r.tills.run([&](Database &d, Outcome &) { r.map(d).cancelTable(table, false); },
+            auto [cancel, order] = r.tills.run([&](Database &d, Outcome &) { r.map(d).cancelTable(table, 0); },
                                                [&](Database &d, Outcome &o) { o.id = r.ordering(d).orderDish(table, kRice); });
             CHECK_ROUND(cancel, order);
             QVERIFY2(order.done, qPrintable(order.refusal));
@@ -248,7 +248,7 @@ private slots:
             r.reset({table});
             r.opening(r.db()).open({table, QStringLiteral("2"), QStringLiteral("0"), QString(), QString(), QString(), {}});
             auto [cancel, open] = r.tills.run(
-                [&](Database &d, Outcome &) { r.map(d).cancelTable(table, false); },
+                [&](Database &d, Outcome &) { r.map(d).cancelTable(table, 0); },
                 [&](Database &d, Outcome &) {
                     r.opening(d).open({table, QStringLiteral("5"), QStringLiteral("0"), QString(), QString(), QString(), {}});
                 });
