@@ -82,6 +82,9 @@ private:
     void modeChanged(Mode mode);
     void openTable();
     void cancelTable();
+    void dropOrder();
+    void returnDish();
+    void giveAway();
     void openServingConfirmation();
     void settle();
     void showBillDetails();

@@ -138,6 +138,8 @@ public:
     // The order line selected in the list, 0 when none.
     qint64 selectedLine() const { return m_line; }
     void selectLine(qint64 id) { m_line = id; }
+    // The order list's lines as last read.
+    const QList<OrderLine> &lines() const { return m_lines; }
     // The selected line as the order list shows it; none when no line is selected.
     std::optional<OrderLine> selectedOrderLine() const;
 
@@ -185,6 +187,7 @@ public:
     // order list, the group and the map read again.
     TableOperationsService tableOperations() const { return TableOperationsService(m_db); }
     DishOperationsService dishOperations() const { return DishOperationsService(m_db, m_clock, m_session); }
+    PhraseList phraseList(PhraseList::Kind kind) const { return PhraseList(m_db, kind); }
     // 转 台: the selected line to the target table.
     void transferLine(const QString &target);
     // 换 台: the current table to the idle target, which becomes the current table.
