@@ -247,6 +247,25 @@ private slots:
         }
     }
 
+    // Change and merge send set-based statements: as many for a group with 30 times the lines.
+    void statementsDoNotGrowWithLines()
+    {
+        QList<int> counts;
+        for (int copies : {1, 30}) {
+            Ops f;
+            for (int i = 1; i < copies; ++i)
+                f.db->exec(QStringLiteral("insert into dcqrjl (ddid, ct_th, cd_bh, cd_jg, cd_sl, hj) select ddid || :n, ct_th, "
+                                          "cd_bh, cd_jg, cd_sl, hj from dcqrjl where ct_th in ('A02', 'B01', 'C03') and ddid not like '%-%'"),
+                           {{"n", QStringLiteral("-%1").arg(i)}});
+            QCOMPARE(f.lines("A02"), qint64(4 * copies));
+            CountStatements count(f.db.db());
+            f.group();
+            f.tables().change("A02", "A03");
+            counts << count.count;
+        }
+        QCOMPARE(counts[0], counts[1]);
+    }
+
     // --- merge ------------------------------------------------------------------------------------
 
     void mergeIntoAPlainTableAndIntoAGroup()
