@@ -253,10 +253,11 @@ private slots:
         QList<int> counts;
         for (int copies : {1, 30}) {
             Ops f;
+            const qint64 last = f.count(QStringLiteral("select max(ID) from dcqrjl"));
             for (int i = 1; i < copies; ++i)
                 f.db->exec(QStringLiteral("insert into dcqrjl (ddid, ct_th, cd_bh, cd_jg, cd_sl, hj) select ddid || :n, ct_th, "
-                                          "cd_bh, cd_jg, cd_sl, hj from dcqrjl where ct_th in ('A02', 'B01', 'C03') and ddid not like '%-%'"),
-                           {{"n", QStringLiteral("-%1").arg(i)}});
+                                          "cd_bh, cd_jg, cd_sl, hj from dcqrjl where ct_th in ('A02', 'B01', 'C03') and ID <= :last"),
+                           {{"n", QStringLiteral("/%1").arg(i)}, {"last", last}});
             QCOMPARE(f.lines("A02"), qint64(4 * copies));
             CountStatements count(f.db.db());
             f.group();
