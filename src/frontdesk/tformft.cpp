@@ -34,6 +34,7 @@ TFormft::TFormft(FrontDesk &desk, Messages &messages, QWidget *parent)
     selectButton->setArrowType(Qt::RightArrow);
     selectButton->setToolTip(QStringLiteral("选择"));
     selectButton->setFixedSize(48, 48);
+    selectButton->setIconSize(QSize(28, 28));
     selectButton->setFocusPolicy(Qt::NoFocus);
 
     auto *grid = new QGridLayout;
