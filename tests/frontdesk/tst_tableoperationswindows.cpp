@@ -22,6 +22,8 @@
 
 #include "widgets/keypad.h"
 
+#include "sales/tableoperationsservice.h"
+
 #include "core/database.h"
 #include "print/billsettings.h"
 
@@ -198,6 +200,28 @@ private slots:
             QCOMPARE(t.record(table), QStringLiteral("-"));
     }
 
+    // A table another till joined elsewhere while the merge window was open: the merge is
+    // refused naming it, nothing is written, and the window closes.
+    void mergeOfATableTakenMeanwhile()
+    {
+        MapTill t;
+        Tqtyyform &w = t.window();
+        w.clickTable(demo::A02.number);
+        bool closed = false;
+        onModal<TFormbt>([&](TFormbt *b) {
+            b->field()->setText(QStringLiteral("C03"));
+            std::unique_ptr<Database> other = t.db.openSecond();
+            TableOperationsService(*other).merge(demo::B01.number, {demo::C03.number});
+            click(b, "ok");
+            closed = !b->isVisible();
+        });
+        w.run(Command::MergeTables);
+        QVERIFY(closed);
+        QCOMPARE(t.messages.last(), QStringLiteral("餐台 C03 的状态已经改变，请重新选择。"));
+        QCOMPARE(t.record(demo::A02.number), QStringLiteral("-"));
+        QCOMPARE(t.record(demo::C03.number), demo::B01.number);
+    }
+
     // 退 台 asks first and drops the whole group; the pop-up cancel refuses a main table with
     // members.
     void cancelButtonAndPopup()
@@ -370,6 +394,16 @@ private slots:
         click(reasons, "delete");
         QCOMPARE(reasons.grid()->rowCount(), 4);
         QCOMPARE(t.count(QStringLiteral("select count(*) from gktcyy where nr = '上菜太慢'")), qint64(0));
+
+        // 退菜原因 under 更多 opens the same window.
+        bool opened = false;
+        onModal<Ttcyyform>([&](Ttcyyform *r) {
+            opened = true;
+            QCOMPARE(r->grid()->rowCount(), 4);
+            click(r, "cancel");
+        });
+        t.window().run(Command::ReturnReasons);
+        QVERIFY(opened);
 
         Tzhnrform requests(t.db.db(), t.messages);
         QCOMPARE(requests.windowTitle(), QStringLiteral("顾客要求内容设置"));
