@@ -188,13 +188,27 @@ void TableOperationsService::merge(const QString &tableIn, const QStringList &ch
             m_db.exec(QStringLiteral("update ktjl set sfgl = true, sfzt = true, glth = :m where ct_th = :th"),
                       {{"m", main}, {"th", table}});
         }
-        // Each chosen table is claimed as the window offered it: open, recorded, in no group.
-        const QString claim = QStringLiteral(
-            "update ktjl set sfgl = true, sfzt = false, glth = :m where ct_th = :th and sfgl = false "
-            "and ct_th in (select ct_th from ctdw where ct_th = :th2 and ct_zt in ('2', '3'))");
-        for (const QString &c : chosen) {
-            if (m_db.exec(claim, {{"m", main}, {"th", c}, {"th2", c}}) != 1)
-                throw UserError(stateChanged(c));
+        // The chosen tables are claimed together as the window offered them: open, recorded, in
+        // no group. When one of them is not, the whole merge is refused naming it.
+        Params params{{"m", main}};
+        const QString in = inList(chosen, params);
+        const int claimed = m_db.exec(QStringLiteral("update ktjl set sfgl = true, sfzt = false, glth = :m where sfgl = false "
+                                                     "and ct_th in %1 and ct_th in (select ct_th from ctdw where ct_zt in ('2', '3') "
+                                                     "and ct_th in %1)")
+                                          .arg(in),
+                                      params);
+        if (claimed != chosen.size()) {
+            Params again;
+            const QString all = inList(chosen, again);
+            QStringList taken;
+            m_db.eachRow(QStringLiteral("select k.ct_th from ktjl k join ctdw c on c.ct_th = k.ct_th where k.glth = :m "
+                                        "and k.sfgl = true and k.sfzt = false and k.ct_th in ") + all,
+                         again << std::pair<QString, QVariant>{QStringLiteral("m"), main},
+                         [&taken](const Database::TextRow &r) { taken << r.text(0); });
+            for (const QString &c : chosen)
+                if (!taken.contains(c))
+                    throw UserError(stateChanged(c));
+            throw UserError(stateChanged(chosen.first()));
         }
     });
 }
