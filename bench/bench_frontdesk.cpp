@@ -1,12 +1,17 @@
 // Front-desk operations on the embedded database of a large restaurant: refreshing the map of
 // 500 tables and ordering one dish for a table that already has 30 lines, against the cost of a
-// bare durable commit on the same file; and bookings in a restaurant with 100,000 booking
-// customers and 5,000 bookings to come.
+// bare durable commit on the same file; bookings in a restaurant with 100,000 booking customers
+// and 5,000 bookings to come. And the table and dish operations (a group's main table
+// changed with its 10 tables and 300 lines, 10 tables merged, a return, a gift and a price change
+// on a table of 30 lines) with the statements each sends, on the file and, when
+// CYGL_BENCH_PG_HOST names a server, on PostgreSQL.
 
 #include "office/databasesetup.h"
+#include "sales/dishoperationsservice.h"
 #include "sales/orderingservice.h"
 #include "sales/reservationservice.h"
 #include "sales/tablemapservice.h"
+#include "sales/tableoperationsservice.h"
 
 #include "core/clock.h"
 #include "core/database.h"
@@ -264,6 +269,207 @@ void BM_BookingBareDurableCommit(benchmark::State &state)
     }
 }
 BENCHMARK(BM_BookingBareDurableCommit)->Unit(benchmark::kMicrosecond);
+// --- table and dish operations -------------------------------------------------------------------
+
+// Twelve tables: T01 to T10 open with 30 lines each, T11 idle, T12 open with 30 lines.
+struct OpsFloor
+{
+    QTemporaryDir dir;
+    std::unique_ptr<cy::Database> db;
+    cy::FixedClock clock{QDateTime(QDate(2024, 3, 15), QTime(19, 0))};
+    cy::Session session;
+
+    explicit OpsFloor(bool server)
+    {
+        if (server) {
+            cy::DbConfig admin;
+            admin.engine = cy::Engine::Postgres;
+            admin.host = qEnvironmentVariable("CYGL_BENCH_PG_HOST");
+            admin.port = qEnvironmentVariableIntValue("CYGL_BENCH_PG_PORT") ? qEnvironmentVariableIntValue("CYGL_BENCH_PG_PORT") : 5432;
+            admin.user = qEnvironmentVariable("CYGL_BENCH_PG_USER", QStringLiteral("postgres"));
+            admin.name = QStringLiteral("postgres");
+            {
+                cy::Database a(admin);
+                a.openRaw(false);
+                a.execScript(QStringLiteral("drop database if exists cygl_bench_ops with (force)"));
+                a.execScript(QStringLiteral("create database cygl_bench_ops"));
+            }
+            cy::DbConfig c = admin;
+            c.name = QStringLiteral("cygl_bench_ops");
+            db = std::make_unique<cy::Database>(c);
+            db->openRaw(false);
+            cy::schema::create(*db);
+            cy::DatabaseSetup::seedPristine(*db, QStringLiteral("947"));
+        } else {
+            const QString file = dir.filePath(QStringLiteral("cygl.asp"));
+            cy::DatabaseSetup::writePristineFile(file, QStringLiteral("947"));
+            db = std::make_unique<cy::Database>(cy::DbConfig::sqlite(file));
+            db->open();
+        }
+        session.setOperator(*cy::OperatorService(*db).findByNumber(QStringLiteral("001")));
+        cy::Transaction tx(*db);
+        db->exec(QStringLiteral("insert into xmcs (xmbh, xmmc, xs) values ('zscz', 'zscz', :y), ('updj', 'updj', :y2)"),
+                 {{"y", true}, {"y2", true}});
+        for (int t = 1; t <= 12; ++t) {
+            const QString th = table(t);
+            const bool open = t != 11;
+            db->exec(QStringLiteral("insert into ctdw (ct_bh, ct_th, ct_zt) values (:bh, :th, :zt)"),
+                     {{"bh", th}, {"th", th}, {"zt", open ? QStringLiteral("3") : QStringLiteral("0")}});
+            if (!open)
+                continue;
+            db->exec(QStringLiteral("insert into ktjl (ct_th, ktsj, sfgl, sfzt, glth) values (:th, :t, :n, :y, '')"),
+                     {{"th", th}, {"t", clock.now()}, {"n", false}, {"y", true}});
+            for (int d = 1; d <= 30; ++d)
+                db->exec(QStringLiteral("insert into dcqrjl (ddid, ct_th, cd_bh, cd_mc, cd_jg, cd_sl, tc_sl, sc_qr, js_sl, hj, sfzs) "
+                                        "values (:id, :th, :bh, 'dish', :jg, :sl, 0, :y, :sl2, :jg2, :n)"),
+                         {{"id", QStringLiteral("%1-%2").arg(th).arg(d)},
+                          {"th", th},
+                          {"bh", QStringLiteral("%1").arg(d, 4, 10, QLatin1Char('0'))},
+                          {"jg", QVariant::fromValue(cy::Decimal(12))},
+                          {"sl", QVariant::fromValue(cy::Decimal(1))},
+                          {"y", true},
+                          {"sl2", QVariant::fromValue(cy::Decimal(1))},
+                          {"jg2", QVariant::fromValue(cy::Decimal(12))},
+                          {"n", false}});
+        }
+        tx.commit();
+    }
+    static QString table(int t) { return QStringLiteral("T%1").arg(t, 2, 10, QLatin1Char('0')); }
+    QStringList members() const
+    {
+        QStringList out;
+        for (int t = 2; t <= 10; ++t)
+            out << table(t);
+        return out;
+    }
+    qint64 line(int t) { return cy::Rows::toInt64(db->scalar(QStringLiteral("select min(ID) from dcqrjl where ct_th = :th"), {{"th", table(t)}})); }
+};
+
+std::unique_ptr<OpsFloor> g_opsFile;
+std::unique_ptr<OpsFloor> g_opsServer;
+
+OpsFloor *opsFloor(benchmark::State &state, bool server)
+{
+    if (server && qEnvironmentVariableIsEmpty("CYGL_BENCH_PG_HOST")) {
+        state.SkipWithError("set CYGL_BENCH_PG_HOST (and _PORT, _USER) to measure on a server");
+        return nullptr;
+    }
+    auto &f = server ? g_opsServer : g_opsFile;
+    if (!f)
+        f = std::make_unique<OpsFloor>(server);
+    return f.get();
+}
+
+// Counts the statements an operation sends (its begin and commit included).
+struct Counter : cy::StatementObserver
+{
+    int n = 0;
+    void beforeStatement(const QString &) override { ++n; }
+};
+
+// Runs the operation once per iteration with `undo` between them untimed; reports the
+// statements of the last operation.
+template<typename Op, typename Undo>
+void measure(benchmark::State &state, cy::Database &db, Op op, Undo undo)
+{
+    Counter counter;
+    for (auto _ : state) {
+        counter.n = 0;
+        db.setObserver(&counter);
+        op();
+        db.setObserver(nullptr);
+        state.PauseTiming();
+        undo();
+        state.ResumeTiming();
+    }
+    // Stored amounts are ten-thousandths: the undo statements above write 12.00 as 120000.
+    state.counters["statements"] = counter.n;
+}
+
+void BM_ChangeGroupMain(benchmark::State &state, bool server)
+{
+    OpsFloor *f = opsFloor(state, server);
+    if (!f)
+        return;
+    cy::TableOperationsService ops(*f->db);
+    ops.merge(OpsFloor::table(1), f->members());
+    measure(state, *f->db, [&] { ops.change(OpsFloor::table(1), OpsFloor::table(11)); },
+            [&] { ops.change(OpsFloor::table(11), OpsFloor::table(1)); });
+    ops.split(OpsFloor::table(1), f->members());
+}
+BENCHMARK_CAPTURE(BM_ChangeGroupMain, file, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChangeGroupMain, server, true)->Unit(benchmark::kMicrosecond);
+
+void BM_Merge10Tables(benchmark::State &state, bool server)
+{
+    OpsFloor *f = opsFloor(state, server);
+    if (!f)
+        return;
+    cy::TableOperationsService ops(*f->db);
+    measure(state, *f->db, [&] { ops.merge(OpsFloor::table(1), f->members()); },
+            [&] { ops.split(OpsFloor::table(1), f->members()); });
+}
+BENCHMARK_CAPTURE(BM_Merge10Tables, file, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Merge10Tables, server, true)->Unit(benchmark::kMicrosecond);
+
+void BM_ReturnAt30Lines(benchmark::State &state, bool server)
+{
+    OpsFloor *f = opsFloor(state, server);
+    if (!f)
+        return;
+    cy::DishOperationsService dishes(*f->db, f->clock, f->session);
+    const qint64 line = f->line(12);
+    measure(state, *f->db, [&] { dishes.returnDish(line, QStringLiteral("0.5"), QStringLiteral("reason")); }, [&] {
+        f->db->exec(QStringLiteral("update dcqrjl set cd_sl = 10000, tc_sl = 0, hj = 120000 where ID = :id"), {{"id", line}});
+    });
+}
+BENCHMARK_CAPTURE(BM_ReturnAt30Lines, file, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ReturnAt30Lines, server, true)->Unit(benchmark::kMicrosecond);
+
+void BM_GiftAt30Lines(benchmark::State &state, bool server)
+{
+    OpsFloor *f = opsFloor(state, server);
+    if (!f)
+        return;
+    cy::DishOperationsService dishes(*f->db, f->clock, f->session);
+    const qint64 line = f->line(12);
+    measure(state, *f->db, [&] { dishes.giveAway(line); }, [&] {
+        f->db->exec(QStringLiteral("update dcqrjl set sfzs = :n, hj = 120000 where ID = :id"), {{"n", false}, {"id", line}});
+    });
+}
+BENCHMARK_CAPTURE(BM_GiftAt30Lines, file, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GiftAt30Lines, server, true)->Unit(benchmark::kMicrosecond);
+
+void BM_RepriceAt30Lines(benchmark::State &state, bool server)
+{
+    OpsFloor *f = opsFloor(state, server);
+    if (!f)
+        return;
+    cy::DishOperationsService dishes(*f->db, f->clock, f->session);
+    const qint64 line = f->line(12);
+    measure(state, *f->db,
+            [&] { dishes.reprice(line, QStringLiteral("8.5"), QStringLiteral("2"), cy::Decimal(12), cy::Decimal(1)); }, [&] {
+                f->db->exec(QStringLiteral("update dcqrjl set cd_jg = 120000, cd_sl = 10000, hj = 120000 where ID = :id"),
+                            {{"id", line}});
+            });
+}
+BENCHMARK_CAPTURE(BM_RepriceAt30Lines, file, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RepriceAt30Lines, server, true)->Unit(benchmark::kMicrosecond);
+
+// The floor under the figures above: one durable commit of one small update.
+void BM_OpsBareCommit(benchmark::State &state, bool server)
+{
+    OpsFloor *f = opsFloor(state, server);
+    if (!f)
+        return;
+    for (auto _ : state) {
+        cy::Transaction tx(*f->db);
+        f->db->exec(QStringLiteral("update ctdw set ct_rs = coalesce(ct_rs, 0) + 1 where ct_th = 'T12'"));
+        tx.commit();
+    }
+}
+BENCHMARK_CAPTURE(BM_OpsBareCommit, file, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OpsBareCommit, server, true)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -273,6 +479,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_opsFile.reset();
+    g_opsServer.reset();
     return 0;
 }
 

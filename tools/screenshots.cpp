@@ -27,6 +27,16 @@
 #include "frontdesk/tformydxg.h"
 #include "frontdesk/tformzhdy.h"
 #include "frontdesk/tydgl.h"
+#include "frontdesk/tformbt.h"
+#include "frontdesk/tformccd.h"
+#include "frontdesk/tformft.h"
+#include "frontdesk/tformht.h"
+#include "frontdesk/tformzhdy.h"
+#include "frontdesk/tformzt.h"
+#include "frontdesk/ttcgl.h"
+#include "frontdesk/ttcyyform.h"
+#include "frontdesk/txgdj.h"
+#include "frontdesk/tzhnrform.h"
 #include "frontdesk/tprintset.h"
 #include "frontdesk/tdlform.h"
 #include "frontdesk/tformghqx.h"
@@ -244,6 +254,32 @@ int main(int argc, char *argv[])
             notice.textField()->setText(QStringLiteral("少辣"));
             shoot(notice, QStringLiteral("kitchen-notice"));
         }
+        // The table and dish operations on B01 (its last line selected).
+        if (const auto line = front.desk().selectedOrderLine()) {
+            cy::TFormzt transfer(front.desk(), messages, &front);
+            transfer.field()->setText(QStringLiteral("A02"));
+            shoot(transfer, QStringLiteral("transfer"));
+            cy::TFormht change(front.desk(), messages, QStringLiteral("3"), &front);
+            shoot(change, QStringLiteral("change-table"));
+            cy::TFormbt merge(front.desk(), messages, &front);
+            merge.field()->setText(QStringLiteral("C03"));
+            shoot(merge, QStringLiteral("merge-tables"));
+            cy::Ttcgl ret(front.desk(), messages, *line, &front);
+            ret.quantityField()->setText(QStringLiteral("2"));
+            shoot(ret, QStringLiteral("return-dish"));
+            cy::Txgdj price(front.desk(), messages, *line, &front);
+            shoot(price, QStringLiteral("change-price"));
+            cy::TFormccd hurry(front.desk(), messages, &front);
+            shoot(hurry, QStringLiteral("hurry"));
+            front.desk().tableOperations().merge(QStringLiteral("B01"), {QStringLiteral("A02"), QStringLiteral("C03")});
+            cy::TFormft split(front.desk(), messages, &front);
+            shoot(split, QStringLiteral("split-tables"));
+            front.desk().tableOperations().split(QStringLiteral("B01"), {QStringLiteral("A02"), QStringLiteral("C03")});
+        }
+        cy::Ttcyyform reasons(db, messages, &front);
+        shoot(reasons, QStringLiteral("return-reasons"));
+        cy::Tzhnrform requests(db, messages, &front);
+        shoot(requests, QStringLiteral("customer-requests"));
         cy::TFormctwgsz tableButtons(db, messages, &front);
         shoot(tableButtons, QStringLiteral("table-buttons"));
         cy::TFormcdwg menuButtons(db, messages, &front);

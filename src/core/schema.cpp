@@ -75,8 +75,9 @@ const Decl kTables[] = {
     // until the print's outcome is recorded. Rows left behind by a till that stopped in between
     // are what the front desk asks about at the next placing of the table and at start.
     {"xdfsjl", "ID, ct_th text, pmc text, dcid int, ddid text, fssj datetime, czy text", "ct_th, fssj"},
-    {"gkyq", "ID, nr text", ""},
-    {"gktcyy", "ID, nr text", ""},
+    // The phrase lists keep each text once.
+    {"gkyq", "ID, nr text", "?nr"},
+    {"gktcyy", "ID, nr text", "?nr"},
 
     // Settled sales.
     {"jzjl", "ID, jzid text, ct_th text, xfhj money, jsfs text(1), dzbl num, xf_ml money, js_xj money, js_yhk money, "

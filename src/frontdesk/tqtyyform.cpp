@@ -10,18 +10,28 @@
 #include "tablemapview.h"
 #include "tformcdwg.h"
 #include "tformctwgsz.h"
+#include "tformbt.h"
+#include "tformccd.h"
 #include "tformddjl.h"
 #include "tformhygl.h"
 #include "tformjbgl.h"
+#include "tformft.h"
+#include "tformghqx.h"
+#include "tformht.h"
 #include "tformxtgn.h"
 #include "tformyd.h"
 #include "tformydkd.h"
 #include "tformzdxq.h"
 #include "tformzhdy.h"
+#include "tformzt.h"
 #include "tprintset.h"
 #include "tsyjzgl.h"
+#include "ttcgl.h"
+#include "ttcyyform.h"
 #include "txfkd.h"
 #include "tydgl.h"
+#include "txgdj.h"
+#include "tzhnrform.h"
 
 #include "widgets/desktoptools.h"
 #include "widgets/messages.h"
@@ -106,6 +116,30 @@ Tqtyyform::Tqtyyform(Database &db, const Clock &clock, Session &session, Message
          }},
         {Command::ChangePassword, [this] { changePassword(); }},
         {Command::ManageMembers, [this] { openMembers(); }},
+        // Table and dish operations.
+        {Command::Transfer, [this] { TFormzt(*m_desk, m_messages, this).exec(); }},
+        {Command::ChangeTable,
+         [this] {
+             const std::optional<TableState> state = m_desk->currentState();
+             TFormht(*m_desk, m_messages, state ? tableStateCode(*state) : QString(), this).exec();
+         }},
+        {Command::MergeTables,
+         [this] {
+             m_desk->tableOperations().checkCanMerge(m_desk->table());
+             TFormbt(*m_desk, m_messages, this).exec();
+         }},
+        {Command::SplitTable, [this] { TFormft(*m_desk, m_messages, this).exec(); }},
+        {Command::DropOrder, [this] { dropOrder(); }},
+        {Command::ReturnDish, [this] { returnDish(); }},
+        {Command::Gift, [this] { giveAway(); }},
+        {Command::Reprice,
+         [this] {
+             if (const std::optional<OrderLine> line = m_desk->selectedOrderLine())
+                 Txgdj(*m_desk, m_messages, *line, this).exec();
+         }},
+        {Command::Hurry, [this] { TFormccd(*m_desk, m_messages, this).exec(); }},
+        {Command::ReturnReasons, [this] { Ttcyyform(m_db, m_messages, this).exec(); }},
+        {Command::NoticeTexts, [this] { Tzhnrform(m_db, m_messages, this).exec(); }},
     };
 }
 
@@ -386,11 +420,50 @@ void Tqtyyform::cancelTable()
 {
     if (!m_messages.question(QStringLiteral("确认要退台吗？"), false))
         return;
-    const bool hasLines = m_desk->hasOrderLines();
-    if (hasLines && !m_messages.question(QStringLiteral("该台有菜单没有确认要退台吗？"), false))
+    // The lines go only as the cashier was asked about them: lines another till ordered in
+    // between make the question come again.
+    for (;;) {
+        const qsizetype lines = m_desk->lineCount();
+        if (lines > 0 && !m_messages.question(QStringLiteral("该台有菜单没有确认要退台吗？"), false))
+            return;
+        try {
+            m_desk->cancelTable(lines);
+            return;
+        } catch (const LinesChanged &) {
+            continue;
+        }
+    }
+}
+
+void Tqtyyform::dropOrder()
+{
+    if (!m_messages.question(QStringLiteral("将要取消本次点单记录，您确认要退台吗?")))
         return;
-    // The lines go only when the cashier was asked about them.
-    m_desk->cancelTable(hasLines);
+    m_desk->dropOrder();
+}
+
+void Tqtyyform::returnDish()
+{
+    if (m_desk->startReturn() != FrontDesk::ReturnStart::Window)
+        return;
+    if (const std::optional<OrderLine> line = m_desk->selectedOrderLine())
+        Ttcgl(*m_desk, m_messages, *line, this).exec();
+}
+
+void Tqtyyform::giveAway()
+{
+    const std::optional<OrderLine> line = m_desk->selectedOrderLine();
+    if (!line)
+        return;
+    try {
+        m_desk->giveAway();
+    } catch (const ApprovalNeeded &e) {
+        // Beyond the operator's ceiling: another operator whose ceiling covers the line approves.
+        m_messages.info(e.text());
+        TFormghqx approval(m_db, m_messages, TFormghqx::Kind::Gift, line->amount, this);
+        if (approval.exec() == QDialog::Accepted)
+            m_desk->giveAway(approval.approval());
+    }
 }
 
 void Tqtyyform::openServingConfirmation()

@@ -92,6 +92,9 @@ private:
     void openReservation();
     void manageReservations();
     void cancelTable();
+    void dropOrder();
+    void returnDish();
+    void giveAway();
     void openServingConfirmation();
     void settle();
     void showBillDetails();

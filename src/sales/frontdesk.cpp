@@ -168,6 +168,30 @@ FrontDesk::Decision FrontDesk::decideButton(Command button, bool hasTable, bool 
     }
 }
 
+FrontDesk::Decision FrontDesk::decideOperation(Command button, const Situation &s, const Rights &may)
+{
+    const Decision go{button, {}};
+    const bool open = s.state && (*s.state == S::Occupied || *s.state == S::Ordering || *s.state == S::Reserved);
+    switch (button) {
+    case Command::Transfer: return s.hasTable && s.hasLine ? go : Decision{}; // an empty list has no line to move
+    case Command::ChangeTable: return s.hasTable && !s.takeout ? go : Decision{};
+    case Command::MergeTables: return s.hasTable && !s.takeout && open ? go : Decision{};
+    case Command::SplitTable:
+        if (s.takeout)
+            return {};
+        return s.hasTable && s.inGroup ? go : refusal(QStringLiteral("该餐台没有关联台号，请重新选择。"));
+    case Command::DropOrder: return s.hasTable ? go : Decision{};
+    case Command::ReturnDish: return s.hasTable && s.hasLine && !s.lineIsGift ? go : Decision{};
+    case Command::Gift: return s.hasTable && s.hasLines && s.hasLine ? go : Decision{};
+    case Command::Reprice:
+        if (!may(rights::ChangePrice))
+            return refusal(RightsStore::refusal());
+        return s.hasTable && s.hasLine && !s.lineIsGift ? go : Decision{};
+    case Command::Hurry: return s.hasTable ? go : Decision{};
+    default: return decideButton(button, s.hasTable, s.hasLine, may);
+    }
+}
+
 // --- state ---------------------------------------------------------------------------------------
 
 FrontDesk::FrontDesk(Database &db, const Clock &clock, Session &session, const AppPaths &paths, QObject *parent)
@@ -265,7 +289,34 @@ FrontDesk::Decision FrontDesk::choose(Command item)
 
 FrontDesk::Decision FrontDesk::press(Command button) const
 {
-    return decideButton(button, !m_table.isEmpty(), m_line != 0, rights());
+    switch (button) {
+    case Command::Transfer:
+    case Command::ChangeTable:
+    case Command::MergeTables:
+    case Command::SplitTable:
+    case Command::DropOrder:
+    case Command::ReturnDish:
+    case Command::Gift:
+    case Command::Reprice:
+    case Command::Hurry: return decideOperation(button, situation(), rights());
+    default: return decideButton(button, !m_table.isEmpty(), m_line != 0, rights());
+    }
+}
+
+FrontDesk::Situation FrontDesk::situation() const
+{
+    Situation s;
+    s.hasTable = !m_table.trimmed().isEmpty();
+    s.takeout = m_table == OrderingService::takeout();
+    if (s.hasTable && !s.takeout) {
+        s.state = currentState();
+        s.inGroup = TableOperationsService(m_db).splitMembers(m_table).has_value();
+    }
+    s.hasLines = !m_lines.isEmpty();
+    const std::optional<OrderLine> line = selectedOrderLine();
+    s.hasLine = line.has_value();
+    s.lineIsGift = line && line->gift;
+    return s;
 }
 
 void FrontDesk::pointAt(const QString &table)
@@ -394,12 +445,75 @@ bool FrontDesk::hasOrderLines() const
     return m_map->hasOrderLines(m_table);
 }
 
-void FrontDesk::cancelTable(bool dropLines)
+qsizetype FrontDesk::lineCount() const
 {
-    m_map->cancelTable(m_table, dropLines);
+    return m_map->lineCount(m_table);
+}
+
+void FrontDesk::cancelTable(qsizetype linesSeen)
+{
+    m_map->cancelTable(m_table, linesSeen);
     loadLines(-1);
     loadFacts();
     refresh();
+}
+
+// --- table and dish operations -------------------------------------------------------------------
+
+void FrontDesk::transferLine(const QString &target)
+{
+    tableOperations().transfer(m_line, m_table, target);
+    refresh();
+    loadLines(-1);
+    loadFacts();
+}
+
+void FrontDesk::changeTable(const QString &target, const QString &seenStatus)
+{
+    tableOperations().change(m_table, target, seenStatus);
+    m_table = target.trimmed();
+    refresh();
+    reload();
+}
+
+void FrontDesk::groupEdited()
+{
+    refresh();
+    reload();
+}
+
+QStringList FrontDesk::dropOrder()
+{
+    const QStringList tables = tableOperations().cancel(m_table);
+    refreshSoon();
+    reload();
+    return tables;
+}
+
+FrontDesk::ReturnStart FrontDesk::startReturn()
+{
+    const std::optional<OrderLine> line = selectedOrderLine();
+    if (!line)
+        return ReturnStart::None;
+    if (line->quantity.isZero()) {
+        lowerQuantity(); // as the quantity-minus button: the emptied line goes
+        return ReturnStart::Removed;
+    }
+    return line->gift ? ReturnStart::None : ReturnStart::Window;
+}
+
+void FrontDesk::lineChanged(qint64 line)
+{
+    loadLines(line);
+    if (m_mode != Mode::Takeout)
+        loadFacts();
+    refreshSoon();
+}
+
+void FrontDesk::giveAway(const std::optional<Approval> &approval)
+{
+    dishOperations().giveAway(m_line, approval);
+    lineChanged(m_line);
 }
 
 void FrontDesk::checkCanStart() const

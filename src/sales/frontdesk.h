@@ -7,10 +7,12 @@
 // and tells the window what changed by signals. What fails when the window asks is thrown
 // (UserError, DbError) to the window; a refresh or a timer's work that fails is told by a signal.
 
+#include "dishoperationsservice.h"
 #include "kitchenticketservice.h"
 #include "menuservice.h"
 #include "orderline.h"
 #include "tablemapservice.h"
+#include "tableoperationsservice.h"
 #include "tablestate.h"
 
 #include "core/apppaths.h"
@@ -91,6 +93,20 @@ public:
     // A button: its right, and the current table or selected line it needs.
     static Decision decideButton(Command button, bool hasTable, bool hasLine, const Rights &may);
 
+    // What the table and dish operations look at before their window opens.
+    struct Situation
+    {
+        bool hasTable = false;
+        bool takeout = false;
+        std::optional<TableState> state;
+        bool inGroup = false;    // the table's record names a main table
+        bool hasLines = false;   // the order list has lines
+        bool hasLine = false;    // a line is selected
+        bool lineIsGift = false;
+    };
+    // 转 台, 换 台, 并 台, 分 台, 退 台, 退 菜, 赠送, 改 价 and 催 菜 in this situation.
+    static Decision decideOperation(Command button, const Situation &situation, const Rights &may);
+
     // The information panel's lines.
     struct Facts
     {
@@ -122,6 +138,8 @@ public:
     // The order line selected in the list, 0 when none.
     qint64 selectedLine() const { return m_line; }
     void selectLine(qint64 id) { m_line = id; }
+    // The order list's lines as last read.
+    const QList<OrderLine> &lines() const { return m_lines; }
     // The selected line as the order list shows it; none when no line is selected.
     std::optional<OrderLine> selectedOrderLine() const;
 
@@ -160,8 +178,32 @@ public:
     // The current table, settled, becomes idle.
     void clearTable();
     bool hasOrderLines() const;
-    // Cancels the current table; its lines go only when dropLines (the cashier was asked).
-    void cancelTable(bool dropLines);
+    qsizetype lineCount() const;
+    // Cancels the current table (pop-up 退台); linesSeen: the lines the cashier was asked about.
+    // Throws LinesChanged when that is no longer their number.
+    void cancelTable(qsizetype linesSeen);
+
+    // The table and dish operations of the current table and line. Each shows its outcome: the
+    // order list, the group and the map read again.
+    TableOperationsService tableOperations() const { return TableOperationsService(m_db); }
+    DishOperationsService dishOperations() const { return DishOperationsService(m_db, m_clock, m_session); }
+    PhraseList phraseList(PhraseList::Kind kind) const { return PhraseList(m_db, kind); }
+    // 转 台: the selected line to the target table.
+    void transferLine(const QString &target);
+    // 换 台: the current table to the idle target, which becomes the current table.
+    void changeTable(const QString &target, const QString &seenStatus);
+    // After a merge or split: the lines, the group and the map.
+    void groupEdited();
+    // 退 台: the current table, or its whole group. Returns the tables cancelled.
+    QStringList dropOrder();
+    // 退 菜 on the selected line: a line at quantity 0 is removed (Removed), a gift is left
+    // (None), any other line goes to the return window (Window).
+    enum class ReturnStart { None, Removed, Window };
+    ReturnStart startReturn();
+    // After a line was changed by a window: the lines (on that line), the facts and the map.
+    void lineChanged(qint64 line);
+    // 赠送 on the selected line, within the operator's ceiling or the approver's.
+    void giveAway(const std::optional<Approval> &approval = std::nullopt);
     // The checks before checkout (right, state, lines served); throws the refusal.
     void checkCanStart() const;
     // After a settlement: the map again, except for takeout, which goes on ordering.
@@ -225,6 +267,7 @@ private:
     void loadFacts();
     void loadGroup();
     void emitMap(bool hideGroup);
+    Situation situation() const;
 
     Database &m_db;
     const Clock &m_clock;

@@ -253,21 +253,44 @@ bool TableMapService::hasOrderLines(const QString &table) const
     return !m_db.query(QStringLiteral("select ct_th from dcqrjl where ct_th = :th"), {{"th", table.trimmed()}}).isEmpty();
 }
 
-void TableMapService::cancelTable(const QString &table, bool dropLines)
+qsizetype TableMapService::lineCount(const QString &table) const
+{
+    return Rows::toInt64(m_db.scalar(QStringLiteral("select count(*) from dcqrjl where ct_th = :th"), {{"th", table.trimmed()}}));
+}
+
+void TableMapService::cancelTable(const QString &table, qsizetype linesSeen)
 {
     const QString th = table.trimmed();
     m_db.transaction([&] {
-        TableLock::lock(m_db, th);
-        // Only an open table is cancelled, and its lines only when the cashier agreed to lose
-        // them: a dish another till ordered since the question was asked is never dropped unseen.
+        // The table and the main table of its group: cancelling a member changes the group.
+        const auto mainOf = [&] {
+            return Rows::toText(m_db.scalar(QStringLiteral("select glth from ktjl where ct_th = :th and sfgl = true"), {{"th", th}}))
+                .trimmed();
+        };
+        const QString main = mainOf();
+        TableLock::lock(m_db, QStringList{th, main});
+        if (mainOf() != main)
+            throw UserError(QStringLiteral("该餐台的状态已经改变，请重新选台。"));
+        const auto members = [&] {
+            return Rows::toInt64(m_db.scalar(
+                QStringLiteral("select count(*) from ktjl where glth = :m and sfgl = true and sfzt = false"), {{"m", main}}));
+        };
+        // A main table with members would leave them pointing at a table that is no longer open.
+        if (!main.isEmpty() && main == th && members() > 0)
+            throw UserError(QStringLiteral("该餐台是关联主台，请先分台。"));
+        // Only an open table is cancelled, and its lines only as many as the cashier was asked
+        // about: a dish another till ordered since the question was asked is never dropped unseen.
         Lookups lookups = Lookups::strictly(m_db);
         if (!lookups.changeStatus(th, {TableStatus::Occupied, TableStatus::Ordering}, TableStatus::Idle))
             throw UserError(QStringLiteral("该餐台的状态已经改变，请重新选台。"));
-        if (!dropLines && hasOrderLines(th))
-            throw UserError(QStringLiteral("该餐台刚刚点了菜，请重新退台。"));
+        if (lineCount(th) != linesSeen)
+            throw LinesChanged(QStringLiteral("该餐台刚刚点了菜，请重新退台。"));
         m_db.exec(QStringLiteral("delete from dcqrjl where ct_th = :th"), {{"th", th}});
         m_db.exec(QStringLiteral("delete from ktjl where ct_th = :th"), {{"th", th}});
         m_db.exec(QStringLiteral("delete from dclsjl where ct_th = :th"), {{"th", th}});
+        // The last member gone, the main table is a plain table again.
+        if (!main.isEmpty() && main != th && members() == 0)
+            m_db.exec(QStringLiteral("update ktjl set sfgl = false, sfzt = true, glth = '' where ct_th = :m"), {{"m", main}});
     });
 }
 

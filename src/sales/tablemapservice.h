@@ -6,6 +6,8 @@
 
 #include "orderline.h"
 
+#include "core/errors.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -67,6 +69,13 @@ struct TableGroup
     QStringList members;
 };
 
+// A table's lines changed between the cashier's question and the cancel: ask again.
+class LinesChanged : public UserError
+{
+public:
+    using UserError::UserError;
+};
+
 class TableMapService
 {
 public:
@@ -104,12 +113,16 @@ public:
     // A settled table ('4') becomes idle, then the reservations are swept. False when the table
     // was no longer settled (another till got there first).
     bool clearTable(const QString &table);
-    // Whether the table has order lines (cancelling then asks once more).
+    // Whether the table has order lines (cancelling then asks once more), and how many.
     bool hasOrderLines(const QString &table) const;
+    qsizetype lineCount(const QString &table) const;
     // Cancels an open table ('2' or '3'): its order lines, open-table record and scratch rows go,
-    // and it becomes idle; all in one transaction. Refused (UserError) when the table is no longer
-    // open, or when it has order lines and dropLines is not set (the cashier was not asked).
-    void cancelTable(const QString &table, bool dropLines);
+    // and it becomes idle; all in one transaction. linesSeen: the lines the cashier was asked
+    // about (0 when not asked). Refused (UserError) when the table is no longer open, when it is
+    // the main table of a group that still has members, and (LinesChanged) when its lines are not
+    // the number the cashier was asked about. Cancelling the last member of a group makes its
+    // main table a plain table again.
+    void cancelTable(const QString &table, qsizetype linesSeen);
 
     // Deletes reservations whose time has passed, marks idle tables with a reservation within
     // the next 24 hours reserved, and returns reserved tables without a reservation to idle.

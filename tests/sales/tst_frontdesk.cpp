@@ -194,6 +194,64 @@ private slots:
         QCOMPARE(FrontDesk::decideButton(button, hasTable, hasLine, holding(rights)), (Decision{command, refusal}));
     }
 
+    // The table and dish operations before their windows open. Situation columns: table,
+    // takeout, state ("-" none), in a group, list has lines, line selected, line is a gift.
+    void operationGuards_data()
+    {
+        QTest::addColumn<Command>("button");
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QStringList>("rights");
+        QTest::addColumn<Command>("command");
+        QTest::addColumn<QString>("refusal");
+        const QStringList gj = {"sy_gj"};
+        const QString noGroup = QStringLiteral("该餐台没有关联台号，请重新选择。");
+        // "t k s g l s f": table, takeout, state, group, lines, selected, gift.
+        QTest::newRow("转 台 with a line") << Command::Transfer << "1 0 3 0 1 1 0" << gj << Command::Transfer << QString();
+        QTest::newRow("转 台 with an empty list") << Command::Transfer << "1 0 2 0 0 0 0" << gj << Command::None << QString();
+        QTest::newRow("换 台") << Command::ChangeTable << "1 0 3 0 1 1 0" << gj << Command::ChangeTable << QString();
+        QTest::newRow("换 台 in takeout") << Command::ChangeTable << "1 1 - 0 1 1 0" << gj << Command::None << QString();
+        QTest::newRow("换 台 without a table") << Command::ChangeTable << "0 0 - 0 0 0 0" << gj << Command::None << QString();
+        QTest::newRow("并 台 on an idle table") << Command::MergeTables << "1 0 0 0 0 0 0" << gj << Command::None << QString();
+        QTest::newRow("并 台 on a settled table") << Command::MergeTables << "1 0 4 0 0 0 0" << gj << Command::None << QString();
+        QTest::newRow("并 台 on an occupied table") << Command::MergeTables << "1 0 2 0 0 0 0" << gj << Command::MergeTables
+                                                 << QString();
+        QTest::newRow("并 台 in takeout") << Command::MergeTables << "1 1 - 0 1 1 0" << gj << Command::None << QString();
+        QTest::newRow("分 台 in a group") << Command::SplitTable << "1 0 3 1 1 1 0" << gj << Command::SplitTable << QString();
+        QTest::newRow("分 台 in no group") << Command::SplitTable << "1 0 3 0 1 1 0" << gj << Command::None << noGroup;
+        QTest::newRow("分 台 without a table") << Command::SplitTable << "0 0 - 0 0 0 0" << gj << Command::None << noGroup;
+        QTest::newRow("分 台 in takeout") << Command::SplitTable << "1 1 - 0 1 1 0" << gj << Command::None << QString();
+        QTest::newRow("退 台") << Command::DropOrder << "1 0 3 0 1 1 0" << gj << Command::DropOrder << QString();
+        QTest::newRow("退 台 without a table") << Command::DropOrder << "0 0 - 0 0 0 0" << gj << Command::None << QString();
+        QTest::newRow("退 菜") << Command::ReturnDish << "1 0 3 0 1 1 0" << gj << Command::ReturnDish << QString();
+        QTest::newRow("退 菜 on a gift") << Command::ReturnDish << "1 0 3 0 1 1 1" << gj << Command::None << QString();
+        QTest::newRow("赠送") << Command::Gift << "1 0 3 0 1 1 0" << gj << Command::Gift << QString();
+        QTest::newRow("赠送 without lines") << Command::Gift << "1 0 2 0 0 0 0" << gj << Command::None << QString();
+        QTest::newRow("改 价 without sy_gj") << Command::Reprice << "1 0 3 0 1 1 0" << QStringList() << Command::None
+                                           << kNoRight;
+        QTest::newRow("改 价 on a gift") << Command::Reprice << "1 0 3 0 1 1 1" << gj << Command::None << QString();
+        QTest::newRow("改 价") << Command::Reprice << "1 0 3 0 1 1 0" << gj << Command::Reprice << QString();
+        QTest::newRow("催 菜") << Command::Hurry << "1 0 3 0 1 0 0" << gj << Command::Hurry << QString();
+    }
+    void operationGuards()
+    {
+        QFETCH(Command, button);
+        QFETCH(QString, situation);
+        QFETCH(QStringList, rights);
+        QFETCH(Command, command);
+        QFETCH(QString, refusal);
+        const QStringList f = situation.split(QLatin1Char(' '));
+        FrontDesk::Situation s;
+        s.hasTable = f[0] == "1";
+        s.takeout = f[1] == "1";
+        if (f[2] != "-")
+            s.state = tableState(f[2]);
+        s.inGroup = f[3] == "1";
+        s.hasLines = f[4] == "1";
+        s.hasLine = f[5] == "1";
+        s.lineIsGift = f[6] == "1";
+        QCOMPARE(FrontDesk::decideOperation(button, s, holding(rights)), (Decision{command, refusal}));
+    }
+
     void switchesTurnButtonsOff_data()
     {
         QTest::addColumn<QString>("code");

@@ -14,11 +14,13 @@
 #include "fixtures/testmain.h"
 
 #include "sales/checkoutservice.h"
+#include "sales/dishoperationsservice.h"
 #include "sales/kitchenticketservice.h"
 #include "sales/openingservice.h"
 #include "sales/orderingservice.h"
 #include "sales/reservationservice.h"
 #include "sales/tablemapservice.h"
+#include "sales/tableoperationsservice.h"
 
 #include "core/errors.h"
 #include "core/integritycheck.h"
@@ -75,6 +77,8 @@ struct Race
     {
         return {booking, QStringLiteral("4"), QStringLiteral("0"), QString(), QString(), QString(), ticked};
     }
+    TableOperationsService ops(Database &d) { return TableOperationsService(d); }
+    DishOperationsService dishes(Database &d) { return DishOperationsService(d, f.clock, f.session); }
 
     // The tables empty and idle again, as if cleared.
     void reset(const QStringList &tables)
@@ -102,6 +106,22 @@ struct Race
     Decimal quantityOf(qint64 line)
     {
         return Rows::toDecimal(db().scalar(QStringLiteral("select cd_sl from dcqrjl where ID = :id"), {{"id", line}}));
+    }
+    Decimal column(qint64 line, const char *name)
+    {
+        return Rows::toDecimal(
+            db().scalar(QStringLiteral("select %1 from dcqrjl where ID = :id").arg(QLatin1String(name)), {{"id", line}}));
+    }
+    QString mainOf(const QString &table)
+    {
+        return Rows::toText(db().scalar(QStringLiteral("select glth from ktjl where ct_th = :th and sfgl = true"), {{"th", table}}));
+    }
+    // Members whose main table's record is not the head of a group.
+    qint64 strayMembers()
+    {
+        return count(QStringLiteral("select count(*) from ktjl m where m.sfgl = true and m.sfzt = false and not exists "
+                                    "(select 1 from ktjl h where h.ct_th = m.glth and h.sfgl = true and h.sfzt = true "
+                                    "and h.glth = m.glth)"));
     }
     Decimal billedQuantity(const QString &bill)
     {
@@ -170,7 +190,7 @@ private slots:
         for (int i = 0; i < rounds(); ++i) {
             r.reset({table});
             r.opening(r.db()).open({table, QStringLiteral("2"), QStringLiteral("0"), QString(), QString(), QString(), {}});
-            auto [cancel, order] = r.tills.run([&](Database &d, Outcome &) { r.map(d).cancelTable(table, false); },
+            auto [cancel, order] = r.tills.run([&](Database &d, Outcome &) { r.map(d).cancelTable(table, 0); },
                                                [&](Database &d, Outcome &o) { o.id = r.ordering(d).orderDish(table, kRice); });
             CHECK_ROUND(cancel, order);
             QVERIFY2(order.done, qPrintable(order.refusal));
@@ -189,7 +209,7 @@ private slots:
             r.reset({table});
             r.opening(r.db()).open({table, QStringLiteral("2"), QStringLiteral("0"), QString(), QString(), QString(), {}});
             auto [cancel, open] = r.tills.run(
-                [&](Database &d, Outcome &) { r.map(d).cancelTable(table, false); },
+                [&](Database &d, Outcome &) { r.map(d).cancelTable(table, 0); },
                 [&](Database &d, Outcome &) {
                     r.opening(d).open({table, QStringLiteral("5"), QStringLiteral("0"), QString(), QString(), QString(), {}});
                 });
@@ -302,6 +322,182 @@ private slots:
             QCOMPARE(r.count(QStringLiteral("select count(*) from dcqrjl where ct_th = :th and sfxd = false"), {{"th", table}}),
                      qint64(0));
             QCOMPARE(r.count(QStringLiteral("select count(*) from xdfsjl")), qint64(0));
+        }
+    }
+
+    // --- table and dish operations ----------------------------------------------------------------
+
+    // Two tables changed to one idle target: one moves, the other is told the target is taken and
+    // keeps its lines.
+    void twoChangesToOneTarget()
+    {
+        Race r;
+        const QString a = QStringLiteral("A03"), b = QStringLiteral("A04"), target = QStringLiteral("A06");
+        for (int i = 0; i < rounds(); ++i) {
+            r.reset({target});
+            const qint64 la = r.openWithRice(a, 1), lb = r.openWithRice(b, 2);
+            auto change = [&](const QString &source) {
+                return [&r, source, target](Database &d, Outcome &) { r.ops(d).change(source, target, QStringLiteral("3")); };
+            };
+            auto [ca, cb] = r.tills.run(change(a), change(b));
+            CHECK_ROUND(ca, cb);
+            QVERIFY2(ca.done != cb.done, qPrintable(ca.refusal + cb.refusal));
+            QCOMPARE(ca.done ? cb.refusal : ca.refusal, QStringLiteral("您选择的台号正在使用，请选空台。"));
+            const QString loser = ca.done ? b : a;
+            QCOMPARE(r.f.status(loser), QStringLiteral("3"));
+            QCOMPARE(r.count(QStringLiteral("select count(*) from dcqrjl where ct_th = :th"), {{"th", target}}), qint64(1));
+            QCOMPARE(r.count(QStringLiteral("select count(*) from dcqrjl where ID = :id and ct_th = :th"),
+                             {{"id", ca.done ? lb : la}, {"th", loser}}),
+                     qint64(1));
+            r.reset({target});
+        }
+    }
+
+    // A line transferred to a table another till settles at that moment: it lands on the open
+    // table and the settlement is refused, or it stays where it was; never on a settled table.
+    void transferToATableBeingSettled()
+    {
+        Race r;
+        const QString source = QStringLiteral("A03"), target = QStringLiteral("A04");
+        for (int i = 0; i < rounds(); ++i) {
+            const qint64 line = r.openWithRice(source, 1);
+            r.openWithRice(target, 2);
+            const Bill bill = r.checkout(r.db()).prepare(target);
+            auto [settle, transfer] = r.tills.run(
+                [&](Database &d, Outcome &o) { o.bill = r.checkout(d).settle(bill, cash(bill)).billNumber; },
+                [&](Database &d, Outcome &) { r.ops(d).transfer(line, source, target); });
+            CHECK_ROUND(settle, transfer);
+            QVERIFY2(settle.done != transfer.done, qPrintable(settle.refusal + transfer.refusal));
+            if (settle.done) {
+                QCOMPARE(transfer.refusal, QStringLiteral("您选择的台号还没有上台，请重新选择。"));
+                QCOMPARE(r.count(QStringLiteral("select count(*) from dcqrjl where ID = :id and ct_th = :th"),
+                                 {{"id", line}, {"th", source}}),
+                         qint64(1));
+            } else {
+                QVERIFY2(settle.refusal.contains(QStringLiteral("请重新打开结账")), qPrintable(settle.refusal));
+            }
+            QCOMPARE(r.count(QStringLiteral("select count(*) from dcqrjl d join ctdw c on c.ct_th = d.ct_th where c.ct_zt = '4'")),
+                     qint64(0));
+        }
+    }
+
+    // Two tills join the same table to two groups: one group wins, the other is told and nothing
+    // of its merge stays.
+    void oneTableMergedTwice()
+    {
+        Race r;
+        const QString x = QStringLiteral("C04"), y = QStringLiteral("C05"), z = QStringLiteral("C06");
+        for (int i = 0; i < rounds(); ++i) {
+            for (const QString &t : {x, y, z})
+                r.openWithRice(t, 1);
+            auto merge = [&](const QString &into) {
+                return [&r, into, z](Database &d, Outcome &) { r.ops(d).merge(into, {z}); };
+            };
+            auto [mx, my] = r.tills.run(merge(x), merge(y));
+            CHECK_ROUND(mx, my);
+            QVERIFY2(mx.done != my.done, qPrintable(mx.refusal + my.refusal));
+            QCOMPARE(mx.done ? my.refusal : mx.refusal, QStringLiteral("餐台 C06 的状态已经改变，请重新选择。"));
+            QCOMPARE(r.mainOf(z), mx.done ? x : y);
+            QCOMPARE(r.mainOf(mx.done ? y : x), QString()); // the loser did not become a group of one
+            QCOMPARE(r.strayMembers(), qint64(0));
+        }
+    }
+
+    // Splitting a group's last member while another till merges a table into it: whatever the
+    // order, no member is left pointing at a main table that is no longer a group.
+    void splitAndMerge()
+    {
+        Race r;
+        const QString main = QStringLiteral("C04"), member = QStringLiteral("C05"), joining = QStringLiteral("C06");
+        for (int i = 0; i < rounds(); ++i) {
+            for (const QString &t : {main, member, joining})
+                r.openWithRice(t, 1);
+            r.ops(r.db()).merge(main, {member});
+            auto [split, merge] = r.tills.run([&](Database &d, Outcome &) { r.ops(d).split(main, {member}); },
+                                              [&](Database &d, Outcome &) { r.ops(d).merge(main, {joining}); });
+            CHECK_ROUND(split, merge);
+            QVERIFY2(split.done && merge.done, qPrintable(split.refusal + merge.refusal));
+            QCOMPARE(r.mainOf(member), QString());
+            QCOMPARE(r.mainOf(joining), main);
+            QCOMPARE(r.mainOf(main), main);
+            QCOMPARE(r.strayMembers(), qint64(0));
+        }
+    }
+
+    // A return and a price change of one line at once: both count, or the price change (made
+    // against the quantity it showed) is refused; never a lost change.
+    void returnAndPriceChange()
+    {
+        Race r;
+        const QString table = QStringLiteral("A03");
+        for (int i = 0; i < rounds(); ++i) {
+            const qint64 line = r.openWithRice(table, 3);
+            r.db().exec(QStringLiteral("delete from gktcjl"));
+            auto [ret, price] = r.tills.run(
+                [&](Database &d, Outcome &) { r.dishes(d).returnDish(line, QStringLiteral("1"), QStringLiteral("点错了")); },
+                [&](Database &d, Outcome &) {
+                    r.dishes(d).reprice(line, QStringLiteral("3"), QStringLiteral("3"), Decimal(2), Decimal(3));
+                });
+            CHECK_ROUND(ret, price);
+            QVERIFY2(ret.done, qPrintable(ret.refusal));
+            QCOMPARE(r.column(line, "cd_sl"), Decimal(2));
+            QCOMPARE(r.column(line, "tc_sl"), Decimal(1));
+            QCOMPARE(r.count(QStringLiteral("select count(*) from gktcjl")), qint64(1));
+            if (price.done) {
+                QCOMPARE(r.column(line, "cd_jg"), Decimal(3));
+                QCOMPARE(r.column(line, "hj"), Decimal(6));
+            } else {
+                QCOMPARE(price.refusal, QStringLiteral("该点菜记录已经改变，请重新选择。"));
+                QCOMPARE(r.column(line, "hj"), Decimal(4));
+            }
+        }
+    }
+
+    // A gift within a ceiling of 4.00 while another till raises the quantity from 2 to 3 bowls:
+    // the line is a gift at 0, or it stays charged at its full amount and the gift is refused.
+    void giftAndRaise()
+    {
+        Race r;
+        r.db().exec(QStringLiteral("update yhb set zssx = :c where BH = '001'"), {{"c", QVariant::fromValue(Decimal(4))}});
+        const QString table = QStringLiteral("A03");
+        for (int i = 0; i < rounds(); ++i) {
+            const qint64 line = r.openWithRice(table, 2);
+            auto [gift, raise] = r.tills.run([&](Database &d, Outcome &) { r.dishes(d).giveAway(line); },
+                                             [&](Database &d, Outcome &) { r.ordering(d).raiseQuantity(line); });
+            CHECK_ROUND(gift, raise);
+            QVERIFY2(raise.done, qPrintable(raise.refusal));
+            QCOMPARE(r.column(line, "cd_sl"), Decimal(3));
+            if (gift.done) {
+                QCOMPARE(r.column(line, "hj"), Decimal());
+            } else {
+                QCOMPARE(gift.refusal, QStringLiteral("你赠送的金额超出权限，请重新录入。"));
+                QCOMPARE(r.column(line, "hj"), Decimal(6));
+            }
+        }
+    }
+
+    // A merge committed while another till has the checkout of the table open: the settlement is
+    // refused as a changed bill, or it came first and the merge finds the table settled.
+    void mergeWhileCheckoutIsOpen()
+    {
+        Race r;
+        const QString table = QStringLiteral("A03"), other = QStringLiteral("A04");
+        for (int i = 0; i < rounds(); ++i) {
+            r.openWithRice(table, 1);
+            r.openWithRice(other, 1);
+            const Bill bill = r.checkout(r.db()).prepare(table);
+            auto [settle, merge] = r.tills.run(
+                [&](Database &d, Outcome &o) { o.bill = r.checkout(d).settle(bill, cash(bill)).billNumber; },
+                [&](Database &d, Outcome &) { r.ops(d).merge(table, {other}); });
+            CHECK_ROUND(settle, merge);
+            QVERIFY2(settle.done != merge.done, qPrintable(settle.refusal + merge.refusal));
+            if (settle.done) {
+                QCOMPARE(merge.refusal, QStringLiteral("该餐台还未开单，不能并台。"));
+                QCOMPARE(r.billedQuantity(settle.bill), Decimal(1));
+            } else {
+                QVERIFY2(settle.refusal.contains(QStringLiteral("请重新打开结账")), qPrintable(settle.refusal));
+            }
+            r.reset({table, other});
         }
     }
 

@@ -286,9 +286,9 @@ private slots:
         QVERIFY(!map.hasOrderLines(QStringLiteral("A05")));
         f.db->exec(QStringLiteral("insert into dclsjl (ct_th) values ('A02')"));
         // Lines the cashier was not asked about are never dropped; a table no longer open is left.
-        QCOMPARE(refusal([&] { map.cancelTable(QStringLiteral("A02"), false); }), QStringLiteral("该餐台刚刚点了菜，请重新退台。"));
-        QCOMPARE(refusal([&] { map.cancelTable(QStringLiteral("A06"), true); }), QStringLiteral("该餐台的状态已经改变，请重新选台。"));
-        map.cancelTable(QStringLiteral(" A02 "), true);
+        QCOMPARE(refusal([&] { map.cancelTable(QStringLiteral("A02"), 0); }), QStringLiteral("该餐台刚刚点了菜，请重新退台。"));
+        QCOMPARE(refusal([&] { map.cancelTable(QStringLiteral("A06"), 0); }), QStringLiteral("该餐台的状态已经改变，请重新选台。"));
+        map.cancelTable(QStringLiteral(" A02 "), map.lineCount(QStringLiteral("A02")));
         QCOMPARE(f.status(QStringLiteral("A02")), QStringLiteral("0"));
         for (const char *table : {"dcqrjl", "ktjl", "dclsjl"})
             QCOMPARE(f.count(QStringLiteral("select count(*) from %1 where ct_th = 'A02'").arg(QString::fromLatin1(table))), qint64(0));

@@ -1,0 +1,42 @@
+#pragma once
+
+// The hurry window (caption "催菜单"): the current table's order lines with their ticks. A click
+// on any cell of a line ticks or unticks it; "确定" prints the ticked lines as a hurry ticket on
+// the kitchen printers and stays open for another; "取消" closes.
+
+#include <QDialog>
+
+class QTableView;
+
+namespace cy {
+
+class FooterRow;
+class FrontDesk;
+class Messages;
+class OrderLineModel;
+
+class TFormccd : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TFormccd(FrontDesk &desk, Messages &messages, QWidget *parent = nullptr);
+
+    QTableView *grid() const { return m_grid; }
+    QString footerText(int column) const;
+    // A click on a line: its tick flips.
+    void toggle(int row);
+    // "确定".
+    void print();
+
+private:
+    void reload();
+
+    FrontDesk &m_desk;
+    Messages &m_messages;
+    OrderLineModel *m_model;
+    QTableView *m_grid;
+    FooterRow *m_footer;
+};
+
+} // namespace cy

@@ -1,0 +1,121 @@
+#include "ttcgl.h"
+
+#include "widgets/messages.h"
+#include "widgets/tablecaption.h"
+
+#include "sales/dishoperationsservice.h"
+#include "sales/frontdesk.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace cy {
+
+Ttcgl::Ttcgl(FrontDesk &desk, Messages &messages, const OrderLine &line, QWidget *parent)
+    : QDialog(parent), m_desk(desk), m_messages(messages), m_line(line)
+{
+    setWindowTitle(QStringLiteral("退菜管理"));
+    setObjectName(QStringLiteral("Ttcgl"));
+    QFont big = font();
+    big.setPixelSize(16);
+    setFont(big);
+
+    auto *top = new QHBoxLayout;
+    QFont bold = big;
+    bold.setBold(true);
+    addTableCaption(top, this, line.table, bold);
+    top->addStretch();
+
+    auto *name = new QLabel(line.dishName, this);
+    name->setObjectName(QStringLiteral("dishName"));
+    auto *price = new QLabel(line.price.toString(2), this);
+    price->setObjectName(QStringLiteral("price"));
+    m_total = new QLabel(this);
+    m_total->setObjectName(QStringLiteral("total"));
+    m_quantity = new QLineEdit(QStringLiteral("1"), this);
+    m_quantity->setObjectName(QStringLiteral("quantity"));
+    m_reason = new QLineEdit(this);
+    m_reason->setObjectName(QStringLiteral("reason"));
+    m_reason->setMaxLength(50);
+    m_reasons = new QListWidget(this);
+    m_reasons->setObjectName(QStringLiteral("reasons"));
+    m_reasons->setMinimumHeight(150);
+
+    auto *form = new QGridLayout;
+    form->setVerticalSpacing(8);
+    const QList<std::pair<const char *, QWidget *>> rows = {
+        {"退菜名称：", name}, {"退菜单价：", price}, {"退菜合计：", m_total}, {"退菜数量：", m_quantity}, {"退菜原因：", m_reason}};
+    for (int i = 0; i < rows.size(); ++i) {
+        form->addWidget(new QLabel(QString::fromUtf8(rows[i].first), this), i, 0, Qt::AlignRight);
+        form->addWidget(rows[i].second, i, 1);
+    }
+    form->addWidget(m_reasons, int(rows.size()), 1);
+    form->setColumnStretch(1, 1);
+
+    auto *ok = new QPushButton(QStringLiteral("确 定"), this);
+    ok->setObjectName(QStringLiteral("ok"));
+    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton *b : {ok, cancel}) {
+        b->setAutoDefault(false);
+        b->setMinimumSize(100, 44);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch();
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(16, 12, 16, 12);
+    outer->addLayout(top);
+    outer->addLayout(form);
+    outer->addLayout(buttons);
+    resize(420, 480);
+
+    QList<PhraseList::Phrase> phrases;
+    m_messages.run([&] { phrases = m_desk.phraseList(PhraseList::Kind::ReturnReasons).list(); });
+    for (const PhraseList::Phrase &p : std::as_const(phrases))
+        m_reasons->addItem(p.text);
+    showTotal();
+
+    connect(m_quantity, &QLineEdit::textChanged, this, &Ttcgl::showTotal);
+    connect(m_reasons, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { m_reason->setText(item->text().trimmed()); });
+    connect(ok, &QPushButton::clicked, this, &Ttcgl::confirm);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_quantity->setFocus();
+    m_quantity->selectAll();
+}
+
+QString Ttcgl::totalText() const
+{
+    return m_total->text();
+}
+
+void Ttcgl::showTotal()
+{
+    // What the return record will keep: the price times the quantity as typed.
+    const std::optional<Decimal> q = Decimal::parse(m_quantity->text());
+    m_total->setText((q ? m_line.price * *q : Decimal()).toString(2));
+}
+
+void Ttcgl::confirm()
+{
+    const bool done = m_messages.run([&] {
+        m_desk.dishOperations().returnDish(m_line.id, m_quantity->text(), m_reason->text());
+        m_desk.lineChanged(m_line.id);
+    });
+    if (!done) {
+        m_quantity->setFocus();
+        m_quantity->selectAll();
+        return;
+    }
+    accept();
+}
+
+} // namespace cy

@@ -1,0 +1,46 @@
+#pragma once
+
+// The return window (caption "退菜管理"): part of the selected order line goes back, with a
+// reason typed or picked from the stored return reasons. "退菜合计：" shows the price times the
+// quantity being typed, which is what the return record keeps.
+
+#include "sales/orderline.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+
+namespace cy {
+
+class FrontDesk;
+class Messages;
+
+class Ttcgl : public QDialog
+{
+    Q_OBJECT
+
+public:
+    Ttcgl(FrontDesk &desk, Messages &messages, const OrderLine &line, QWidget *parent = nullptr);
+
+    QLineEdit *quantityField() const { return m_quantity; }
+    QLineEdit *reasonField() const { return m_reason; }
+    QListWidget *reasons() const { return m_reasons; }
+    QString totalText() const;
+    // "确 定": the return; a refusal keeps the window open with the focus on the quantity.
+    void confirm();
+
+private:
+    void showTotal();
+
+    FrontDesk &m_desk;
+    Messages &m_messages;
+    const OrderLine m_line;
+    QLabel *m_total;
+    QLineEdit *m_quantity;
+    QLineEdit *m_reason;
+    QListWidget *m_reasons;
+};
+
+} // namespace cy

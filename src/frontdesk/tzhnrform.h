@@ -1,0 +1,20 @@
+#pragma once
+
+// The list of customer requests (gkyq), offered by the kitchen notice (caption "顾客要求内容设置").
+
+#include "phraselistform.h"
+
+namespace cy {
+
+class Tzhnrform : public PhraseListForm
+{
+    Q_OBJECT
+
+public:
+    Tzhnrform(Database &db, Messages &messages, QWidget *parent = nullptr)
+        : PhraseListForm(db, messages, PhraseList::Kind::CustomerRequests, QStringLiteral("顾客要求内容设置"), QStringLiteral("Tzhnrform"), parent)
+    {
+    }
+};
+
+} // namespace cy

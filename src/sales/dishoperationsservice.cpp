@@ -1,0 +1,213 @@
+#include "dishoperationsservice.h"
+
+#include "core/clock.h"
+#include "core/database.h"
+#include "core/rights.h"
+#include "core/rightsstore.h"
+#include "core/schema.h"
+#include "core/session.h"
+#include "core/switches.h"
+#include "core/tablelock.h"
+
+namespace cy {
+
+namespace {
+
+const QString kLineGone = QStringLiteral("该点菜记录已不存在，请重新选择。");
+const QString kLineChanged = QStringLiteral("该点菜记录已经改变，请重新选择。");
+const QString kOverCap = QStringLiteral("你赠送的金额超出权限，请重新录入。");
+
+QVariant money(Decimal d)
+{
+    return QVariant::fromValue(d);
+}
+
+} // namespace
+
+std::optional<QString> DishOperationsService::lockLineTable(qint64 lineId)
+{
+    const QVariant table = m_db.scalar(QStringLiteral("select ct_th from dcqrjl where ID = :id"), {{"id", lineId}});
+    if (table.isNull())
+        return std::nullopt;
+    TableLock::lock(m_db, Rows::toText(table));
+    return Rows::toText(table);
+}
+
+void DishOperationsService::returnDish(qint64 lineId, const QString &quantityText, const QString &reasonIn)
+{
+    const QString reason = reasonIn.trimmed();
+    schema::checkText(QStringLiteral("退菜原因"), reason, QStringLiteral("gktcjl"), QStringLiteral("tc_yy"));
+    const QString wrong = QStringLiteral("退菜数量不正确，请重新录入。");
+    const std::optional<Decimal> quantity = Decimal::parse(quantityText.trimmed());
+    if (!quantity || !(*quantity > Decimal()))
+        throw FieldError(wrong, FieldError::Field::Quantity);
+    const QDateTime now = m_clock.now();
+    m_db.transaction([&] {
+        const auto table = lockLineTable(lineId);
+        Rows line = table ? m_db.query(QStringLiteral("select ddid, cd_bh, cd_mc, cd_dw, cd_jg, cd_sl, sfzs, fwsbh from dcqrjl "
+                                                      "where ID = :id and ct_th = :th"),
+                                       {{"id", lineId}, {"th", *table}})
+                          : Rows();
+        if (!line.first())
+            throw UserError(kLineGone);
+        if (line.toBool(6))
+            throw UserError(kLineChanged); // given away meanwhile: a gift is not returned
+        const Decimal price = line.decimal(4);
+        const Decimal old = line.decimal(5);
+        if (*quantity > old)
+            throw FieldError(wrong, FieldError::Field::Quantity);
+        // The amount is the price times what is left, as ordering computes it; the guard keeps
+        // the update to the quantity this was computed from.
+        if (m_db.exec(QStringLiteral("update dcqrjl set cd_sl = cd_sl - :n, tc_sl = coalesce(tc_sl, 0) + :n2, hj = :hj, "
+                                     "tcly = :yy where ID = :id and cd_sl = :old and cd_sl >= :n3 and sfzs = false"),
+                      {{"n", money(*quantity)},
+                       {"n2", money(*quantity)},
+                       {"hj", money(price * (old - *quantity))},
+                       {"yy", reason},
+                       {"id", lineId},
+                       {"old", money(old)},
+                       {"n3", money(*quantity)}})
+            != 1)
+            throw UserError(kLineChanged);
+        m_db.exec(QStringLiteral("insert into gktcjl (ddid, ct_th, ycsj, cd_bh, cd_mc, cd_dw, cd_dj, tc_sl, tc_hj, tc_yy, "
+                                 "fwybh, czybh) values (:ddid, :th, :now, :bh, :mc, :dw, :dj, :sl, :hj, :yy, :fwy, :czy)"),
+                  {{"ddid", line.text(0)},
+                   {"th", *table},
+                   {"now", now},
+                   {"bh", line.text(1)},
+                   {"mc", line.text(2)},
+                   {"dw", line.text(3)},
+                   {"dj", money(price)},
+                   {"sl", money(*quantity)},
+                   {"hj", money(price * *quantity)},
+                   {"yy", reason},
+                   {"fwy", line.text(7)},
+                   {"czy", m_session.op().number}});
+    });
+}
+
+void DishOperationsService::giveAway(qint64 lineId, const std::optional<Approval> &approval)
+{
+    if (!Switches(m_db).isOn(switches::Gifts))
+        throw UserError(RightsStore::refusal());
+    const QString number = approval ? approval->approver().number : m_session.op().number;
+    // The ceiling as it stands now, not as it was at login or at the approval.
+    const std::optional<Operator> acting = OperatorService(m_db).findByNumber(number);
+    if (!acting)
+        throw UserError(RightsStore::refusal());
+    const Decimal cap = acting->giftCap;
+    m_db.transaction([&] {
+        const auto table = lockLineTable(lineId);
+        if (!table)
+            throw UserError(kLineGone);
+        // One conditional update: a quantity raised by another till since the window read the
+        // line is measured against the ceiling here, not the amount seen before.
+        if (m_db.exec(QStringLiteral("update dcqrjl set hj = 0, sfzs = true where ID = :id and sfzs = false and hj <= :cap"),
+                      {{"id", lineId}, {"cap", money(cap)}})
+            == 1)
+            return;
+        Rows line = m_db.query(QStringLiteral("select sfzs from dcqrjl where ID = :id"), {{"id", lineId}});
+        if (!line.first())
+            throw UserError(kLineGone);
+        if (line.toBool(0))
+            return; // already a gift
+        if (approval)
+            throw UserError(kOverCap);
+        throw ApprovalNeeded(kOverCap);
+    });
+}
+
+void DishOperationsService::reprice(qint64 lineId, const QString &priceText, const QString &quantityText, Decimal seenPrice,
+                                    Decimal seenQuantity)
+{
+    RightsStore(m_db).require(m_session.op().number, rights::ChangePrice);
+    if (!Switches(m_db).isOn(switches::ChangePrice))
+        throw UserError(RightsStore::refusal());
+    if (priceText.trimmed().isEmpty())
+        throw FieldError(QStringLiteral("价格不能为空。"), FieldError::Field::Price);
+    if (quantityText.trimmed().isEmpty())
+        throw FieldError(QStringLiteral("数量不能为空。"), FieldError::Field::Quantity);
+    const std::optional<Decimal> price = Decimal::parse(priceText.trimmed());
+    if (!price || price->isNegative())
+        throw FieldError(QStringLiteral("价格不正确，请重新录入。"), FieldError::Field::Price);
+    const std::optional<Decimal> quantity = Decimal::parse(quantityText.trimmed());
+    if (!quantity || !(*quantity > Decimal()))
+        throw FieldError(QStringLiteral("数量不正确，请重新录入。"), FieldError::Field::Quantity);
+    m_db.transaction([&] {
+        if (!lockLineTable(lineId))
+            throw UserError(kLineGone);
+        if (m_db.exec(QStringLiteral("update dcqrjl set cd_jg = :p, cd_sl = :q, js_sl = :q2, hj = :hj where ID = :id "
+                                     "and cd_jg = :seenp and cd_sl = :seenq and sfzs = false"),
+                      {{"p", money(*price)},
+                       {"q", money(*quantity)},
+                       {"q2", money(*quantity)},
+                       {"hj", money(*price * *quantity)},
+                       {"id", lineId},
+                       {"seenp", money(seenPrice)},
+                       {"seenq", money(seenQuantity)}})
+            != 1)
+            throw UserError(kLineChanged);
+    });
+}
+
+void DishOperationsService::setTick(qint64 lineId, bool ticked)
+{
+    m_db.transaction([&] {
+        if (!lockLineTable(lineId))
+            throw UserError(kLineGone);
+        m_db.exec(QStringLiteral("update dcqrjl set zt = :zt where ID = :id"), {{"zt", ticked}, {"id", lineId}});
+    });
+}
+
+KitchenReport DishOperationsService::hurry(KitchenTicketService &kitchen, const QString &table)
+{
+    return kitchen.printTickets(KitchenTicketPrinter::hurryTitle(), KitchenTicketService::Selection::Ticked, table);
+}
+
+// --- the phrase lists ----------------------------------------------------------------------------
+
+QString PhraseList::table() const
+{
+    return m_kind == Kind::ReturnReasons ? QStringLiteral("gktcyy") : QStringLiteral("gkyq");
+}
+
+QString PhraseList::duplicate() const
+{
+    return m_kind == Kind::ReturnReasons ? QStringLiteral("退菜原因已存在，请重新录入。") : QStringLiteral("顾客要求已存在，请重新录入。");
+}
+
+QList<PhraseList::Phrase> PhraseList::list() const
+{
+    QList<Phrase> out;
+    Rows r = m_db.query(QStringLiteral("select ID, nr from %1 order by ID asc").arg(table()));
+    while (r.next())
+        out.append({Rows::toInt64(r.value(0)), r.text(1)});
+    return out;
+}
+
+void PhraseList::add(const QString &textIn)
+{
+    const QString text = textIn.trimmed();
+    if (text.isEmpty())
+        throw UserError(QStringLiteral("内容不能为空。"));
+    schema::checkText(QStringLiteral("内容"), text, table(), QStringLiteral("nr"));
+    try {
+        m_db.transaction([&] {
+            if (!m_db.query(QStringLiteral("select nr from %1 where nr = :nr").arg(table()), {{"nr", text}}).isEmpty())
+                throw UserError(duplicate());
+            m_db.exec(QStringLiteral("insert into %1 (nr) values (:nr)").arg(table()), {{"nr", text}});
+        });
+    } catch (const DbError &e) {
+        // Another till added the same text between the check and the insert.
+        if (e.isUniqueViolation())
+            throw UserError(duplicate());
+        throw;
+    }
+}
+
+void PhraseList::remove(qint64 id)
+{
+    m_db.transaction([&] { m_db.exec(QStringLiteral("delete from %1 where ID = :id").arg(table()), {{"id", id}}); });
+}
+
+} // namespace cy
