@@ -13,6 +13,7 @@
 #include "frontdesk/tformft.h"
 #include "frontdesk/tformghqx.h"
 #include "frontdesk/tformht.h"
+#include "frontdesk/tformydkd.h"
 #include "frontdesk/tformzt.h"
 #include "frontdesk/tqtyyform.h"
 #include "frontdesk/ttcgl.h"
@@ -149,6 +150,8 @@ private slots:
     {
         MapTill t;
         Tqtyyform &w = t.window();
+        // A reserved table opens its booking's window; left unopened, the table stays current.
+        onModal<TFormydkd>([&](TFormydkd *o) { o->reject(); });
         w.clickTable(demo::reservedTable);
         w.run(Command::MergeTables);
         QCOMPARE(t.messages.last(), QStringLiteral("该餐台还未开单，不能并台。"));
