@@ -20,6 +20,7 @@
 #include "widgets/inputdialog.h"
 #include "widgets/messages.h"
 
+#include "frontdesk/tformhygl.h"
 #include "frontdesk/tprintset.h"
 #include "sales/printersettingsservice.h"
 
@@ -164,7 +165,11 @@ TFormxtsz::TFormxtsz(Database &db, const Clock &clock, const Session &session, M
     m_housePage = new HouseSettingsPage(m_db, m_session, m_messages, m_paths.file(QStringLiteral("help.html")), m_pages);
     connect(m_housePage, &HouseSettingsPage::storeNameChanged, this, &TFormxtsz::storeNameChanged);
     connect(m_housePage, &HouseSettingsPage::startPageRequested, this, [this] { m_pages->setCurrentIndex(Start); });
-    const QMap<int, QWidget *> built = {{Employees, m_employeePage}, {Operators, m_operatorPage},
+    m_memberPage = new TFormhygl(m_db, m_clock, m_session, m_messages, m_pages, MemberService::Desk::BackOffice);
+    m_memberPage->setWindowFlags(Qt::Widget);
+    m_memberPage->setObjectName(QStringLiteral("membersPage"));
+    connect(m_memberPage, &TFormhygl::closeRequested, this, &QDialog::accept);
+    const QMap<int, QWidget *> built = {{Employees, m_employeePage}, {Members, m_memberPage}, {Operators, m_operatorPage},
                                         {Printers, m_printerPage},   {Data, m_dataPage},
                                         {Management, m_housePage}};
     m_pages->addWidget(buildMenuPage());
@@ -223,6 +228,8 @@ bool TFormxtsz::openPage(Page page)
         m_operatorPage->load();
     if (page == Printers)
         m_printerPage->load();
+    if (page == Members)
+        m_memberPage->openAsPage();
     return true;
 }
 

@@ -7,7 +7,7 @@
 // a panel beside their grid) and the dishes (edited in their own windows), sells out and
 // withdraws dishes, opens the production departments and prints the menu list of the dishes the
 // grid showed last. The employee, operator, printer, data and management pages each live in a
-// class of their own; the member page comes with its module.
+// class of their own; the member page is the front desk's member window in its back-office form.
 
 #include "office/menusetupservice.h"
 #include "office/tablesetupservice.h"
@@ -35,6 +35,7 @@ class DataManagementPage;
 class EmployeePage;
 class HouseSettingsPage;
 class OperatorPage;
+class TFormhygl;
 class PrinterPage;
 class Database;
 class FooterRow;
@@ -125,6 +126,7 @@ public:
     OperatorPage *operatorPage() const { return m_operatorPage; }
     PrinterPage *printerPage() const { return m_printerPage; }
     HouseSettingsPage *housePage() const { return m_housePage; }
+    TFormhygl *memberPage() const { return m_memberPage; }
     // Whether the data was restored: the program then starts again.
     bool restartWanted() const { return m_restartWanted; }
 
@@ -155,6 +157,7 @@ private:
     OperatorPage *m_operatorPage = nullptr;
     PrinterPage *m_printerPage = nullptr;
     HouseSettingsPage *m_housePage = nullptr;
+    TFormhygl *m_memberPage = nullptr;
     bool m_restartWanted = false;
     QStackedWidget *m_pages = nullptr;
     QTableWidget *m_roomTypeGrid = nullptr;

@@ -6,6 +6,7 @@
 #include "widgets/texttablemodel.h"
 #include "widgets/tjsfsform.h"
 
+#include "core/clock.h"
 #include "core/errors.h"
 
 #include <QCheckBox>
@@ -107,8 +108,9 @@ QList<QStringList> keep(const QList<QStringList> &rows, const QString &keyword)
 
 } // namespace
 
-TFormhygl::TFormhygl(Database &db, const Clock &clock, const Session &session, Messages &messages, QWidget *parent)
-    : QDialog(parent), m_service(db, clock, session), m_messages(messages)
+TFormhygl::TFormhygl(Database &db, const Clock &clock, const Session &session, Messages &messages, QWidget *parent,
+                     MemberService::Desk desk)
+    : QDialog(parent), m_service(db, clock, session, desk), m_messages(messages), m_clock(clock), m_desk(desk)
 {
     setWindowTitle(QStringLiteral("会员管理"));
     setObjectName(QStringLiteral("TFormhygl"));
@@ -129,11 +131,31 @@ TFormhygl::TFormhygl(Database &db, const Clock &clock, const Session &session, M
     outer->setContentsMargins(6, 6, 6, 6);
     outer->addWidget(m_tabs);
 
+    if (m_desk == MemberService::Desk::FrontDesk) {
+        connect(this, &TFormhygl::closeRequested, this, &QDialog::reject);
+        m_messages.run([this] {
+            reloadMembers();
+            reloadTopUps();
+            reloadBills();
+        });
+    } else {
+        // On the back office's page a ratio of 0 becomes 1 as it is typed; an empty one stays.
+        connect(m_perPoint, &QLineEdit::textChanged, this, [this](const QString &text) {
+            if (text.trimmed() == QLatin1String("0"))
+                m_perPoint->setText(QStringLiteral("1"));
+        });
+    }
+}
+
+void TFormhygl::openAsPage()
+{
     m_messages.run([this] {
         reloadMembers();
         reloadTopUps();
         reloadBills();
     });
+    m_birthday->setDate(m_clock.today());
+    m_validUntil->setDate(m_clock.today());
 }
 
 QTableView *TFormhygl::grid(QWidget *parent, const QString &name, QAbstractItemModel *model, const QList<int> &widths)
@@ -332,6 +354,7 @@ MemberRecord TFormhygl::formRecord() const
     m.remark = m_remark->text();
     m.password = m_password->text();
     m.perPoint = Decimal::parseOrZero(m_perPoint->text());
+    m.perPointBlank = m_perPoint->text().trimmed().isEmpty();
     m.discount = m_discount->isChecked();
     m.autoPoints = m_autoPoints->isChecked();
     return m;
@@ -432,7 +455,7 @@ QWidget *TFormhygl::buildTopUpPage()
     auto *ok = button(QStringLiteral("确 定"), QStringLiteral("confirmTopUp"), page);
     auto *quit = button(QStringLiteral("退 出"), QStringLiteral("closeTopUp"), page);
     connect(ok, &QPushButton::clicked, this, &TFormhygl::confirmTopUp);
-    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(quit, &QPushButton::clicked, this, &TFormhygl::closeRequested);
 
     auto *form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight);
@@ -655,7 +678,7 @@ QWidget *TFormhygl::buildPointsPage()
     auto *ok = button(QStringLiteral("确定"), QStringLiteral("confirmExchange"), page);
     auto *quit = button(QStringLiteral("退出"), QStringLiteral("closePoints"), page);
     connect(ok, &QPushButton::clicked, this, &TFormhygl::confirmExchange);
-    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(quit, &QPushButton::clicked, this, &TFormhygl::closeRequested);
 
     // As the window always did: this page's 查询 runs the top-up records' search with that page's
     // keyword; its own keyword field is not read.
@@ -717,6 +740,11 @@ void TFormhygl::confirmExchange()
         return;
     } catch (...) {
         m_messages.show(std::current_exception());
+        return;
+    }
+    // On the back office's page a successful exchange closes the settings window.
+    if (m_desk == MemberService::Desk::BackOffice) {
+        emit closeRequested();
         return;
     }
     const QString card = m_pointsCard->text();

@@ -30,7 +30,18 @@ class TFormhygl : public QDialog
     Q_OBJECT
 
 public:
-    TFormhygl(Database &db, const Clock &clock, const Session &session, Messages &messages, QWidget *parent = nullptr);
+    TFormhygl(Database &db, const Clock &clock, const Session &session, Messages &messages, QWidget *parent = nullptr,
+              MemberService::Desk desk = MemberService::Desk::FrontDesk);
+
+    // The back office's member page opening: the members read again, both dates today.
+    void openAsPage();
+
+signals:
+    // 退出 of the stored-value and points pages, and a points exchange made on the back office's
+    // page: the window (or the settings window holding the page) closes.
+    void closeRequested();
+
+public:
 
     // The members the grids show now (after a search).
     const QList<MemberRecord> &shownMembers() const { return m_shown; }
@@ -80,6 +91,8 @@ private:
 
     MemberService m_service;
     Messages &m_messages;
+    const Clock &m_clock;
+    const MemberService::Desk m_desk;
     QTabWidget *m_tabs;
 
     QList<MemberRecord> m_all;

@@ -237,7 +237,9 @@ MemberRecord MemberService::save(MemberRecord m)
     m.name = m.name.trimmed();
     if (m.name.isEmpty())
         throw MemberError(QStringLiteral("会员姓名不能为空。"), F::Name);
-    if (m.perPoint.isZero())
+    // The back office keeps an empty ratio empty; otherwise 0 or empty becomes 1.
+    const bool keepBlank = m_desk == Desk::BackOffice && m.perPointBlank;
+    if (m.perPoint.isZero() && !keepBlank)
         m.perPoint = Decimal(1);
     m.registered = m_clock.today();
     const QString duplicate = QStringLiteral("会员卡号不能重复，请重新录入。");
@@ -268,7 +270,7 @@ MemberRecord MemberService::save(MemberRecord m)
                      {"bz", s.remark},
                      {"mm", s.password},
                      {"sfjf", s.autoPoints},
-                     {"jfdb", QVariant::fromValue(s.perPoint)},
+                     {"jfdb", keepBlank ? QVariant() : QVariant::fromValue(s.perPoint)},
                      {"zk", s.discount}};
             if (s.id == 0) {
                 p.append({"dqjf", QVariant::fromValue(s.points)});

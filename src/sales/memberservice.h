@@ -51,6 +51,7 @@ struct MemberRecord
     QString password;        // hymm
     bool autoPoints = false; // sfjf
     Decimal perPoint;        // jfdb: consumption amount per point
+    bool perPointBlank = false; // the field was left empty: the back office keeps it empty
     Decimal paidIn;          // hy_ljsc: the total paid in for top-ups
     bool discount = false;   // zk
 };

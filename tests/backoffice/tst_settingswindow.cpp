@@ -11,6 +11,7 @@
 #include "backoffice/housesettingspage.h"
 #include "backoffice/operatorpage.h"
 #include "backoffice/tformxtsz.h"
+#include "frontdesk/tformhygl.h"
 #include "backoffice/txtcttj.h"
 #include "backoffice/txtctxg.h"
 #include "backoffice/txtfwlxform.h"
@@ -26,6 +27,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QTableView>
 #include <QDir>
 #include <QFile>
 #include <QProgressBar>
@@ -512,6 +515,36 @@ private slots:
         QCOMPARE(s.count(QStringLiteral("select count(*) from xmcs where xmbh = 'autoclick' and xs = true")), qint64(1));
         test::click(page, "cancelSwitches");
         QCOMPARE(s.window.currentPage(), TFormxtsz::Start);
+    }
+
+    // The member page: the front desk's member window in its back-office form. A ratio of 0
+    // turns into 1 as it is typed; 退出 and a points exchange close the settings window.
+    void memberPage()
+    {
+        Settings s;
+        QVERIFY(s.window.openPage(TFormxtsz::Members));
+        TFormhygl *page = s.window.memberPage();
+        auto *ratio = child<QLineEdit>(page, "perPoint");
+        ratio->setText(QStringLiteral("0"));
+        QCOMPARE(ratio->text(), QStringLiteral("1"));
+        QCOMPARE(child<QDateEdit>(page, "birthday")->date(), s.clock.today());
+        test::click(page, "closePoints");
+        QVERIFY(!s.window.isVisible());
+
+        s.window.show();
+        QVERIFY(s.window.openPage(TFormxtsz::Members));
+        auto *grid = child<QTableView>(page, "pointsGrid");
+        int row = -1;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            for (int c = 0; c < grid->model()->columnCount(); ++c)
+                if (grid->model()->index(r, c).data().toString() == QLatin1String("8001"))
+                    row = r;
+        QVERIFY(row >= 0);
+        emit grid->clicked(grid->model()->index(row, 0));
+        child<QLineEdit>(page, "exchange")->setText(QStringLiteral("50"));
+        test::click(page, "confirmExchange");
+        QVERIFY(!s.window.isVisible());
+        QCOMPARE(s.count(QStringLiteral("select count(*) from hyjfdh where kh = '8001'")), qint64(1));
     }
 };
 

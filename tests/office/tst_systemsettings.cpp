@@ -11,6 +11,7 @@
 #include "office/fielderror.h"
 #include "office/housesettingsservice.h"
 #include "office/operatoradminservice.h"
+#include "sales/memberservice.h"
 #include "sales/printersettingsservice.h"
 
 #include "core/password.h"
@@ -290,6 +291,25 @@ private slots:
         o.db->exec(QStringLiteral("update dyjgl set dylb = 1 where pmc = :p"), {{"p", used}});
         printers.remove(used);
         QCOMPARE(o.count(QStringLiteral("select count(*) from dyjgl where pmc = :p"), {{"p", used}}), qint64(0));
+    }
+
+    // The member page of the back office: its right, and an empty ratio kept empty.
+    void membersFromTheBackOffice()
+    {
+        Office o;
+        MemberRecord m;
+        m.name = QStringLiteral("周敏");
+        m.perPointBlank = true;
+        MemberService(o.db.db(), o.clock, o.session, MemberService::Desk::BackOffice).save(m);
+        QCOMPARE(o.count(QStringLiteral("select count(*) from hyzl where hy_xm = :xm and jfdb is null"), {{"xm", m.name}}), qint64(1));
+        MemberService(o.db.db(), o.clock, o.session).save(m);
+        QCOMPARE(o.count(QStringLiteral("select count(*) from hyzl where hy_xm = :xm and jfdb is null"), {{"xm", m.name}}), qint64(1));
+
+        Office cashierDesk(QStringLiteral("002"));
+        QCOMPARE(refusal([&] {
+                     MemberService(cashierDesk.db.db(), cashierDesk.clock, cashierDesk.session, MemberService::Desk::BackOffice).save(m);
+                 }),
+                 QStringLiteral("你没有该项操作的权限。"));
     }
 
     void everyPageNeedsItsRight()
