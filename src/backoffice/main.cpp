@@ -11,12 +11,12 @@
 #include "core/clock.h"
 #include "core/database.h"
 #include "core/session.h"
-#include "core/singleinstance.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
+
+#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -45,7 +45,8 @@ int main(int argc, char *argv[])
         return start.exitCode;
 
     cy::SystemClock clock;
-    cy::Tmainform window(*start.db, clock, session, messages, paths);
+    auto owned = std::make_unique<cy::Tmainform>(*start.db, clock, session, messages, paths);
+    cy::Tmainform &window = *owned;
     {
         cy::Tdenglu login(*start.db, messages, paths.text() + QStringLiteral("/qycy.jpg"));
         if (login.exec() != QDialog::Accepted)
@@ -53,14 +54,18 @@ int main(int argc, char *argv[])
         session.setOperator(login.loggedIn());
         window.loggedIn(login.storeName());
     }
-    // After a restore the program starts again on the restored data: this copy lets go of its
-    // single-instance lock first, so the new one is not refused.
-    window.setRestart([&] {
-        start.instance.reset();
-        QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+    // After a restore the program starts again on the restored data: this copy closes the
+    // database and lets go of its single-instance lock first, so the new one is not refused.
+    bool restart = false;
+    window.setRestart([&restart] {
+        restart = true;
         QCoreApplication::exit(0);
     });
     window.show();
     window.start();
-    return app.exec();
+    const int code = app.exec();
+    owned.reset(); // nothing uses the database after this
+    if (restart && !start.startAgain())
+        messages.error(QStringLiteral("后台程序没有重新启动，请手动启动。"));
+    return code;
 }
