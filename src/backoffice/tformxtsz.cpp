@@ -22,6 +22,7 @@
 
 #include "frontdesk/tformhygl.h"
 #include "frontdesk/tprintset.h"
+#include "office/officeaccess.h"
 #include "sales/printersettingsservice.h"
 
 #include "core/apppaths.h"
@@ -213,7 +214,7 @@ bool TFormxtsz::openPage(Page page)
 {
     if (page <= Start || page >= PageCount)
         return false;
-    if (!m_messages.run([&] { RightsStore(m_db).require(m_session.op().number, kPages[page - 1].right); }))
+    if (!m_messages.run([&] { OfficeAccess(m_db, m_session).require(kPages[page - 1].right); }))
         return false;
     m_pages->setCurrentIndex(page);
     if (page == Tables)
@@ -937,7 +938,7 @@ void TFormxtsz::printMenu()
         r->setDataSet(QStringLiteral("bdwxx"),
                       std::make_shared<report::TableDataSet>(report::TableDataSet::fromRows(StoreInfo(m_db).rows())));
         r->setPrintedAt(m_clock.now());
-        printer = Lookups(m_db).reportPrinterName();
+        printer = OfficeAccess(m_db, m_session).reportPrinter();
     });
     if (!ready)
         return;

@@ -15,6 +15,7 @@
 #include "widgets/tjsbform.h"
 #include "widgets/themes.h"
 
+#include "office/officeaccess.h"
 #include "sales/profitposting.h"
 
 #include "core/apppaths.h"
@@ -716,7 +717,7 @@ void Tmainform::openWarehouse()
 
 void Tmainform::openReports()
 {
-    if (!m_messages.run([&] { RightsStore(m_db).require(m_session.op().number, rights::SalesReports); }))
+    if (!m_messages.run([&] { OfficeAccess(m_db, m_session).require(rights::SalesReports); }))
         return;
     Tyybbform window(m_textDir, this);
     window.exec();
