@@ -5,7 +5,6 @@
 #include "widgets/inputdialog.h"
 #include "widgets/messages.h"
 
-#include "office/fielderror.h"
 
 #include "core/clock.h"
 
@@ -82,18 +81,8 @@ EmployeePage::EmployeePage(Database &db, const Clock &clock, const Session &sess
     }
     v->addWidget(group);
 
-    auto *tools = new QHBoxLayout;
-    const QList<std::pair<const char *, const char *>> buttons = {
-        {"保存", "save"}, {"修改", "modify"}, {"删除", "remove"}, {"查找", "find"}, {"刷 新", "refresh"}};
-    for (const auto &[text, name] : buttons) {
-        auto *b = new QPushButton(QString::fromUtf8(text), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        b->setMinimumSize(80, 30);
-        tools->addWidget(b);
-    }
-    tools->addStretch();
-    v->addLayout(tools);
+    v->addLayout(formfields::toolRow(this, {
+        {"保存", "save"}, {"修改", "modify"}, {"删除", "remove"}, {"查找", "find"}, {"刷 新", "refresh"}}));
     connect(findChild<QPushButton *>(QStringLiteral("save")), &QPushButton::clicked, this, &EmployeePage::save);
     connect(findChild<QPushButton *>(QStringLiteral("modify")), &QPushButton::clicked, this, &EmployeePage::modify);
     connect(findChild<QPushButton *>(QStringLiteral("remove")), &QPushButton::clicked, this, &EmployeePage::remove);
@@ -140,18 +129,7 @@ EmployeeService EmployeePage::service() const
 
 bool EmployeePage::run(const std::function<void()> &operation)
 {
-    try {
-        operation();
-        return true;
-    } catch (const FieldError &e) {
-        m_messages.info(e.text());
-        if (QWidget *w = findChild<QWidget *>(e.field()))
-            w->setFocus();
-        return false;
-    } catch (...) {
-        m_messages.show(std::current_exception());
-        return false;
-    }
+    return formfields::runFocusing(m_messages, this, operation);
 }
 
 void EmployeePage::load()

@@ -2,9 +2,13 @@
 
 #include "widgets/messages.h"
 
+#include "office/fielderror.h"
+
 #include <QIntValidator>
 #include <QKeyEvent>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace cy::formfields {
 
@@ -74,6 +78,36 @@ bool save(Messages &messages, const std::function<void()> &operation,
         messages.show(std::current_exception());
     }
     return false;
+}
+
+bool runFocusing(Messages &messages, QWidget *form, const std::function<void()> &operation)
+{
+    try {
+        operation();
+        return true;
+    } catch (const FieldError &e) {
+        messages.info(e.text());
+        if (QWidget *w = form->findChild<QWidget *>(e.field()))
+            w->setFocus();
+        return false;
+    } catch (...) {
+        messages.show(std::current_exception());
+        return false;
+    }
+}
+
+QHBoxLayout *toolRow(QWidget *parent, const QList<std::pair<const char *, const char *>> &buttons)
+{
+    auto *row = new QHBoxLayout;
+    for (const auto &[text, name] : buttons) {
+        auto *b = new QPushButton(QString::fromUtf8(text), parent);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        b->setMinimumSize(80, 30);
+        row->addWidget(b);
+    }
+    row->addStretch();
+    return row;
 }
 
 } // namespace cy::formfields

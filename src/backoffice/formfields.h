@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class QHBoxLayout;
 class QLineEdit;
 class QWidget;
 
@@ -28,6 +29,14 @@ void enterMoves(QLineEdit *from, QWidget *to);
 // focusOf gives nullptr); a database failure is shown as such. True when the save went through.
 bool save(Messages &messages, const std::function<void()> &operation,
           const std::function<QWidget *(SetupError::Field)> &focusOf);
+
+// Runs an operation of a settings page. A refusal naming a field (FieldError) is shown and the
+// focus goes to the child of `form` with that object name; any other failure is shown as such.
+// True when the operation went through.
+bool runFocusing(Messages &messages, QWidget *form, const std::function<void()> &operation);
+
+// A row of tool buttons (text, object name) under a page's entry group, left-aligned.
+QHBoxLayout *toolRow(QWidget *parent, const QList<std::pair<const char *, const char *>> &buttons);
 
 } // namespace formfields
 } // namespace cy

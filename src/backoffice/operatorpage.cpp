@@ -5,7 +5,6 @@
 #include "widgets/inputdialog.h"
 #include "widgets/messages.h"
 
-#include "office/fielderror.h"
 
 #include "core/rights.h"
 
@@ -108,18 +107,8 @@ OperatorPage::OperatorPage(Database &db, const Session &session, Messages &messa
     g->addLayout(groups, 3, 0, 1, 8);
     v->addWidget(group);
 
-    auto *tools = new QHBoxLayout;
-    const QList<std::pair<const char *, const char *>> buttons = {
-        {"保存", "save"}, {"修改", "modify"}, {"删除", "remove"}, {"查找", "find"}, {"刷新", "refresh"}};
-    for (const auto &[text, name] : buttons) {
-        auto *b = new QPushButton(QString::fromUtf8(text), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        b->setMinimumSize(80, 30);
-        tools->addWidget(b);
-    }
-    tools->addStretch();
-    v->addLayout(tools);
+    v->addLayout(formfields::toolRow(this, {
+        {"保存", "save"}, {"修改", "modify"}, {"删除", "remove"}, {"查找", "find"}, {"刷新", "refresh"}}));
     connect(findChild<QPushButton *>(QStringLiteral("save")), &QPushButton::clicked, this, &OperatorPage::save);
     connect(findChild<QPushButton *>(QStringLiteral("modify")), &QPushButton::clicked, this, &OperatorPage::modify);
     connect(findChild<QPushButton *>(QStringLiteral("remove")), &QPushButton::clicked, this, &OperatorPage::remove);
@@ -150,18 +139,7 @@ OperatorAdminService OperatorPage::service() const
 
 bool OperatorPage::run(const std::function<void()> &operation)
 {
-    try {
-        operation();
-        return true;
-    } catch (const FieldError &e) {
-        m_messages.info(e.text());
-        if (QWidget *w = findChild<QWidget *>(e.field()))
-            w->setFocus();
-        return false;
-    } catch (...) {
-        m_messages.show(std::current_exception());
-        return false;
-    }
+    return formfields::runFocusing(m_messages, this, operation);
 }
 
 void OperatorPage::load()
