@@ -5,6 +5,7 @@
 #include "schema.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace cy::IntegrityCheck {
 
@@ -70,12 +71,18 @@ void checkTables(Database &db, QStringList &out)
         if (th != kTakeout && !status.contains(th))
             out << QStringLiteral("开台记录的台号 %1 不存在。").arg(th);
 
-    // Joined tables: the main table must be open (and itself recorded as the group's main).
+    // Joined tables: the main table must be open and itself recorded as the group's main.
+    QSet<QString> mains;
+    Rows m = db.query(QStringLiteral("select ct_th from ktjl where sfgl = true and sfzt = true"));
+    while (m.next())
+        mains.insert(m.text(0));
     Rows g = db.query(QStringLiteral("select ct_th, glth from ktjl where sfgl = true and sfzt = false order by ct_th"));
     while (g.next()) {
         const QString main = g.text(1);
         if (!isOpenStatus(status.value(main)) || records.value(main) == 0)
             out << QStringLiteral("关联餐台 %1 的主台 %2 没有开台。").arg(g.text(0), main);
+        else if (!mains.contains(main))
+            out << QStringLiteral("关联餐台 %1 的主台 %2 不是关联主台。").arg(g.text(0), main);
     }
 }
 
