@@ -2,7 +2,8 @@
 // online snapshot and `vacuum into`, the snapshot while a till writes an order line every 100 ms
 // (and how long the till's writes waited), restoring in place, the quick check, and compacting
 // (check + vacuum) beside a bare vacuum. CYGL_BENCH_BILLS sets the number of bills (default
-// 100 000, about 8 lines each: some 300 MB). A benchmark, kept out of the test suite.
+// 100 000, about 8 lines each: some 300 MB). With CYGL_BENCH_PG_HOST also the server's own export
+// and restore beside pg_dump and pg_restore. A benchmark, kept out of the test suite.
 
 #include "office/databasemaintenance.h"
 #include "office/databasesetup.h"
@@ -17,6 +18,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -169,8 +172,117 @@ void CheckAndCompact(benchmark::State &state)
         m.compact();
 }
 
+// The same history on a server (CYGL_BENCH_PG_HOST, _PORT, _USER): the own export into a backup
+// file and the restore from it, beside pg_dump -Fc and pg_restore --single-transaction of the same
+// database, the floors they are measured against.
+struct ServerHistory
+{
+    cy::DbConfig config;
+    std::unique_ptr<cy::Database> db;
+    QString pgBin = QStringLiteral("/usr/lib/postgresql/15/bin");
+
+    ServerHistory()
+    {
+        cy::DbConfig admin;
+        admin.engine = cy::Engine::Postgres;
+        admin.host = qEnvironmentVariable("CYGL_BENCH_PG_HOST");
+        admin.port = qEnvironmentVariableIntValue("CYGL_BENCH_PG_PORT") ? qEnvironmentVariableIntValue("CYGL_BENCH_PG_PORT") : 5432;
+        admin.user = qEnvironmentVariable("CYGL_BENCH_PG_USER", QStringLiteral("postgres"));
+        admin.name = QStringLiteral("postgres");
+        {
+            cy::Database a(admin);
+            a.openRaw(false);
+            a.execScript(QStringLiteral("drop database if exists cygl_bench_maint with (force)"));
+            a.execScript(QStringLiteral("create database cygl_bench_maint"));
+        }
+        config = admin;
+        config.name = QStringLiteral("cygl_bench_maint");
+        db = std::make_unique<cy::Database>(config);
+        db->openRaw(false);
+        History &h = history();
+        cy::Database file(cy::DbConfig::sqlite(h.file));
+        file.open();
+        cy::DatabaseMaintenance(file, h.paths, h.clock).copyInto(*db);
+    }
+    QStringList connection() const
+    {
+        return {QStringLiteral("-h"), config.host, QStringLiteral("-p"), QString::number(config.port), QStringLiteral("-U"),
+                config.user, QStringLiteral("-d"), config.name};
+    }
+};
+
+ServerHistory *serverHistory(benchmark::State &state)
+{
+    if (qEnvironmentVariableIsEmpty("CYGL_BENCH_PG_HOST")) {
+        state.SkipWithError("set CYGL_BENCH_PG_HOST (and _PORT, _USER) to measure on a server");
+        return nullptr;
+    }
+    static std::unique_ptr<ServerHistory> s;
+    if (!s)
+        s = std::make_unique<ServerHistory>();
+    return s.get();
+}
+
+void ServerExport(benchmark::State &state)
+{
+    ServerHistory *s = serverHistory(state);
+    if (!s)
+        return;
+    History &h = history();
+    cy::DatabaseMaintenance m(*s->db, h.paths, h.clock);
+    const QString target = h.dir.filePath(QStringLiteral("server.asp"));
+    for (auto _ : state)
+        m.backup(target);
+}
+
+void PgDumpFloor(benchmark::State &state)
+{
+    ServerHistory *s = serverHistory(state);
+    if (!s)
+        return;
+    const QString target = history().dir.filePath(QStringLiteral("server.dump"));
+    for (auto _ : state)
+        QProcess::execute(s->pgBin + QStringLiteral("/pg_dump"), s->connection() + QStringList{QStringLiteral("-Fc"), QStringLiteral("-f"), target});
+}
+
+void ServerRestore(benchmark::State &state)
+{
+    ServerHistory *s = serverHistory(state);
+    if (!s)
+        return;
+    History &h = history();
+    const QString source = h.dir.filePath(QStringLiteral("server.asp"));
+    cy::DatabaseMaintenance m(*s->db, h.paths, h.clock);
+    if (!QFileInfo::exists(source))
+        m.backup(source);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QDir(h.paths.databak()).removeRecursively();
+        QDir().mkpath(h.paths.databak());
+        state.ResumeTiming();
+        m.restore(source); // the safety copy included, as the manager's restore does it
+    }
+}
+
+void PgRestoreFloor(benchmark::State &state)
+{
+    ServerHistory *s = serverHistory(state);
+    if (!s)
+        return;
+    const QString dump = history().dir.filePath(QStringLiteral("server.dump"));
+    if (!QFileInfo::exists(dump))
+        QProcess::execute(s->pgBin + QStringLiteral("/pg_dump"), s->connection() + QStringList{QStringLiteral("-Fc"), QStringLiteral("-f"), dump});
+    for (auto _ : state)
+        QProcess::execute(s->pgBin + QStringLiteral("/pg_restore"),
+                          s->connection() + QStringList{QStringLiteral("--single-transaction"), QStringLiteral("-c"), dump});
+}
+
 } // namespace
 
+BENCHMARK(ServerExport)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(PgDumpFloor)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(ServerRestore)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(PgRestoreFloor)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(RawFileCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(OnlineSnapshot)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(VacuumInto)->Unit(benchmark::kMillisecond)->Iterations(2);
