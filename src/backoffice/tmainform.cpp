@@ -718,7 +718,8 @@ void Tmainform::openReports()
 {
     if (!m_messages.run([&] { RightsStore(m_db).require(m_session.op().number, rights::SalesReports); }))
         return;
-    Tyybbform window(m_textDir, this);
+    const AppPaths paths(m_folder);
+    Tyybbform window(m_db, m_clock, m_session, m_messages, paths, this);
     window.exec();
 }
 
