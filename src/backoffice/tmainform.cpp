@@ -1,5 +1,7 @@
 #include "tmainform.h"
 
+#include "office/databasemaintenance.h"
+
 #include "tableicons.h"
 #include "tformxtsz.h"
 #include "tyybbform.h"
@@ -742,9 +744,10 @@ void Tmainform::openHelp()
 
 void Tmainform::closeEvent(QCloseEvent *e)
 {
-    if (m_messages.question(QStringLiteral("您确认要退出本系统吗?")))
+    if (m_messages.question(QStringLiteral("您确认要退出本系统吗?"))) {
+        DatabaseMaintenance(m_db, AppPaths(m_folder), m_clock).refreshPlannerStatistics();
         e->accept();
-    else
+    } else
         e->ignore();
 }
 

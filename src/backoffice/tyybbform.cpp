@@ -9,6 +9,7 @@
 #include "core/lookups.h"
 #include "core/session.h"
 #include "core/storeinfo.h"
+#include "office/reportprint.h"
 #include "report/report.h"
 #include "report/reportpreview.h"
 #include "widgets/footerrow.h"
@@ -98,15 +99,6 @@ QString dataSetOf(Tyybbform::Page page)
         break;
     }
     return QString();
-}
-
-std::shared_ptr<report::TableDataSet> dataSet(const ReportTable &t)
-{
-    auto d = std::make_shared<report::TableDataSet>(t.fields());
-    d->reserve(int(t.rows.size()));
-    for (const QVariantList &row : t.rows)
-        d->append(row);
-    return d;
 }
 
 } // namespace
@@ -555,36 +547,7 @@ void Tyybbform::print()
 void Tyybbform::printTable(const QString &layoutName, const ReportTable &t, const QVariantMap &variables)
 {
     std::unique_ptr<report::Report> r;
-    const bool ready = m_messages.run([&] {
-        report::Layout layout = report::Layout::load(QDir(m_reportsDir).filePath(layoutName + QStringLiteral(".json")));
-        if (layout.columnsFromGrid) {
-            QList<report::Column> columns;
-            const int count = int(t.columns.size());
-            const double width = (layout.page.width() - layout.margins.left() - layout.margins.right()) / std::max(1, count);
-            for (const ReportColumn &c : t.columns) {
-                report::Column col;
-                col.title = c.title;
-                col.field = c.field;
-                col.widthMm = width;
-                const bool number = c.kind == ColumnKind::Money || c.kind == ColumnKind::Quantity;
-                col.format = c.kind == ColumnKind::Money      ? QStringLiteral("0.00")
-                             : c.kind == ColumnKind::DateTime ? QStringLiteral("yyyy-MM-dd HH:mm")
-                                                              : QString();
-                col.summed = c.footer == FooterKind::Sum;
-                col.align = number ? Qt::AlignRight : Qt::AlignLeft;
-                columns << col;
-            }
-            layout = layout.withColumns(columns);
-        }
-        r = std::make_unique<report::Report>(layout);
-        r->setDataSet(t.dataSet.isEmpty() ? layout.dataSet : t.dataSet, dataSet(t));
-        r->setDataSet(QStringLiteral("bdwxx"),
-                      std::make_shared<report::TableDataSet>(report::TableDataSet::fromRows(StoreInfo(m_db).rows())));
-        for (auto it = variables.begin(); it != variables.end(); ++it)
-            r->setVariable(it.key(), it.value());
-        r->setPrintedAt(m_clock.now());
-    });
-    if (ready)
+    if (m_messages.run([&] { r = makeReport(m_db, m_reportsDir, layoutName, t, variables, m_clock.now()); }))
         present(*r);
 }
 
