@@ -24,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -197,12 +198,60 @@ void GridModelYearOfBills(benchmark::State &state)
 }
 BENCHMARK(GridModelYearOfBills)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Records the statements a report runs, to show the planner's choice for each.
+struct Recorder : StatementObserver
+{
+    QList<std::pair<QString, Params>> statements;
+    void beforeStatement(const QString &) override {}
+    void beforeBoundStatement(const QString &sql, const Params &params) override
+    {
+        if (sql.startsWith(QLatin1String("select"), Qt::CaseInsensitive) || sql.startsWith(QLatin1String("insert"), Qt::CaseInsensitive))
+            statements.append({sql, params});
+    }
+};
+
+// With CY_BENCH_PLANS=1: the query plan of every report's statements over the year.
+void printPlans()
+{
+    Year &y = Year::get();
+    ReportService s = y.service();
+    const ReportPeriod p = window(2);
+    const std::pair<const char *, std::function<void()>> reports[] = {
+        {"bills", [&] { s.bills(p, QString(), PaymentKind::All); }},
+        {"summary by table", [&] { s.salesSummary(p, PaymentKind::All, SummaryGrouping::Table); }},
+        {"returns", [&] { s.lines(p, LineItem::Returns, LineCondition::All, QString()); }},
+        {"gifts", [&] { s.lines(p, LineItem::Gifts, LineCondition::All, QString()); }},
+        {"commissions", [&] { s.lines(p, LineItem::Commissions, LineCondition::All, QString()); }},
+        {"by category", [&] { s.byCategory(p, QString()); }},
+        {"by dish", [&] { s.byDish(p, std::nullopt); }},
+        {"composite statistics", [&] { s.compositeStatistics(p); }},
+        {"chart, all categories", [&] { s.dailySales(p.start.date(), p.end.date(), true, QString()); }},
+        {"chart, one category", [&] { s.dailySales(p.start.date(), p.end.date(), true, QStringLiteral("02")); }},
+    };
+    for (const auto &r : reports) {
+        Recorder rec;
+        y.db->setObserver(&rec);
+        r.second();
+        y.db->setObserver(nullptr);
+        std::fprintf(stderr, "== %s\n", r.first);
+        for (const auto &st : rec.statements) {
+            if (st.first.contains(QLatin1String("from yhb")) || st.first.contains(QLatin1String("passxm")))
+                continue;
+            Rows plan = y.db->query(QStringLiteral("explain query plan ") + st.first, st.second);
+            while (plan.next())
+                std::fprintf(stderr, "   %s\n", qPrintable(plan.text(plan.columnCount() - 1)));
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (qEnvironmentVariableIntValue("CY_BENCH_PLANS"))
+        printPlans();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
