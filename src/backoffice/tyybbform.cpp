@@ -494,6 +494,7 @@ void Tyybbform::queryChart()
         chart->removeAxis(a);
     auto *series = new QLineSeries;
     series->setColor(Qt::red);
+    series->setPointsVisible(true); // a single day shows as a point
     double top = 0;
     for (const DailySales &d : points) {
         const double y = double(d.total.raw()) / double(Decimal::Scale);
@@ -503,6 +504,7 @@ void Tyybbform::queryChart()
     chart->addSeries(series);
     auto *x = new QDateTimeAxis;
     x->setFormat(QStringLiteral("yyyy-MM-dd"));
+    x->setTickCount(int(std::clamp<qsizetype>(points.size(), 2, 10)));
     if (!points.isEmpty())
         x->setRange(QDateTime(points.first().day, QTime(0, 0)), QDateTime(points.last().day, QTime(0, 0)).addDays(points.size() == 1 ? 1 : 0));
     chart->addAxis(x, Qt::AlignBottom);
