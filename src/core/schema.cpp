@@ -90,7 +90,9 @@ const Decl kTables[] = {
      "jzid, xfrq, jzsj, cd_bh, cd_fl, fwybh, "
      // The reports: sums per category and per day read from the index alone; returns and gifts
      // from the few lines that have them.
-     "cd_fl+jzsj+jf_sl+xfhj, cd_fl+xfrq+xfhj, xfrq+cd_fl+xfhj, jzsj@tc_sl <> 0, jzsj@sfzs = true"},
+     "cd_fl+jzsj+jf_sl+xfhj, cd_fl+xfrq+xfhj, xfrq+cd_fl+xfhj, jzsj@tc_sl <> 0, jzsj@sfzs = true, "
+     // The sums per dish (and per dish and category) in the index's order, without a sort.
+     "cd_bh+cd_mc+cd_dw+cd_dj+cd_fl+jzsj+jf_sl+xfhj"},
     {"gzjl", "ID, jzid text, hybh text, gkmc text, lxdh text, gzje money, gzsj datetime, syy text", "jzid, gkmc"},
     {"gktcjl", "ID, ddid text, ct_th text, ycsj datetime, cd_bh text, cd_mc text, cd_dw text, cd_dj money, "
                "tc_sl num, tc_hj money, tc_yy text, fwybh text, czybh text",

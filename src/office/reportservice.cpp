@@ -412,7 +412,7 @@ ReportTable ReportService::compositeStatistics(const ReportPeriod &p) const
         m_db.exec(QStringLiteral("insert into xfflhz (cdfl_bh, cdfl_mc, cd_bh, cd_mc, cd_dw, cd_dj, xf_sl, xfzj) "
                                  "select s.cd_fl, coalesce(f.cdfl_mc, ''), s.cd_bh, s.cd_mc, s.cd_dw, s.cd_dj, s.sl, s.hj from "
                                  "(select cd_fl, cd_bh, cd_mc, cd_dw, cd_dj, sum(jf_sl) as sl, sum(xfhj) as hj from xfjl "
-                                 "where jzsj >= :a and jzsj <= :b group by cd_fl, cd_bh, cd_mc, cd_dw, cd_dj) s "
+                                 "where jzsj >= :a and jzsj <= :b group by cd_bh, cd_mc, cd_dw, cd_dj, cd_fl) s "
                                  "left join cdfl f on f.cdfl_bh = s.cd_fl"),
                   period(p));
         return read(QStringLiteral("select %1 from xfflhz order by cdfl_mc, cdfl_bh, cd_bh, ID").arg(t.fields().join(QLatin1Char(','))),
