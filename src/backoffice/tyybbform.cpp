@@ -520,6 +520,7 @@ void Tyybbform::queryChart()
 void Tyybbform::compositeStatistics()
 {
     const ReportPeriod p = periodFromBar();
+    closeAll();
     m_pages->setCurrentIndex(Start);
     ReportTable t;
     if (!m_messages.run([&] { t = service().compositeStatistics(p); }))
