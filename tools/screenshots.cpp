@@ -7,6 +7,7 @@
 #include "backoffice/housesettingspage.h"
 #include "backoffice/operatorpage.h"
 #include "backoffice/tformxtsz.h"
+#include "backoffice/tyybbform.h"
 #include "backoffice/tysform.h"
 #include "backoffice/tmainform.h"
 #include "backoffice/tformzzbm.h"
@@ -418,6 +419,16 @@ int main(int argc, char *argv[])
         cy::report::renderPage(bills, 0, 96).save(g_out.filePath(QStringLiteral("report-sybb.png")));
         cy::TFormddjl record(db, clock, session, messages, QStringLiteral("B01"), true, &back);
         shoot(record, QStringLiteral("backoffice-order-record"));
+        cy::Tyybbform reports(db, clock, session, messages, paths, &back);
+        shoot(reports, QStringLiteral("reports-start"));
+        reports.openPage(cy::Tyybbform::Bills);
+        reports.query();
+        shoot(reports, QStringLiteral("reports-bills"));
+        reports.openPage(cy::Tyybbform::Category);
+        shoot(reports, QStringLiteral("reports-category"));
+        reports.openPage(cy::Tyybbform::Chart);
+        reports.query();
+        shoot(reports, QStringLiteral("reports-chart"));
     }
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "tmainform.h"
 
+#include "office/databasemaintenance.h"
+
 #include "tableicons.h"
 #include "tformxtsz.h"
 #include "tyybbform.h"
@@ -719,7 +721,8 @@ void Tmainform::openReports()
 {
     if (!m_messages.run([&] { OfficeAccess(m_db, m_session).require(rights::SalesReports); }))
         return;
-    Tyybbform window(m_textDir, this);
+    const AppPaths paths(m_folder);
+    Tyybbform window(m_db, m_clock, m_session, m_messages, paths, this);
     window.exec();
 }
 
@@ -742,9 +745,10 @@ void Tmainform::openHelp()
 
 void Tmainform::closeEvent(QCloseEvent *e)
 {
-    if (m_messages.question(QStringLiteral("您确认要退出本系统吗?")))
+    if (m_messages.question(QStringLiteral("您确认要退出本系统吗?"))) {
+        DatabaseMaintenance(m_db, AppPaths(m_folder), m_clock).refreshPlannerStatistics();
         e->accept();
-    else
+    } else
         e->ignore();
 }
 

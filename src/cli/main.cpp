@@ -2,6 +2,9 @@
 
 #include "office/databasemaintenance.h"
 #include "office/databasesetup.h"
+#include "office/reportprint.h"
+#include "office/reportservice.h"
+#include "report/reportoutput.h"
 
 #include "core/apppaths.h"
 #include "core/clock.h"
@@ -9,13 +12,18 @@
 #include "core/errors.h"
 #include "core/integritycheck.h"
 #include "core/schema.h"
+#include "core/spreadsheet.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
+#include <atomic>
 #include <cstdio>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -93,6 +101,13 @@ cygl 管理它所在的程序文件夹（frontdesk、backoffice 与 cygl 同在�
 
   use-file
       删除 database.ini，改回使用 data/cygl.asp 文件。
+
+  report --list
+  report <报表> --from "yyyy-MM-dd HH:mm" --to "yyyy-MM-dd HH:mm" [--xlsx <文件> | --pdf <文件>]
+      查询营业报表（与后台“营业报表”窗口相同的查询和版式），写成 Excel 表格或 PDF；
+      不指定文件时以 CSV 写到标准输出。--list 列出报表名称。
+      例（cron 每天早上发送昨天的收银明细）：
+        cygl report sybb --from "$(date -d yesterday +%F) 00:00" --to "$(date -d yesterday +%F) 23:59" --xlsx 昨天.xlsx
 
   --help, help
       显示本说明。
@@ -378,6 +393,141 @@ int cmdUseServer(const cy::AppPaths &paths, const QStringList &rest)
     return 0;
 }
 
+struct NamedReport
+{
+    const char *name;
+    const char *caption;
+};
+
+const NamedReport kReports[] = {
+    {"sybb", "收银明细报表"},       {"yyhzbb", "营业汇总报表"},   {"tcjl", "营业查询报表：退菜记录"},
+    {"zsjl", "营业查询报表：赠送记录"}, {"fwytc", "营业查询报表：服务生提成"}, {"xfflhz", "消费分类汇总：按菜单类别"},
+    {"cdhz", "消费分类汇总：按菜单名称"}, {"zhtjbb", "综合统计报表"},     {"jbbb", "交班记录报表"},
+};
+
+QString csvField(const QString &text)
+{
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')))
+        return text;
+    QString q = text;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+int cmdReport(const cy::AppPaths &paths, const QStringList &rest)
+{
+    if (rest == QStringList{QStringLiteral("--list")}) {
+        for (const NamedReport &r : kReports)
+            out() << QString::fromLatin1(r.name) << "\t" << QString::fromUtf8(r.caption) << "\n";
+        return 0;
+    }
+    if (rest.isEmpty() || rest.first().startsWith(QLatin1String("--")))
+        return usageError(QStringLiteral("report 需要报表名称（cygl report --list 列出名称）。"));
+    const QString name = rest.first();
+    bool known = false;
+    for (const NamedReport &r : kReports)
+        known = known || name == QLatin1String(r.name);
+    if (!known)
+        return usageError(QStringLiteral("没有这个报表：%1（cygl report --list 列出名称）。").arg(name));
+    Args a = parse(rest.mid(1), {}, {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--xlsx"), QStringLiteral("--pdf")});
+    if (!a.problem.isEmpty())
+        return usageError(a.problem);
+    const QString format = QStringLiteral("yyyy-MM-dd HH:mm");
+    const QDateTime from = QDateTime::fromString(a.values.value(QStringLiteral("--from")), format);
+    const QDateTime to = QDateTime::fromString(a.values.value(QStringLiteral("--to")), format);
+    if (!from.isValid() || !to.isValid())
+        return usageError(QStringLiteral("--from 和 --to 应是 \"yyyy-MM-dd HH:mm\" 形式的时间。"));
+    if (a.values.contains(QStringLiteral("--xlsx")) && a.values.contains(QStringLiteral("--pdf")))
+        return usageError(QStringLiteral("--xlsx 和 --pdf 只能选一个。"));
+
+    cy::Database db(cy::DbConfig::forProgramFolder(paths));
+    db.open();
+    // A line on standard error when the report takes longer than a second.
+    std::atomic<bool> done{false};
+    std::thread progress([&done] {
+        for (int i = 0; i < 10 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!done) {
+            err() << QStringLiteral("正在查询报表……") << Qt::endl;
+        }
+    });
+    struct Join
+    {
+        std::atomic<bool> &done;
+        std::thread &t;
+        ~Join()
+        {
+            done = true;
+            t.join();
+        }
+    } join{done, progress};
+
+    const cy::ReportService s = cy::ReportService::unattended(db);
+    const cy::ReportPeriod p{from, to};
+    cy::ReportTable t;
+    if (name == QLatin1String("sybb"))
+        t = s.bills(p, QString(), cy::PaymentKind::All);
+    else if (name == QLatin1String("yyhzbb"))
+        t = s.salesSummary(p, cy::PaymentKind::All, cy::SummaryGrouping::All);
+    else if (name == QLatin1String("tcjl"))
+        t = s.lines(p, cy::LineItem::Returns, cy::LineCondition::All, QString());
+    else if (name == QLatin1String("zsjl"))
+        t = s.lines(p, cy::LineItem::Gifts, cy::LineCondition::All, QString());
+    else if (name == QLatin1String("fwytc"))
+        t = s.lines(p, cy::LineItem::Commissions, cy::LineCondition::All, QString());
+    else if (name == QLatin1String("xfflhz"))
+        t = s.byCategory(p, QString());
+    else if (name == QLatin1String("cdhz"))
+        t = s.byDish(p, std::nullopt);
+    else if (name == QLatin1String("zhtjbb"))
+        t = s.compositeStatistics(p);
+    else
+        t = s.shiftRecords(p);
+
+    if (a.values.contains(QStringLiteral("--xlsx"))) {
+        QList<QVariantList> rows = t.rows;
+        QVariantList last;
+        for (const QString &f : t.footer())
+            last << f;
+        rows << last;
+        cy::spreadsheet::write(a.values.value(QStringLiteral("--xlsx")), QString(), t.titles(), rows);
+        return 0;
+    }
+    if (a.values.contains(QStringLiteral("--pdf"))) {
+        QVariantMap vars;
+        if (t.dataSet == QLatin1String("tjph")) {
+            vars.insert(QStringLiteral("qssj"), QStringLiteral("'%1'").arg(from.date().toString(QStringLiteral("yyyy-MM-dd"))));
+            vars.insert(QStringLiteral("jzsj"), QStringLiteral("'%1'").arg(to.date().toString(QStringLiteral("yyyy-MM-dd"))));
+        } else {
+            vars.insert(QStringLiteral("qssj"), from);
+            vars.insert(QStringLiteral("jzsj"), to);
+        }
+        if (t.dataSet == QLatin1String("jzjl"))
+            vars.insert(QStringLiteral("syy"), QStringLiteral("'所有'"));
+        std::unique_ptr<cy::report::Report> r =
+            cy::makeReport(db, paths.reports(), cy::reportLayoutName(t.dataSet), t, vars, cy::SystemClock().now());
+        QString error;
+        if (!cy::report::exportPdf(*r, a.values.value(QStringLiteral("--pdf")), &error))
+            throw cy::UserError(error);
+        return 0;
+    }
+    QStringList line;
+    for (const QString &title : t.titles())
+        line << csvField(title);
+    out() << line.join(QLatin1Char(',')) << "\n";
+    for (const QVariantList &row : t.rows) {
+        line.clear();
+        for (int c = 0; c < row.size(); ++c)
+            line << csvField(cy::ReportTable::display(row.at(c), t.columns.at(c).kind));
+        out() << line.join(QLatin1Char(',')) << "\n";
+    }
+    line.clear();
+    for (const QString &f : t.footer())
+        line << csvField(f);
+    out() << line.join(QLatin1Char(',')) << "\n";
+    return 0;
+}
+
 int cmdUseFile(const cy::AppPaths &paths)
 {
     if (QFileInfo::exists(paths.serverSettings()) && !QFile::remove(paths.serverSettings()))
@@ -390,7 +540,14 @@ int cmdUseFile(const cy::AppPaths &paths)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // A PDF report draws text and needs the GUI library; no screen is needed for that.
+    bool pdf = false;
+    for (int i = 1; i < argc; ++i)
+        pdf = pdf || QByteArray(argv[i]) == "--pdf";
+    if (pdf && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app = pdf ? std::make_unique<QGuiApplication>(argc, argv)
+                                                : std::make_unique<QCoreApplication>(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h")
         || args[0] == QLatin1String("help")) {
@@ -410,6 +567,8 @@ int main(int argc, char *argv[])
             return cmdCopyToServer(paths, args);
         if (command == QLatin1String("copy-to-file"))
             return cmdCopyToFile(paths, args);
+        if (command == QLatin1String("report"))
+            return cmdReport(paths, args);
         if (!args.isEmpty() && command != QLatin1String("use-server"))
             return usageError(QStringLiteral("命令 %1 不带选项。").arg(command));
         if (command == QLatin1String("pristine"))

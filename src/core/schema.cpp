@@ -16,6 +16,7 @@ namespace {
 // Indexes: "col" or "col1+col2", a leading "!" for unique. A leading "?" is unique too, except in
 // an older database that already holds the same value twice: its upgrade keeps a plain index there
 // (the windows' own checks still refuse a second row) instead of failing or dropping data.
+// "col@condition" indexes only the rows the condition holds for (a few per cent of the rows).
 struct Decl
 {
     const char *name;
@@ -86,7 +87,12 @@ const Decl kTables[] = {
      "!jzid, !jzrq+lch, jzrq+ID, jzsj, ct_th, syy, syy+jzsj"},
     {"xfjl", "ID, jzid text, ct_th text, jzsj datetime, fwybh text, fwymc text, cd_fl text, cd_bh text, "
              "cd_mc text, cd_dw text, cd_dj money, jf_sl num, xfhj money, tc_sl num, tcly text, sfzs bool, xfrq date",
-     "jzid, xfrq, jzsj, cd_bh, cd_fl, fwybh"},
+     "jzid, xfrq, jzsj, cd_bh, cd_fl, fwybh, "
+     // The reports: sums per category and per day read from the index alone; returns and gifts
+     // from the few lines that have them.
+     "cd_fl+jzsj+jf_sl+xfhj, cd_fl+xfrq+xfhj, xfrq+cd_fl+xfhj, jzsj@tc_sl <> 0, jzsj@sfzs = true, "
+     // The sums per dish (and per dish and category) in the index's order, without a sort.
+     "cd_bh+cd_mc+cd_dw+cd_dj+cd_fl+jzsj+jf_sl+xfhj"},
     {"gzjl", "ID, jzid text, hybh text, gkmc text, lxdh text, gzje money, gzsj datetime, syy text", "jzid, gkmc"},
     {"gktcjl", "ID, ddid text, ct_th text, ycsj datetime, cd_bh text, cd_mc text, cd_dw text, cd_dj money, "
                "tc_sl num, tc_hj money, tc_yy text, fwybh text, czybh text",
@@ -279,6 +285,11 @@ QList<Table> buildTables()
                 x.plainOnDuplicates = i.startsWith(QLatin1Char('?'));
                 i = i.mid(1);
             }
+            const int at = i.indexOf(QLatin1Char('@'));
+            if (at >= 0) {
+                x.where = i.mid(at + 1).trimmed();
+                i = i.left(at).trimmed();
+            }
             x.columns = i.split(QLatin1Char('+'));
             for (const QString &col : x.columns)
                 if (!t.column(col))
@@ -292,14 +303,18 @@ QList<Table> buildTables()
 
 QString indexName(const Table &t, const Index &i)
 {
-    return QStringLiteral("ix_%1_%2").arg(t.name, i.columns.join(QLatin1Char('_'))).toLower();
+    QString name = QStringLiteral("ix_%1_%2").arg(t.name, i.columns.join(QLatin1Char('_')));
+    if (!i.where.isEmpty())
+        name += QStringLiteral("_w_") + i.where.section(QLatin1Char(' '), 0, 0);
+    return name.toLower();
 }
 
 QString indexDdl(const Table &t, const Index &i)
 {
-    return QStringLiteral("create %1index if not exists %2 on %3 (%4)")
+    return QStringLiteral("create %1index if not exists %2 on %3 (%4)%5")
         .arg(i.unique ? QStringLiteral("unique ") : QString(), indexName(t, i), t.name,
-             i.columns.join(QStringLiteral(", ")));
+             i.columns.join(QStringLiteral(", ")),
+             i.where.isEmpty() ? QString() : QStringLiteral(" where ") + i.where);
 }
 
 // Whether some value of the index's columns occurs in more than one row.

@@ -16,7 +16,7 @@ enum class Engine;
 namespace schema {
 
 // Raise this and add an upgrade step when the declaration changes.
-inline constexpr int Version = 9;
+inline constexpr int Version = 10;
 
 enum class Kind {
     Id,       // autonumber
@@ -45,6 +45,8 @@ struct Index
     // Made unique after databases existed: an upgrade keeps it plain where the data holds the
     // same value twice.
     bool plainOnDuplicates = false;
+    // A partial index: only the rows this condition holds for (empty for every row).
+    QString where;
 };
 
 struct Table

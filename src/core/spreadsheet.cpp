@@ -20,6 +20,22 @@ void write(const QString &path, const QString &sheetName, const QStringList &hea
     lxw_worksheet *sheet = workbook_add_worksheet(book, sheetName.isEmpty() ? nullptr : sheetName.toUtf8().constData());
     lxw_format *bold = workbook_add_format(book);
     format_set_bold(bold);
+    lxw_format *amount = workbook_add_format(book);
+    format_set_num_format(amount, "0.00");
+    lxw_format *day = workbook_add_format(book);
+    format_set_num_format(day, "yyyy-mm-dd");
+    lxw_format *time = workbook_add_format(book);
+    format_set_num_format(time, "yyyy-mm-dd hh:mm");
+    const auto cellTime = [](QDate d, QTime t) {
+        lxw_datetime x{};
+        x.year = d.year();
+        x.month = d.month();
+        x.day = d.day();
+        x.hour = t.hour();
+        x.min = t.minute();
+        x.sec = t.second();
+        return x;
+    };
     for (int c = 0; c < headers.size(); ++c)
         worksheet_write_string(sheet, 0, lxw_col_t(c), headers[c].toUtf8().constData(), bold);
     const int decimalType = qMetaTypeId<Decimal>();
@@ -32,13 +48,17 @@ void write(const QString &path, const QString &sheetName, const QStringList &hea
             if (v.isNull())
                 continue;
             if (v.metaType().id() == decimalType)
-                worksheet_write_number(sheet, at, col, double(v.value<Decimal>().raw()) / double(Decimal::Scale), nullptr);
+                worksheet_write_number(sheet, at, col, double(v.value<Decimal>().raw()) / double(Decimal::Scale), amount);
             else if (v.metaType().id() == QMetaType::Int || v.metaType().id() == QMetaType::LongLong
                      || v.metaType().id() == QMetaType::Double)
                 worksheet_write_number(sheet, at, col, v.toDouble(), nullptr);
-            else if (v.metaType().id() == QMetaType::QDate)
-                worksheet_write_string(sheet, at, col, v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8().constData(),
-                                       nullptr);
+            else if (v.metaType().id() == QMetaType::QDate && v.toDate().isValid()) {
+                lxw_datetime x = cellTime(v.toDate(), QTime(0, 0));
+                worksheet_write_datetime(sheet, at, col, &x, day);
+            } else if (v.metaType().id() == QMetaType::QDateTime && v.toDateTime().isValid()) {
+                lxw_datetime x = cellTime(v.toDateTime().date(), v.toDateTime().time());
+                worksheet_write_datetime(sheet, at, col, &x, time);
+            }
             else
                 worksheet_write_string(sheet, at, col, v.toString().toUtf8().constData(), nullptr);
         }

@@ -1,8 +1,8 @@
 #pragma once
 
 // Writes a table to an Excel workbook (.xlsx) of one sheet: a bold header row, then the rows.
-// Numbers (and Decimal values) are written as numbers, dates as text "yyyy-MM-dd", everything
-// else as text. Used by every "导出" of the programs' grids.
+// Numbers are written as numbers (Decimal values with the format "0.00"), dates and date-times
+// as date cells ("yyyy-mm-dd", "yyyy-mm-dd hh:mm"), everything else as text. Used by every "导出" of the programs' grids.
 
 #include <QList>
 #include <QString>

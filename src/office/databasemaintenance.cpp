@@ -405,4 +405,14 @@ int DatabaseMaintenance::backupCount(const QString &folder)
     return n;
 }
 
+void DatabaseMaintenance::refreshPlannerStatistics() noexcept
+{
+    if (!m_db.isSqlite() || m_db.inTransaction())
+        return;
+    try {
+        m_db.execScript(QStringLiteral("pragma optimize"));
+    } catch (...) {
+    }
+}
+
 } // namespace cy

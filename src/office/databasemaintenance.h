@@ -52,6 +52,10 @@ public:
     // left alone), then vacuum, checkpoint and optimise; on a server vacuum and analyse of the
     // system's tables. Throws UserError "压缩数据库失败！" with the engine's text.
     void compact();
+    // Lets SQLite's planner gather the statistics it lacks (cheap when it has them), so that it
+    // can choose between the time range and the grouping indexes of the reports. Failures are
+    // ignored: the next run tries again. Nothing to do on a server, which keeps its own.
+    void refreshPlannerStatistics() noexcept;
     // The engine's own check: SQLite's integrity check; on a server, the connection and the
     // schema version. Empty when all is well, else one line per problem.
     QStringList engineCheck();

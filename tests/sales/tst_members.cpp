@@ -495,7 +495,8 @@ private slots:
         QCOMPARE(lines.size(), 5);
         QVERIFY(lines[0].startsWith(QStringLiteral("会员卡号,会员姓名,姓名简拼")));
         QVERIFY2(lines[1].startsWith(QStringLiteral("8001,刘洋,LY")), qPrintable(lines[1]));
-        QVERIFY2(lines[1].contains(QStringLiteral(",500,")), qPrintable(lines[1]));
+        // Amounts are numbers shown with two decimals.
+        QVERIFY2(lines[1].contains(QStringLiteral(",500.00,")), qPrintable(lines[1]));
         QCOMPARE(refusal([&] { MemberService::exportMembers(dir.filePath(QStringLiteral("no/such/x.xlsx")), {}); }).left(7),
                  QStringLiteral("无法写入文件："));
     }

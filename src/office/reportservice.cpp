@@ -1,0 +1,467 @@
+#include "reportservice.h"
+
+#include "core/database.h"
+#include "core/rights.h"
+#include "core/rightsstore.h"
+#include "core/schema.h"
+#include "core/session.h"
+
+namespace cy {
+
+namespace {
+
+// The keyword anywhere in the field, its own wildcard characters taken literally.
+QString containsPattern(const QString &keyword)
+{
+    QString k = keyword;
+    k.replace(QLatin1Char('!'), QStringLiteral("!!"));
+    k.replace(QLatin1Char('%'), QStringLiteral("!%"));
+    k.replace(QLatin1Char('_'), QStringLiteral("!_"));
+    return QLatin1Char('%') + k + QLatin1Char('%');
+}
+
+const QString kEscape = QStringLiteral(" escape '!'");
+
+QString kindCode(PaymentKind kind)
+{
+    switch (kind) {
+    case PaymentKind::Cash:
+        return QStringLiteral("0");
+    case PaymentKind::Credit:
+        return QStringLiteral("1");
+    case PaymentKind::Free:
+        return QStringLiteral("2");
+    case PaymentKind::All:
+        break;
+    }
+    return QString();
+}
+
+ReportColumn money(const QString &title, const QString &field)
+{
+    return {title, field, ColumnKind::Money, FooterKind::Sum};
+}
+
+ReportColumn quantity(const QString &title, const QString &field)
+{
+    return {title, field, ColumnKind::Quantity, FooterKind::Sum};
+}
+
+ReportColumn text(const QString &title, const QString &field, FooterKind footer = FooterKind::None)
+{
+    return {title, field, ColumnKind::Text, footer};
+}
+
+Params period(const ReportPeriod &p)
+{
+    return {{"a", p.start}, {"b", p.end}};
+}
+
+} // namespace
+
+QDateTime ReportPeriod::at(QDate date, int hour, int minute)
+{
+    return QDateTime(date, QTime(0, 0)).addSecs(qint64(hour) * 3600 + qint64(minute) * 60);
+}
+
+QStringList ReportTable::fields() const
+{
+    QStringList out;
+    for (const ReportColumn &c : columns)
+        out << c.field;
+    return out;
+}
+
+QStringList ReportTable::titles() const
+{
+    QStringList out;
+    for (const ReportColumn &c : columns)
+        out << c.title;
+    return out;
+}
+
+QString ReportTable::display(const QVariant &value, ColumnKind kind)
+{
+    if (value.isNull())
+        return QString();
+    switch (kind) {
+    case ColumnKind::Money:
+        return value.value<Decimal>().toString(2);
+    case ColumnKind::Quantity:
+        return value.value<Decimal>().toPlainString();
+    case ColumnKind::DateTime:
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    case ColumnKind::Date:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case ColumnKind::Text:
+        break;
+    }
+    return value.toString();
+}
+
+QStringList ReportTable::footer() const
+{
+    QStringList out;
+    for (int c = 0; c < columns.size(); ++c) {
+        const ReportColumn &col = columns.at(c);
+        switch (col.footer) {
+        case FooterKind::None:
+            out << QString();
+            break;
+        case FooterKind::Label:
+            out << QStringLiteral("合计：");
+            break;
+        case FooterKind::Count:
+            out << QString::number(rows.size());
+            break;
+        case FooterKind::Sum: {
+            Decimal sum;
+            for (const QVariantList &r : rows)
+                if (!r.at(c).isNull())
+                    sum += r.at(c).value<Decimal>();
+            out << (col.kind == ColumnKind::Money ? sum.toString(2) : sum.toPlainString());
+            break;
+        }
+        }
+    }
+    return out;
+}
+
+void ReportService::requireRight() const
+{
+    if (m_session)
+        RightsStore(m_db).require(m_session->op().number, rights::SalesReports);
+}
+
+QStringList ReportService::cashierChoices() const
+{
+    requireRight();
+    QStringList out{QStringLiteral("所有")};
+    Rows r = m_db.query(QStringLiteral("select czyxm from yhb order by BH"));
+    while (r.next())
+        out << r.text(0);
+    return out;
+}
+
+QList<std::pair<QString, QString>> ReportService::categories() const
+{
+    requireRight();
+    QList<std::pair<QString, QString>> out;
+    Rows r = m_db.query(QStringLiteral("select cdfl_bh, cdfl_mc from cdfl order by ID"));
+    while (r.next())
+        out.append({r.text(0), r.text(1)});
+    return out;
+}
+
+// Runs the query and converts each value by its column's kind; the query's columns are the
+// table's columns in order.
+ReportTable ReportService::read(const QString &sql, const Params &params, ReportTable t) const
+{
+    Rows r = m_db.query(sql, params);
+    t.rows.reserve(r.count());
+    while (r.next()) {
+        QVariantList row;
+        row.reserve(t.columns.size());
+        for (int c = 0; c < t.columns.size(); ++c) {
+            const QVariant v = r.value(c);
+            switch (t.columns.at(c).kind) {
+            case ColumnKind::Money:
+            case ColumnKind::Quantity:
+                row << (v.isNull() ? QVariant() : QVariant::fromValue(Rows::toDecimal(v)));
+                break;
+            case ColumnKind::DateTime:
+                row << (v.isNull() ? QVariant() : QVariant(Rows::toDateTime(v)));
+                break;
+            case ColumnKind::Date:
+                row << (v.isNull() ? QVariant() : QVariant(Rows::toDateTime(v).date()));
+                break;
+            case ColumnKind::Text:
+                row << Rows::toText(v);
+                break;
+            }
+        }
+        t.rows << row;
+    }
+    return t;
+}
+
+ReportTable ReportService::bills(const ReportPeriod &p, const QString &cashier, PaymentKind kind) const
+{
+    requireRight();
+    ReportTable t;
+    t.dataSet = QStringLiteral("jzjl");
+    t.columns = {text(QStringLiteral("结账单号"), QStringLiteral("jzid"), FooterKind::Label),
+                 text(QStringLiteral("餐台号"), QStringLiteral("ct_th")),
+                 money(QStringLiteral("消费合计"), QStringLiteral("xfhj")),
+                 {QStringLiteral("打折"), QStringLiteral("dzbl"), ColumnKind::Quantity, FooterKind::None},
+                 money(QStringLiteral("抹零"), QStringLiteral("xf_ml")),
+                 money(QStringLiteral("计收金额"), QStringLiteral("js_xj")),
+                 money(QStringLiteral("银行卡"), QStringLiteral("js_yhk")),
+                 money(QStringLiteral("储值卡"), QStringLiteral("js_czk")),
+                 money(QStringLiteral("代金券"), QStringLiteral("js_djq")),
+                 money(QStringLiteral("实收现金"), QStringLiteral("ssje")),
+                 text(QStringLiteral("顾客名称"), QStringLiteral("gkmc")),
+                 money(QStringLiteral("发票金额"), QStringLiteral("fpje"))};
+    QString sql = QStringLiteral("select %1 from jzjl where jzsj >= :a and jzsj <= :b").arg(t.fields().join(QLatin1Char(',')));
+    Params params = period(p);
+    if (!cashier.isEmpty()) {
+        sql += QStringLiteral(" and syy = :syy");
+        params.append({QStringLiteral("syy"), cashier});
+    }
+    if (kind != PaymentKind::All) {
+        sql += QStringLiteral(" and jsfs = :k");
+        params.append({QStringLiteral("k"), kindCode(kind)});
+    }
+    return read(sql + QStringLiteral(" order by ID"), params, t);
+}
+
+ReportTable ReportService::salesSummary(const ReportPeriod &p, PaymentKind kind, SummaryGrouping grouping) const
+{
+    requireRight();
+    ReportTable t;
+    t.dataSet = QStringLiteral("yyhz");
+    QString group;
+    switch (grouping) {
+    case SummaryGrouping::Table:
+        t.columns << text(QStringLiteral("餐台号"), QStringLiteral("ct_th"), FooterKind::Count);
+        group = QStringLiteral("b.ct_th");
+        break;
+    case SummaryGrouping::Cashier:
+        t.columns << text(QStringLiteral("收银员"), QStringLiteral("syy"), FooterKind::Count);
+        group = QStringLiteral("b.syy");
+        break;
+    case SummaryGrouping::Waiter:
+        t.columns << text(QStringLiteral("服务生"), QStringLiteral("ct_fwy"), FooterKind::Count);
+        group = QStringLiteral("a.ct_fwy");
+        break;
+    case SummaryGrouping::All:
+        break;
+    }
+    const QStringList amounts{QStringLiteral("xfhj"), QStringLiteral("xf_ml"), QStringLiteral("js_xj"),
+                              QStringLiteral("js_yhk"), QStringLiteral("js_xyk"), QStringLiteral("js_czk"),
+                              QStringLiteral("js_djq"), QStringLiteral("ssje"), QStringLiteral("fpje")};
+    const QStringList titles{QStringLiteral("清费金额"), QStringLiteral("抹零金额"), QStringLiteral("结算金额"),
+                             QStringLiteral("银行卡"), QStringLiteral("信用卡"), QStringLiteral("储值卡"),
+                             QStringLiteral("代金卷"), QStringLiteral("实收现金"), QStringLiteral("开发票金额")};
+    QStringList select;
+    if (!group.isEmpty())
+        select << group;
+    for (int i = 0; i < amounts.size(); ++i) {
+        t.columns << money(titles.at(i), amounts.at(i));
+        select << QStringLiteral("sum(b.%1)").arg(amounts.at(i));
+    }
+    // Bills go to the waiter their table has now; bills of no table (takeout) drop out there.
+    QString sql = QStringLiteral("select %1 from %2 where b.jzsj >= :a and b.jzsj <= :b")
+                      .arg(select.join(QLatin1Char(',')),
+                           grouping == SummaryGrouping::Waiter ? QStringLiteral("ctdw a join jzjl b on a.ct_th = b.ct_th")
+                                                               : QStringLiteral("jzjl b"));
+    Params params = period(p);
+    if (kind != PaymentKind::All) {
+        sql += QStringLiteral(" and b.jsfs = :k");
+        params.append({QStringLiteral("k"), kindCode(kind)});
+    }
+    if (!group.isEmpty())
+        sql += QStringLiteral(" group by %1 order by %1").arg(group);
+    return read(sql, params, t);
+}
+
+ReportTable ReportService::lines(const ReportPeriod &p, LineItem item, LineCondition condition, const QString &keyword) const
+{
+    requireRight();
+    ReportTable t;
+    t.dataSet = QStringLiteral("yycx");
+    t.columns = {text(QStringLiteral("结账单号"), QStringLiteral("jzid"), FooterKind::Label),
+                 text(QStringLiteral("餐台号"), QStringLiteral("ct_th")),
+                 {QStringLiteral("结账时间"), QStringLiteral("jzsj"), ColumnKind::DateTime, FooterKind::None},
+                 text(QStringLiteral("菜单编号"), QStringLiteral("cd_bh")),
+                 text(QStringLiteral("菜单名称"), QStringLiteral("cd_mc")),
+                 text(QStringLiteral("单位"), QStringLiteral("cd_dw")),
+                 {QStringLiteral("单价"), QStringLiteral("cd_dj"), ColumnKind::Money, FooterKind::None}};
+    QStringList select{QStringLiteral("a.jzid"), QStringLiteral("a.ct_th"), QStringLiteral("a.jzsj"), QStringLiteral("a.cd_bh"),
+                       QStringLiteral("a.cd_mc"), QStringLiteral("a.cd_dw"), QStringLiteral("a.cd_dj")};
+    QString from = QStringLiteral("xfjl a");
+    QString where = QStringLiteral("a.jzsj >= :a and a.jzsj <= :b");
+    const bool billJoin = condition == LineCondition::Customer || condition == LineCondition::Cashier;
+    switch (item) {
+    case LineItem::Returns:
+        t.columns << quantity(QStringLiteral("退菜数量"), QStringLiteral("tc_sl"));
+        select << QStringLiteral("a.tc_sl");
+        where += QStringLiteral(" and a.tc_sl <> 0");
+        break;
+    case LineItem::Gifts:
+        t.columns << quantity(QStringLiteral("计费数量"), QStringLiteral("jf_sl")) << money(QStringLiteral("消费合计"), QStringLiteral("xfhj"));
+        select << QStringLiteral("a.jf_sl") << QStringLiteral("a.xfhj");
+        where += QStringLiteral(" and a.sfzs = true");
+        break;
+    case LineItem::Commissions:
+        t.columns << quantity(QStringLiteral("计费数量"), QStringLiteral("jf_sl")) << money(QStringLiteral("消费合计"), QStringLiteral("xfhj"))
+                  << ReportColumn{QStringLiteral("提成点数"), QStringLiteral("tcds"), ColumnKind::Quantity, FooterKind::None}
+                  << money(QStringLiteral("提成"), QStringLiteral("tc"));
+        // The commission itself is worked out below in exact amounts.
+        select << QStringLiteral("a.jf_sl") << QStringLiteral("a.xfhj") << QStringLiteral("m.tcds") << QStringLiteral("0");
+        from += QStringLiteral(" left join cdxm m on a.cd_bh = m.cd_bh");
+        where += QStringLiteral(" and a.sfzs = false");
+        // By customer and by cashier the lines of dishes without commission are listed too.
+        if (!billJoin)
+            where += QStringLiteral(" and m.sftc = true");
+        break;
+    }
+    if (billJoin)
+        from += QStringLiteral(" left join jzjl c on a.jzid = c.jzid");
+    Params params = period(p);
+    QString field;
+    switch (condition) {
+    case LineCondition::Table:
+        field = QStringLiteral("a.ct_th");
+        break;
+    case LineCondition::Waiter:
+        field = QStringLiteral("a.fwymc");
+        break;
+    case LineCondition::Customer:
+        field = QStringLiteral("c.gkmc");
+        break;
+    case LineCondition::Cashier:
+        field = QStringLiteral("c.syy");
+        break;
+    case LineCondition::All:
+        break;
+    }
+    if (!field.isEmpty()) {
+        if (!schema::searchable(keyword)) {
+            t.rows.clear();
+            return t;
+        }
+        where += QStringLiteral(" and %1 like :k").arg(field) + kEscape;
+        params.append({QStringLiteral("k"), containsPattern(keyword)});
+    }
+    t = read(QStringLiteral("select %1 from %2 where %3 order by a.ID").arg(select.join(QLatin1Char(',')), from, where), params, t);
+    if (item == LineItem::Commissions) {
+        // Total × points / 100, to the fen: 200.00 at 5 points is 10.00.
+        const int total = 8, points = 9, commission = 10;
+        for (QVariantList &row : t.rows) {
+            const Decimal pts = row.at(points).isNull() ? Decimal() : row.at(points).value<Decimal>();
+            if (row.at(points).isNull())
+                row[points] = QVariant::fromValue(Decimal());
+            row[commission] = QVariant::fromValue((row.at(total).value<Decimal>() * pts / Decimal(100)).roundedToFen());
+        }
+    }
+    return t;
+}
+
+ReportTable ReportService::byCategory(const ReportPeriod &p, const QString &categoryCode) const
+{
+    requireRight();
+    ReportTable t;
+    t.dataSet = QStringLiteral("xffl");
+    t.columns = {text(QStringLiteral("分类编号"), QStringLiteral("cd_fl")), text(QStringLiteral("分类名称"), QStringLiteral("cdfl_mc")),
+                 quantity(QStringLiteral("消费数量"), QStringLiteral("jf_sl")), money(QStringLiteral("消费合计"), QStringLiteral("xfhj"))};
+    Params params = period(p);
+    QString filter;
+    if (!categoryCode.isEmpty()) {
+        filter = QStringLiteral(" and cd_fl = :c");
+        params.append({QStringLiteral("c"), categoryCode});
+    }
+    // Summed per category first (from the category index alone), the names joined after.
+    return read(QStringLiteral("select s.cd_fl, f.cdfl_mc, s.jf_sl, s.xfhj from "
+                               "(select cd_fl, sum(jf_sl) as jf_sl, sum(xfhj) as xfhj from xfjl "
+                               "where jzsj >= :a and jzsj <= :b%1 group by cd_fl) s "
+                               "left join cdfl f on f.cdfl_bh = s.cd_fl order by s.cd_fl")
+                    .arg(filter),
+                params, t);
+}
+
+ReportTable ReportService::byDish(const ReportPeriod &p, const std::optional<QString> &nameKeyword) const
+{
+    requireRight();
+    ReportTable t;
+    t.dataSet = QStringLiteral("xffl");
+    t.columns = {text(QStringLiteral("菜单编号"), QStringLiteral("cd_bh")), text(QStringLiteral("菜单名称"), QStringLiteral("cd_mc")),
+                 text(QStringLiteral("单位"), QStringLiteral("cd_dw")),
+                 {QStringLiteral("单价"), QStringLiteral("cd_dj"), ColumnKind::Money, FooterKind::None},
+                 quantity(QStringLiteral("消费数量"), QStringLiteral("jf_sl")), money(QStringLiteral("消费合计"), QStringLiteral("xfhj"))};
+    Params params = period(p);
+    QString filter;
+    if (nameKeyword) {
+        if (!schema::searchable(*nameKeyword))
+            return t;
+        filter = QStringLiteral(" and cd_mc like :k") + kEscape;
+        params.append({QStringLiteral("k"), containsPattern(*nameKeyword)});
+    }
+    return read(QStringLiteral("select cd_bh, cd_mc, cd_dw, cd_dj, sum(jf_sl), sum(xfhj) from xfjl "
+                               "where jzsj >= :a and jzsj <= :b%1 group by cd_bh, cd_mc, cd_dw, cd_dj order by cd_bh, cd_mc")
+                    .arg(filter),
+                params, t);
+}
+
+ReportTable ReportService::compositeStatistics(const ReportPeriod &p) const
+{
+    requireRight();
+    ReportTable t;
+    t.dataSet = QStringLiteral("tjph");
+    t.columns = {text(QStringLiteral("分类编号"), QStringLiteral("cdfl_bh")), text(QStringLiteral("分类名称"), QStringLiteral("cdfl_mc")),
+                 text(QStringLiteral("菜单编号"), QStringLiteral("cd_bh"), FooterKind::Count),
+                 text(QStringLiteral("菜单名称"), QStringLiteral("cd_mc")), text(QStringLiteral("单位"), QStringLiteral("cd_dw")),
+                 {QStringLiteral("单价"), QStringLiteral("cd_dj"), ColumnKind::Money, FooterKind::None},
+                 quantity(QStringLiteral("消费数量"), QStringLiteral("xf_sl")), money(QStringLiteral("消费金额"), QStringLiteral("xfzj"))};
+    // The scratch table is shared by every back office: emptied, refilled and read in one
+    // transaction so that two running it at once each get their own rows.
+    return m_db.transaction([&] {
+        if (!m_db.isSqlite())
+            m_db.execScript(QStringLiteral("lock table xfflhz in exclusive mode"));
+        m_db.exec(QStringLiteral("delete from xfflhz"));
+        m_db.exec(QStringLiteral("insert into xfflhz (cdfl_bh, cdfl_mc, cd_bh, cd_mc, cd_dw, cd_dj, xf_sl, xfzj) "
+                                 "select s.cd_fl, coalesce(f.cdfl_mc, ''), s.cd_bh, s.cd_mc, s.cd_dw, s.cd_dj, s.sl, s.hj from "
+                                 "(select cd_fl, cd_bh, cd_mc, cd_dw, cd_dj, sum(jf_sl) as sl, sum(xfhj) as hj from xfjl "
+                                 "where jzsj >= :a and jzsj <= :b group by cd_bh, cd_mc, cd_dw, cd_dj, cd_fl) s "
+                                 "left join cdfl f on f.cdfl_bh = s.cd_fl"),
+                  period(p));
+        return read(QStringLiteral("select %1 from xfflhz order by cdfl_mc, cdfl_bh, cd_bh, ID").arg(t.fields().join(QLatin1Char(','))),
+                    {}, t);
+    });
+}
+
+QList<DailySales> ReportService::dailySales(QDate from, QDate to, bool byCategory, const QString &categoryCode) const
+{
+    requireRight();
+    Params params{{"a", from}, {"b", to}};
+    QString sql;
+    if (!byCategory) {
+        sql = QStringLiteral("select jzrq, sum(xfhj) from jzjl where jzrq >= :a and jzrq <= :b group by jzrq order by jzrq");
+    } else if (categoryCode.isEmpty()) {
+        sql = QStringLiteral("select xfrq, sum(xfhj) from xfjl where xfrq >= :a and xfrq <= :b group by xfrq order by xfrq");
+    } else {
+        sql = QStringLiteral("select xfrq, sum(xfhj) from xfjl where cd_fl = :c and xfrq >= :a and xfrq <= :b group by xfrq order by xfrq");
+        params.append({QStringLiteral("c"), categoryCode});
+    }
+    QList<DailySales> out;
+    Rows r = m_db.query(sql, params);
+    while (r.next())
+        out.append({r.date(0), r.decimal(1)});
+    return out;
+}
+
+ReportTable ReportService::shiftRecords(const ReportPeriod &p) const
+{
+    requireRight();
+    ReportTable t;
+    t.dataSet = QStringLiteral("jbbb");
+    t.columns = {text(QStringLiteral("交班人"), QStringLiteral("syy"), FooterKind::Label),
+                 {QStringLiteral("开始时间"), QStringLiteral("kssj"), ColumnKind::DateTime, FooterKind::None},
+                 {QStringLiteral("交班时间"), QStringLiteral("jzsj"), ColumnKind::DateTime, FooterKind::None},
+                 money(QStringLiteral("消费合计"), QStringLiteral("xfhj")),
+                 money(QStringLiteral("抹零合计"), QStringLiteral("mlhj")),
+                 money(QStringLiteral("结算合计"), QStringLiteral("jsje")),
+                 money(QStringLiteral("银行卡消费"), QStringLiteral("jsyhk")),
+                 money(QStringLiteral("储值卡消费"), QStringLiteral("jsczk")),
+                 money(QStringLiteral("代金卷消费"), QStringLiteral("jsdjq")),
+                 money(QStringLiteral("信用卡消费"), QStringLiteral("jsxyk")),
+                 money(QStringLiteral("实收现金"), QStringLiteral("ssje")),
+                 money(QStringLiteral("挂账金额"), QStringLiteral("gzje")),
+                 money(QStringLiteral("发票金额"), QStringLiteral("fpje")),
+                 text(QStringLiteral("接班人"), QStringLiteral("jbr"), FooterKind::Count),
+                 text(QStringLiteral("备注"), QStringLiteral("bz"))};
+    return read(QStringLiteral("select %1 from jbbb where jbsj >= :a and jbsj <= :b order by ID").arg(t.fields().join(QLatin1Char(','))),
+                period(p), t);
+}
+
+} // namespace cy

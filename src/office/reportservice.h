@@ -1,0 +1,115 @@
+#pragma once
+
+// The business reports of the back office: the settled bills (jzjl), their lines (xfjl) and the
+// shift handovers (jbbb) of a time window, summed and grouped by the database. Every method
+// requires "sy_bb" of the logged-in operator (the command-line reports run as the machine's
+// owner, without an operator). Every value is bound; keywords are matched as typed text anywhere
+// in the field (their own % and _ are plain characters).
+
+#include "core/decimal.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+namespace cy {
+
+class Database;
+class Session;
+
+// The time window of a query: both ends included.
+struct ReportPeriod
+{
+    QDateTime start;
+    QDateTime end;
+    // A date with an hour (0–24) and a minute: hour 24 is the next day's 00:00.
+    static QDateTime at(QDate date, int hour, int minute);
+};
+
+enum class ColumnKind { Text, Money, Quantity, DateTime, Date };
+// What a column's footer shows: nothing, the label "合计：", the number of rows, or the sum.
+enum class FooterKind { None, Label, Count, Sum };
+
+struct ReportColumn
+{
+    QString title;
+    QString field; // the name the report templates read
+    ColumnKind kind = ColumnKind::Text;
+    FooterKind footer = FooterKind::None;
+};
+
+// The rows of one report as its grid, print and export show them. Money and quantities are
+// Decimal, an empty sum a null value, times QDateTime, dates QDate, everything else text.
+struct ReportTable
+{
+    QString dataSet; // the name the report template knows the rows by
+    QList<ReportColumn> columns;
+    QList<QVariantList> rows;
+
+    QStringList fields() const;
+    QStringList titles() const;
+    // The footer as the grid shows it: "合计：", a count, a sum "0.00", or empty.
+    QStringList footer() const;
+    // A value as its cell shows it: amounts "0.00", times "yyyy-MM-dd HH:mm".
+    static QString display(const QVariant &value, ColumnKind kind);
+};
+
+enum class PaymentKind { All, Cash, Credit, Free }; // jsfs: all, "0" 现结, "1" 挂账, "2" 免单
+enum class SummaryGrouping { All, Table, Cashier, Waiter };
+enum class LineItem { Returns, Gifts, Commissions };
+enum class LineCondition { All, Table, Customer, Cashier, Waiter };
+
+struct DailySales
+{
+    QDate day;
+    Decimal total;
+};
+
+class ReportService
+{
+public:
+    ReportService(Database &db, const Session &session) : m_db(db), m_session(&session) {}
+    // For the command-line reports, which run without a logged-in operator.
+    static ReportService unattended(Database &db) { return ReportService(db); }
+
+    // "所有" followed by every operator's name.
+    QStringList cashierChoices() const;
+    // Every menu category as (code, name), in code order.
+    QList<std::pair<QString, QString>> categories() const;
+
+    // 收银明细报表: the bills of the window, by cashier name (empty: all) and kind, in ID order.
+    ReportTable bills(const ReportPeriod &p, const QString &cashier, PaymentKind kind) const;
+    // 营业汇总报表: the sums of the nine amounts, all in one row or per group.
+    ReportTable salesSummary(const ReportPeriod &p, PaymentKind kind, SummaryGrouping grouping) const;
+    // 营业查询报表: lines with returns, given free, or earning commission, with a keyword for
+    // every condition but "查询所有".
+    ReportTable lines(const ReportPeriod &p, LineItem item, LineCondition condition, const QString &keyword) const;
+    // 消费分类汇总 by category (empty code: all); lines of a category deleted since, or of a dish
+    // without one, stay under their code with an empty name.
+    ReportTable byCategory(const ReportPeriod &p, const QString &categoryCode) const;
+    // 消费分类汇总 by dish: all, or the dishes whose name holds the keyword.
+    ReportTable byDish(const ReportPeriod &p, const std::optional<QString> &nameKeyword) const;
+    // 综合统计报表: refills xfflhz with the window's dishes and their category names in one
+    // transaction and returns its rows (data set "tjph"), by category name and dish.
+    ReportTable compositeStatistics(const ReportPeriod &p) const;
+    // 营业分析图表: the days with sales between the dates (hours ignored), by settlement date, or
+    // by consumption date for the lines of all categories (empty code) or one.
+    QList<DailySales> dailySales(QDate from, QDate to, bool byCategory, const QString &categoryCode) const;
+    // 交班记录报表: the handovers of the window.
+    ReportTable shiftRecords(const ReportPeriod &p) const;
+
+private:
+    explicit ReportService(Database &db) : m_db(db), m_session(nullptr) {}
+    void requireRight() const;
+    ReportTable read(const QString &sql, const QList<std::pair<QString, QVariant>> &params, ReportTable t) const;
+
+    Database &m_db;
+    const Session *m_session;
+};
+
+} // namespace cy

@@ -1,0 +1,271 @@
+// The reports window driven as the manager would on the demonstration restaurant with a few
+// settled bills: the time bar's defaults, each page's query with its footer, printing through the
+// shipped layouts (totals on paper equal to the grid's footer), the composite statistics printed
+// at once, the chart, the Excel export read back, and the keyword dialog cancelled.
+
+#include "fixtures/scriptedmessages.h"
+#include "fixtures/testmain.h"
+#include "fixtures/uihelpers.h"
+
+#include "backoffice/tyybbform.h"
+#include "report/report.h"
+#include "report/reportoutput.h"
+#include "widgets/spreadsheetexport.h"
+
+#include "core/apppaths.h"
+#include "core/operatorservice.h"
+#include "core/session.h"
+#include "print/recordingprintdevice.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace cy;
+using cy::test::ScriptedMessages;
+using cy::test::Seed;
+using cy::test::TestDb;
+
+namespace {
+
+template<typename T>
+T *child(QWidget *w, const char *name)
+{
+    return w->findChild<T *>(QString::fromLatin1(name));
+}
+
+QVariant v(Decimal d)
+{
+    return QVariant::fromValue(d);
+}
+
+const QDate kDay(2024, 3, 15);
+
+struct Window
+{
+    Window()
+        : clock(QDateTime(kDay, QTime(23, 30))), session(loggedIn()), window(db.db(), clock, session, messages, paths)
+    {
+        QDir(folder.path()).mkpath(QStringLiteral("reports"));
+        for (const QString &f : QDir(QStringLiteral(QYCY_REPORTS_DIR)).entryList({QStringLiteral("*.json")}))
+            QFile::copy(QStringLiteral(QYCY_REPORTS_DIR "/") + f, folder.filePath(QStringLiteral("reports/") + f));
+        window.setReportsFolder(folder.filePath(QStringLiteral("reports")));
+        window.setReportShower([this](report::Report &r) {
+            RecordingPrintDevice device;
+            QString error;
+            QVERIFY2(report::printReport(r, device, &error), qPrintable(error));
+            printed = device.documents().constFirst().lines();
+            layout = r.layout().name;
+            pages = device.documents().constFirst().pages;
+        });
+        db->exec(QStringLiteral("update cdxm set sftc = false, tcds = 0"));
+        db->exec(QStringLiteral("update cdxm set sftc = true, tcds = :p where cd_bh = '0007'"), {{"p", v(Decimal(5))}});
+        bill("ZD1", "A01", QTime(9, 0), Decimal(200), "0007");
+        bill("ZD2", "A02", QTime(12, 0), Decimal(88), "0019");
+        bill("ZD3", "B01", QTime(23, 0), Decimal(58), "0011"); // after 22:30
+        window.show();
+    }
+    Session loggedIn()
+    {
+        Session s;
+        s.setOperator(*OperatorService(db.db()).findByNumber(QStringLiteral("001")));
+        return s;
+    }
+    void bill(const QString &id, const QString &table, QTime at, Decimal total, const QString &dish)
+    {
+        const QDateTime when(kDay, at);
+        db->exec(QStringLiteral("insert into jzjl (jzid, ct_th, xfhj, jsfs, dzbl, xf_ml, js_xj, js_yhk, js_czk, js_djq, js_xyk, "
+                                "ssje, gkmc, syy, fpje, jzsj, jzrq, sfhy, lch) values (:id, :th, :t, '0', :dz, 0, :t, 0, 0, 0, 0, "
+                                ":t, '', '系统管理员', 0, :at, :d, false, :id)"),
+                 {{"id", id}, {"th", table}, {"t", v(total)}, {"dz", v(Decimal(100))}, {"at", when}, {"d", kDay}});
+        db->exec(QStringLiteral("insert into xfjl (jzid, ct_th, jzsj, fwybh, fwymc, cd_fl, cd_bh, cd_mc, cd_dw, cd_dj, jf_sl, xfhj, "
+                                "tc_sl, tcly, sfzs, xfrq) select :id, :th, :at, '', '王芳', fl_bh, cd_bh, cd_mc, cd_dw, cd_dj, :q, "
+                                ":t, 0, '', false, :d from cdxm where cd_bh = :c"),
+                 {{"id", id}, {"th", table}, {"at", when}, {"q", v(Decimal(1))}, {"t", v(total)}, {"d", kDay}, {"c", dish}});
+    }
+
+    TestDb db{Seed::Demo};
+    FixedClock clock;
+    Session session;
+    ScriptedMessages messages;
+    QTemporaryDir folder;
+    AppPaths paths{folder.path()};
+    Tyybbform window;
+    QStringList printed;
+    QString layout;
+    int pages = 0;
+};
+
+} // namespace
+
+class TestReportsWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void opensWithTheTimeBarAndLists()
+    {
+        Window p;
+        Tyybbform &w = p.window;
+        QCOMPARE(w.windowTitle(), QStringLiteral("营业报表"));
+        QCOMPARE(w.currentPage(), Tyybbform::Start);
+        QCOMPARE(child<QDateEdit>(&w, "startDate")->date(), kDay);
+        QCOMPARE(child<QDateEdit>(&w, "endDate")->date(), kDay);
+        QCOMPARE(child<QComboBox>(&w, "startHour")->currentText(), QStringLiteral("8"));
+        QCOMPARE(child<QComboBox>(&w, "startMinute")->currentText(), QStringLiteral("0"));
+        QCOMPARE(child<QComboBox>(&w, "endHour")->currentText(), QStringLiteral("22"));
+        QCOMPARE(child<QComboBox>(&w, "endMinute")->currentText(), QStringLiteral("30"));
+        QCOMPARE(child<QComboBox>(&w, "endHour")->count(), 25);
+        QCOMPARE(child<QComboBox>(&w, "endMinute")->count(), 12);
+        QCOMPARE(child<QLabel>(&w, "operator")->text(), QStringLiteral("操作人：系统管理员"));
+        auto *cashier = child<QComboBox>(&w, "cashier");
+        QCOMPARE(cashier->itemText(0), QStringLiteral("所有"));
+        QCOMPARE(cashier->count(), 3);
+        test::click(w, "category");
+        QCOMPARE(w.currentPage(), Tyybbform::Category);
+        QCOMPARE(child<QComboBox>(&w, "categoryList")->count(), 7);
+        QCOMPARE(child<QComboBox>(&w, "categoryList")->currentText(), QStringLiteral("所有类别"));
+    }
+
+    // Each grid page's query, its footer, and its print: the paper's totals are the footer's.
+    void queryAndPrintEachPage()
+    {
+        Window p;
+        Tyybbform &w = p.window;
+        test::click(w, "bills");
+        w.query();
+        QCOMPARE(w.table(Tyybbform::Bills).rows.size(), 2); // the 23:00 bill is outside 08:00–22:30
+        QCOMPARE(w.footer(Tyybbform::Bills).at(2), QStringLiteral("288.00"));
+        w.print();
+        QCOMPARE(p.layout, QStringLiteral("sybb"));
+        QVERIFY2(p.printed.join(QLatin1Char('|')).contains(QStringLiteral("288.00")), qPrintable(p.printed.join(QLatin1Char('|'))));
+        QVERIFY(p.printed.join(QLatin1Char('|')).contains(QStringLiteral("2024-03-15 08:00")));
+
+        test::click(w, "summary");
+        QCOMPARE(w.table(Tyybbform::Bills).rows.size(), 0); // switching closes every report
+        child<QComboBox>(&w, "grouping")->setCurrentIndex(1);
+        w.query();
+        QCOMPARE(w.footer(Tyybbform::Summary).first(), QStringLiteral("2"));
+        w.print();
+        QCOMPARE(p.layout, QStringLiteral("yyhzbb"));
+        QVERIFY(p.printed.join(QLatin1Char('|')).contains(QStringLiteral("288.00")));
+
+        test::click(w, "query");
+        child<QComboBox>(&w, "item")->setCurrentIndex(2);
+        w.query();
+        QCOMPARE(w.footer(Tyybbform::Query).last(), QStringLiteral("10.00")); // 200.00 at 5 points
+        w.print();
+        QCOMPARE(p.layout, QStringLiteral("yycxbb"));
+        QVERIFY(p.printed.join(QLatin1Char('|')).contains(QStringLiteral("10.00")));
+
+        test::click(w, "category");
+        w.query();
+        QCOMPARE(w.footer(Tyybbform::Category).last(), QStringLiteral("288.00"));
+        child<QComboBox>(&w, "categoryList")->setCurrentIndex(2); // 热菜
+        w.query();
+        QCOMPARE(w.footer(Tyybbform::Category).last(), QStringLiteral("200.00"));
+        w.print();
+        QCOMPARE(p.layout, QStringLiteral("xfflhz"));
+
+        test::click(w, "shifts");
+        w.query();
+        w.print();
+        QCOMPARE(p.layout, QStringLiteral("jbbb"));
+        QCOMPARE(p.messages.texts(), QStringList());
+    }
+
+    void printBeforeAnyQuery()
+    {
+        Window p;
+        test::click(p.window, "bills");
+        p.window.print();
+        QCOMPARE(p.layout, QStringLiteral("sybb"));
+        QCOMPARE(p.pages, 1);
+        QCOMPARE(p.messages.texts(), QStringList());
+    }
+
+    void compositeStatisticsPrintAtOnce()
+    {
+        Window p;
+        test::click(p.window, "statistics");
+        QCOMPARE(p.window.currentPage(), Tyybbform::Start);
+        QCOMPARE(p.layout, QStringLiteral("zhtjbb"));
+        const QString paper = p.printed.join(QLatin1Char('|'));
+        QVERIFY2(paper.contains(QStringLiteral("热菜")) && paper.contains(QStringLiteral("288.00")), qPrintable(paper));
+        QVERIFY(paper.contains(QStringLiteral("2024-03-15")));
+    }
+
+    void singleDishKeywordCancelled()
+    {
+        Window p;
+        Tyybbform &w = p.window;
+        test::click(w, "category");
+        child<QRadioButton>(&w, "byDish")->setChecked(true);
+        w.query();
+        QCOMPARE(w.table(Tyybbform::Category).rows.size(), 2);
+        child<QComboBox>(&w, "dishList")->setCurrentIndex(1);
+        w.setKeywordAsker([](QString &) { return false; });
+        w.query();
+        QCOMPARE(w.table(Tyybbform::Category).rows.size(), 2);
+        w.setKeywordAsker([](QString &k) {
+            k = QStringLiteral("鸡");
+            return true;
+        });
+        w.query();
+        QCOMPARE(w.table(Tyybbform::Category).rows.size(), 1);
+        QCOMPARE(p.messages.texts(), QStringList());
+    }
+
+    void chartAndItsPrint()
+    {
+        Window p;
+        Tyybbform &w = p.window;
+        test::click(w, "chart");
+        w.query();
+        QCOMPARE(w.chartPoints().size(), 1);
+        QCOMPARE(w.chartPoints().first().total.toString(2), QStringLiteral("346.00")); // hours ignored: 23:00 included
+        w.print();
+        QCOMPARE(p.pages, 1);
+        QVERIFY(p.printed.contains(QStringLiteral("营业分析图表")));
+    }
+
+    void exportReadBack()
+    {
+        QCOMPARE(SpreadsheetExport::xlsxName(QStringLiteral("a.xls")), QStringLiteral("a.xlsx"));
+        QCOMPARE(SpreadsheetExport::xlsxName(QStringLiteral("a")), QStringLiteral("a.xlsx"));
+        QCOMPARE(SpreadsheetExport::xlsxName(QStringLiteral("a.XLSX")), QStringLiteral("a.XLSX"));
+        Window p;
+        Tyybbform &w = p.window;
+        test::click(w, "query");
+        child<QComboBox>(&w, "item")->setCurrentIndex(2);
+        w.query();
+        const QString file = p.folder.filePath(QStringLiteral("提成"));
+        w.exporter().setFileChooser([&] { return file; });
+        w.exportGrid();
+        QVERIFY(QFile::exists(file + QStringLiteral(".xlsx")));
+        const QString reader = QStandardPaths::findExecutable(QStringLiteral("xlsx2csv"));
+        if (!reader.isEmpty()) {
+            QProcess read;
+            read.start(reader, {file + QStringLiteral(".xlsx")});
+            QVERIFY(read.waitForFinished(20000));
+            const QStringList rows = QString::fromUtf8(read.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            QCOMPARE(rows.size(), 3); // titles, the line, the footer
+            QVERIFY2(rows.at(1).contains(QStringLiteral("2024-03-15 09:00")), qPrintable(rows.at(1)));
+            QVERIFY2(rows.at(2).startsWith(QStringLiteral("合计：")) && rows.at(2).endsWith(QStringLiteral("10.00")), qPrintable(rows.at(2)));
+        }
+        const QString bad = p.folder.filePath(QStringLiteral("nowhere/file"));
+        w.exporter().setFileChooser([&] { return bad; });
+        w.exportGrid();
+        QCOMPARE(p.messages.last(), QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(bad + QStringLiteral(".xlsx")));
+    }
+};
+
+CY_TEST_MAIN(TestReportsWindow)
+#include "tst_reportswindow.moc"

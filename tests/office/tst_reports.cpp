@@ -1,0 +1,420 @@
+// The business reports on the demonstration restaurant with a few settled bills written directly:
+// each query's rows and footers against sums worked out independently in SQL, the time window's
+// ends, keywords with quote and wildcard characters, the commission in exact amounts, the
+// composite statistics' scratch table (twice, and two back offices at once) and the right.
+
+#include "sales/salesfixture.h"
+
+#include "fixtures/testmain.h"
+
+#include "office/reportservice.h"
+
+#include "core/errors.h"
+
+#include <QTest>
+#include <barrier>
+#include <thread>
+
+using namespace cy;
+using cy::test::Floor;
+
+namespace {
+
+const QDate kDay(2024, 3, 15);
+
+QDateTime at(int h, int m, QDate d = kDay)
+{
+    return QDateTime(d, QTime(h, m));
+}
+
+// The window the page opens with: today 08:00 to 22:30.
+ReportPeriod defaultWindow(QDate d = kDay)
+{
+    return {ReportPeriod::at(d, 8, 0), ReportPeriod::at(d, 22, 30)};
+}
+
+ReportPeriod wholeMonth()
+{
+    return {QDateTime(QDate(2024, 3, 1), QTime(0, 0)), QDateTime(QDate(2024, 3, 31), QTime(23, 59))};
+}
+
+QVariant v(Decimal d)
+{
+    return QVariant::fromValue(d);
+}
+
+Decimal money(const char *text)
+{
+    return Decimal::parse(QString::fromLatin1(text)).value();
+}
+
+struct Reports : Floor
+{
+    explicit Reports(const QString &op = QStringLiteral("001")) : Floor(op)
+    {
+        // Commission only on 宫保鸡丁 (5 points) and 米饭 (10 points).
+        db->exec(QStringLiteral("update cdxm set sftc = false, tcds = 0"));
+        db->exec(QStringLiteral("update cdxm set sftc = true, tcds = :p where cd_bh = '0007'"), {{"p", v(Decimal(5))}});
+        db->exec(QStringLiteral("update cdxm set sftc = true, tcds = :p where cd_bh = '0025'"), {{"p", v(Decimal(10))}});
+    }
+    ReportService service() { return ReportService(db.db(), session); }
+
+    void bill(const QString &id, const QString &table, const QString &cashier, const QString &kind, const QDateTime &when,
+              Decimal total, const QString &customer = QString())
+    {
+        db->exec(QStringLiteral("insert into jzjl (jzid, ct_th, xfhj, jsfs, dzbl, xf_ml, js_xj, js_yhk, js_czk, js_djq, js_xyk, "
+                                "ssje, gkmc, syy, fpje, jzsj, jzrq, sfhy, lch) values (:id, :th, :t, :k, :dz, :ml, :xj, :yhk, "
+                                ":czk, :djq, :xyk, :ss, :gk, :syy, :fp, :at, :d, false, :lch)"),
+                 {{"id", id}, {"th", table}, {"t", v(total)}, {"k", kind}, {"dz", v(Decimal(100))}, {"ml", v(money("0.5"))},
+                  {"xj", v(total - money("0.5"))}, {"yhk", v(Decimal(10))}, {"czk", v(Decimal(0))}, {"djq", v(Decimal(5))},
+                  {"xyk", v(Decimal(1))}, {"ss", v(total - Decimal(16))}, {"gk", customer}, {"syy", cashier},
+                  {"fp", v(Decimal(0))}, {"at", when}, {"d", when.date()}, {"lch", id.right(4)}});
+    }
+    void line(const QString &bill, const QString &table, const QDateTime &when, const QString &dish, Decimal qty,
+              Decimal total, const QString &waiter, Decimal returned = Decimal(), bool gift = false,
+              const QString &category = QString())
+    {
+        Rows d = db->query(QStringLiteral("select fl_bh, cd_mc, cd_dw, cd_dj from cdxm where cd_bh = :c"), {{"c", dish}});
+        d.first();
+        db->exec(QStringLiteral("insert into xfjl (jzid, ct_th, jzsj, fwybh, fwymc, cd_fl, cd_bh, cd_mc, cd_dw, cd_dj, jf_sl, "
+                                "xfhj, tc_sl, tcly, sfzs, xfrq) values (:id, :th, :at, '', :w, :fl, :bh, :mc, :dw, :dj, :q, :t, "
+                                ":r, '', :g, :d)"),
+                 {{"id", bill}, {"th", table}, {"at", when}, {"w", waiter},
+                  {"fl", category.isEmpty() ? d.text(0) : category}, {"bh", dish}, {"mc", d.text(1)},
+                  {"dw", d.text(2)}, {"dj", v(d.decimal(3))}, {"q", v(qty)}, {"t", v(total)}, {"r", v(returned)}, {"g", gift},
+                  {"d", when.date()}});
+    }
+    // The day's bills: three in the default window, one at 23:00 and one the day before.
+    void sales()
+    {
+        bill("ZD20240315000001", "A01", "系统管理员", "0", at(9, 0), Decimal(200));
+        line("ZD20240315000001", "A01", at(9, 0), "0007", Decimal(5), Decimal(190), "王芳");
+        line("ZD20240315000001", "A01", at(9, 0), "0001", Decimal(1), Decimal(12), "王芳", Decimal(1));
+        line("ZD20240315000001", "A01", at(9, 0), "0025", Decimal(1), Decimal(0), "王芳", Decimal(), true);
+        bill("ZD20240315000002", "A02", "O'Neil 100%_", "1", at(12, 30), Decimal(88), "张三'%_公司");
+        line("ZD20240315000002", "A02", at(12, 30), "0019", Decimal(1), Decimal(88), "李_强", Decimal(), false, "99");
+        bill("ZD20240315000003", "A01", "系统管理员", "2", at(22, 30), Decimal(30));
+        line("ZD20240315000003", "A01", at(22, 30), "0025", Decimal(15), Decimal(30), "王芳");
+        bill("ZD20240315000004", "B01", "系统管理员", "0", at(23, 0), Decimal(58));
+        line("ZD20240315000004", "B01", at(23, 0), "0011", Decimal(1), Decimal(58), "王芳");
+        bill("ZD20240314000001", "A01", "系统管理员", "0", at(20, 0, kDay.addDays(-1)), Decimal(12));
+        line("ZD20240314000001", "A01", at(20, 0, kDay.addDays(-1)), "0001", Decimal(1), Decimal(12), "王芳");
+    }
+    QString sum(const QString &sql, const Params &p = {}) { return Rows::toDecimal(db->scalar(sql, p)).toString(2); }
+};
+
+QStringList column(const ReportTable &t, const QString &field)
+{
+    const int c = t.fields().indexOf(field);
+    QStringList out;
+    for (const QVariantList &r : t.rows)
+        out << ReportTable::display(r.at(c), t.columns.at(c).kind);
+    return out;
+}
+
+QString footerOf(const ReportTable &t, const QString &field)
+{
+    return t.footer().at(t.fields().indexOf(field));
+}
+
+} // namespace
+
+class TestReports : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void windowEnds()
+    {
+        QCOMPARE(ReportPeriod::at(kDay, 24, 0), QDateTime(kDay.addDays(1), QTime(0, 0)));
+        QCOMPARE(ReportPeriod::at(kDay, 22, 30), at(22, 30));
+    }
+
+    void refusedWithoutTheRight()
+    {
+        Reports r(QStringLiteral("002"));
+        ReportService s = r.service();
+        const QString text = QStringLiteral("你没有该项操作的权限。");
+        auto refusal = [](const std::function<void()> &f) {
+            try {
+                f();
+            } catch (const UserError &e) {
+                return e.text();
+            }
+            return QString();
+        };
+        QCOMPARE(refusal([&] { s.bills(defaultWindow(), QString(), PaymentKind::All); }), text);
+        QCOMPARE(refusal([&] { s.compositeStatistics(defaultWindow()); }), text);
+        QCOMPARE(refusal([&] { s.dailySales(kDay, kDay, false, QString()); }), text);
+        QCOMPARE(r.count(QStringLiteral("select count(*) from xfflhz")), 0);
+    }
+
+    void billsList_data()
+    {
+        QTest::addColumn<QString>("cashier");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("bills");
+        QTest::newRow("all: 23:00 and the day before left out") << QString() << int(PaymentKind::All)
+                                                               << QStringList{"ZD20240315000001", "ZD20240315000002", "ZD20240315000003"};
+        QTest::newRow("cashier with quote and wildcards") << "O'Neil 100%_" << int(PaymentKind::All) << QStringList{"ZD20240315000002"};
+        QTest::newRow("cashier that did nothing") << "O'Neil" << int(PaymentKind::All) << QStringList{};
+        QTest::newRow("现结") << QString() << int(PaymentKind::Cash) << QStringList{"ZD20240315000001"};
+        QTest::newRow("免单 of one cashier") << "系统管理员" << int(PaymentKind::Free) << QStringList{"ZD20240315000003"};
+    }
+    void billsList()
+    {
+        QFETCH(QString, cashier);
+        QFETCH(int, kind);
+        QFETCH(QStringList, bills);
+        Reports r;
+        r.sales();
+        const ReportTable t = r.service().bills(defaultWindow(), cashier, PaymentKind(kind));
+        QCOMPARE(t.dataSet, QStringLiteral("jzjl"));
+        QCOMPARE(t.columns.size(), 12);
+        QCOMPARE(column(t, "jzid"), bills);
+        QCOMPARE(t.footer().first(), QStringLiteral("合计："));
+        if (bills.isEmpty())
+            return;
+        Params p{{"a", at(8, 0)}, {"b", at(22, 30)}};
+        QString in;
+        for (int i = 0; i < bills.size(); ++i) {
+            in += (i ? QStringLiteral(",:i") : QStringLiteral(":i")) + QString::number(i);
+            p.append({QStringLiteral("i") + QString::number(i), bills.at(i)});
+        }
+        for (const char *f : {"xfhj", "xf_ml", "js_xj", "js_yhk", "js_czk", "js_djq", "ssje", "fpje"})
+            QCOMPARE(footerOf(t, f), r.sum(QStringLiteral("select sum(%1) from jzjl where jzid in (%2)").arg(f, in), p));
+    }
+
+    void salesSummary_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("grouping");
+        QTest::addColumn<QStringList>("groups");
+        QTest::addColumn<QStringList>("totals");
+        QTest::newRow("all") << int(PaymentKind::All) << int(SummaryGrouping::All) << QStringList{} << QStringList{"318.00"};
+        QTest::newRow("by table") << int(PaymentKind::All) << int(SummaryGrouping::Table) << QStringList{"A01", "A02"}
+                                  << QStringList{"230.00", "88.00"};
+        QTest::newRow("by cashier, 挂账") << int(PaymentKind::Credit) << int(SummaryGrouping::Cashier)
+                                        << QStringList{"O'Neil 100%_"} << QStringList{"88.00"};
+        QTest::newRow("by the table's waiter now") << int(PaymentKind::All) << int(SummaryGrouping::Waiter) << QStringList()
+                                                   << QStringList();
+    }
+    void salesSummary()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, grouping);
+        QFETCH(QStringList, groups);
+        QFETCH(QStringList, totals);
+        Reports r;
+        r.sales();
+        const ReportTable t = r.service().salesSummary(defaultWindow(), PaymentKind(kind), SummaryGrouping(grouping));
+        QCOMPARE(t.dataSet, QStringLiteral("yyhz"));
+        QCOMPARE(t.columns.size(), grouping == int(SummaryGrouping::All) ? 9 : 10);
+        QCOMPARE(t.columns.at(t.columns.size() - 3).title, QStringLiteral("代金卷"));
+        if (grouping == int(SummaryGrouping::Waiter)) {
+            // The waiters of A01 and A02 as ctdw names them now.
+            Rows w = r.db->query(QStringLiteral("select ct_fwy, sum(b.xfhj) from ctdw a join jzjl b on a.ct_th = b.ct_th "
+                                                "where b.jzsj >= :a and b.jzsj <= :b group by ct_fwy order by ct_fwy"),
+                                 {{"a", at(8, 0)}, {"b", at(22, 30)}});
+            while (w.next()) {
+                groups << w.text(0);
+                totals << w.decimal(1).toString(2);
+            }
+        }
+        if (grouping != int(SummaryGrouping::All)) {
+            QCOMPARE(column(t, t.fields().first()), groups);
+            QCOMPARE(t.footer().first(), QString::number(groups.size()));
+        }
+        QCOMPARE(column(t, "xfhj"), totals);
+    }
+
+    void emptyWindowSummary()
+    {
+        Reports r;
+        ReportService s = r.service();
+        // One row of empty sums for all, no rows per cashier.
+        const ReportTable all = s.salesSummary(defaultWindow(), PaymentKind::All, SummaryGrouping::All);
+        QCOMPARE(all.rows.size(), 1);
+        QCOMPARE(column(all, "xfhj"), QStringList{QString()});
+        QCOMPARE(s.salesSummary(defaultWindow(), PaymentKind::All, SummaryGrouping::Cashier).rows.size(), 0);
+        // A start after the end gives no rows.
+        QCOMPARE(s.bills({at(22, 0), at(8, 0)}, QString(), PaymentKind::All).rows.size(), 0);
+    }
+
+    void lineQueries_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<int>("condition");
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QStringList>("dishes");
+        QTest::addColumn<QStringList>("last"); // the last column of each row
+        const int R = int(LineItem::Returns), G = int(LineItem::Gifts), C = int(LineItem::Commissions);
+        QTest::newRow("returns") << R << int(LineCondition::All) << QString() << QStringList{"0001"} << QStringList{"1"};
+        QTest::newRow("returns by table") << R << int(LineCondition::Table) << "02" << QStringList{} << QStringList{};
+        QTest::newRow("gifts") << G << int(LineCondition::All) << QString() << QStringList{"0025"} << QStringList{"0.00"};
+        QTest::newRow("gifts by waiter") << G << int(LineCondition::Waiter) << "王" << QStringList{"0025"} << QStringList{"0.00"};
+        QTest::newRow("commissions: 190 at 5, 30 at 10") << C << int(LineCondition::All) << QString()
+                                                         << QStringList{"0007", "0025"} << QStringList{"9.50", "3.00"};
+        QTest::newRow("commissions by table") << C << int(LineCondition::Table) << "A0" << QStringList{"0007", "0025"}
+                                              << QStringList{"9.50", "3.00"};
+        QTest::newRow("waiter keyword _ is no wildcard") << C << int(LineCondition::Waiter) << "_" << QStringList{} << QStringList{};
+        QTest::newRow("customer keyword with ' % _, no commission dish listed")
+            << C << int(LineCondition::Customer) << "'%_" << QStringList{"0019"} << QStringList{"0.00"};
+        QTest::newRow("cashier keyword, lines without commission too")
+            << C << int(LineCondition::Cashier) << "系统" << QStringList{"0007", "0001", "0025"} << QStringList{"9.50", "0.00", "3.00"};
+        QTest::newRow("returns by customer") << R << int(LineCondition::Customer) << "张三" << QStringList{} << QStringList{};
+        QTest::newRow("% matches only itself") << C << int(LineCondition::Cashier) << "%" << QStringList{"0019"} << QStringList{"0.00"};
+    }
+    void lineQueries()
+    {
+        QFETCH(int, item);
+        QFETCH(int, condition);
+        QFETCH(QString, keyword);
+        QFETCH(QStringList, dishes);
+        QFETCH(QStringList, last);
+        Reports r;
+        r.sales();
+        const ReportTable t = r.service().lines(defaultWindow(), LineItem(item), LineCondition(condition), keyword);
+        QCOMPARE(t.dataSet, QStringLiteral("yycx"));
+        QCOMPARE(column(t, "cd_bh"), dishes);
+        QCOMPARE(column(t, t.fields().last()), last);
+    }
+
+    void commissionToTheFen()
+    {
+        Reports r;
+        r.bill("ZD1", "A01", "系统管理员", "0", at(10, 0), Decimal(200));
+        r.line("ZD1", "A01", at(10, 0), "0007", Decimal(1), Decimal(200), "王芳");
+        r.line("ZD1", "A01", at(10, 0), "0007", Decimal(1), money("0.30"), "王芳");  // 0.015 → 0.02
+        // Given free: never among the commissions.
+        r.line("ZD1", "A01", at(10, 0), "0007", Decimal(1), Decimal(200), "王芳", Decimal(), true);
+        const ReportTable t = r.service().lines(defaultWindow(), LineItem::Commissions, LineCondition::All, QString());
+        QCOMPARE(column(t, "tc"), (QStringList{"10.00", "0.02"}));
+        QCOMPARE(footerOf(t, "tc"), QStringLiteral("10.02"));
+        QCOMPARE(footerOf(t, "xfhj"), QStringLiteral("200.30"));
+    }
+
+    void categoriesAndDishes()
+    {
+        Reports r;
+        r.sales();
+        ReportService s = r.service();
+        // 0019 was sold under category 99, which does not exist: kept under its code.
+        const ReportTable all = s.byCategory(defaultWindow(), QString());
+        QCOMPARE(all.dataSet, QStringLiteral("xffl"));
+        QCOMPARE(column(all, "cd_fl"), (QStringList{"01", "02", "04", "99"}));
+        QCOMPARE(column(all, "cdfl_mc"), (QStringList{"凉菜", "热菜", "主食", ""}));
+        QCOMPARE(footerOf(all, "xfhj"), r.sum(QStringLiteral("select sum(xfhj) from xfjl where jzsj >= :a and jzsj <= :b"),
+                                              {{"a", at(8, 0)}, {"b", at(22, 30)}}));
+        QCOMPARE(footerOf(all, "jf_sl"), QStringLiteral("23"));
+        const ReportTable one = s.byCategory(defaultWindow(), QStringLiteral("04"));
+        QCOMPARE(column(one, "jf_sl"), QStringList{"16"});
+
+        const ReportTable dishes = s.byDish(defaultWindow(), std::nullopt);
+        QCOMPARE(column(dishes, "cd_bh"), (QStringList{"0001", "0007", "0019", "0025"}));
+        QCOMPARE(column(dishes, "xfhj"), (QStringList{"12.00", "190.00", "88.00", "30.00"}));
+        QCOMPARE(column(s.byDish(defaultWindow(), QStringLiteral("鸡")), "cd_mc"), QStringList{"宫保鸡丁"});
+        QCOMPARE(s.byDish(defaultWindow(), QStringLiteral("'%")).rows.size(), 0);
+    }
+
+    void compositeStatistics()
+    {
+        Reports r;
+        r.sales();
+        ReportService s = r.service();
+        s.compositeStatistics(wholeMonth());
+        // The second replaces the first.
+        const ReportTable t = s.compositeStatistics(defaultWindow());
+        QCOMPARE(t.dataSet, QStringLiteral("tjph"));
+        QCOMPARE(r.count(QStringLiteral("select count(*) from xfflhz")), 4);
+        QCOMPARE(column(t, "cd_bh"), (QStringList{"0019", "0025", "0001", "0007"})); // by category name: "", 主食, 凉菜, 热菜
+        QCOMPARE(column(t, "cdfl_mc"), (QStringList{"", "主食", "凉菜", "热菜"}));
+        QCOMPARE(footerOf(t, "xfzj"), QStringLiteral("320.00"));
+        QCOMPARE(footerOf(t, "cd_bh"), QStringLiteral("4"));
+    }
+
+    // Two back offices run the composite statistics for different periods at the same moment:
+    // each reads its own rows.
+    void compositeStatisticsAtOnce()
+    {
+        Reports r;
+        r.sales();
+        for (int round = 0; round < 5; ++round) {
+            std::barrier<> start(2);
+            QStringList got[2];
+            QString failure[2];
+            auto job = [&](int i, const ReportPeriod &p) {
+                Database db(r.db.config());
+                try {
+                    db.open();
+                } catch (const DbError &e) {
+                    failure[i] = QStringLiteral("open: ") + e.text() + e.engineText();
+                }
+                start.arrive_and_wait();
+                try {
+                    ReportService s(db, r.session);
+                    got[i] = column(s.compositeStatistics(p), "cd_bh");
+                } catch (const UserError &e) {
+                    failure[i] = e.text();
+                } catch (const DbError &e) {
+                    failure[i] = e.text() + e.engineText();
+                }
+            };
+            std::thread a(job, 0, defaultWindow());
+            std::thread b(job, 1, ReportPeriod{at(0, 0, kDay.addDays(-1)), at(23, 59, kDay.addDays(-1))});
+            a.join();
+            b.join();
+            QCOMPARE(failure[0], QString());
+            QCOMPARE(failure[1], QString());
+            QCOMPARE(got[0], (QStringList{"0019", "0025", "0001", "0007"}));
+            QCOMPARE(got[1], QStringList{"0001"});
+        }
+    }
+
+    void dailyChart()
+    {
+        Reports r;
+        r.sales();
+        ReportService s = r.service();
+        // Hours play no part: the 23:00 bill of the end date is in.
+        QList<DailySales> bills = s.dailySales(kDay.addDays(-1), kDay, false, QString());
+        QCOMPARE(bills.size(), 2);
+        QCOMPARE(bills.at(0).day, kDay.addDays(-1));
+        QCOMPARE(bills.at(1).total.toString(2), QStringLiteral("376.00"));
+        QList<DailySales> lines = s.dailySales(kDay, kDay, true, QString());
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines.at(0).total.toString(2), QStringLiteral("378.00"));
+        lines = s.dailySales(kDay.addDays(-1), kDay, true, QStringLiteral("01"));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.at(1).total.toString(2), QStringLiteral("12.00"));
+        QCOMPARE(s.dailySales(kDay.addDays(1), kDay, false, QString()).size(), 0);
+    }
+
+    void shiftRecords()
+    {
+        Reports r;
+        for (int i = 0; i < 3; ++i)
+            r.db->exec(QStringLiteral("insert into jbbb (syy, kssj, jzsj, xfhj, mlhj, jsje, jsyhk, jsczk, jsdjq, jsxyk, ssje, gzje, "
+                                      "mdje, fpje, jbsj, jbr, bz) values ('系统管理员', :k, :j, :x, 0, :x, 0, 0, 0, 0, :x, 0, 0, 0, "
+                                      ":j, '收银员小李', '')"),
+                       {{"k", at(8, 0).addSecs(6 * 3600 * i)}, {"j", at(14, 0).addSecs(6 * 3600 * i)}, {"x", v(Decimal(100 + i))}});
+        const ReportTable t = r.service().shiftRecords(defaultWindow());
+        QCOMPARE(t.dataSet, QStringLiteral("jbbb"));
+        QCOMPARE(t.columns.size(), 15);
+        QCOMPARE(column(t, "jzsj"), (QStringList{"2024-03-15 14:00", "2024-03-15 20:00"}));
+        QCOMPARE(footerOf(t, "xfhj"), QStringLiteral("201.00"));
+        QCOMPARE(footerOf(t, "jbr"), QStringLiteral("2"));
+    }
+
+    void choices()
+    {
+        Reports r;
+        ReportService s = r.service();
+        QCOMPARE(s.cashierChoices(), (QStringList{"所有", "系统管理员", "收银员小李"}));
+        QCOMPARE(s.categories().size(), 6);
+        QCOMPARE(s.categories().first(), (std::pair<QString, QString>{"01", "凉菜"}));
+    }
+};
+
+CY_TEST_MAIN(TestReports)
+#include "tst_reports.moc"
