@@ -6,9 +6,9 @@
 #include "core/clock.h"
 #include "core/database.h"
 #include "core/errors.h"
-#include "core/lookups.h"
 #include "core/session.h"
 #include "core/storeinfo.h"
+#include "office/officeaccess.h"
 #include "office/reportprint.h"
 #include "report/report.h"
 #include "report/reportpreview.h"
@@ -207,7 +207,7 @@ Tyybbform::Tyybbform(Database &db, const Clock &clock, const Session &session, M
         m_dishList = list({QStringLiteral("所有菜单"), QStringLiteral("单个菜单")}, QStringLiteral("dishList"), c);
         l->addWidget(m_dishList);
         connect(m_categoryList, &QComboBox::currentIndexChanged, this, [this](int index) {
-            m_categoryCode = index <= 0 ? QString() : Lookups(m_db).categoryCodeByName(m_categoryList->itemText(index));
+            m_categoryCode = index <= 0 ? QString() : OfficeAccess(m_db, m_session).categoryCode(m_categoryList->itemText(index));
         });
         m_pages->addWidget(makeGridPage(Category, c));
     }
@@ -277,7 +277,7 @@ QWidget *Tyybbform::makeChartPage()
     byCategory->setObjectName(QStringLiteral("chartByCategory"));
     m_chartCategories = list({QStringLiteral("所有类别")}, QStringLiteral("chartCategoryList"), w);
     connect(m_chartCategories, &QComboBox::currentIndexChanged, this, [this](int index) {
-        m_chartCategoryCode = index <= 0 ? QString() : Lookups(m_db).categoryCodeByName(m_chartCategories->itemText(index));
+        m_chartCategoryCode = index <= 0 ? QString() : OfficeAccess(m_db, m_session).categoryCode(m_chartCategories->itemText(index));
     });
     top->addWidget(m_chartBills);
     top->addWidget(byCategory);
@@ -608,7 +608,7 @@ void Tyybbform::present(report::Report &r)
         return;
     }
     QString printer;
-    m_messages.run([&] { printer = Lookups(m_db).reportPrinterName(); });
+    m_messages.run([&] { printer = OfficeAccess(m_db, m_session).reportPrinter(); });
     report::ReportPreview preview(r, m_messages, m_devices, printer, this);
     preview.exec();
 }

@@ -16,4 +16,9 @@ QString OfficeAccess::reportPrinter() const
     return Lookups(m_db).reportPrinterName();
 }
 
+QString OfficeAccess::categoryCode(const QString &name) const
+{
+    return Lookups(m_db).categoryCodeByName(name);
+}
+
 } // namespace cy

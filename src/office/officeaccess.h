@@ -1,7 +1,7 @@
 #pragma once
 
 // What the back office's windows ask before they open a page or print: whether the logged-in
-// operator holds a right, and which printer reports go to. The windows ask here rather than
+// operator holds a right, which printer reports go to, and a category's code for a report's filter. The windows ask here rather than
 // reading the rights and lookups themselves.
 
 #include <QString>
@@ -20,6 +20,8 @@ public:
     void require(const QString &right) const;
     // The printer registered for reports; empty when none is.
     QString reportPrinter() const;
+    // The code of the dish category of that name; empty when there is none.
+    QString categoryCode(const QString &name) const;
 
 private:
     Database &m_db;
