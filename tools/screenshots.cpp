@@ -142,8 +142,8 @@ int main(int argc, char *argv[])
     }
     {
         // The handover of the demonstration's cashier, and the notepad with a few lines.
-        db.exec(QStringLiteral("insert into jzjl (jzid, jsfs, xfhj, js_xj, ssje, syy, jzsj, jzrq) values "
-                               "(:id, '0', 2680000, 2680000, 2680000, :syy, :t, :d)"),
+        db.exec(QStringLiteral("insert into jzjl (jzid, jsfs, xfhj, js_xj, ssje, syy, jzsj, jzrq, lch) values "
+                               "(:id, '0', 2680000, 2680000, 2680000, :syy, :t, :d, '0001')"),
                 {{"id", QStringLiteral("ZD%1000001").arg(clock.today().toString(QStringLiteral("yyyyMMdd")))},
                  {"syy", QStringLiteral("系统管理员")},
                  {"t", clock.now().addSecs(-60)},
