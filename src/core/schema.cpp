@@ -533,9 +533,46 @@ QStringList uniqueIndexesHeldBack(Database &db)
     return out;
 }
 
+namespace {
+
+// Several tills start at once after the program was updated: on a server one upgrades and the
+// others wait for it, then find the database current. A lock of the server session, taken before
+// the upgrade's transaction so that the transaction's snapshot already sees the first one's work.
+class UpgradeLock
+{
+public:
+    explicit UpgradeLock(Database &db) : m_db(db)
+    {
+        if (!m_db.isSqlite())
+            m_db.query(QStringLiteral("select pg_advisory_lock(:k)"), {{"k", kKey}});
+    }
+    ~UpgradeLock()
+    {
+        if (!m_db.isSqlite()) {
+            try {
+                m_db.query(QStringLiteral("select pg_advisory_unlock(:k)"), {{"k", kKey}});
+            } catch (const DbError &) {
+                // A lost connection releases its session locks by itself.
+            }
+        }
+    }
+
+private:
+    static constexpr qint64 kKey = 0x63796800;
+    Database &m_db;
+};
+
+} // namespace
+
 void upgrade(Database &db)
 {
+    UpgradeLock lock(db);
+    // Another program may have upgraded it while this one waited (on a file, for the write lock).
     Transaction tx(db);
+    if (storedVersion(db) >= Version) {
+        tx.commit();
+        return;
+    }
     const QStringList have = existingTables(db);
     for (const Table &t : tables()) {
         if (!have.contains(t.name.toLower())) {

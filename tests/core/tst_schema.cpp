@@ -8,6 +8,8 @@
 #include "core/schema.h"
 
 #include <QTest>
+#include <barrier>
+#include <thread>
 
 using namespace cy;
 using cy::test::Seed;
@@ -172,6 +174,36 @@ private slots:
         QCOMPARE(reopened->query(QStringLiteral("select BH from yhb")).count(), 1); // data kept
         reopened->exec(QStringLiteral("insert into jzjl (jzid, lch) values ('ZD1', '0001')"));
         QVERIFY_THROWS_EXCEPTION(DbError, reopened->exec(QStringLiteral("insert into jzjl (jzid, lch) values ('ZD1', '0002')")));
+    }
+
+    // Tills starting together on an older database: one upgrades, the others wait and find it
+    // current; none fails.
+    void tillsStartingTogetherUpgradeOnce()
+    {
+        TestDb t(Seed::Pristine);
+        t->execScript(QStringLiteral("drop index ix_jzjl_jzid"));
+        t->execScript(QStringLiteral("drop table lrl"));
+        t->exec(QStringLiteral("update db_schema set version = 1"));
+        const cy::DbConfig config = t.config();
+        std::barrier start(3);
+        QString failed[3];
+        auto run = [&](int i) {
+            Database db(config);
+            start.arrive_and_wait();
+            try {
+                db.open();
+            } catch (const DbError &e) {
+                failed[i] = e.text() + QLatin1Char(' ') + e.engineText();
+            }
+        };
+        std::thread a(run, 0), b(run, 1), c(run, 2);
+        a.join();
+        b.join();
+        c.join();
+        for (const QString &f : failed)
+            QVERIFY2(f.isEmpty(), qPrintable(f));
+        QCOMPARE(schema::storedVersion(t.db()), schema::Version);
+        QVERIFY(schema::existingTables(t.db()).contains(QStringLiteral("lrl")));
     }
 
     // Room type and charging standard names became unique in version 3. An older database gets
