@@ -1,6 +1,8 @@
 // Settling a table of 30 lines against the very statements it sends, replayed, on the embedded
 // file and, when CYGL_BENCH_PG_HOST names a server, on PostgreSQL.
 
+#include "benchdb.h"
+
 #include "office/databasesetup.h"
 #include "sales/checkoutservice.h"
 
@@ -31,31 +33,7 @@ struct Setup
 
     explicit Setup(bool server)
     {
-        if (server) {
-            cy::DbConfig admin;
-            admin.engine = cy::Engine::Postgres;
-            admin.host = qEnvironmentVariable("CYGL_BENCH_PG_HOST");
-            admin.port = qEnvironmentVariableIntValue("CYGL_BENCH_PG_PORT") ? qEnvironmentVariableIntValue("CYGL_BENCH_PG_PORT") : 5432;
-            admin.user = qEnvironmentVariable("CYGL_BENCH_PG_USER", QStringLiteral("postgres"));
-            admin.name = QStringLiteral("postgres");
-            {
-                cy::Database a(admin);
-                a.openRaw(false);
-                a.execScript(QStringLiteral("drop database if exists cygl_bench with (force)"));
-                a.execScript(QStringLiteral("create database cygl_bench"));
-            }
-            cy::DbConfig c = admin;
-            c.name = QStringLiteral("cygl_bench");
-            db = std::make_unique<cy::Database>(c);
-            db->openRaw(false);
-            cy::schema::create(*db);
-            cy::DatabaseSetup::seedPristine(*db, QStringLiteral("947"));
-        } else {
-            const QString file = dir.filePath(QStringLiteral("cygl.asp"));
-            cy::DatabaseSetup::writePristineFile(file, QStringLiteral("947"));
-            db = std::make_unique<cy::Database>(cy::DbConfig::sqlite(file));
-            db->open();
-        }
+        db = cy::bench::pristineDatabase(server, QStringLiteral("cygl_bench"), dir);
         session.setOperator(*cy::OperatorService(*db).findByNumber(QStringLiteral("001")));
         db->exec(QStringLiteral("insert into ygxx (fwybh, fwyxm) values ('01', 'waiter')"));
         for (int d = 1; d <= 30; ++d)

@@ -6,6 +6,8 @@
 // on a table of 30 lines) with the statements each sends, on the file and, when
 // CYGL_BENCH_PG_HOST names a server, on PostgreSQL.
 
+#include "benchdb.h"
+
 #include "office/databasesetup.h"
 #include "sales/dishoperationsservice.h"
 #include "sales/orderingservice.h"
@@ -281,31 +283,7 @@ struct OpsFloor
 
     explicit OpsFloor(bool server)
     {
-        if (server) {
-            cy::DbConfig admin;
-            admin.engine = cy::Engine::Postgres;
-            admin.host = qEnvironmentVariable("CYGL_BENCH_PG_HOST");
-            admin.port = qEnvironmentVariableIntValue("CYGL_BENCH_PG_PORT") ? qEnvironmentVariableIntValue("CYGL_BENCH_PG_PORT") : 5432;
-            admin.user = qEnvironmentVariable("CYGL_BENCH_PG_USER", QStringLiteral("postgres"));
-            admin.name = QStringLiteral("postgres");
-            {
-                cy::Database a(admin);
-                a.openRaw(false);
-                a.execScript(QStringLiteral("drop database if exists cygl_bench_ops with (force)"));
-                a.execScript(QStringLiteral("create database cygl_bench_ops"));
-            }
-            cy::DbConfig c = admin;
-            c.name = QStringLiteral("cygl_bench_ops");
-            db = std::make_unique<cy::Database>(c);
-            db->openRaw(false);
-            cy::schema::create(*db);
-            cy::DatabaseSetup::seedPristine(*db, QStringLiteral("947"));
-        } else {
-            const QString file = dir.filePath(QStringLiteral("cygl.asp"));
-            cy::DatabaseSetup::writePristineFile(file, QStringLiteral("947"));
-            db = std::make_unique<cy::Database>(cy::DbConfig::sqlite(file));
-            db->open();
-        }
+        db = cy::bench::pristineDatabase(server, QStringLiteral("cygl_bench_ops"), dir);
         session.setOperator(*cy::OperatorService(*db).findByNumber(QStringLiteral("001")));
         cy::Transaction tx(*db);
         db->exec(QStringLiteral("insert into xmcs (xmbh, xmmc, xs) values ('zscz', 'zscz', :y), ('updj', 'updj', :y2)"),

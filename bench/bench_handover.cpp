@@ -4,6 +4,8 @@
 // opening, a password check alone (two run before the transaction), and opening and
 // closing the notepad with a 1 MB note.
 
+#include "benchdb.h"
+
 #include "office/databasesetup.h"
 #include "sales/handoverservice.h"
 #include "widgets/messages.h"
@@ -43,31 +45,7 @@ struct Setup
 
     explicit Setup(bool server)
     {
-        if (server) {
-            cy::DbConfig admin;
-            admin.engine = cy::Engine::Postgres;
-            admin.host = qEnvironmentVariable("CYGL_BENCH_PG_HOST");
-            admin.port = qEnvironmentVariableIntValue("CYGL_BENCH_PG_PORT") ? qEnvironmentVariableIntValue("CYGL_BENCH_PG_PORT") : 5432;
-            admin.user = qEnvironmentVariable("CYGL_BENCH_PG_USER", QStringLiteral("postgres"));
-            admin.name = QStringLiteral("postgres");
-            {
-                cy::Database a(admin);
-                a.openRaw(false);
-                a.execScript(QStringLiteral("drop database if exists cygl_bench_handover with (force)"));
-                a.execScript(QStringLiteral("create database cygl_bench_handover"));
-            }
-            cy::DbConfig c = admin;
-            c.name = QStringLiteral("cygl_bench_handover");
-            db = std::make_unique<cy::Database>(c);
-            db->openRaw(false);
-            cy::schema::create(*db);
-            cy::DatabaseSetup::seedPristine(*db, QStringLiteral("947"));
-        } else {
-            const QString file = dir.filePath(QStringLiteral("cygl.asp"));
-            cy::DatabaseSetup::writePristineFile(file, QStringLiteral("947"));
-            db = std::make_unique<cy::Database>(cy::DbConfig::sqlite(file));
-            db->open();
-        }
+        db = cy::bench::pristineDatabase(server, QStringLiteral("cygl_bench_handover"), dir);
         // The two operators of the handover get hashes at libsodium's lowest cost, so the handover
         // figures are the database's; password_checks measures the real cost on its own.
         db->exec(QStringLiteral("insert into yhb (BH, czyxm, czymm, czyzt) values ('002', :xm, :mm, :zt)"),

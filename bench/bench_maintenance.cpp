@@ -5,6 +5,8 @@
 // 100 000, about 8 lines each: some 300 MB). With CYGL_BENCH_PG_HOST also the server's own export
 // and restore beside pg_dump and pg_restore. A benchmark, kept out of the test suite.
 
+#include "benchdb.h"
+
 #include "office/databasemaintenance.h"
 #include "office/databasesetup.h"
 
@@ -183,20 +185,7 @@ struct ServerHistory
 
     ServerHistory()
     {
-        cy::DbConfig admin;
-        admin.engine = cy::Engine::Postgres;
-        admin.host = qEnvironmentVariable("CYGL_BENCH_PG_HOST");
-        admin.port = qEnvironmentVariableIntValue("CYGL_BENCH_PG_PORT") ? qEnvironmentVariableIntValue("CYGL_BENCH_PG_PORT") : 5432;
-        admin.user = qEnvironmentVariable("CYGL_BENCH_PG_USER", QStringLiteral("postgres"));
-        admin.name = QStringLiteral("postgres");
-        {
-            cy::Database a(admin);
-            a.openRaw(false);
-            a.execScript(QStringLiteral("drop database if exists cygl_bench_maint with (force)"));
-            a.execScript(QStringLiteral("create database cygl_bench_maint"));
-        }
-        config = admin;
-        config.name = QStringLiteral("cygl_bench_maint");
+        config = cy::bench::freshServerDatabase(QStringLiteral("cygl_bench_maint"));
         db = std::make_unique<cy::Database>(config);
         db->openRaw(false);
         History &h = history();

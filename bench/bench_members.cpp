@@ -3,6 +3,8 @@
 // server, on PostgreSQL. A cash top-up (one durable commit), the cash balance read from the
 // journal's last row against the two sums, and the member window's lists and searches.
 
+#include "benchdb.h"
+
 #include "office/databasesetup.h"
 #include "sales/memberservice.h"
 
@@ -32,31 +34,7 @@ struct Setup
 
     explicit Setup(bool server)
     {
-        if (server) {
-            cy::DbConfig admin;
-            admin.engine = cy::Engine::Postgres;
-            admin.host = qEnvironmentVariable("CYGL_BENCH_PG_HOST");
-            admin.port = qEnvironmentVariableIntValue("CYGL_BENCH_PG_PORT") ? qEnvironmentVariableIntValue("CYGL_BENCH_PG_PORT") : 5432;
-            admin.user = qEnvironmentVariable("CYGL_BENCH_PG_USER", QStringLiteral("postgres"));
-            admin.name = QStringLiteral("postgres");
-            {
-                cy::Database a(admin);
-                a.openRaw(false);
-                a.execScript(QStringLiteral("drop database if exists cygl_bench_members with (force)"));
-                a.execScript(QStringLiteral("create database cygl_bench_members"));
-            }
-            cy::DbConfig c = admin;
-            c.name = QStringLiteral("cygl_bench_members");
-            db = std::make_unique<cy::Database>(c);
-            db->openRaw(false);
-            cy::schema::create(*db);
-            cy::DatabaseSetup::seedPristine(*db, QStringLiteral("947"));
-        } else {
-            const QString file = dir.filePath(QStringLiteral("cygl.asp"));
-            cy::DatabaseSetup::writePristineFile(file, QStringLiteral("947"));
-            db = std::make_unique<cy::Database>(cy::DbConfig::sqlite(file));
-            db->open();
-        }
+        db = cy::bench::pristineDatabase(server, QStringLiteral("cygl_bench_members"), dir);
         session.setOperator(*cy::OperatorService(*db).findByNumber(QStringLiteral("001")));
         const QVariant day = clock.today();
         db->transaction([&] {

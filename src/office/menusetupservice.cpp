@@ -1,5 +1,7 @@
 #include "menusetupservice.h"
 
+#include "refusingduplicates.h"
+
 #include "core/clock.h"
 #include "core/database.h"
 #include "core/numbering.h"
@@ -75,21 +77,6 @@ void checkRange(const QString &field, Decimal value, Decimal low, Decimal high, 
 QVariant money(Decimal d)
 {
     return QVariant::fromValue(d);
-}
-
-// Runs a write. When a unique index refuses its row because another back office wrote the same
-// name or code in the meantime (`taken` says so once the transaction is over), the operator gets
-// the same refusal as when the check inside the write had found it.
-template<typename F>
-auto refusingDuplicates(Database &db, F &&write, const std::function<bool()> &taken, const MenuSetupError &refusal)
-{
-    try {
-        return db.transaction(std::forward<F>(write));
-    } catch (const DbError &e) {
-        if (e.isUniqueViolation() && taken())
-            throw refusal;
-        throw;
-    }
 }
 
 MenuSetupError dishCodeTaken()

@@ -1,5 +1,7 @@
 #include "tablesetupservice.h"
 
+#include "refusingduplicates.h"
+
 #include "core/clock.h"
 #include "core/database.h"
 #include "core/lookups.h"
@@ -75,21 +77,6 @@ void checkText(const QString &field, const QString &value, const char *table, co
 QVariant money(const std::optional<qint64> &whole)
 {
     return QVariant::fromValue(Decimal::fromUnits(whole.value_or(0)));
-}
-
-// Runs a write. When a unique index refuses its row because another back office wrote the same
-// name or number in the meantime (`taken` says so once the transaction is over), the operator
-// gets the same refusal as when the check inside the write had found it.
-template<typename F>
-auto refusingDuplicates(Database &db, F &&write, const std::function<bool()> &taken, const SetupError &refusal)
-{
-    try {
-        return db.transaction(std::forward<F>(write));
-    } catch (const DbError &e) {
-        if (e.isUniqueViolation() && taken())
-            throw refusal;
-        throw;
-    }
 }
 
 SetupError roomTypeNameTaken()
