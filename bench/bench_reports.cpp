@@ -8,6 +8,8 @@
 // free, then `pragma optimize` as the back office does when it closes. Delete the file to make it
 // again (a different size needs a new file).
 
+#include "benchdb.h"
+
 #include "backoffice/reporttablemodel.h"
 #include "office/databasesetup.h"
 #include "office/demodata.h"
@@ -23,6 +25,7 @@
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -43,11 +46,45 @@ QVariant v(Decimal d)
     return QVariant::fromValue(d);
 }
 
-void generate(const QString &file, int bills)
+// Rows of one table written a batch at a time: one statement of many rows, every value bound.
+class BatchInsert
 {
-    DatabaseSetup::writePristineFile(file, QStringLiteral("947"));
-    Database db(DbConfig::sqlite(file));
-    db.open();
+public:
+    BatchInsert(Database &db, QString head, int columns) : m_db(db), m_head(std::move(head)), m_columns(columns) {}
+    ~BatchInsert() = default;
+    void add(const QVariantList &values)
+    {
+        QStringList marks;
+        for (int c = 0; c < m_columns; ++c) {
+            const QString name = QStringLiteral("p%1").arg(m_params.size());
+            marks << QLatin1Char(':') + name;
+            m_params.append({name, values.at(c)});
+        }
+        m_tuples << QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        if (m_tuples.size() == kRows)
+            flush();
+    }
+    void flush()
+    {
+        if (m_tuples.isEmpty())
+            return;
+        m_db.exec(m_head + QStringLiteral(" values ") + m_tuples.join(QLatin1Char(',')), m_params);
+        m_tuples.clear();
+        m_params.clear();
+    }
+
+private:
+    static constexpr int kRows = 200;
+    Database &m_db;
+    QString m_head;
+    int m_columns;
+    QStringList m_tuples;
+    Params m_params;
+};
+
+// The demonstration restaurant and a year of settled bills, into a pristine database.
+void generate(Database &db, int bills)
+{
     FixedClock clock(QDateTime(kFirst, QTime(9, 0)));
     DemoData::populate(db, clock);
     Rows menu = db.query(QStringLiteral("select cd_bh, cd_mc, cd_dw, cd_dj, fl_bh from cdxm order by cd_bh"));
@@ -56,6 +93,16 @@ void generate(const QString &file, int bills)
     const QStringList tables{"A01", "A02", "A03", "A04", "A05", "B01", "B02", "B03", "C01", "C02"};
     const QStringList waiters{"王芳", "李强", "张伟"};
     Transaction tx(db);
+    BatchInsert lines(db,
+                      QStringLiteral("insert into xfjl (jzid, ct_th, jzsj, fwybh, fwymc, cd_fl, cd_bh, cd_mc, cd_dw, cd_dj, jf_sl, "
+                                     "xfhj, tc_sl, tcly, sfzs, xfrq)"),
+                      16);
+    BatchInsert billRows(db,
+                         QStringLiteral("insert into jzjl (jzid, ct_th, xfhj, jsfs, dzbl, xf_ml, js_xj, js_yhk, js_czk, js_djq, js_xyk, "
+                                        "ssje, gkmc, syy, fpje, jzsj, jzrq, sfhy, lch)"),
+                         19);
+    const QVariant zero = v(Decimal());
+    const QString none = QStringLiteral("");
     int n = 0;
     for (int day = 0; day < 365 && n < bills; ++day) {
         const QDate d = kFirst.addDays(day);
@@ -73,23 +120,64 @@ void generate(const QString &file, int bills)
                 const Decimal qty(1 + int(rng.bounded(2)));
                 const Decimal line = gift ? Decimal() : menu.decimal(3) * qty;
                 total += line;
-                db.exec(QStringLiteral("insert into xfjl (jzid, ct_th, jzsj, fwybh, fwymc, cd_fl, cd_bh, cd_mc, cd_dw, cd_dj, jf_sl, "
-                                       "xfhj, tc_sl, tcly, sfzs, xfrq) values (:id, :th, :at, '', :w, :fl, :bh, :mc, :dw, :dj, :q, "
-                                       ":t, :r, '', :g, :d)"),
-                        {{"id", id}, {"th", table}, {"at", at}, {"w", waiter}, {"fl", menu.text(4)}, {"bh", menu.text(0)},
-                         {"mc", menu.text(1)}, {"dw", menu.text(2)}, {"dj", v(menu.decimal(3))}, {"q", v(qty)}, {"t", v(line)},
-                         {"r", v(returned)}, {"g", gift}, {"d", d}});
+                lines.add({id, table, at, none, waiter, menu.text(4), menu.text(0), menu.text(1), menu.text(2), v(menu.decimal(3)),
+                           v(qty), v(line), v(returned), none, gift, d});
             }
-            db.exec(QStringLiteral("insert into jzjl (jzid, ct_th, xfhj, jsfs, dzbl, xf_ml, js_xj, js_yhk, js_czk, js_djq, js_xyk, "
-                                   "ssje, gkmc, syy, fpje, jzsj, jzrq, sfhy, lch) values (:id, :th, :t, :k, :dz, 0, :t, 0, 0, 0, 0, "
-                                   ":t, '', '系统管理员', 0, :at, :d, false, :lch)"),
-                    {{"id", id}, {"th", table}, {"t", v(total)}, {"k", QString::number(rng.bounded(10) == 0 ? 1 : 0)},
-                     {"dz", v(Decimal(100))}, {"at", at}, {"d", d}, {"lch", QString::number(b + 1)}});
+            billRows.add({id, table, v(total), QString::number(rng.bounded(10) == 0 ? 1 : 0), v(Decimal(100)), zero, v(total), zero,
+                          zero, zero, zero, v(total), none, QStringLiteral("系统管理员"), zero, at, d, false,
+                          QString::number(b + 1)});
         }
     }
+    lines.flush();
+    billRows.flush();
     tx.commit();
-    db.execScript(QStringLiteral("pragma optimize"));
-    db.execScript(QStringLiteral("analyze"));
+    if (db.isSqlite()) {
+        db.execScript(QStringLiteral("pragma optimize"));
+        db.execScript(QStringLiteral("analyze"));
+    } else {
+        db.execScript(QStringLiteral("vacuum analyze"));
+    }
+}
+
+bool onServer()
+{
+    return !qEnvironmentVariableIsEmpty("CYGL_BENCH_PG_HOST");
+}
+
+int billsWanted()
+{
+    return qEnvironmentVariableIsSet("CY_BENCH_BILLS") ? qEnvironmentVariableIntValue("CY_BENCH_BILLS") : 300000;
+}
+
+// The year on the benchmark server, database cy_bench_reports (or CY_BENCH_REPORTS_PGDB), made
+// once and kept: a database that already holds bills is used as it is.
+std::unique_ptr<Database> serverYear()
+{
+    const QString name = qEnvironmentVariable("CY_BENCH_REPORTS_PGDB", QStringLiteral("cy_bench_reports"));
+    bool exists = false;
+    {
+        Database admin(bench::serverAdmin());
+        admin.openRaw(false);
+        exists = admin.scalar(QStringLiteral("select 1 from pg_database where datname = :n"), {{"n", name}}).isValid();
+    }
+    if (exists) {
+        DbConfig c = bench::serverAdmin();
+        c.name = name;
+        auto db = std::make_unique<Database>(c);
+        db->open();
+        if (Rows::toInt64(db->scalar(QStringLiteral("select count(*) from jzjl"))) > 0)
+            return db;
+    }
+    std::fprintf(stderr, "generating %d bills into the server database %s\n", billsWanted(), qPrintable(name));
+    QTemporaryDir unused;
+    std::unique_ptr<Database> db = bench::pristineDatabase(true, name, unused);
+    generate(*db, billsWanted());
+    db->close();
+    DbConfig c = bench::serverAdmin();
+    c.name = name;
+    db = std::make_unique<Database>(c);
+    db->open();
+    return db;
 }
 
 struct Year
@@ -99,14 +187,20 @@ struct Year
 
     Year()
     {
-        const QString file = dbFile();
-        if (!QFile::exists(file)) {
-            const int bills = qEnvironmentVariableIsSet("CY_BENCH_BILLS") ? qEnvironmentVariableIntValue("CY_BENCH_BILLS") : 300000;
-            std::fprintf(stderr, "generating %d bills into %s\n", bills, qPrintable(file));
-            generate(file, bills);
+        if (onServer()) {
+            db = serverYear();
+        } else {
+            const QString file = dbFile();
+            if (!QFile::exists(file)) {
+                std::fprintf(stderr, "generating %d bills into %s\n", billsWanted(), qPrintable(file));
+                DatabaseSetup::writePristineFile(file, QStringLiteral("947"));
+                Database fresh(DbConfig::sqlite(file));
+                fresh.open();
+                generate(fresh, billsWanted());
+            }
+            db = std::make_unique<Database>(DbConfig::sqlite(file));
+            db->open();
         }
-        db = std::make_unique<Database>(DbConfig::sqlite(file));
-        db->open();
         session.setOperator(*OperatorService(*db).findByNumber(QStringLiteral("001")));
     }
     static Year &get()
@@ -237,9 +331,30 @@ void printPlans()
         for (const auto &st : rec.statements) {
             if (st.first.contains(QLatin1String("from yhb")) || st.first.contains(QLatin1String("passxm")))
                 continue;
-            Rows plan = y.db->query(QStringLiteral("explain query plan ") + st.first, st.second);
+            if (y.db->isSqlite()) {
+                Rows plan = y.db->query(QStringLiteral("explain query plan ") + st.first, st.second);
+                while (plan.next())
+                    std::fprintf(stderr, "   %s\n", qPrintable(plan.text(plan.columnCount() - 1)));
+                continue;
+            }
+            // The server's driver cannot prepare an explain: the values (our own) go in as literals,
+            // longest names first so that :a never replaces the start of :ab.
+            QString sql = st.first;
+            Params params = st.second;
+            std::sort(params.begin(), params.end(), [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });
+            for (const auto &[name, value] : params) {
+                QString literal;
+                if (value.typeId() == QMetaType::QDateTime)
+                    literal = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                else if (value.typeId() == QMetaType::QDate)
+                    literal = value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+                else
+                    literal = value.toString();
+                sql.replace(QLatin1Char(':') + name, QLatin1Char('\'') + literal.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''));
+            }
+            Rows plan = y.db->query(QStringLiteral("explain (analyze, buffers) ") + sql);
             while (plan.next())
-                std::fprintf(stderr, "   %s\n", qPrintable(plan.text(plan.columnCount() - 1)));
+                std::fprintf(stderr, "   %s\n", qPrintable(plan.text(0)));
         }
     }
 }

@@ -4,16 +4,25 @@
 
 namespace cy {
 
-void ReportTableModel::setTable(const ReportTable &table)
+void ReportTableModel::setTable(ReportTable table)
 {
     beginResetModel();
-    m_table = table;
+    m_table = std::move(table);
+    m_shown = int(std::min<qsizetype>(m_table.rows.size(), kBatch));
+    endResetModel();
+}
+
+void ReportTableModel::clearRows()
+{
+    beginResetModel();
+    m_table.rows.clear();
+    m_shown = 0;
     endResetModel();
 }
 
 int ReportTableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_table.rows.size());
+    return parent.isValid() ? 0 : m_shown;
 }
 
 int ReportTableModel::columnCount(const QModelIndex &parent) const
@@ -21,13 +30,28 @@ int ReportTableModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(m_table.columns.size());
 }
 
+bool ReportTableModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_shown < m_table.rows.size();
+}
+
+void ReportTableModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    const int more = int(std::min<qsizetype>(m_table.rows.size() - m_shown, kBatch));
+    beginInsertRows(QModelIndex(), m_shown, m_shown + more - 1);
+    m_shown += more;
+    endInsertRows();
+}
+
 QVariant ReportTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid())
+    if (!index.isValid() || index.row() >= m_shown)
         return {};
     const ColumnKind kind = m_table.columns.at(index.column()).kind;
     if (role == Qt::DisplayRole)
-        return ReportTable::display(m_table.rows.at(index.row()).at(index.column()), kind);
+        return ReportTable::display(m_table.rows.value(index.row(), index.column()), kind);
     if (role == Qt::TextAlignmentRole && (kind == ColumnKind::Money || kind == ColumnKind::Quantity))
         return int(Qt::AlignRight | Qt::AlignVCenter);
     return {};
@@ -44,30 +68,9 @@ void ReportTableModel::sort(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= m_table.columns.size())
         return;
-    const ColumnKind kind = m_table.columns.at(column).kind;
-    const auto less = [&](const QVariantList &a, const QVariantList &b) {
-        const QVariant &x = a.at(column);
-        const QVariant &y = b.at(column);
-        if (x.isNull() || y.isNull())
-            return x.isNull() && !y.isNull();
-        switch (kind) {
-        case ColumnKind::Money:
-        case ColumnKind::Quantity:
-            return x.value<Decimal>() < y.value<Decimal>();
-        case ColumnKind::DateTime:
-            return x.toDateTime() < y.toDateTime();
-        case ColumnKind::Date:
-            return x.toDate() < y.toDate();
-        case ColumnKind::Text:
-            break;
-        }
-        return x.toString() < y.toString();
-    };
+    // Every row is sorted, also those the view has not been given yet.
     beginResetModel();
-    if (order == Qt::AscendingOrder)
-        std::stable_sort(m_table.rows.begin(), m_table.rows.end(), less);
-    else
-        std::stable_sort(m_table.rows.begin(), m_table.rows.end(), [&](const QVariantList &a, const QVariantList &b) { return less(b, a); });
+    m_table.rows.sortBy(column, order == Qt::AscendingOrder);
     endResetModel();
 }
 

@@ -371,9 +371,7 @@ void Tyybbform::closeAll()
 {
     for (Grid &g : m_grids)
         if (g.model) {
-            ReportTable closed = g.model->table();
-            closed.rows.clear();
-            g.model->setTable(closed);
+            g.model->clearRows();
             g.footer->setTexts({});
         }
     m_chartPoints.clear();
@@ -407,13 +405,14 @@ void Tyybbform::openPage(Page page)
     m_pages->setCurrentIndex(page);
 }
 
-void Tyybbform::showTable(Page page, const ReportTable &table)
+void Tyybbform::showTable(Page page, ReportTable table)
 {
     Grid &g = m_grids[page];
-    g.model->setTable(table);
-    g.footer->setTexts(table.footer());
-    for (int c = 0; c < table.columns.size(); ++c) {
-        const ColumnKind k = table.columns.at(c).kind;
+    g.model->setTable(std::move(table));
+    const ReportTable &shown = g.model->table();
+    g.footer->setTexts(shown.footer());
+    for (int c = 0; c < shown.columns.size(); ++c) {
+        const ColumnKind k = shown.columns.at(c).kind;
         g.footer->setAlignment(c, k == ColumnKind::Money || k == ColumnKind::Quantity ? Qt::AlignRight : Qt::AlignLeft);
     }
 }
@@ -475,7 +474,7 @@ void Tyybbform::query()
     if (!done)
         return;
     m_period = p;
-    showTable(page, t);
+    showTable(page, std::move(t));
 }
 
 void Tyybbform::queryChart()
@@ -619,7 +618,7 @@ void Tyybbform::exportGrid()
     if (!m_grids[page].model)
         return;
     const ReportTable &t = table(page);
-    m_export->save(t.titles(), t.rows, t.footer());
+    m_export->save(t.titles(), t.rows.toList(), t.footer());
 }
 
 } // namespace cy

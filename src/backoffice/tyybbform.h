@@ -98,7 +98,7 @@ private:
     QWidget *makeTimeBar();
     void closeAll();
     void fillCategories(QComboBox *list);
-    void showTable(Page page, const ReportTable &table);
+    void showTable(Page page, ReportTable table);
     void queryChart();
     void printChart();
     void printTable(const QString &layoutName, const ReportTable &table, const QVariantMap &variables);

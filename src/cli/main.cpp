@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTextStream>
 #include <atomic>
 #include <cstdio>
@@ -103,9 +104,13 @@ cygl 管理它所在的程序文件夹（frontdesk、backoffice 与 cygl 同在�
       删除 database.ini，改回使用 data/cygl.asp 文件。
 
   report --list
-  report <报表> --from "yyyy-MM-dd HH:mm" --to "yyyy-MM-dd HH:mm" [--xlsx <文件> | --pdf <文件>]
+  report <报表> --from "yyyy-MM-dd HH:mm" --to "yyyy-MM-dd HH:mm" [--by <分组>] [--key <关键字>]
+         [--xlsx <文件> | --pdf <文件>]
       查询营业报表（与后台“营业报表”窗口相同的查询和版式），写成 Excel 表格或 PDF；
       不指定文件时以 CSV 写到标准输出。--list 列出报表名称。
+      --by：yyhzbb 按 table（餐台号）、cashier（收银员）或 waiter（服务生）分组；
+            tcjl、zsjl、fwytc 按 table、customer（顾客名称）、cashier 或 waiter 的 --key 查询。
+      --key：上述条件的关键字；cdhz 只列菜单名称含关键字的菜单。
       例（cron 每天早上发送昨天的收银明细）：
         cygl report sybb --from "$(date -d yesterday +%F) 00:00" --to "$(date -d yesterday +%F) 23:59" --xlsx 昨天.xlsx
 
@@ -429,9 +434,35 @@ int cmdReport(const cy::AppPaths &paths, const QStringList &rest)
         known = known || name == QLatin1String(r.name);
     if (!known)
         return usageError(QStringLiteral("没有这个报表：%1（cygl report --list 列出名称）。").arg(name));
-    Args a = parse(rest.mid(1), {}, {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--xlsx"), QStringLiteral("--pdf")});
+    Args a = parse(rest.mid(1), {},
+                   {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--xlsx"), QStringLiteral("--pdf"),
+                    QStringLiteral("--by"), QStringLiteral("--key")});
     if (!a.problem.isEmpty())
         return usageError(a.problem);
+    // The grouping or condition, as the window's choices.
+    const bool lineReport = name == QLatin1String("tcjl") || name == QLatin1String("zsjl") || name == QLatin1String("fwytc");
+    const QString by = a.values.value(QStringLiteral("--by"));
+    const bool hasKey = a.values.contains(QStringLiteral("--key"));
+    const QString key = a.values.value(QStringLiteral("--key"));
+    cy::SummaryGrouping grouping = cy::SummaryGrouping::All;
+    cy::LineCondition condition = cy::LineCondition::All;
+    if (!by.isEmpty()) {
+        const QHash<QString, cy::SummaryGrouping> groupings{{QStringLiteral("table"), cy::SummaryGrouping::Table},
+                                                             {QStringLiteral("cashier"), cy::SummaryGrouping::Cashier},
+                                                             {QStringLiteral("waiter"), cy::SummaryGrouping::Waiter}};
+        const QHash<QString, cy::LineCondition> conditions{{QStringLiteral("table"), cy::LineCondition::Table},
+                                                            {QStringLiteral("customer"), cy::LineCondition::Customer},
+                                                            {QStringLiteral("cashier"), cy::LineCondition::Cashier},
+                                                            {QStringLiteral("waiter"), cy::LineCondition::Waiter}};
+        if (name == QLatin1String("yyhzbb") && groupings.contains(by))
+            grouping = groupings.value(by);
+        else if (lineReport && conditions.contains(by))
+            condition = conditions.value(by);
+        else
+            return usageError(QStringLiteral("报表 %1 不能用 --by %2。").arg(name, by));
+    }
+    if (hasKey && !(lineReport && condition != cy::LineCondition::All) && name != QLatin1String("cdhz"))
+        return usageError(QStringLiteral("报表 %1 的 --key 要与 --by 一起用（cdhz 除外）。").arg(name));
     const QString format = QStringLiteral("yyyy-MM-dd HH:mm");
     const QDateTime from = QDateTime::fromString(a.values.value(QStringLiteral("--from")), format);
     const QDateTime to = QDateTime::fromString(a.values.value(QStringLiteral("--to")), format);
@@ -468,28 +499,26 @@ int cmdReport(const cy::AppPaths &paths, const QStringList &rest)
     if (name == QLatin1String("sybb"))
         t = s.bills(p, QString(), cy::PaymentKind::All);
     else if (name == QLatin1String("yyhzbb"))
-        t = s.salesSummary(p, cy::PaymentKind::All, cy::SummaryGrouping::All);
+        t = s.salesSummary(p, cy::PaymentKind::All, grouping);
     else if (name == QLatin1String("tcjl"))
-        t = s.lines(p, cy::LineItem::Returns, cy::LineCondition::All, QString());
+        t = s.lines(p, cy::LineItem::Returns, condition, key);
     else if (name == QLatin1String("zsjl"))
-        t = s.lines(p, cy::LineItem::Gifts, cy::LineCondition::All, QString());
+        t = s.lines(p, cy::LineItem::Gifts, condition, key);
     else if (name == QLatin1String("fwytc"))
-        t = s.lines(p, cy::LineItem::Commissions, cy::LineCondition::All, QString());
+        t = s.lines(p, cy::LineItem::Commissions, condition, key);
     else if (name == QLatin1String("xfflhz"))
         t = s.byCategory(p, QString());
     else if (name == QLatin1String("cdhz"))
-        t = s.byDish(p, std::nullopt);
+        t = s.byDish(p, hasKey ? std::optional<QString>(key) : std::nullopt);
     else if (name == QLatin1String("zhtjbb"))
         t = s.compositeStatistics(p);
     else
         t = s.shiftRecords(p);
 
     if (a.values.contains(QStringLiteral("--xlsx"))) {
-        QList<QVariantList> rows = t.rows;
-        QVariantList last;
-        for (const QString &f : t.footer())
-            last << f;
-        rows << last;
+        // The footer's counts and sums as numbers, as the window's export writes them.
+        QList<QVariantList> rows = t.rows.toList();
+        rows << t.footerValues();
         cy::spreadsheet::write(a.values.value(QStringLiteral("--xlsx")), QString(), t.titles(), rows);
         return 0;
     }
@@ -515,10 +544,10 @@ int cmdReport(const cy::AppPaths &paths, const QStringList &rest)
     for (const QString &title : t.titles())
         line << csvField(title);
     out() << line.join(QLatin1Char(',')) << "\n";
-    for (const QVariantList &row : t.rows) {
+    for (qsizetype r = 0; r < t.rows.size(); ++r) {
         line.clear();
-        for (int c = 0; c < row.size(); ++c)
-            line << csvField(cy::ReportTable::display(row.at(c), t.columns.at(c).kind));
+        for (int c = 0; c < t.columns.size(); ++c)
+            line << csvField(cy::ReportTable::display(t.rows.value(r, c), t.columns.at(c).kind));
         out() << line.join(QLatin1Char(',')) << "\n";
     }
     line.clear();

@@ -481,6 +481,7 @@ struct RowsTextRow : Database::TextRow
     mutable QList<QByteArray> utf8;
     int columns() const override { return rows->columnCount(); }
     QString text(int column) const override { return rows->text(column); }
+    bool isNull(int column) const override { return rows->value(column).isNull(); }
     QByteArrayView bytes(int column) const override
     {
         if (utf8.size() <= column)
@@ -505,7 +506,62 @@ struct SqliteTextRow : Database::TextRow
         const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
         return t ? QByteArrayView(t, sqlite3_column_bytes(stmt, column)) : QByteArrayView();
     }
+    bool isNull(int column) const override { return sqlite3_column_type(stmt, column) == SQLITE_NULL; }
 };
+
+struct ServerTextRow : Database::TextRow
+{
+    PGresult *result = nullptr;
+    int count = 0;
+    int columns() const override { return count; }
+    QString text(int column) const override
+    {
+        return QString::fromUtf8(PQgetvalue(result, 0, column), PQgetlength(result, 0, column));
+    }
+    QByteArrayView bytes(int column) const override
+    {
+        return PQgetisnull(result, 0, column) ? QByteArrayView() : QByteArrayView(PQgetvalue(result, 0, column), PQgetlength(result, 0, column));
+    }
+    bool isNull(int column) const override { return PQgetisnull(result, 0, column) != 0; }
+};
+
+// A statement's named parameters (":name", outside quotes; "::" is a cast) as the server's
+// numbered ones; `order` receives the names in their numbers' order.
+QByteArray numberedParameters(const QString &sql, QStringList *order)
+{
+    QString out;
+    out.reserve(sql.size());
+    bool quoted = false;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+        } else if (!quoted && c == QLatin1Char(':') && i + 1 < sql.size()) {
+            if (sql.at(i + 1) == QLatin1Char(':')) {
+                out += QStringLiteral("::");
+                ++i;
+                continue;
+            }
+            const QChar first = sql.at(i + 1);
+            if (first.isLetter() || first == QLatin1Char('_')) {
+                qsizetype end = i + 1;
+                while (end < sql.size() && (sql.at(end).isLetterOrNumber() || sql.at(end) == QLatin1Char('_')))
+                    ++end;
+                const QString name = sql.mid(i, end - i);
+                qsizetype n = order->indexOf(name);
+                if (n < 0) {
+                    order->append(name);
+                    n = order->size() - 1;
+                }
+                out += QLatin1Char('$') + QString::number(n + 1);
+                i = end - 1;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out.toUtf8();
+}
 
 } // namespace
 
@@ -516,6 +572,8 @@ void Database::eachRow(const QString &sql, const Params &params, const std::func
 #else
     const bool direct = false; // the Qt driver uses another SQLite library than the one linked here
 #endif
+    if (!direct && !isSqlite() && eachServerRow(sql, params, fn))
+        return;
     if (!direct) {
         Rows r = query(sql, params);
         RowsTextRow row;
@@ -570,6 +628,84 @@ void Database::eachRow(const QString &sql, const Params &params, const std::func
         fn(row);
     if (rc != SQLITE_DONE)
         throw DbError(QStringLiteral("读取数据失败"), QString::fromUtf8(sqlite3_errmsg(h)));
+}
+
+bool Database::eachServerRow(const QString &sql, const Params &params, const std::function<void(const TextRow &)> &fn)
+{
+    if (m_lost || !isOpen())
+        return false; // the ordinary path reconnects and reports
+    PGconn *conn = serverConnection(connection());
+    if (!conn || PQstatus(conn) != CONNECTION_OK || PQisBusy(conn) || PQtransactionStatus(conn) == PQTRANS_ACTIVE)
+        return false;
+    QStringList order;
+    const QByteArray text = numberedParameters(sql, &order);
+    QList<QByteArray> values;
+    std::vector<const char *> pointers;
+    for (const QString &name : order) {
+        QVariant v;
+        bool found = false;
+        for (const auto &p : params)
+            if (normalizeName(p.first) == name) {
+                v = bindValue(p.second);
+                found = true;
+                break;
+            }
+        if (!found)
+            return false; // a parameter without value: the ordinary path reports it
+        values << (v.isNull() ? QByteArray() : v.typeId() == QMetaType::Bool ? QByteArray(v.toBool() ? "true" : "false") : v.toString().toUtf8());
+    }
+    for (const QByteArray &v : values)
+        pointers.push_back(v.isNull() ? nullptr : v.constData());
+    beforeStatement(sql, params);
+    if (!PQsendQueryParams(conn, text.constData(), int(values.size()), nullptr, pointers.data(), nullptr, nullptr, 0)) {
+        if (connectionBroken() || PQstatus(conn) != CONNECTION_OK)
+            throwLost(false);
+        throw DbError(QStringLiteral("数据库操作失败"), QString::fromUtf8(PQerrorMessage(conn)).trimmed());
+    }
+    PQsetSingleRowMode(conn);
+    // Whatever happens, every result is taken off the connection before it is used again; when
+    // the caller stops early the rest of the query is cancelled.
+    struct Drain
+    {
+        PGconn *conn;
+        bool complete = false;
+        ~Drain()
+        {
+            if (!complete) {
+                if (PGcancel *cancel = PQgetCancel(conn)) {
+                    char error[256];
+                    PQcancel(cancel, error, int(sizeof error));
+                    PQfreeCancel(cancel);
+                }
+            }
+            while (PGresult *r = PQgetResult(conn))
+                PQclear(r);
+        }
+    } drain{conn};
+    QString failure;
+    QString code;
+    ServerTextRow row;
+    while (PGresult *r = PQgetResult(conn)) {
+        std::unique_ptr<PGresult, void (*)(PGresult *)> owned(r, PQclear);
+        const ExecStatusType status = PQresultStatus(r);
+        if (status == PGRES_SINGLE_TUPLE) {
+            if (!failure.isEmpty())
+                continue;
+            row.result = r;
+            row.count = PQnfields(r);
+            fn(row);
+        } else if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && failure.isEmpty()) {
+            failure = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+            code = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+        }
+    }
+    drain.complete = true;
+    if (!failure.isEmpty()) {
+        if (PQstatus(conn) != CONNECTION_OK)
+            throwLost(false);
+        throw DbError(QStringLiteral("读取数据失败"), failure, code);
+    }
+    return true;
 }
 
 qint64 Database::changeStamp()

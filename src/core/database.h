@@ -108,7 +108,11 @@ public:
         virtual QString text(int column) const = 0;
         // The value's UTF-8 bytes, valid until the next row: to compare without making a string.
         virtual QByteArrayView bytes(int column) const = 0;
+        // Whether the value is empty (SQL null), which reads as empty text above.
+        virtual bool isNull(int column) const = 0;
     };
+    // On a server the rows are read through the engine's own library a row at a time, as on a
+    // file, when the connection is free for it.
     void eachRow(const QString &sql, const Params &params, const std::function<void(const TextRow &)> &fn);
 
     // A stamp that changes whenever the database may have changed, by this connection or by
@@ -161,6 +165,8 @@ private:
     void prepareAndRun(const QString &sql, const Params &params, bool wantRows, Rows *out, int *affected);
     void runOnce(const QString &sql, const Params &params, bool wantRows, Rows *out, int *affected);
     void beforeStatement(const QString &sql, const Params &params = {});
+    // eachRow on a server; false when the connection cannot be used directly now.
+    bool eachServerRow(const QString &sql, const Params &params, const std::function<void(const TextRow &)> &fn);
     QVariant bindValue(const QVariant &v) const;
     void configureSqlite();
     // After a failed statement on a server: whether the connection itself is gone.

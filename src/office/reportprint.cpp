@@ -43,8 +43,8 @@ std::unique_ptr<report::Report> makeReport(Database &db, const QString &reportsD
     }
     auto rows = std::make_shared<report::TableDataSet>(t.fields());
     rows->reserve(int(t.rows.size()));
-    for (const QVariantList &row : t.rows)
-        rows->append(row);
+    for (qsizetype r = 0; r < t.rows.size(); ++r)
+        rows->append(t.rows.row(r));
     auto r = std::make_unique<report::Report>(layout);
     r->setDataSet(t.dataSet.isEmpty() ? layout.dataSet : t.dataSet, rows);
     r->setDataSet(QStringLiteral("bdwxx"), std::make_shared<report::TableDataSet>(report::TableDataSet::fromRows(StoreInfo(db).rows())));

@@ -80,6 +80,14 @@ QStringList ReportTable::titles() const
     return out;
 }
 
+QList<ColumnKind> ReportTable::kinds() const
+{
+    QList<ColumnKind> out;
+    for (const ReportColumn &c : columns)
+        out << c.kind;
+    return out;
+}
+
 QString ReportTable::display(const QVariant &value, ColumnKind kind)
 {
     if (value.isNull())
@@ -102,26 +110,38 @@ QString ReportTable::display(const QVariant &value, ColumnKind kind)
 QStringList ReportTable::footer() const
 {
     QStringList out;
+    const QVariantList values = footerValues();
     for (int c = 0; c < columns.size(); ++c) {
-        const ReportColumn &col = columns.at(c);
-        switch (col.footer) {
-        case FooterKind::None:
+        const QVariant &v = values.at(c);
+        if (v.isNull())
             out << QString();
+        else if (columns.at(c).footer != FooterKind::Sum)
+            out << v.toString();
+        else if (columns.at(c).kind == ColumnKind::Money)
+            out << v.value<Decimal>().toString(2);
+        else
+            out << v.value<Decimal>().toPlainString();
+    }
+    return out;
+}
+
+QVariantList ReportTable::footerValues() const
+{
+    QVariantList out;
+    for (int c = 0; c < columns.size(); ++c) {
+        switch (columns.at(c).footer) {
+        case FooterKind::None:
+            out << QVariant();
             break;
         case FooterKind::Label:
             out << QStringLiteral("合计：");
             break;
         case FooterKind::Count:
-            out << QString::number(rows.size());
+            out << QVariant(qlonglong(rows.size()));
             break;
-        case FooterKind::Sum: {
-            Decimal sum;
-            for (const QVariantList &r : rows)
-                if (!r.at(c).isNull())
-                    sum += r.at(c).value<Decimal>();
-            out << (col.kind == ColumnKind::Money ? sum.toString(2) : sum.toPlainString());
+        case FooterKind::Sum:
+            out << QVariant::fromValue(c < rows.columnCount() ? rows.sum(c) : Decimal());
             break;
-        }
         }
     }
     return out;
@@ -153,36 +173,49 @@ QList<std::pair<QString, QString>> ReportService::categories() const
     return out;
 }
 
-// Runs the query and converts each value by its column's kind; the query's columns are the
-// table's columns in order.
-ReportTable ReportService::read(const QString &sql, const Params &params, ReportTable t) const
+// Reads straight from the engine's text of each value into the compact rows: no variant per
+// value, so a year of lines loads in about the time the engine takes to produce them.
+ReportTable ReportService::read(const QString &sql, const Params &params, ReportTable t,
+                                const std::function<void(ReportRows &, qsizetype)> &finish) const
 {
-    Rows r = m_db.query(sql, params);
-    t.rows.reserve(r.count());
-    while (r.next()) {
-        QVariantList row;
-        row.reserve(t.columns.size());
-        for (int c = 0; c < t.columns.size(); ++c) {
-            const QVariant v = r.value(c);
-            switch (t.columns.at(c).kind) {
+    const QList<ColumnKind> kinds = t.kinds();
+    t.rows = ReportRows(kinds);
+    ReportRows &rows = t.rows;
+    m_db.eachRow(sql, params, [&](const Database::TextRow &r) {
+        rows.beginRow();
+        for (int c = 0; c < kinds.size(); ++c) {
+            switch (kinds.at(c)) {
+            case ColumnKind::Text:
+                rows.setText(c, r.bytes(c));
+                break;
             case ColumnKind::Money:
             case ColumnKind::Quantity:
-                row << (v.isNull() ? QVariant() : QVariant::fromValue(Rows::toDecimal(v)));
+                rows.setNumberText(c, r.bytes(c), r.isNull(c));
                 break;
             case ColumnKind::DateTime:
-                row << (v.isNull() ? QVariant() : QVariant(Rows::toDateTime(v)));
-                break;
             case ColumnKind::Date:
-                row << (v.isNull() ? QVariant() : QVariant(Rows::toDateTime(v).date()));
-                break;
-            case ColumnKind::Text:
-                row << Rows::toText(v);
+                rows.setDateText(c, r.bytes(c), r.isNull(c));
                 break;
             }
         }
-        t.rows << row;
-    }
+        if (finish)
+            finish(rows, rows.size() - 1);
+    });
     return t;
+}
+
+Decimal ReportService::commission(Decimal total, Decimal points)
+{
+    // total and points in ten-thousandths: the commission in fen is total × points / 10^8.
+    const __int128 product = __int128(total.raw()) * points.raw();
+    const __int128 scale = 100000000;
+    __int128 fen = product / scale;
+    const __int128 rest = product % scale;
+    if (rest * 2 >= scale)
+        ++fen;
+    else if (rest * 2 <= -scale)
+        --fen;
+    return Decimal::fromRaw(std::int64_t(fen * 100));
 }
 
 ReportTable ReportService::bills(const ReportPeriod &p, const QString &cashier, PaymentKind kind) const
@@ -334,18 +367,16 @@ ReportTable ReportService::lines(const ReportPeriod &p, LineItem item, LineCondi
         where += QStringLiteral(" and %1 like :k").arg(field) + kEscape;
         params.append({QStringLiteral("k"), containsPattern(keyword)});
     }
-    t = read(QStringLiteral("select %1 from %2 where %3 order by a.ID").arg(select.join(QLatin1Char(',')), from, where), params, t);
-    if (item == LineItem::Commissions) {
-        // Total × points / 100, to the fen: 200.00 at 5 points is 10.00.
-        const int total = 8, points = 9, commission = 10;
-        for (QVariantList &row : t.rows) {
-            const Decimal pts = row.at(points).isNull() ? Decimal() : row.at(points).value<Decimal>();
-            if (row.at(points).isNull())
-                row[points] = QVariant::fromValue(Decimal());
-            row[commission] = QVariant::fromValue((row.at(total).value<Decimal>() * pts / Decimal(100)).roundedToFen());
-        }
-    }
-    return t;
+    const QString sql = QStringLiteral("select %1 from %2 where %3 order by a.ID").arg(select.join(QLatin1Char(',')), from, where);
+    if (item != LineItem::Commissions)
+        return read(sql, params, t);
+    const int total = 8, points = 9, rate = 10;
+    return read(sql, params, t, [](ReportRows &rows, qsizetype r) {
+        // A dish since deleted has no points: no commission.
+        const Decimal pts = rows.decimal(r, points);
+        rows.setDecimal(r, points, pts);
+        rows.setDecimal(r, rate, commission(rows.decimal(r, total), pts));
+    });
 }
 
 ReportTable ReportService::byCategory(const ReportPeriod &p, const QString &categoryCode) const

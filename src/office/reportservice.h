@@ -6,6 +6,8 @@
 // owner, without an operator). Every value is bound; keywords are matched as typed text anywhere
 // in the field (their own % and _ are plain characters).
 
+#include "reportrows.h"
+
 #include "core/decimal.h"
 
 #include <QDate>
@@ -15,6 +17,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 namespace cy {
@@ -31,7 +34,6 @@ struct ReportPeriod
     static QDateTime at(QDate date, int hour, int minute);
 };
 
-enum class ColumnKind { Text, Money, Quantity, DateTime, Date };
 // What a column's footer shows: nothing, the label "合计：", the number of rows, or the sum.
 enum class FooterKind { None, Label, Count, Sum };
 
@@ -49,12 +51,16 @@ struct ReportTable
 {
     QString dataSet; // the name the report template knows the rows by
     QList<ReportColumn> columns;
-    QList<QVariantList> rows;
+    ReportRows rows;
 
     QStringList fields() const;
     QStringList titles() const;
+    QList<ColumnKind> kinds() const;
     // The footer as the grid shows it: "合计：", a count, a sum "0.00", or empty.
     QStringList footer() const;
+    // The same as values, for a spreadsheet: the label as text, counts and sums as numbers
+    // (Decimal), empty cells null.
+    QVariantList footerValues() const;
     // A value as its cell shows it: amounts "0.00", times "yyyy-MM-dd HH:mm".
     static QString display(const QVariant &value, ColumnKind kind);
 };
@@ -89,6 +95,9 @@ public:
     // 营业查询报表: lines with returns, given free, or earning commission, with a keyword for
     // every condition but "查询所有".
     ReportTable lines(const ReportPeriod &p, LineItem item, LineCondition condition, const QString &keyword) const;
+    // The commission of a line: total × points / 100, rounded once to the fen (200.00 at 5 points
+    // is 10.00).
+    static Decimal commission(Decimal total, Decimal points);
     // 消费分类汇总 by category (empty code: all); lines of a category deleted since, or of a dish
     // without one, stay under their code with an empty name.
     ReportTable byCategory(const ReportPeriod &p, const QString &categoryCode) const;
@@ -106,7 +115,10 @@ public:
 private:
     explicit ReportService(Database &db) : m_db(db), m_session(nullptr) {}
     void requireRight() const;
-    ReportTable read(const QString &sql, const QList<std::pair<QString, QVariant>> &params, ReportTable t) const;
+    // Runs the query and appends its rows, each column read as its kind; `row` then sees each
+    // row appended (by its position) to finish it.
+    ReportTable read(const QString &sql, const QList<std::pair<QString, QVariant>> &params, ReportTable t,
+                     const std::function<void(ReportRows &, qsizetype)> &row = {}) const;
 
     Database &m_db;
     const Session *m_session;
