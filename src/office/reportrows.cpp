@@ -257,7 +257,9 @@ void ReportRows::append(const QVariantList &values)
             break;
         case ColumnKind::Money:
         case ColumnKind::Quantity:
-            c.numbers.push_back(v.isNull() ? kNull : Rows::toDecimal(v).raw());
+            c.numbers.push_back(v.isNull()                                    ? kNull
+                                : v.typeId() == qMetaTypeId<Decimal>() ? v.value<Decimal>().raw()
+                                                                       : Rows::toDecimal(v).raw());
             break;
         case ColumnKind::DateTime:
             c.numbers.push_back(v.isNull() ? kNull : packTime(Rows::toDateTime(v)));

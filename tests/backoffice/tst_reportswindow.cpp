@@ -7,6 +7,7 @@
 #include "fixtures/testmain.h"
 #include "fixtures/uihelpers.h"
 
+#include "backoffice/reporttablemodel.h"
 #include "backoffice/tyybbform.h"
 #include "report/report.h"
 #include "report/reportoutput.h"
@@ -234,6 +235,42 @@ private slots:
         w.print();
         QCOMPARE(p.pages, 1);
         QVERIFY(p.printed.contains(QStringLiteral("营业分析图表")));
+    }
+
+    // A year of lines is millions of rows: the view gets them a batch at a time, while sorting
+    // and the footer take every row, loaded into the view or not.
+    void gridOfManyRows()
+    {
+        ReportTable t;
+        t.columns = {{QStringLiteral("菜单名称"), QStringLiteral("cd_mc"), ColumnKind::Text, FooterKind::Label},
+                     {QStringLiteral("提成"), QStringLiteral("tc"), ColumnKind::Money, FooterKind::Sum},
+                     {QStringLiteral("结账时间"), QStringLiteral("jzsj"), ColumnKind::DateTime, FooterKind::None}};
+        t.rows = ReportRows(t.kinds());
+        const int n = 2 * ReportTableModel::kBatch + 1;
+        for (int i = 0; i < n; ++i)
+            t.rows.append({i % 2 ? QStringLiteral("b") : QStringLiteral("a"),
+                           i == 7 ? QVariant() : QVariant::fromValue(Decimal::fromRaw(qint64(i) * 100)),
+                           QDateTime(QDate(2024, 3, 15), QTime(0, 0)).addSecs(qint64(n - i) * 60)});
+        ReportTableModel m;
+        m.setTable(t);
+        const auto cell = [&](int row, int column) { return m.data(m.index(row, column)).toString(); };
+        QCOMPARE(m.rowCount(), ReportTableModel::kBatch);
+        while (m.canFetchMore({}))
+            m.fetchMore({});
+        QCOMPARE(m.rowCount(), n);
+        QCOMPARE(m.table().footer(), (QStringList{QStringLiteral("合计："), QStringLiteral("500049.93"), QString()}));
+
+        m.sort(1, Qt::DescendingOrder);
+        QCOMPARE(cell(0, 1), QStringLiteral("100.00"));
+        QCOMPARE(cell(n - 1, 1), QString()); // the empty amount last
+        m.sort(2, Qt::AscendingOrder);
+        QCOMPARE(cell(0, 2), QStringLiteral("2024-03-15 00:01"));
+        QCOMPARE(cell(0, 1), QStringLiteral("100.00"));
+        m.sort(0, Qt::AscendingOrder); // equal names keep the order they had
+        QCOMPARE(cell(0, 0), QStringLiteral("a"));
+        QCOMPARE(cell(0, 1), QStringLiteral("100.00"));
+        QCOMPARE(cell(n - 1, 0), QStringLiteral("b"));
+        QCOMPARE(cell(n - 1, 1), QStringLiteral("0.01"));
     }
 
     void exportReadBack()

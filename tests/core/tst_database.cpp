@@ -243,6 +243,58 @@ private slots:
         QCOMPARE(count(db, QStringLiteral("dcqrjl")), 0);
     }
 
+    // The fast row reader: the same values as query(), also inside a transaction; an engine error
+    // or a reader that stops early leaves the connection usable.
+    void eachRowReadsWhatQueryReads()
+    {
+        TestDb t;
+        Database &db = t.db();
+        db.exec(kInsertLine, line(QStringLiteral("1"), QStringLiteral("A01"), Decimal(12), Decimal(2)));
+        db.exec(kInsertLine, line(QStringLiteral("2"), QStringLiteral("B02"), Decimal(3), Decimal(1), true));
+        db.exec(QStringLiteral("update dcqrjl set cd_mc = null where ddid = '2'"));
+        // A parameter used twice, and a quoted text that looks like one.
+        const QString sql = QStringLiteral("select ddid, cd_mc, hj, sc_sj, ':th' from dcqrjl where ct_th = :th or ddid = :id or ddid = :th "
+                                           "order by ddid");
+        const Params params{{"th", QStringLiteral("A01")}, {"id", QStringLiteral("2")}};
+        QStringList seen;
+        db.eachRow(sql, params, [&](const Database::TextRow &r) {
+            QCOMPARE(r.columns(), 5);
+            seen << QStringList{r.text(0), r.text(1), QString::fromUtf8(r.bytes(2)), r.text(3).left(19), r.text(4),
+                                r.isNull(1) ? QStringLiteral("null") : QStringLiteral("set")}
+                        .join(QLatin1Char('|'));
+        });
+        QCOMPARE(seen, (QStringList{QStringLiteral("1|宫保鸡丁|240000|2024-03-15 18:30:05|:th|set"),
+                                    QStringLiteral("2||0|2024-03-15 18:30:05|:th|null")}));
+
+        try {
+            db.eachRow(QStringLiteral("select no_such_column from dcqrjl"), {}, [](const Database::TextRow &) {});
+            QFAIL("no error");
+        } catch (const DbError &e) {
+            QVERIFY2(e.engineText().contains(QStringLiteral("no_such_column")), qPrintable(e.engineText()));
+        }
+        struct Stop
+        {
+        };
+        int rows = 0;
+        try {
+            db.eachRow(QStringLiteral("select ddid from dcqrjl"), {}, [&](const Database::TextRow &) {
+                ++rows;
+                throw Stop();
+            });
+        } catch (const Stop &) {
+        }
+        QCOMPARE(rows, 1);
+        QCOMPARE(count(db, QStringLiteral("dcqrjl")), 2);
+
+        // Inside a transaction it sees the transaction's own rows.
+        db.transaction([&] {
+            db.exec(kInsertLine, line(QStringLiteral("3"), QStringLiteral("C03"), Decimal(1), Decimal(1)));
+            QStringList ids;
+            db.eachRow(QStringLiteral("select ddid from dcqrjl order by ddid"), {}, [&](const Database::TextRow &r) { ids << r.text(0); });
+            QCOMPARE(ids, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+        });
+    }
+
     void generatedNumbersAreUnique()
     {
         TestDb t;

@@ -292,6 +292,10 @@ private slots:
         QCOMPARE(column(t, "tc"), (QStringList{"10.00", "0.02"}));
         QCOMPARE(footerOf(t, "tc"), QStringLiteral("10.02"));
         QCOMPARE(footerOf(t, "xfhj"), QStringLiteral("200.30"));
+        // Rounded once to the fen, never first to four places (0.99 at 0.5 points is 0.00495).
+        const char *const cases[][3] = {{"0.99", "0.5", "0.00"}, {"1.00", "0.5", "0.01"}, {"-200", "5", "-10.00"}, {"-1.00", "0.5", "-0.01"}};
+        for (const auto &c : cases)
+            QCOMPARE(ReportService::commission(money(c[0]), money(c[1])).toString(2), QString::fromLatin1(c[2]));
     }
 
     void categoriesAndDishes()
