@@ -278,6 +278,62 @@ void BareSumBills(benchmark::State &state)
 }
 BENCHMARK(BareSumBills)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Records the statements a report runs, to show the planner's choice for each.
+struct Recorder : StatementObserver
+{
+    QList<std::pair<QString, Params>> statements;
+    void beforeStatement(const QString &) override {}
+    void beforeBoundStatement(const QString &sql, const Params &params) override
+    {
+        if (sql.startsWith(QLatin1String("select"), Qt::CaseInsensitive) || sql.startsWith(QLatin1String("insert"), Qt::CaseInsensitive))
+            statements.append({sql, params});
+    }
+};
+
+// The floor of a report that lists rows: its own statement read through the same row reader,
+// each row only counted (no value converted or kept).
+template<typename F>
+void bareRead(benchmark::State &state, F report)
+{
+    Year &y = Year::get();
+    const ReportPeriod p = window(int(state.range(0)));
+    ReportService s = y.service();
+    Recorder rec;
+    y.db->setObserver(&rec);
+    report(s, p);
+    y.db->setObserver(nullptr);
+    const auto statement = rec.statements.constLast();
+    qint64 rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        y.db->eachRow(statement.first, statement.second, [&](const Database::TextRow &) { ++rows; });
+    }
+    state.counters["rows"] = double(rows);
+}
+
+#define BARE_BENCH(name, body)                                                                                        \
+    void name(benchmark::State &state) { bareRead(state, [](ReportService &s, const ReportPeriod &p) body); }        \
+    BENCHMARK(name)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3)
+
+BARE_BENCH(BareReadBills, { s.bills(p, QString(), PaymentKind::All); });
+BARE_BENCH(BareReadReturns, { s.lines(p, LineItem::Returns, LineCondition::All, QString()); });
+BARE_BENCH(BareReadGifts, { s.lines(p, LineItem::Gifts, LineCondition::All, QString()); });
+BARE_BENCH(BareReadCommissions, { s.lines(p, LineItem::Commissions, LineCondition::All, QString()); });
+
+// A year of commission lines into the grid: the query, then the model the view reads.
+void GridModelYearOfCommissions(benchmark::State &state)
+{
+    Year &y = Year::get();
+    ReportService s = y.service();
+    ReportTableModel model;
+    for (auto _ : state) {
+        model.setTable(s.lines(window(2), LineItem::Commissions, LineCondition::All, QString()));
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+    state.counters["rows"] = double(model.table().rows.size());
+}
+BENCHMARK(GridModelYearOfCommissions)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // The grid filled from a year of bills: the query, then the model the view reads.
 void GridModelYearOfBills(benchmark::State &state)
 {
@@ -291,18 +347,6 @@ void GridModelYearOfBills(benchmark::State &state)
     state.counters["rows"] = double(model.rowCount());
 }
 BENCHMARK(GridModelYearOfBills)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// Records the statements a report runs, to show the planner's choice for each.
-struct Recorder : StatementObserver
-{
-    QList<std::pair<QString, Params>> statements;
-    void beforeStatement(const QString &) override {}
-    void beforeBoundStatement(const QString &sql, const Params &params) override
-    {
-        if (sql.startsWith(QLatin1String("select"), Qt::CaseInsensitive) || sql.startsWith(QLatin1String("insert"), Qt::CaseInsensitive))
-            statements.append({sql, params});
-    }
-};
 
 // With CY_BENCH_PLANS=1: the query plan of every report's statements over the year.
 void printPlans()
