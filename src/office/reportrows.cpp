@@ -10,7 +10,6 @@
 #include <numeric>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace cy {
 
@@ -18,12 +17,6 @@ namespace {
 
 // An empty amount, time or date.
 constexpr std::int64_t kNull = std::numeric_limits<std::int64_t>::min();
-
-struct TextHash
-{
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
-};
 
 // A time as the number yyyyMMddHHmmss: ordered as the times are, and cheap to take apart.
 std::int64_t packTime(int y, int mo, int d, int h, int mi, int s)
@@ -74,21 +67,34 @@ std::int64_t parseTime(QByteArrayView t)
     return packTime(Rows::toDateTime(QString::fromUtf8(t)));
 }
 
-std::int64_t parseNumber(QByteArrayView t)
+} // namespace
+
+std::int64_t ReportRows::parseNumber(QByteArrayView t)
 {
     // Amounts are stored as integers; a sum too large for the engine's integers comes as text
     // of a floating value.
+    const qsizetype n = t.size();
+    qsizetype i = n > 0 && t.at(0) == '-' ? 1 : 0;
+    if (i < n && n - i <= 18) {
+        std::int64_t v = 0;
+        for (; i < n; ++i) {
+            const char c = t.at(i);
+            if (c < '0' || c > '9')
+                break;
+            v = v * 10 + (c - '0');
+        }
+        if (i == n)
+            return t.at(0) == '-' ? -v : v;
+    }
     bool ok = false;
-    const qlonglong v = t.toLongLong(&ok);
+    const qlonglong whole = t.toLongLong(&ok);
     if (ok)
-        return v;
+        return whole;
     const double d = t.toDouble(&ok);
     if (ok)
         return std::int64_t(std::llround(d));
     return Rows::toDecimal(QString::fromUtf8(t)).raw();
 }
-
-} // namespace
 
 struct ReportRows::Column
 {
@@ -96,27 +102,66 @@ struct ReportRows::Column
     // Amounts and quantities: the stored integer; times packed; dates as Julian days. kNull when
     // empty.
     std::vector<std::int64_t> numbers;
-    // Texts: each row's index into the distinct texts.
+    // Texts: each row's index into the distinct texts, kept as UTF-8 one after another (a string
+    // is made only when a value is asked for), found again through an open hash table.
     std::vector<quint32> indexes;
-    QStringList texts;
-    std::unordered_map<std::string, quint32, TextHash, std::equal_to<>> known;
-    const std::string *last = nullptr; // the text of the previous row, tried first
-    quint32 lastIndex = 0;
+    std::string bytes;
+    std::vector<std::size_t> starts{0}; // distinct text i is bytes[starts[i], starts[i + 1])
+    std::vector<quint32> table;         // index + 1 of a distinct text, 0 for a free slot
+    quint32 lastIndex = kNone;          // the previous row's text, tried first
+
+    static constexpr quint32 kNone = std::numeric_limits<quint32>::max();
 
     bool isText() const { return kind == ColumnKind::Text; }
+    quint32 distinct() const { return quint32(starts.size() - 1); }
+    std::string_view textAt(quint32 i) const { return std::string_view(bytes).substr(starts[i], starts[i + 1] - starts[i]); }
+    QString stringAt(quint32 i) const
+    {
+        const std::string_view t = textAt(i);
+        return QString::fromUtf8(t.data(), qsizetype(t.size()));
+    }
+
+    void place(quint32 index)
+    {
+        const std::size_t mask = table.size() - 1;
+        for (std::size_t at = std::hash<std::string_view>()(textAt(index)) & mask;; at = (at + 1) & mask)
+            if (!table[at]) {
+                table[at] = index + 1;
+                return;
+            }
+    }
 
     quint32 intern(std::string_view utf8)
     {
-        if (last && *last == utf8)
+        if (lastIndex != kNone && textAt(lastIndex) == utf8)
             return lastIndex;
-        auto it = known.find(utf8);
-        if (it == known.end()) {
-            it = known.emplace(std::string(utf8), quint32(texts.size())).first;
-            texts << QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        if ((std::size_t(distinct()) + 1) * 2 > table.size()) {
+            table.assign(std::max<std::size_t>(64, table.size() * 2), 0);
+            for (quint32 i = 0; i < distinct(); ++i)
+                place(i);
         }
-        last = &it->first;
-        lastIndex = it->second;
-        return lastIndex;
+        const std::size_t mask = table.size() - 1;
+        for (std::size_t at = std::hash<std::string_view>()(utf8) & mask;; at = (at + 1) & mask) {
+            const quint32 q = table[at];
+            if (!q) {
+                bytes.append(utf8);
+                starts.push_back(bytes.size());
+                table[at] = distinct();
+                return lastIndex = distinct() - 1;
+            }
+            if (textAt(q - 1) == utf8)
+                return lastIndex = q - 1;
+        }
+    }
+
+    void clear()
+    {
+        numbers = {};
+        indexes = {};
+        bytes = {};
+        starts = {0};
+        table = {};
+        lastIndex = kNone;
     }
 };
 
@@ -131,17 +176,8 @@ ReportRows::ReportRows(const QList<ColumnKind> &kinds)
 
 ReportRows::ReportRows(const ReportRows &other) : m_size(other.m_size)
 {
-    for (const auto &c : other.m_columns) {
-        auto copy = std::make_unique<Column>();
-        copy->kind = c->kind;
-        copy->numbers = c->numbers;
-        copy->indexes = c->indexes;
-        copy->texts = c->texts;
-        // The lookup of known texts is only needed while rows are added; it is made again then.
-        for (qsizetype i = 0; i < copy->texts.size(); ++i)
-            copy->known.emplace(copy->texts.at(i).toStdString(), quint32(i));
-        m_columns.push_back(std::move(copy));
-    }
+    for (const auto &c : other.m_columns)
+        m_columns.push_back(std::make_unique<Column>(*c));
 }
 
 ReportRows &ReportRows::operator=(const ReportRows &other)
@@ -165,13 +201,8 @@ ColumnKind ReportRows::kind(int column) const
 
 void ReportRows::clear()
 {
-    for (auto &c : m_columns) {
-        c->numbers = {};
-        c->indexes = {};
-        c->texts.clear();
-        c->known.clear();
-        c->last = nullptr;
-    }
+    for (auto &c : m_columns)
+        c->clear();
     m_size = 0;
 }
 
@@ -189,7 +220,7 @@ QVariant ReportRows::value(qsizetype row, int column) const
 {
     const Column &c = *m_columns.at(std::size_t(column));
     if (c.isText())
-        return c.texts.at(c.indexes.at(std::size_t(row)));
+        return c.stringAt(c.indexes.at(std::size_t(row)));
     const std::int64_t v = c.numbers.at(std::size_t(row));
     if (v == kNull)
         return QVariant();
@@ -320,9 +351,12 @@ void ReportRows::sortBy(int column, bool ascending)
     // Each row's sort key as a number: texts by the rank of their text among the distinct ones.
     std::vector<std::int64_t> keys;
     if (key.isText()) {
-        std::vector<quint32> order(std::size_t(key.texts.size()));
+        QStringList texts;
+        for (quint32 i = 0; i < key.distinct(); ++i)
+            texts << key.stringAt(i);
+        std::vector<quint32> order(std::size_t(texts.size()));
         std::iota(order.begin(), order.end(), 0u);
-        std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) { return key.texts.at(a) < key.texts.at(b); });
+        std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) { return texts.at(a) < texts.at(b); });
         std::vector<std::int64_t> rank(order.size());
         for (std::size_t i = 0; i < order.size(); ++i)
             rank[order[i]] = std::int64_t(i);
@@ -332,6 +366,18 @@ void ReportRows::sortBy(int column, bool ascending)
     } else {
         keys = key.numbers; // empty values (the smallest number) come first
     }
+    permute(keys, ascending);
+}
+
+void ReportRows::orderBy(const std::vector<std::int64_t> &keys)
+{
+    if (std::size_t(m_size) != keys.size() || std::is_sorted(keys.begin(), keys.end()))
+        return;
+    permute(keys, true);
+}
+
+void ReportRows::permute(const std::vector<std::int64_t> &keys, bool ascending)
+{
     std::vector<qsizetype> perm(static_cast<std::size_t>(m_size));
     std::iota(perm.begin(), perm.end(), qsizetype(0));
     if (ascending)
@@ -350,7 +396,7 @@ void ReportRows::sortBy(int column, bool ascending)
                 moved[i] = c->numbers[std::size_t(perm[i])];
             c->numbers = std::move(moved);
         }
-        c->last = nullptr;
+        c->lastIndex = Column::kNone;
     }
 }
 

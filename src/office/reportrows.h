@@ -65,6 +65,11 @@ public:
 
     // Reorders the rows by one column, keeping the order of equal values; empty values first.
     void sortBy(int column, bool ascending);
+    // An integer as the engine gives it in text (a sum too large for its integers may come as
+    // a floating value).
+    static std::int64_t parseNumber(QByteArrayView text);
+    // Reorders the rows by a number given for each row (the rows' IDs), smallest first.
+    void orderBy(const std::vector<std::int64_t> &keys);
 
     // Walking the rows as lists of values (made on demand), for code that reads every row.
     class const_iterator
@@ -89,6 +94,7 @@ public:
 
 private:
     struct Column;
+    void permute(const std::vector<std::int64_t> &keys, bool ascending);
     std::vector<std::unique_ptr<Column>> m_columns;
     qsizetype m_size = 0;
 };

@@ -176,12 +176,15 @@ QList<std::pair<QString, QString>> ReportService::categories() const
 // Reads straight from the engine's text of each value into the compact rows: no variant per
 // value, so a year of lines loads in about the time the engine takes to produce them.
 ReportTable ReportService::read(const QString &sql, const Params &params, ReportTable t,
-                                const std::function<void(ReportRows &, qsizetype)> &finish) const
+                                const std::function<void(ReportRows &, qsizetype)> &finish, bool idLast) const
 {
     const QList<ColumnKind> kinds = t.kinds();
     t.rows = ReportRows(kinds);
     ReportRows &rows = t.rows;
+    std::vector<std::int64_t> ids;
     m_db.eachRow(sql, params, [&](const Database::TextRow &r) {
+        if (idLast)
+            ids.push_back(ReportRows::parseNumber(r.bytes(int(kinds.size()))));
         rows.beginRow();
         for (int c = 0; c < kinds.size(); ++c) {
             switch (kinds.at(c)) {
@@ -201,6 +204,9 @@ ReportTable ReportService::read(const QString &sql, const Params &params, Report
         if (finish)
             finish(rows, rows.size() - 1);
     });
+    // The engine would sort every whole row in a temporary tree first; the IDs alone sort faster.
+    if (idLast)
+        rows.orderBy(ids);
     return t;
 }
 
@@ -235,7 +241,7 @@ ReportTable ReportService::bills(const ReportPeriod &p, const QString &cashier, 
                  money(QStringLiteral("实收现金"), QStringLiteral("ssje")),
                  text(QStringLiteral("顾客名称"), QStringLiteral("gkmc")),
                  money(QStringLiteral("发票金额"), QStringLiteral("fpje"))};
-    QString sql = QStringLiteral("select %1 from jzjl where jzsj >= :a and jzsj <= :b").arg(t.fields().join(QLatin1Char(',')));
+    QString sql = QStringLiteral("select %1,ID from jzjl where jzsj >= :a and jzsj <= :b").arg(t.fields().join(QLatin1Char(',')));
     Params params = period(p);
     if (!cashier.isEmpty()) {
         sql += QStringLiteral(" and syy = :syy");
@@ -245,7 +251,7 @@ ReportTable ReportService::bills(const ReportPeriod &p, const QString &cashier, 
         sql += QStringLiteral(" and jsfs = :k");
         params.append({QStringLiteral("k"), kindCode(kind)});
     }
-    return read(sql + QStringLiteral(" order by ID"), params, t);
+    return read(sql, params, t, {}, true);
 }
 
 ReportTable ReportService::salesSummary(const ReportPeriod &p, PaymentKind kind, SummaryGrouping grouping) const
@@ -367,16 +373,17 @@ ReportTable ReportService::lines(const ReportPeriod &p, LineItem item, LineCondi
         where += QStringLiteral(" and %1 like :k").arg(field) + kEscape;
         params.append({QStringLiteral("k"), containsPattern(keyword)});
     }
-    const QString sql = QStringLiteral("select %1 from %2 where %3 order by a.ID").arg(select.join(QLatin1Char(',')), from, where);
+    select << QStringLiteral("a.ID");
+    const QString sql = QStringLiteral("select %1 from %2 where %3").arg(select.join(QLatin1Char(',')), from, where);
     if (item != LineItem::Commissions)
-        return read(sql, params, t);
+        return read(sql, params, t, {}, true);
     const int total = 8, points = 9, rate = 10;
     return read(sql, params, t, [](ReportRows &rows, qsizetype r) {
         // A dish since deleted has no points: no commission.
         const Decimal pts = rows.decimal(r, points);
         rows.setDecimal(r, points, pts);
         rows.setDecimal(r, rate, commission(rows.decimal(r, total), pts));
-    });
+    }, true);
 }
 
 ReportTable ReportService::byCategory(const ReportPeriod &p, const QString &categoryCode) const

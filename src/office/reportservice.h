@@ -116,9 +116,10 @@ private:
     explicit ReportService(Database &db) : m_db(db), m_session(nullptr) {}
     void requireRight() const;
     // Runs the query and appends its rows, each column read as its kind; `row` then sees each
-    // row appended (by its position) to finish it.
+    // row appended (by its position) to finish it. With `idLast` the query selects one more
+    // column, the row's ID, and the rows are put in ID order here rather than by the engine.
     ReportTable read(const QString &sql, const QList<std::pair<QString, QVariant>> &params, ReportTable t,
-                     const std::function<void(ReportRows &, qsizetype)> &row = {}) const;
+                     const std::function<void(ReportRows &, qsizetype)> &row = {}, bool idLast = false) const;
 
     Database &m_db;
     const Session *m_session;
