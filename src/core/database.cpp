@@ -507,6 +507,13 @@ struct SqliteTextRow : Database::TextRow
         return t ? QByteArrayView(t, sqlite3_column_bytes(stmt, column)) : QByteArrayView();
     }
     bool isNull(int column) const override { return sqlite3_column_type(stmt, column) == SQLITE_NULL; }
+    bool integer(int column, qint64 *value) const override
+    {
+        if (sqlite3_column_type(stmt, column) != SQLITE_INTEGER)
+            return false;
+        *value = sqlite3_column_int64(stmt, column);
+        return true;
+    }
 };
 
 struct ServerTextRow : Database::TextRow

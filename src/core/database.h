@@ -110,6 +110,9 @@ public:
         virtual QByteArrayView bytes(int column) const = 0;
         // Whether the value is empty (SQL null), which reads as empty text above.
         virtual bool isNull(int column) const = 0;
+        // The value when the engine holds it as an integer (amounts are), without making text
+        // of it first; false otherwise (then read bytes()).
+        virtual bool integer(int column, qint64 *value) const { return false; }
     };
     // On a server the rows are read through the engine's own library a row at a time, as on a
     // file, when the connection is free for it.

@@ -321,6 +321,11 @@ void ReportRows::setNumberText(int column, QByteArrayView text, bool null)
     m_columns[std::size_t(column)]->numbers.push_back(null ? kNull : parseNumber(text));
 }
 
+void ReportRows::setNumber(int column, std::int64_t raw)
+{
+    m_columns[std::size_t(column)]->numbers.push_back(raw);
+}
+
 void ReportRows::setDateText(int column, QByteArrayView text, bool null)
 {
     Column &c = *m_columns[std::size_t(column)];

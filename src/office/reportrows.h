@@ -59,6 +59,7 @@ public:
     void beginRow();
     void setText(int column, QByteArrayView utf8);
     void setNumberText(int column, QByteArrayView text, bool null);
+    void setNumber(int column, std::int64_t raw);
     void setDateText(int column, QByteArrayView text, bool null);
     // Replaces a money or quantity value of a row already appended.
     void setDecimal(qsizetype row, int column, Decimal value);

@@ -182,9 +182,11 @@ ReportTable ReportService::read(const QString &sql, const Params &params, Report
     t.rows = ReportRows(kinds);
     ReportRows &rows = t.rows;
     std::vector<std::int64_t> ids;
+    const int idColumn = int(kinds.size());
     m_db.eachRow(sql, params, [&](const Database::TextRow &r) {
+        qint64 n = 0;
         if (idLast)
-            ids.push_back(ReportRows::parseNumber(r.bytes(int(kinds.size()))));
+            ids.push_back(r.integer(idColumn, &n) ? n : ReportRows::parseNumber(r.bytes(idColumn)));
         rows.beginRow();
         for (int c = 0; c < kinds.size(); ++c) {
             switch (kinds.at(c)) {
@@ -193,7 +195,10 @@ ReportTable ReportService::read(const QString &sql, const Params &params, Report
                 break;
             case ColumnKind::Money:
             case ColumnKind::Quantity:
-                rows.setNumberText(c, r.bytes(c), r.isNull(c));
+                if (r.integer(c, &n))
+                    rows.setNumber(c, n);
+                else
+                    rows.setNumberText(c, r.bytes(c), r.isNull(c));
                 break;
             case ColumnKind::DateTime:
             case ColumnKind::Date:
