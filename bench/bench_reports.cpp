@@ -396,9 +396,11 @@ void printPlans()
                     literal = value.toString();
                 sql.replace(QLatin1Char(':') + name, QLatin1Char('\'') + literal.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''));
             }
-            Rows plan = y.db->query(QStringLiteral("explain (analyze, buffers) ") + sql);
-            while (plan.next())
-                std::fprintf(stderr, "   %s\n", qPrintable(plan.text(0)));
+            // Only a select is run to show its timings; an insert is only planned.
+            const bool select = sql.startsWith(QLatin1String("select"), Qt::CaseInsensitive);
+            // (The row reader, which sends the text unprepared.)
+            y.db->eachRow((select ? QStringLiteral("explain (analyze, buffers) ") : QStringLiteral("explain ")) + sql, {},
+                          [](const Database::TextRow &line) { std::fprintf(stderr, "   %s\n", qPrintable(line.text(0))); });
         }
     }
 }
