@@ -222,6 +222,70 @@ private slots:
             dropServerDb(server);
     }
 
+    // cygl report with a grouping or a condition as the window offers them, its refusals, and a
+    // spreadsheet whose footer sums are numbers.
+    void reportsFromTheCommandLine()
+    {
+        Folder f;
+        QVERIFY(f.ok());
+        const QString server = serverRun() ? useServer(f) : QString();
+        Run r = f.cygl({QStringLiteral("init"), QStringLiteral("--demo")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        {
+            Database db(serverRun() ? cy::test::serverConfig(server) : DbConfig::sqlite(f.path(QStringLiteral("data/cygl.asp"))));
+            db.open();
+            db.exec(QStringLiteral("update cdxm set tcds = :p, sftc = true where cd_bh = '0007'"), {{"p", QVariant::fromValue(Decimal(5))}});
+            const QDateTime at(QDate(2024, 3, 15), QTime(12, 0));
+            const std::pair<const char *, int> bills[] = {{"A01", 200}, {"B02", 100}};
+            for (const auto &[table, amount] : bills) {
+                const QString id = QStringLiteral("ZD-") + QLatin1String(table);
+                const QVariant total = QVariant::fromValue(Decimal(amount));
+                db.exec(QStringLiteral("insert into jzjl (jzid, ct_th, xfhj, jsfs, dzbl, xf_ml, js_xj, js_yhk, js_czk, js_djq, js_xyk, "
+                                       "ssje, gkmc, syy, fpje, jzsj, jzrq, sfhy, lch) values (:id, :th, :t, '0', 0, 0, :t, 0, 0, 0, 0, "
+                                       ":t, '', '系统管理员', 0, :at, :d, false, :id)"),
+                        {{"id", id}, {"th", QString::fromLatin1(table)}, {"t", total}, {"at", at}, {"d", at.date()}});
+                db.exec(QStringLiteral("insert into xfjl (jzid, ct_th, jzsj, fwybh, fwymc, cd_fl, cd_bh, cd_mc, cd_dw, cd_dj, jf_sl, xfhj, "
+                                       "tc_sl, tcly, sfzs, xfrq) select :id, :th, :at, '', '王芳', fl_bh, cd_bh, cd_mc, cd_dw, :t, :q, :t, "
+                                       "0, '', false, :d from cdxm where cd_bh = '0007'"),
+                        {{"id", id}, {"th", QString::fromLatin1(table)}, {"t", total}, {"q", QVariant::fromValue(Decimal(1))}, {"at", at},
+                         {"d", at.date()}});
+            }
+        }
+        const QStringList day{QStringLiteral("--from"), QStringLiteral("2024-03-15 00:00"), QStringLiteral("--to"),
+                              QStringLiteral("2024-03-15 23:59")};
+        const auto lines = [](const Run &run) { return run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts); };
+
+        r = f.cygl(QStringList{QStringLiteral("report"), QStringLiteral("fwytc")} + day
+                   + QStringList{QStringLiteral("--by"), QStringLiteral("table"), QStringLiteral("--key"), QStringLiteral("A0")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(lines(r).size(), 3); // titles, the line of A01, the footer
+        QVERIFY2(lines(r).at(1).startsWith(QStringLiteral("ZD-A01,A01,")) && lines(r).at(2).endsWith(QStringLiteral(",10.00")), qPrintable(r.out));
+        r = f.cygl(QStringList{QStringLiteral("report"), QStringLiteral("yyhzbb")} + day + QStringList{QStringLiteral("--by"), QStringLiteral("table")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(lines(r).mid(1), (QStringList{QStringLiteral("A01,200.00,0.00,200.00,0.00,0.00,0.00,0.00,200.00,0.00"),
+                                               QStringLiteral("B02,100.00,0.00,100.00,0.00,0.00,0.00,0.00,100.00,0.00"),
+                                               QStringLiteral("2,300.00,0.00,300.00,0.00,0.00,0.00,0.00,300.00,0.00")}));
+        const QStringList refused[] = {{QStringLiteral("yyhzbb"), QStringLiteral("--by"), QStringLiteral("customer")},
+                                       {QStringLiteral("sybb"), QStringLiteral("--by"), QStringLiteral("table")},
+                                       {QStringLiteral("tcjl"), QStringLiteral("--key"), QStringLiteral("A0")}};
+        for (const QStringList &args : refused)
+            QCOMPARE(f.cygl(QStringList{QStringLiteral("report")} + args.mid(0, 1) + day + args.mid(1)).code, 2);
+
+        const QString book = f.path(QStringLiteral("提成.xlsx"));
+        r = f.cygl(QStringList{QStringLiteral("report"), QStringLiteral("fwytc")} + day + QStringList{QStringLiteral("--xlsx"), book});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), book, QStringLiteral("xl/worksheets/sheet1.xml")});
+        if (unzip.waitForFinished(20000) && unzip.exitCode() == 0) {
+            // Row 4 is the footer: the sums 300 and 15 are number cells, the label a text.
+            const QString sheet = QString::fromUtf8(unzip.readAllStandardOutput());
+            const QString footer = sheet.mid(sheet.indexOf(QStringLiteral("<row r=\"4\"")));
+            QVERIFY2(footer.contains(QStringLiteral("<v>300</v>")) && footer.contains(QStringLiteral("<v>15</v>")), qPrintable(footer));
+        }
+        if (serverRun())
+            dropServerDb(server);
+    }
+
     void unusableFolderIsNamedAndNothingIsWritten()
     {
         Folder f;
