@@ -7,6 +7,14 @@
 // (default 300 000) of ten lines each spread over 2023, 3 % of the lines returned and 3 % given
 // free, then `pragma optimize` as the back office does when it closes. Delete the file to make it
 // again (a different size needs a new file).
+//
+// With CYGL_BENCH_PG_HOST (and _PORT, _USER) set, the same year is generated once into the
+// server database cy_bench_reports (CY_BENCH_REPORTS_PGDB), analysed, and kept there; drop the
+// database to make it again. CY_BENCH_PLANS=1 prints the plan of each report's statements over
+// the year first (on a server with the executed plan's timings).
+//
+// Bare reads (BareRead*) run a listing report's own statement through the same row reader and
+// only count the rows: the floor of that report.
 
 #include "benchdb.h"
 

@@ -521,15 +521,20 @@ struct ServerTextRow : Database::TextRow
     PGresult *result = nullptr;
     int count = 0;
     int columns() const override { return count; }
-    QString text(int column) const override
-    {
-        return QString::fromUtf8(PQgetvalue(result, 0, column), PQgetlength(result, 0, column));
-    }
+    // The server writes a boolean as "t" or "f"; the program reads "1" and "0" as on a file.
     QByteArrayView bytes(int column) const override
     {
-        return PQgetisnull(result, 0, column) ? QByteArrayView() : QByteArrayView(PQgetvalue(result, 0, column), PQgetlength(result, 0, column));
+        if (PQgetisnull(result, 0, column))
+            return QByteArrayView();
+        const char *v = PQgetvalue(result, 0, column);
+        if (PQftype(result, column) == kBooleanType)
+            return QByteArrayView(*v == 't' ? "1" : "0", 1);
+        return QByteArrayView(v, PQgetlength(result, 0, column));
     }
+    QString text(int column) const override { return QString::fromUtf8(bytes(column)); }
     bool isNull(int column) const override { return PQgetisnull(result, 0, column) != 0; }
+
+    static constexpr Oid kBooleanType = 16;
 };
 
 // A statement's named parameters (":name", outside quotes; "::" is a cast) as the server's
@@ -539,10 +544,14 @@ QByteArray numberedParameters(const QString &sql, QStringList *order)
     QString out;
     out.reserve(sql.size());
     bool quoted = false;
+    QChar quote;
     for (qsizetype i = 0; i < sql.size(); ++i) {
         const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'')) {
-            quoted = !quoted;
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            if (!quoted)
+                quote = c;
+            if (c == quote)
+                quoted = !quoted;
         } else if (!quoted && c == QLatin1Char(':') && i + 1 < sql.size()) {
             if (sql.at(i + 1) == QLatin1Char(':')) {
                 out += QStringLiteral("::");
@@ -657,8 +666,8 @@ bool Database::eachServerRow(const QString &sql, const Params &params, const std
                 found = true;
                 break;
             }
-        if (!found)
-            return false; // a parameter without value: the ordinary path reports it
+        if (!found || v.typeId() == QMetaType::QByteArray)
+            return false; // a parameter without value (reported there) or bytes: the ordinary path
         values << (v.isNull() ? QByteArray() : v.typeId() == QMetaType::Bool ? QByteArray(v.toBool() ? "true" : "false") : v.toString().toUtf8());
     }
     for (const QByteArray &v : values)

@@ -253,18 +253,18 @@ private slots:
         db.exec(kInsertLine, line(QStringLiteral("2"), QStringLiteral("B02"), Decimal(3), Decimal(1), true));
         db.exec(QStringLiteral("update dcqrjl set cd_mc = null where ddid = '2'"));
         // A parameter used twice, and a quoted text that looks like one.
-        const QString sql = QStringLiteral("select ddid, cd_mc, hj, sc_sj, ':th' from dcqrjl where ct_th = :th or ddid = :id or ddid = :th "
+        const QString sql = QStringLiteral("select ddid, cd_mc, hj, sc_sj, ':th', sfzs from dcqrjl where ct_th = :th or ddid = :id or ddid = :th "
                                            "order by ddid");
         const Params params{{"th", QStringLiteral("A01")}, {"id", QStringLiteral("2")}};
         QStringList seen;
         db.eachRow(sql, params, [&](const Database::TextRow &r) {
-            QCOMPARE(r.columns(), 5);
-            seen << QStringList{r.text(0), r.text(1), QString::fromUtf8(r.bytes(2)), r.text(3).left(19), r.text(4),
+            QCOMPARE(r.columns(), 6);
+            seen << QStringList{r.text(0), r.text(1), QString::fromUtf8(r.bytes(2)), r.text(3).left(19), r.text(4), r.text(5),
                                 r.isNull(1) ? QStringLiteral("null") : QStringLiteral("set")}
                         .join(QLatin1Char('|'));
         });
-        QCOMPARE(seen, (QStringList{QStringLiteral("1|宫保鸡丁|240000|2024-03-15 18:30:05|:th|set"),
-                                    QStringLiteral("2||0|2024-03-15 18:30:05|:th|null")}));
+        QCOMPARE(seen, (QStringList{QStringLiteral("1|宫保鸡丁|240000|2024-03-15 18:30:05|:th|0|set"),
+                                    QStringLiteral("2||0|2024-03-15 18:30:05|:th|1|null")}));
 
         try {
             db.eachRow(QStringLiteral("select no_such_column from dcqrjl"), {}, [](const Database::TextRow &) {});
