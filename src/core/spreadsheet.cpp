@@ -14,6 +14,10 @@ void write(const QString &path, const QString &sheetName, const QStringList &hea
 {
     const QByteArray file = QDir::toNativeSeparators(path).toLocal8Bit();
     const auto fail = [&path] { return UserError(QStringLiteral("无法写入文件：%1").arg(QDir::toNativeSeparators(path))); };
+    // A sheet holds LXW_ROW_MAX rows, the title row among them; the library would quietly drop
+    // the rest (a year of commission lines is more), so such a table is refused whole.
+    if (rows.size() >= qsizetype(LXW_ROW_MAX))
+        throw fail();
     lxw_workbook *book = workbook_new(file.constData());
     if (!book)
         throw fail();

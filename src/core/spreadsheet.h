@@ -11,7 +11,8 @@
 
 namespace cy::spreadsheet {
 
-// Throws UserError "无法写入文件：…" when the file cannot be written.
+// Throws UserError "无法写入文件：…" when the file cannot be written, or the rows are more than a
+// sheet holds (1 048 575 below the title row).
 void write(const QString &path, const QString &sheetName, const QStringList &headers, const QList<QVariantList> &rows);
 
 } // namespace cy::spreadsheet

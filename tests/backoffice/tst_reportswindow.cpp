@@ -14,6 +14,8 @@
 #include "widgets/spreadsheetexport.h"
 
 #include "core/apppaths.h"
+#include "core/errors.h"
+#include "core/spreadsheet.h"
 #include "core/operatorservice.h"
 #include "core/session.h"
 #include "print/recordingprintdevice.h"
@@ -297,6 +299,15 @@ private slots:
             QVERIFY2(rows.at(1).contains(QStringLiteral("2024-03-15 09:00")), qPrintable(rows.at(1)));
             QVERIFY2(rows.at(2).startsWith(QStringLiteral("合计：")) && rows.at(2).endsWith(QStringLiteral("10.00")), qPrintable(rows.at(2)));
         }
+        // More rows than a sheet holds are refused, never cut short.
+        const QString big = p.folder.filePath(QStringLiteral("big.xlsx"));
+        try {
+            spreadsheet::write(big, QString(), {QStringLiteral("a")}, QList<QVariantList>(1048576));
+            QFAIL("written");
+        } catch (const UserError &e) {
+            QCOMPARE(e.text(), QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(big));
+        }
+        QVERIFY(!QFile::exists(big));
         const QString bad = p.folder.filePath(QStringLiteral("nowhere/file"));
         w.exporter().setFileChooser([&] { return bad; });
         w.exportGrid();
