@@ -618,7 +618,7 @@ void Tyybbform::exportGrid()
     if (!m_grids[page].model)
         return;
     const ReportTable &t = table(page);
-    m_export->save(t.titles(), t.rows.toList(), t.footer());
+    m_export->save(t.titles(), t.rows.size(), [&t](qsizetype r) { return t.rows.row(r); }, t.footer());
 }
 
 } // namespace cy

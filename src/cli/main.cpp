@@ -517,9 +517,9 @@ int cmdReport(const cy::AppPaths &paths, const QStringList &rest)
 
     if (a.values.contains(QStringLiteral("--xlsx"))) {
         // The footer's counts and sums as numbers, as the window's export writes them.
-        QList<QVariantList> rows = t.rows.toList();
-        rows << t.footerValues();
-        cy::spreadsheet::write(a.values.value(QStringLiteral("--xlsx")), QString(), t.titles(), rows);
+        const QVariantList footer = t.footerValues();
+        cy::spreadsheet::write(a.values.value(QStringLiteral("--xlsx")), QString(), t.titles(), t.rows.size() + 1,
+                               [&](qsizetype r) { return r < t.rows.size() ? t.rows.row(r) : footer; });
         return 0;
     }
     if (a.values.contains(QStringLiteral("--pdf"))) {

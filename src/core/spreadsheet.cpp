@@ -12,11 +12,16 @@ namespace cy::spreadsheet {
 
 void write(const QString &path, const QString &sheetName, const QStringList &headers, const QList<QVariantList> &rows)
 {
+    write(path, sheetName, headers, rows.size(), [&rows](qsizetype r) { return rows.at(r); });
+}
+
+void write(const QString &path, const QString &sheetName, const QStringList &headers, qsizetype rowCount, const RowSource &rowAt)
+{
     const QByteArray file = QDir::toNativeSeparators(path).toLocal8Bit();
     const auto fail = [&path] { return UserError(QStringLiteral("无法写入文件：%1").arg(QDir::toNativeSeparators(path))); };
     // A sheet holds LXW_ROW_MAX rows, the title row among them; the library would quietly drop
     // the rest (a year of commission lines is more), so such a table is refused whole.
-    if (rows.size() >= qsizetype(LXW_ROW_MAX))
+    if (rowCount >= qsizetype(LXW_ROW_MAX))
         throw fail();
     lxw_workbook *book = workbook_new(file.constData());
     if (!book)
@@ -43,8 +48,8 @@ void write(const QString &path, const QString &sheetName, const QStringList &hea
     for (int c = 0; c < headers.size(); ++c)
         worksheet_write_string(sheet, 0, lxw_col_t(c), headers[c].toUtf8().constData(), bold);
     const int decimalType = qMetaTypeId<Decimal>();
-    for (int r = 0; r < rows.size(); ++r) {
-        const QVariantList &row = rows[r];
+    for (qsizetype r = 0; r < rowCount; ++r) {
+        const QVariantList row = rowAt(r);
         const auto at = lxw_row_t(r + 1);
         for (int c = 0; c < row.size(); ++c) {
             const QVariant &v = row[c];

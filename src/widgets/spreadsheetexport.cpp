@@ -20,6 +20,12 @@ QString SpreadsheetExport::xlsxName(const QString &typed)
 
 bool SpreadsheetExport::save(const QStringList &titles, const QList<QVariantList> &rows, const QStringList &footer)
 {
+    return save(titles, rows.size(), [&rows](qsizetype r) { return rows.at(r); }, footer);
+}
+
+bool SpreadsheetExport::save(const QStringList &titles, qsizetype rowCount, const std::function<QVariantList(qsizetype)> &rowAt,
+                             const QStringList &footer)
+{
     QString file;
     if (m_chooser)
         file = m_chooser();
@@ -28,12 +34,11 @@ bool SpreadsheetExport::save(const QStringList &titles, const QList<QVariantList
     if (file.isEmpty())
         return false;
     file = xlsxName(file);
-    QList<QVariantList> all = rows;
+    QVariantList last;
     bool anyFooter = false;
     for (const QString &f : footer)
         anyFooter = anyFooter || !f.isEmpty();
     if (anyFooter) {
-        QVariantList last;
         for (const QString &f : footer) {
             // Sums and counts stay numbers in the sheet.
             bool whole = false;
@@ -46,9 +51,11 @@ bool SpreadsheetExport::save(const QStringList &titles, const QList<QVariantList
             else
                 last << QVariant(f);
         }
-        all << last;
     }
-    const bool written = m_messages.run([&] { spreadsheet::write(file, QString(), titles, all); });
+    const qsizetype count = rowCount + (anyFooter ? 1 : 0);
+    const bool written = m_messages.run([&] {
+        spreadsheet::write(file, QString(), titles, count, [&](qsizetype r) { return r < rowCount ? rowAt(r) : last; });
+    });
     if (written)
         m_lastFile = file;
     return written;

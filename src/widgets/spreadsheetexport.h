@@ -30,6 +30,9 @@ public:
     // the failure has been shown). `rows` hold numbers as Decimal, times as QDateTime; `footer`
     // is written as a last row when it holds any text.
     bool save(const QStringList &titles, const QList<QVariantList> &rows, const QStringList &footer = {});
+    // The same with the rows made one at a time as they are written.
+    bool save(const QStringList &titles, qsizetype rowCount, const std::function<QVariantList(qsizetype)> &rowAt,
+              const QStringList &footer = {});
 
     // Where the file name comes from: the save dialog unless replaced (tests). Empty: cancelled.
     using FileChooser = std::function<QString()>;
