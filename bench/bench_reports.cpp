@@ -342,6 +342,20 @@ void GridModelYearOfCommissions(benchmark::State &state)
 }
 BENCHMARK(GridModelYearOfCommissions)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// A click on a title of that grid: every row sorted by dish name, then by commission.
+void GridSortYearOfCommissions(benchmark::State &state)
+{
+    Year &y = Year::get();
+    ReportTableModel model;
+    model.setTable(y.service().lines(window(2), LineItem::Commissions, LineCondition::All, QString()));
+    for (auto _ : state) {
+        model.sort(4, Qt::AscendingOrder);
+        model.sort(10, Qt::DescendingOrder);
+    }
+    state.counters["rows"] = double(model.table().rows.size());
+}
+BENCHMARK(GridSortYearOfCommissions)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // The grid filled from a year of bills: the query, then the model the view reads.
 void GridModelYearOfBills(benchmark::State &state)
 {
