@@ -311,16 +311,17 @@ void bindServerField(sqlite3_stmt *st, int i, schema::Kind kind, const char *f, 
     case schema::Kind::Bool:
         sqlite3_bind_int(st, i, size > 0 && f[0] == 't' ? 1 : 0);
         return;
+    // The line stays as it is until the row is written: its text is bound without a copy.
     case schema::Kind::DateTime:
     case schema::Kind::Date:
-        sqlite3_bind_text(st, i, f, int(size), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, i, f, int(size), SQLITE_STATIC);
         return;
     case schema::Kind::Text:
         if (std::memchr(f, '\\', size_t(size))) {
             unescape(f, end, scratch);
             sqlite3_bind_text(st, i, scratch.constData(), int(scratch.size()), SQLITE_TRANSIENT);
         } else {
-            sqlite3_bind_text(st, i, f, int(size), SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, i, f, int(size), SQLITE_STATIC);
         }
         return;
     case schema::Kind::Blob:
