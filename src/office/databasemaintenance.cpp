@@ -117,8 +117,12 @@ void DatabaseMaintenance::checkBackup(const QString &file) const
 
 QString DatabaseMaintenance::safetyCopy(const QString &label)
 {
-    const QString file = QDir(m_paths.databak())
-                             .filePath(QStringLiteral("%1-%2.asp").arg(label, m_clock.now().toString(QStringLiteral("yyyy-MM-dd-hhmm"))));
+    // A second safety copy within the same minute never replaces the first.
+    const QDir dir(m_paths.databak());
+    const QString stem = QStringLiteral("%1-%2").arg(label, m_clock.now().toString(QStringLiteral("yyyy-MM-dd-hhmm")));
+    QString file = dir.filePath(stem + QStringLiteral(".asp"));
+    for (int n = 2; QFileInfo::exists(file); ++n)
+        file = dir.filePath(QStringLiteral("%1-%2.asp").arg(stem).arg(n));
     backup(file);
     return file;
 }

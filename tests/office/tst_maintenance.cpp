@@ -164,6 +164,13 @@ private slots:
         Database kept(DbConfig::sqlite(safety));
         kept.openReadOnly();
         QCOMPARE(o.marks(&kept), (QStringList{special, QStringLiteral("备份后")}));
+        // A second restore within the same minute keeps the first safety copy.
+        const QString second = o.service().restore(file);
+        QVERIFY(second != safety);
+        QCOMPARE(o.marks(&kept), (QStringList{special, QStringLiteral("备份后")}));
+        Database keptToo(DbConfig::sqlite(second));
+        keptToo.openReadOnly();
+        QCOMPARE(o.marks(&keptToo), (QStringList{special, QStringLiteral("恢复后")}));
     }
 
     void unusableSourcesAreRefusedAndNothingIsReplaced_data()
