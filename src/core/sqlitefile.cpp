@@ -19,6 +19,7 @@
 #include <cstring>
 #include <memory>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace cy::SqliteFile {
@@ -110,9 +111,15 @@ void snapshot(const QString &source, const QString &target, const Progress &prog
         sqlite3_backup *b = backup.get();
         if (!b)
             throw DbError(QStringLiteral("备份数据库失败"), engineText(to.get()));
+        // What each step wrote goes to the disk at once, in the background: a till's durable
+        // commit meanwhile then never waits behind the whole copy's data flushed at the end.
+        QFile written(tmp);
+        const bool flushing = written.open(QIODevice::ReadOnly);
         int rc;
         do {
             rc = sqlite3_backup_step(b, 1024);
+            if (flushing)
+                ::sync_file_range(written.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
             if (progress) {
                 const int total = sqlite3_backup_pagecount(b);
                 progress(total - sqlite3_backup_remaining(b), total);
@@ -125,7 +132,7 @@ void snapshot(const QString &source, const QString &target, const Progress &prog
         // A backup is one file that opens anywhere, not a database waiting for its log.
         exec(to.get(), "pragma journal_mode = delete");
         to.reset();
-        QFile written(tmp);
+        written.close();
         if (!written.open(QIODevice::ReadWrite) || ::fsync(written.handle()) != 0)
             throw DbError(QStringLiteral("备份数据库失败"), written.errorString());
     } catch (const DbError &e) {
