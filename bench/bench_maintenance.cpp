@@ -105,8 +105,9 @@ void VacuumInto(benchmark::State &state)
 }
 
 // The backup while another connection writes an order line every 100 ms: the longest a till's
-// write waited is the counter to watch.
-void SnapshotWhileTillWrites(benchmark::State &state)
+// write took is the counter to watch, beside the same writes with no backup running (a durable
+// commit waits for the disk anyway).
+void tillWrites(benchmark::State &state, bool withBackup)
 {
     History &h = history();
     const QString target = h.dir.filePath(QStringLiteral("busy.asp"));
@@ -115,19 +116,35 @@ void SnapshotWhileTillWrites(benchmark::State &state)
     std::thread till([&] {
         cy::Database db(cy::DbConfig::sqlite(h.file));
         db.open();
+        const QString line = QStringLiteral("insert into dcqrjl (ct_th, cd_bh, cd_mc, cd_jg) values ('A1', 'c1', '宫保鸡丁', 380000)");
+        db.exec(line); // prepared before the timing starts
         while (!stop) {
             QElapsedTimer t;
             t.start();
-            db.exec(QStringLiteral("insert into dcqrjl (ct_th, cd_bh, cd_mc, cd_jg) values ('A1', 'c1', '宫保鸡丁', 380000)"));
+            db.exec(line);
             longestWaitUs = std::max<qint64>(longestWaitUs, t.nsecsElapsed() / 1000);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     });
-    for (auto _ : state)
-        cy::SqliteFile::snapshot(h.file, target);
+    for (auto _ : state) {
+        if (withBackup)
+            cy::SqliteFile::snapshot(h.file, target);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
     stop = true;
     till.join();
     state.counters["till_wait_max_ms"] = double(longestWaitUs) / 1000.0;
+}
+
+void SnapshotWhileTillWrites(benchmark::State &state)
+{
+    tillWrites(state, true);
+}
+
+void TillWritesAlone(benchmark::State &state)
+{
+    tillWrites(state, false);
 }
 
 void RestoreInPlace(benchmark::State &state)
@@ -276,6 +293,7 @@ BENCHMARK(RawFileCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(OnlineSnapshot)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(VacuumInto)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(SnapshotWhileTillWrites)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(TillWritesAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(RestoreInPlace)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(QuickCheck)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BareVacuum)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -276,6 +276,13 @@ int cmdRestore(const cy::AppPaths &paths, const QStringList &rest)
     if (file.isEmpty() || !yes)
         return usageError(QStringLiteral("restore 需要备份文件，并加 --yes 确认用它替换全部数据。"));
     cy::Database db(cy::DbConfig::forProgramFolder(paths));
+    if (!db.isSqlite()) {
+        // An empty server database (just made by its administrator) gets the schema first.
+        db.openRaw(false);
+        if (cy::schema::existingTables(db).isEmpty())
+            cy::schema::create(db);
+        db.close();
+    }
     db.open();
     cy::SystemClock clock;
     const QString safety = cy::DatabaseMaintenance(db, paths, clock).restore(file);

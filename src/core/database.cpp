@@ -20,6 +20,8 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <optional>
+
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -300,6 +302,8 @@ void Database::open()
         }
         if (m_versionFound < schema::Version)
             schema::upgrade(*this);
+        else if (isSqlite())
+            schema::ensureIndexes(*this); // a server's backup file put in place as the database
     } catch (...) {
         close();
         throw;
@@ -793,6 +797,124 @@ void Database::execScript(const QString &script)
             throw DbError(QStringLiteral("数据库操作失败"), engineText(q.lastError()) + QStringLiteral("\n") + sql,
                           q.lastError().nativeErrorCode());
         }
+    }
+}
+
+namespace {
+
+// What a server reported for the result `r`, as a DbError with its state code.
+DbError serverError(PGconn *conn, PGresult *r, const QString &sql)
+{
+    const char *state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    QString text = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn)).trimmed();
+    if (text.isEmpty())
+        text = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    return DbError(QStringLiteral("数据库操作失败"), text + QStringLiteral("\n") + sql, state ? QString::fromLatin1(state) : QString());
+}
+
+// Reads the results that end a statement on `conn`; the first failure is kept in `failure`.
+void finishResults(PGconn *conn, const QString &sql, std::optional<DbError> &failure)
+{
+    while (PGresult *r = PQgetResult(conn)) {
+        const ExecStatusType st = PQresultStatus(r);
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && !failure)
+            failure = serverError(conn, r, sql);
+        PQclear(r);
+    }
+}
+
+} // namespace
+
+void Database::copyOut(const QString &select, const std::function<void(const char *, qsizetype)> &line)
+{
+    const QString sql = QStringLiteral("copy (%1) to stdout").arg(select);
+    beforeStatement(sql);
+    PGconn *conn = isSqlite() ? nullptr : serverConnection(connection());
+    if (!conn)
+        throw DbError(QStringLiteral("数据库操作失败"), QStringLiteral("bulk copy needs a server connection"));
+    PGresult *start = PQexec(conn, sql.toUtf8().constData());
+    if (PQresultStatus(start) != PGRES_COPY_OUT) {
+        DbError e = serverError(conn, start, sql);
+        PQclear(start);
+        if (connectionBroken())
+            throwLost(false);
+        throw e;
+    }
+    PQclear(start);
+    std::optional<DbError> failure;
+    std::exception_ptr thrown;
+    char *buffer = nullptr;
+    int size;
+    while ((size = PQgetCopyData(conn, &buffer, 0)) > 0) {
+        if (!thrown) {
+            try {
+                line(buffer, size);
+            } catch (...) {
+                // The server is asked to stop; what it already sent is read and dropped.
+                thrown = std::current_exception();
+                if (PGcancel *cancel = PQgetCancel(conn)) {
+                    char message[256];
+                    PQcancel(cancel, message, sizeof message);
+                    PQfreeCancel(cancel);
+                }
+            }
+        }
+        PQfreemem(buffer);
+    }
+    finishResults(conn, sql, failure);
+    if (thrown)
+        std::rethrow_exception(thrown);
+    if (size == -2 || failure) {
+        if (connectionBroken())
+            throwLost(false);
+        throw failure ? *failure : serverError(conn, nullptr, sql);
+    }
+}
+
+void Database::copyIn(const QString &table, const QStringList &columns, const std::function<bool(QByteArray &)> &fill)
+{
+    const QString sql = QStringLiteral("copy %1 (%2) from stdin").arg(table, columns.join(QStringLiteral(", ")));
+    beforeStatement(sql);
+    PGconn *conn = isSqlite() ? nullptr : serverConnection(connection());
+    if (!conn)
+        throw DbError(QStringLiteral("数据库操作失败"), QStringLiteral("bulk copy needs a server connection"));
+    ++m_localChanges;
+    PGresult *start = PQexec(conn, sql.toUtf8().constData());
+    if (PQresultStatus(start) != PGRES_COPY_IN) {
+        DbError e = serverError(conn, start, sql);
+        PQclear(start);
+        if (connectionBroken())
+            throwLost(false);
+        throw e;
+    }
+    PQclear(start);
+    std::optional<DbError> failure;
+    QByteArray buffer;
+    bool sent = true;
+    try {
+        for (bool more = true; more && sent;) {
+            buffer.clear();
+            more = fill(buffer);
+            if (!buffer.isEmpty())
+                sent = PQputCopyData(conn, buffer.constData(), int(buffer.size())) == 1;
+        }
+    } catch (...) {
+        // Ending the copy with a reason makes the server refuse all of it.
+        PQputCopyEnd(conn, "cancelled");
+        finishResults(conn, sql, failure);
+        throw;
+    }
+    if (!sent || PQputCopyEnd(conn, nullptr) != 1) {
+        finishResults(conn, sql, failure);
+        if (connectionBroken())
+            throwLost(false);
+        throw failure ? *failure : serverError(conn, nullptr, sql);
+    }
+    finishResults(conn, sql, failure);
+    if (failure) {
+        if (connectionBroken())
+            throwLost(false);
+        throw *failure;
     }
 }
 

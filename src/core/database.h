@@ -127,6 +127,15 @@ public:
     // Runs several statements separated by semicolons, without parameters (schema scripts).
     void execScript(const QString &script);
 
+    // Bulk copies on a server (backups of it and restores onto it), through the server's COPY
+    // in its text format: one line per row, fields separated by tabs, \N for an empty value.
+    // copyOut runs `select` and hands each line (with its new line) to `line`; copyIn adds rows
+    // to `table`'s `columns` from the lines `fill` appends to the buffer it is given, until it
+    // returns false. A callback that throws ends the copy cleanly before the exception goes on
+    // (the transaction, if any, then fails as a whole). Server only.
+    void copyOut(const QString &select, const std::function<void(const char *line, qsizetype size)> &line);
+    void copyIn(const QString &table, const QStringList &columns, const std::function<bool(QByteArray &buffer)> &fill);
+
     // Runs `operation` as one write transaction and returns what it returns. This is how every
     // operation that writes runs:
     // - On PostgreSQL the transaction is serializable. When the server refuses it because another

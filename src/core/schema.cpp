@@ -448,13 +448,14 @@ QString columnDdl(const Column &c, Engine engine)
     return s;
 }
 
-QStringList createStatements(Engine engine)
+QStringList createStatements(Engine engine, WithIndexes indexes)
 {
     QStringList out;
     for (const Table &t : tables()) {
         out << tableDdl(t, engine);
-        for (const Index &i : t.indexes)
-            out << indexDdl(t, i);
+        if (indexes == WithIndexes::Yes)
+            for (const Index &i : t.indexes)
+                out << indexDdl(t, i);
     }
     for (const View &v : views())
         out << QStringLiteral("create view %1 as %2").arg(v.name, v.sql);
@@ -463,10 +464,10 @@ QStringList createStatements(Engine engine)
     return out;
 }
 
-void create(Database &db)
+void create(Database &db, WithIndexes indexes)
 {
     Transaction tx(db);
-    for (const QString &s : createStatements(db.engine()))
+    for (const QString &s : createStatements(db.engine(), indexes))
         db.execScript(s);
     tx.commit();
 }
@@ -563,6 +564,36 @@ private:
 };
 
 } // namespace
+
+void ensureIndexes(Database &db)
+{
+    auto missing = [&] {
+        QSet<QString> have;
+        Rows r = db.isSqlite() ? db.query(QStringLiteral("select name from sqlite_master where type = 'index'"))
+                               : db.query(QStringLiteral("select indexname from pg_indexes where schemaname = current_schema()"));
+        while (r.next())
+            have.insert(r.text(0).toLower());
+        QList<std::pair<const Table *, const Index *>> out;
+        for (const Table &t : tables())
+            for (const Index &i : t.indexes)
+                if (!have.contains(indexName(t, i)))
+                    out.append({&t, &i});
+        return out;
+    };
+    if (missing().isEmpty())
+        return;
+    db.transaction([&] {
+        for (const auto &[t, i] : missing()) {
+            if (i->unique && hasDuplicates(db, *t, *i)) {
+                Index plain = *i;
+                plain.unique = false;
+                db.execScript(indexDdl(*t, plain));
+            } else {
+                db.execScript(indexDdl(*t, *i));
+            }
+        }
+    });
+}
 
 void upgrade(Database &db)
 {

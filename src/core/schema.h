@@ -68,8 +68,10 @@ const QList<View> &views();
 const Table *table(const QString &name);
 
 QString columnDdl(const Column &c, Engine engine);
-// Every statement that creates the schema on an empty database.
-QStringList createStatements(Engine engine);
+// Every statement that creates the schema on an empty database; without the indexes for a
+// server's backup file, which holds the rows only (see ensureIndexes).
+enum class WithIndexes { Yes, No };
+QStringList createStatements(Engine engine, WithIndexes indexes = WithIndexes::Yes);
 
 // Refuses text that the column cannot keep, naming the field as the operator knows it: a NUL
 // character ("备注中有无法保存的字符。") or more characters than the column's width
@@ -79,7 +81,12 @@ void checkText(const QString &field, const QString &value, const QString &table,
 bool searchable(const QString &text);
 
 // Creates every table, index and view and records the version, in one transaction.
-void create(Database &db);
+void create(Database &db, WithIndexes indexes = WithIndexes::Yes);
+// Creates the declared indexes a database file lacks, in one transaction: a server's backup
+// file is written without them (building them would cost the backup more than copying the rows)
+// and gets them where it becomes a working database. A unique index that the data breaks is made
+// plain, as an upgrade does. Reads only, when none is missing.
+void ensureIndexes(Database &db);
 // The version recorded in the database; throws DbError when the database holds no schema of ours.
 int storedVersion(Database &db);
 // Brings an older database up to Version: creates missing tables, columns and indexes, rebuilds

@@ -1,6 +1,9 @@
 #include "sqlitefile.h"
 
+#include "database.h"
 #include "errors.h"
+#include "rows.h"
+#include "schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,8 +11,15 @@
 
 #include <sqlite3.h>
 
+#include <QDateTime>
+#include <QStringDecoder>
+
+#include <cctype>
+#include <charconv>
+#include <cstring>
 #include <memory>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace cy::SqliteFile {
@@ -101,9 +111,15 @@ void snapshot(const QString &source, const QString &target, const Progress &prog
         sqlite3_backup *b = backup.get();
         if (!b)
             throw DbError(QStringLiteral("备份数据库失败"), engineText(to.get()));
+        // What each step wrote goes to the disk at once, in the background: a till's durable
+        // commit meanwhile then never waits behind the whole copy's data flushed at the end.
+        QFile written(tmp);
+        const bool flushing = written.open(QIODevice::ReadOnly);
         int rc;
         do {
             rc = sqlite3_backup_step(b, 1024);
+            if (flushing)
+                ::sync_file_range(written.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
             if (progress) {
                 const int total = sqlite3_backup_pagecount(b);
                 progress(total - sqlite3_backup_remaining(b), total);
@@ -116,7 +132,7 @@ void snapshot(const QString &source, const QString &target, const Progress &prog
         // A backup is one file that opens anywhere, not a database waiting for its log.
         exec(to.get(), "pragma journal_mode = delete");
         to.reset();
-        QFile written(tmp);
+        written.close();
         if (!written.open(QIODevice::ReadWrite) || ::fsync(written.handle()) != 0)
             throw DbError(QStringLiteral("备份数据库失败"), written.errorString());
     } catch (const DbError &e) {
@@ -202,6 +218,357 @@ bool sameDatabase(const QString &a, const QString &b)
         return info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
     };
     return canonical(a) == canonical(b);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bulk copies between a server and a file
+
+namespace {
+
+struct StatementFinisher
+{
+    void operator()(sqlite3_stmt *st) const { sqlite3_finalize(st); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinisher>;
+
+Statement prepare(sqlite3 *db, const QString &sql, const QString &failure)
+{
+    sqlite3_stmt *st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
+        throw DbError(failure, engineText(db) + QStringLiteral("\n") + sql);
+    return Statement(st);
+}
+
+// Rows go to the receiving side and are reported in batches of this many.
+constexpr int kBatch = 2000;
+
+// The server's COPY text writes a backslash, tab, new line and the like as escapes.
+void unescape(const char *f, const char *end, QByteArray &out)
+{
+    out.clear();
+    while (f < end) {
+        const char c = *f++;
+        if (c != '\\' || f == end) {
+            out += c;
+            continue;
+        }
+        const char e = *f++;
+        switch (e) {
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'v': out += '\v'; break;
+        case 'x': {
+            int v = 0;
+            for (int i = 0; i < 2 && f < end && std::isxdigit(static_cast<unsigned char>(*f)); ++i, ++f)
+                v = v * 16 + (std::isdigit(static_cast<unsigned char>(*f)) ? *f - '0' : (std::tolower(static_cast<unsigned char>(*f)) - 'a' + 10));
+            out += char(v);
+            break;
+        }
+        default:
+            if (e >= '0' && e <= '7') {
+                int v = e - '0';
+                for (int i = 0; i < 2 && f < end && *f >= '0' && *f <= '7'; ++i, ++f)
+                    v = v * 8 + (*f - '0');
+                out += char(v);
+            } else {
+                out += e;
+            }
+        }
+    }
+}
+
+// The server's select of a column, written as the file keeps it: times as text of a fixed
+// form (whatever the server's date style), pictures as plain hexadecimal.
+QString serverExpression(const schema::Column &c)
+{
+    switch (c.kind) {
+    case schema::Kind::DateTime:
+        return QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS')").arg(c.name);
+    case schema::Kind::Date:
+        return QStringLiteral("to_char(%1, 'YYYY-MM-DD')").arg(c.name);
+    case schema::Kind::Blob:
+        return QStringLiteral("encode(%1, 'hex')").arg(c.name);
+    default:
+        return c.name;
+    }
+}
+
+// Binds one field of a server's COPY line to parameter `i` of the file's insert.
+void bindServerField(sqlite3_stmt *st, int i, schema::Kind kind, const char *f, const char *end, QByteArray &scratch)
+{
+    const qsizetype size = end - f;
+    if (size == 2 && f[0] == '\\' && f[1] == 'N') {
+        sqlite3_bind_null(st, i);
+        return;
+    }
+    switch (kind) {
+    case schema::Kind::Id:
+    case schema::Kind::Int:
+    case schema::Kind::Money:
+    case schema::Kind::Number: {
+        qint64 v = 0;
+        std::from_chars(f, end, v);
+        sqlite3_bind_int64(st, i, v);
+        return;
+    }
+    case schema::Kind::Bool:
+        sqlite3_bind_int(st, i, size > 0 && f[0] == 't' ? 1 : 0);
+        return;
+    // The line stays as it is until the row is written: its text is bound without a copy.
+    case schema::Kind::DateTime:
+    case schema::Kind::Date:
+        sqlite3_bind_text(st, i, f, int(size), SQLITE_STATIC);
+        return;
+    case schema::Kind::Text:
+        if (std::memchr(f, '\\', size_t(size))) {
+            unescape(f, end, scratch);
+            sqlite3_bind_text(st, i, scratch.constData(), int(scratch.size()), SQLITE_TRANSIENT);
+        } else {
+            sqlite3_bind_text(st, i, f, int(size), SQLITE_STATIC);
+        }
+        return;
+    case schema::Kind::Blob:
+        scratch = QByteArray::fromHex(QByteArray::fromRawData(f, size));
+        // An empty picture stays an empty value, not a missing one.
+        if (scratch.isEmpty())
+            sqlite3_bind_zeroblob(st, i, 0);
+        else
+            sqlite3_bind_blob(st, i, scratch.constData(), int(scratch.size()), SQLITE_TRANSIENT);
+        return;
+    }
+}
+
+QVariant fileValue(sqlite3_stmt *st, int c)
+{
+    switch (sqlite3_column_type(st, c)) {
+    case SQLITE_INTEGER:
+        return qint64(sqlite3_column_int64(st, c));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(st, c);
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c));
+    case SQLITE_NULL:
+        return QVariant();
+    default:
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+    }
+}
+
+void appendNumber(QByteArray &out, qint64 v)
+{
+    char digits[24];
+    const auto r = std::to_chars(digits, digits + sizeof digits, v);
+    out.append(digits, r.ptr - digits);
+}
+
+bool isDigits(const char *p, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (p[i] < '0' || p[i] > '9')
+            return false;
+    return true;
+}
+
+int number(const char *p, int n)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i)
+        v = v * 10 + (p[i] - '0');
+    return v;
+}
+
+// Whether a file's text is a date ("yyyy-MM-dd") or a time ("yyyy-MM-dd HH:mm:ss") the server
+// takes as it stands; anything else is read the way the program reads times.
+bool isPlainDate(const char *t, int n)
+{
+    return n == 10 && isDigits(t, 4) && t[4] == '-' && isDigits(t + 5, 2) && t[7] == '-' && isDigits(t + 8, 2)
+        && QDate::isValid(number(t, 4), number(t + 5, 2), number(t + 8, 2));
+}
+
+bool isPlainDateTime(const char *t, int n)
+{
+    return n == 19 && isPlainDate(t, 10) && t[10] == ' ' && isDigits(t + 11, 2) && t[13] == ':' && isDigits(t + 14, 2)
+        && t[16] == ':' && isDigits(t + 17, 2) && number(t + 11, 2) < 24 && number(t + 14, 2) < 60 && number(t + 17, 2) < 60;
+}
+
+void appendEscaped(QByteArray &out, const char *t, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = t[i];
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+}
+
+// Appends column `c` of the file's row to a server's COPY line, as the server's column takes it.
+void appendFileField(QByteArray &out, sqlite3_stmt *st, int c, schema::Kind kind)
+{
+    const int type = sqlite3_column_type(st, c);
+    if (type == SQLITE_NULL) {
+        out += "\\N";
+        return;
+    }
+    switch (kind) {
+    case schema::Kind::Id:
+    case schema::Kind::Int:
+    case schema::Kind::Money:
+    case schema::Kind::Number:
+        appendNumber(out, type == SQLITE_INTEGER ? sqlite3_column_int64(st, c) : Rows::toInt64(fileValue(st, c)));
+        return;
+    case schema::Kind::Bool:
+        out += (type == SQLITE_INTEGER ? sqlite3_column_int64(st, c) != 0 : Rows::toBool(fileValue(st, c))) ? 't' : 'f';
+        return;
+    case schema::Kind::DateTime:
+    case schema::Kind::Date: {
+        const bool dateOnly = kind == schema::Kind::Date;
+        if (type == SQLITE_TEXT) {
+            const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+            const int n = sqlite3_column_bytes(st, c);
+            if (dateOnly ? isPlainDate(t, n) : isPlainDateTime(t, n)) {
+                out.append(t, n);
+                return;
+            }
+        }
+        const QDateTime at = Rows::toDateTime(fileValue(st, c));
+        if (!at.isValid())
+            out += "\\N";
+        else
+            out += (dateOnly ? at.date().toString(QStringLiteral("yyyy-MM-dd")) : at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))).toUtf8();
+        return;
+    }
+    case schema::Kind::Text: {
+        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+        const int n = sqlite3_column_bytes(st, c);
+        if (std::memchr(t, 0, size_t(n)))
+            throw UserError(QStringLiteral("输入的文字中有无法保存的字符。"));
+        bool ascii = true;
+        for (int i = 0; i < n && ascii; ++i)
+            ascii = static_cast<unsigned char>(t[i]) < 0x80;
+        if (!ascii) {
+            // A damaged text is kept with its bad bytes replaced, as the program reads it.
+            QStringDecoder check(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString text = check.decode(QByteArrayView(t, n));
+            if (check.hasError()) {
+                const QByteArray mended = text.toUtf8();
+                appendEscaped(out, mended.constData(), mended.size());
+                return;
+            }
+        }
+        appendEscaped(out, t, n);
+        return;
+    }
+    case schema::Kind::Blob: {
+        static const char hex[] = "0123456789abcdef";
+        const auto *b = static_cast<const unsigned char *>(sqlite3_column_blob(st, c));
+        const int n = sqlite3_column_bytes(st, c);
+        out += "\\\\x";
+        for (int i = 0; i < n; ++i) {
+            out += hex[b[i] >> 4];
+            out += hex[b[i] & 15];
+        }
+        return;
+    }
+    }
+}
+
+} // namespace
+
+void fillFromServer(const QString &file, Database &server, const QList<CopiedTable> &tables, const RowsCopied &copied)
+{
+    Connection to = openFile(file, SQLITE_OPEN_READWRITE);
+    exec(to.get(), "pragma synchronous = off");
+    exec(to.get(), "begin");
+    QByteArray scratch;
+    for (const CopiedTable &ct : tables) {
+        if (ct.columns.isEmpty())
+            continue;
+        QStringList select, marks;
+        QList<schema::Kind> kinds;
+        for (const QString &name : ct.columns) {
+            const schema::Column *c = ct.table->column(name);
+            select << serverExpression(*c);
+            kinds << c->kind;
+            marks << QStringLiteral("?");
+        }
+        Statement insert = prepare(to.get(),
+                                   QStringLiteral("insert into %1 (%2) values (%3)")
+                                       .arg(ct.table->name, ct.columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                                   QStringLiteral("备份数据库失败"));
+        sqlite3_stmt *st = insert.get();
+        qint64 batch = 0;
+        server.copyOut(QStringLiteral("select %1 from %2 order by ID").arg(select.join(QStringLiteral(", ")), ct.table->name),
+                       [&](const char *line, qsizetype size) {
+                           const char *p = line;
+                           const char *end = line + size;
+                           if (end > p && end[-1] == '\n')
+                               --end;
+                           for (int c = 0; c < kinds.size(); ++c) {
+                               const char *f = p;
+                               while (p < end && *p != '\t')
+                                   ++p;
+                               bindServerField(st, c + 1, kinds.at(c), f, p, scratch);
+                               ++p;
+                           }
+                           const int rc = sqlite3_step(st);
+                           sqlite3_reset(st);
+                           if (rc != SQLITE_DONE)
+                               throw DbError(QStringLiteral("备份数据库失败"), engineText(to.get()));
+                           if (++batch == kBatch) {
+                               batch = 0;
+                               if (copied)
+                                   copied(kBatch);
+                           }
+                       });
+        if (batch && copied)
+            copied(batch);
+    }
+    exec(to.get(), "commit");
+}
+
+void fillServer(Database &server, const QString &file, const QList<CopiedTable> &tables, const RowsCopied &copied)
+{
+    Connection from = openFile(file, SQLITE_OPEN_READONLY);
+    // One read transaction: the file's tables are read as one state.
+    exec(from.get(), "begin");
+    for (const CopiedTable &ct : tables) {
+        if (ct.columns.isEmpty())
+            continue;
+        QList<schema::Kind> kinds;
+        for (const QString &name : ct.columns)
+            kinds << ct.table->column(name)->kind;
+        Statement read = prepare(from.get(),
+                                 QStringLiteral("select %1 from %2 order by ID").arg(ct.columns.join(QStringLiteral(", ")), ct.table->name),
+                                 QStringLiteral("恢复数据失败"));
+        sqlite3_stmt *st = read.get();
+        server.copyIn(ct.table->name, ct.columns, [&](QByteArray &out) {
+            int rows = 0;
+            int rc = SQLITE_ROW;
+            while (rows < kBatch && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+                for (int c = 0; c < kinds.size(); ++c) {
+                    if (c)
+                        out += '\t';
+                    appendFileField(out, st, c, kinds.at(c));
+                }
+                out += '\n';
+                ++rows;
+            }
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+                throw DbError(QStringLiteral("恢复数据失败"), engineText(from.get()));
+            if (rows && copied)
+                copied(rows);
+            return rc == SQLITE_ROW;
+        });
+    }
+    exec(from.get(), "commit");
 }
 
 } // namespace cy::SqliteFile

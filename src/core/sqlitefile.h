@@ -5,9 +5,15 @@
 // copying a file's contents into a live database. Never a raw copy of a file in use.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace cy {
+
+class Database;
+namespace schema {
+struct Table;
+}
 
 // Pages (or rows) done and the total, as the work goes on.
 using Progress = std::function<void(qint64 done, qint64 total)>;
@@ -42,6 +48,28 @@ QString integrityCheck(const QString &file);
 
 // Whether two paths name the same database file (the file itself or its -wal / -shm).
 bool sameDatabase(const QString &a, const QString &b);
+
+// Bulk copies between a server database and a database file of this system's schema (a server's
+// backups, restores onto a server, moving a restaurant between the engines). Each table goes in
+// ID order through the server's COPY on one side and prepared statements of SQLite itself on the
+// other, not value by value through the driver. Values become what the receiving side keeps:
+// yes/no as 0/1 and times as "yyyy-MM-dd HH:mm:ss" text in a file, booleans and timestamps on a
+// server. `copied` hears of every batch of rows and may throw to give the copy up.
+struct CopiedTable
+{
+    const schema::Table *table = nullptr;
+    QStringList columns; // the columns both sides have
+};
+using RowsCopied = std::function<void(qint64 rows)>;
+
+// Writes the rows of `tables` read from `server` (inside its snapshot) into the database file
+// `file`, whose tables are there and empty, as one transaction on the file. Throws DbError.
+void fillFromServer(const QString &file, Database &server, const QList<CopiedTable> &tables, const RowsCopied &copied);
+
+// Adds the rows of `tables` of the database file `file` to `server`, inside the server's
+// transaction, reading the file in one read transaction. Throws DbError (UserError for a text
+// that no server column can keep).
+void fillServer(Database &server, const QString &file, const QList<CopiedTable> &tables, const RowsCopied &copied);
 
 } // namespace SqliteFile
 } // namespace cy

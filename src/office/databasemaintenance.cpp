@@ -8,6 +8,7 @@
 #include "core/rightsstore.h"
 #include "core/schema.h"
 #include "core/session.h"
+#include "core/sqlitefile.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -17,6 +18,8 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
 namespace cy {
 
 namespace {
@@ -24,75 +27,6 @@ namespace {
 QString shown(const QString &path)
 {
     return QDir::toNativeSeparators(path);
-}
-
-// A value read from one engine as the other binds it for its column: a file keeps yes/no as 0/1
-// and times as text, which a server will not take for its boolean and timestamp columns.
-QVariant asColumn(schema::Kind kind, const QVariant &v)
-{
-    if (v.isNull())
-        return v;
-    switch (kind) {
-    case schema::Kind::Bool:
-        return Rows::toBool(v);
-    case schema::Kind::DateTime:
-        return Rows::toDateTime(v);
-    case schema::Kind::Date:
-        return Rows::toDateTime(v).date();
-    case schema::Kind::Id:
-    case schema::Kind::Int:
-    case schema::Kind::Money:
-    case schema::Kind::Number:
-        return Rows::toInt64(v);
-    case schema::Kind::Text:
-        return Rows::toText(v);
-    case schema::Kind::Blob:
-        return v.toByteArray();
-    }
-    return v;
-}
-
-// Copies the rows of one table from `from` into `into`, in ID order, a chunk at a time, several
-// rows to an insert. `columns` are the columns both sides have.
-void copyTable(Database &from, Database &into, const schema::Table &t, const QStringList &columns, qint64 &done,
-               qint64 total, const Progress &progress)
-{
-    if (columns.isEmpty())
-        return;
-    const QString list = columns.join(QStringLiteral(", "));
-    const QString read = QStringLiteral("select %1 from %2 where ID > :last order by ID limit 2000").arg(list, t.name);
-    const int perInsert = std::max<int>(1, 900 / int(columns.size()));
-    qint64 last = std::numeric_limits<qint64>::min();
-    const int idColumn = int(columns.indexOf(QStringLiteral("ID")));
-    QList<schema::Kind> kinds;
-    for (const QString &c : columns)
-        kinds << t.column(c)->kind;
-    for (;;) {
-        Rows rows = from.query(read, {{"last", last}});
-        if (rows.isEmpty())
-            break;
-        for (int start = 0; start < rows.count(); start += perInsert) {
-            const int end = std::min(rows.count(), start + perInsert);
-            QStringList tuples;
-            Params params;
-            for (int r = start; r < end; ++r) {
-                QStringList marks;
-                const QVariantList &row = rows.row(r);
-                for (int c = 0; c < columns.size(); ++c) {
-                    const QString name = QStringLiteral("v%1_%2").arg(r - start).arg(c);
-                    marks << QLatin1Char(':') + name;
-                    params.append({name, asColumn(kinds.at(c), row.at(c))});
-                }
-                tuples << QStringLiteral("(") + marks.join(QStringLiteral(", ")) + QStringLiteral(")");
-            }
-            into.exec(QStringLiteral("insert into %1 (%2) values %3").arg(t.name, list, tuples.join(QStringLiteral(", "))),
-                      params);
-        }
-        last = Rows::toInt64(rows.row(rows.count() - 1).at(idColumn));
-        done += rows.count();
-        if (progress)
-            progress(done, total);
-    }
 }
 
 qint64 rowsOf(Database &db, const QStringList &tables)
@@ -183,8 +117,12 @@ void DatabaseMaintenance::checkBackup(const QString &file) const
 
 QString DatabaseMaintenance::safetyCopy(const QString &label)
 {
-    const QString file = QDir(m_paths.databak())
-                             .filePath(QStringLiteral("%1-%2.asp").arg(label, m_clock.now().toString(QStringLiteral("yyyy-MM-dd-hhmm"))));
+    // A second safety copy within the same minute never replaces the first.
+    const QDir dir(m_paths.databak());
+    const QString stem = QStringLiteral("%1-%2").arg(label, m_clock.now().toString(QStringLiteral("yyyy-MM-dd-hhmm")));
+    QString file = dir.filePath(stem + QStringLiteral(".asp"));
+    for (int n = 2; QFileInfo::exists(file); ++n)
+        file = dir.filePath(QStringLiteral("%1-%2.asp").arg(stem).arg(n));
     backup(file);
     return file;
 }
@@ -221,9 +159,11 @@ void DatabaseMaintenance::replaceWith(const QString &source, const Progress &pro
         throw DbError(QStringLiteral("数据恢复不能在事务中进行"));
     if (m_db.isSqlite()) {
         SqliteFile::copyInto(source, workingFile(), progress);
-        // An older backup gains what the program adds to the schema.
+        // An older backup gains what the program adds to the schema; a server's backup its indexes.
         if (schema::storedVersion(m_db) < schema::Version)
             schema::upgrade(m_db);
+        else
+            schema::ensureIndexes(m_db);
     } else {
         importInto(m_db, source, progress);
     }
@@ -236,27 +176,39 @@ void DatabaseMaintenance::exportTo(Database &from, const QString &file, const Pr
     if (!QDir().mkpath(QFileInfo(file).absolutePath()))
         throw UserError(QStringLiteral("无法写入备份文件：%1").arg(shown(file)));
     try {
-        Database out(DbConfig::sqlite(tmp));
-        out.openRaw(true);
-        out.execScript(QStringLiteral("pragma journal_mode = delete"));
-        out.execScript(QStringLiteral("pragma synchronous = off")); // the file is renamed in only when complete
-        schema::create(out);
+        {
+            // The file gets the tables of this program; its rows come from the server below. Its
+            // indexes are made where it becomes a working database (schema::ensureIndexes):
+            // building them here would cost the backup more than copying the rows.
+            Database out(DbConfig::sqlite(tmp));
+            out.openRaw(true);
+            out.execScript(QStringLiteral("pragma journal_mode = delete"));
+            schema::create(out, schema::WithIndexes::No);
+        }
+        QList<SqliteFile::CopiedTable> tables;
+        for (const schema::Table &t : schema::tables()) {
+            QStringList columns;
+            for (const schema::Column &c : t.columns)
+                columns << c.name;
+            tables.append({&t, columns});
+        }
         // One snapshot of every table, while the tills go on.
         from.snapshot([&] {
             const qint64 total = rowsOf(from, declaredTables());
             qint64 done = 0;
-            out.transaction([&] {
-                for (const schema::Table &t : schema::tables()) {
-                    QStringList columns;
-                    for (const schema::Column &c : t.columns)
-                        columns << c.name;
-                    copyTable(from, out, t, columns, done, total, progress);
-                }
+            SqliteFile::fillFromServer(tmp, from, tables, [&](qint64 rows) {
+                done += rows;
+                if (progress)
+                    progress(done, total);
             });
         });
-        out.close();
+        // Written to the disk once, before it is renamed in.
+        QFile written(tmp);
+        if (!written.open(QIODevice::ReadWrite) || ::fsync(written.handle()) != 0)
+            throw DbError(QStringLiteral("备份数据库失败"), written.errorString());
     } catch (const DbError &e) {
         QFile::remove(tmp);
+        QFile::remove(tmp + QStringLiteral("-journal"));
         throw UserError(QStringLiteral("无法写入备份文件：%1\n%2").arg(shown(file), e.text()));
     }
     QFile::remove(file);
@@ -287,8 +239,30 @@ void DatabaseMaintenance::importInto(Database &into, const QString &source, cons
         for (const QString &t : tables)
             if (sourceTables.contains(t.toLower()))
                 present << t;
+        // As a restore of the server's own dump does, the rows go in before the indexes: an index
+        // built once over all rows costs a fraction of one kept up row by row. The definitions
+        // are read from the server (one the data kept plain stays plain) and made again below,
+        // inside this transaction; the primary keys stay.
+        QStringList rebuild;
+        {
+            Rows r = into.query(QStringLiteral(
+                "select t.relname, quote_ident(c.relname), pg_get_indexdef(i.indexrelid) from pg_index i "
+                "join pg_class c on c.oid = i.indexrelid join pg_class t on t.oid = i.indrelid "
+                "join pg_namespace n on n.oid = t.relnamespace "
+                "where n.nspname = current_schema() and not exists (select 1 from pg_constraint k where k.conindid = i.indexrelid)"));
+            QStringList drops;
+            while (r.next()) {
+                if (!present.contains(r.text(0), Qt::CaseInsensitive))
+                    continue;
+                drops << r.text(1);
+                rebuild << r.text(2);
+            }
+            if (!drops.isEmpty())
+                into.execScript(QStringLiteral("drop index %1").arg(drops.join(QStringLiteral(", "))));
+        }
         const qint64 total = rowsOf(from, present);
         qint64 done = 0;
+        QList<SqliteFile::CopiedTable> copied;
         for (const schema::Table &t : schema::tables()) {
             if (!present.contains(t.name))
                 continue;
@@ -297,20 +271,30 @@ void DatabaseMaintenance::importInto(Database &into, const QString &source, cons
             for (const schema::Column &c : t.columns)
                 if (have.contains(c.name.toLower()))
                     columns << c.name;
-            copyTable(from, into, t, columns, done, total, progress);
-            // New rows continue after the largest ID restored.
-            into.query(QStringLiteral("select setval(pg_get_serial_sequence(:t, 'id'), coalesce(max(ID), 1), max(ID) is not null) from %1")
-                           .arg(t.name),
-                       {{"t", t.name}});
+            copied.append({&t, columns});
         }
+        SqliteFile::fillServer(into, source, copied, [&](qint64 rows) {
+            done += rows;
+            if (progress)
+                progress(done, total);
+        });
+        for (const QString &statement : rebuild)
+            into.execScript(statement);
+        // New rows continue after the largest ID restored.
+        for (const SqliteFile::CopiedTable &t : copied)
+            into.query(QStringLiteral("select setval(pg_get_serial_sequence(:t, 'id'), coalesce(max(ID), 1), max(ID) is not null) from %1")
+                           .arg(t.table->name),
+                       {{"t", t.table->name}});
     });
 }
 
 void DatabaseMaintenance::copyInto(Database &target, const Progress &progress)
 {
     if (target.isSqlite()) {
-        // A file of this system's schema is what a backup is.
+        // A file of this system's schema is what a backup is. It becomes a working database
+        // now, with its indexes, rather than at the first till's start.
         backup(target.config().sqlitePath, progress);
+        Database(target.config()).open();
         return;
     }
     const QString tmp = QDir(m_paths.databak()).filePath(QStringLiteral("迁移-%1.asp").arg(m_clock.now().toString(QStringLiteral("yyyy-MM-dd-hhmmss"))));

@@ -120,7 +120,24 @@ private slots:
     void restoreBringsBackTheBackupAndKeepsWhatItReplaced()
     {
         Office o;
-        o.mark(QStringLiteral("备份前"));
+        // Texts and pictures with every byte the engines' bulk copies escape must come back as
+        // they were: tabs, new lines, backslashes, quotes, a zero byte in a picture, an empty picture.
+        const QString special = QStringLiteral("备份前\t\\N\n'\"%_\r\\");
+        o.mark(special);
+        QByteArray picture;
+        for (int b = 255; b >= 0; --b)
+            picture += char(b);
+        o.db->exec(QStringLiteral("update cdxm set cd_tp = :p where ID = (select min(ID) from cdxm)"), {{"p", picture}});
+        o.db->exec(QStringLiteral("update cdxm set cd_tp = :p where ID = (select max(ID) from cdxm)"), {{"p", QByteArray("")}});
+        auto pictures = [&] {
+            QList<QByteArray> out;
+            Rows r = o.db->query(QStringLiteral("select cd_tp from cdxm order by ID"));
+            while (r.next())
+                out << (r.value(0).isNull() ? QByteArray("<none>") : r.value(0).toByteArray());
+            return out;
+        };
+        const QList<QByteArray> picturesBefore = pictures();
+        QCOMPARE(picturesBefore.first(), picture);
         const QString before = Office::values(o.db.db());
         const QString file = o.file(QStringLiteral("一.asp"));
         o.service().backup(file);
@@ -133,19 +150,27 @@ private slots:
         const QString safety = o.service().restore(file, [&](qint64 done, qint64 total) { seen << done << total; });
         QVERIFY(!seen.isEmpty());
         QCOMPARE(seen.at(seen.size() - 2), seen.last());
-        QCOMPARE(o.marks(), QStringList{QStringLiteral("备份前")});
+        QCOMPARE(o.marks(), QStringList{special});
         QCOMPARE(Office::values(o.db.db()), before);
+        QCOMPARE(pictures(), picturesBefore);
         // Another till keeps its connection and sees the restored data.
-        QCOMPARE(o.marks(till.get()), QStringList{QStringLiteral("备份前")});
+        QCOMPARE(o.marks(till.get()), QStringList{special});
         // New rows go on after the restored ones, on either engine.
         o.mark(QStringLiteral("恢复后"), till.get());
-        QCOMPARE(o.marks(), (QStringList{QStringLiteral("备份前"), QStringLiteral("恢复后")}));
+        QCOMPARE(o.marks(), (QStringList{special, QStringLiteral("恢复后")}));
 
         QVERIFY(safety.startsWith(o.paths.databak()));
         QVERIFY(QFileInfo(safety).fileName().startsWith(QStringLiteral("恢复前-2024-03-15-1830")));
         Database kept(DbConfig::sqlite(safety));
         kept.openReadOnly();
-        QCOMPARE(o.marks(&kept), (QStringList{QStringLiteral("备份前"), QStringLiteral("备份后")}));
+        QCOMPARE(o.marks(&kept), (QStringList{special, QStringLiteral("备份后")}));
+        // A second restore within the same minute keeps the first safety copy.
+        const QString second = o.service().restore(file);
+        QVERIFY(second != safety);
+        QCOMPARE(o.marks(&kept), (QStringList{special, QStringLiteral("备份后")}));
+        Database keptToo(DbConfig::sqlite(second));
+        keptToo.openReadOnly();
+        QCOMPARE(o.marks(&keptToo), (QStringList{special, QStringLiteral("恢复后")}));
     }
 
     void unusableSourcesAreRefusedAndNothingIsReplaced_data()
@@ -323,6 +348,7 @@ private slots:
         Database asFile(DbConfig::sqlite(file));
         asFile.openReadOnly();
         QCOMPARE(Office::counts(asFile), Office::counts(o.db.db()));
+        QCOMPARE(Office::values(asFile), Office::values(o.db.db()));
 
         const QString fileDb = o.file(QStringLiteral("另一/cygl.asp"));
         QDir().mkpath(QFileInfo(fileDb).absolutePath());
@@ -330,6 +356,12 @@ private slots:
         o.service().copyInto(target);
         target.open();
         QCOMPARE(Office::counts(target), Office::counts(o.db.db()));
+        // A working file has every index, whichever engine wrote the backup.
+        qsizetype declared = 0;
+        for (const schema::Table &t : schema::tables())
+            declared += t.indexes.size();
+        QCOMPARE(Rows::toInt64(target.scalar(QStringLiteral("select count(*) from sqlite_master where type = 'index' and name like 'ix\\_%' escape '\\'"))),
+                 qint64(declared));
         QCOMPARE(o.marks(&target), QStringList{QStringLiteral("迁移")});
     }
 
