@@ -683,15 +683,17 @@ bool Database::eachServerRow(const QString &sql, const Params &params, const std
         throw DbError(QStringLiteral("数据库操作失败"), QString::fromUtf8(PQerrorMessage(conn)).trimmed());
     }
     PQsetSingleRowMode(conn);
-    // Whatever happens, every result is taken off the connection before it is used again; when
-    // the caller stops early the rest of the query is cancelled.
+    // Whatever happens, every result is taken off the connection before it is used again. When
+    // the caller stops early outside a transaction the rest of the query is cancelled; inside
+    // one the rest is read and dropped, since a cancelled statement would fail the transaction.
     struct Drain
     {
         PGconn *conn;
+        bool inTransaction;
         bool complete = false;
         ~Drain()
         {
-            if (!complete) {
+            if (!complete && !inTransaction) {
                 if (PGcancel *cancel = PQgetCancel(conn)) {
                     char error[256];
                     PQcancel(cancel, error, int(sizeof error));
@@ -701,7 +703,7 @@ bool Database::eachServerRow(const QString &sql, const Params &params, const std
             while (PGresult *r = PQgetResult(conn))
                 PQclear(r);
         }
-    } drain{conn};
+    } drain{conn, inTransaction()};
     QString failure;
     QString code;
     ServerTextRow row;

@@ -292,7 +292,14 @@ private slots:
             QStringList ids;
             db.eachRow(QStringLiteral("select ddid from dcqrjl order by ddid"), {}, [&](const Database::TextRow &r) { ids << r.text(0); });
             QCOMPARE(ids, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+            // A reader that stops early inside a transaction leaves the transaction usable.
+            try {
+                db.eachRow(QStringLiteral("select ddid from dcqrjl"), {}, [&](const Database::TextRow &) { throw Stop(); });
+            } catch (const Stop &) {
+            }
+            db.exec(kInsertLine, line(QStringLiteral("4"), QStringLiteral("D04"), Decimal(1), Decimal(1)));
         });
+        QCOMPARE(count(db, QStringLiteral("dcqrjl")), 4);
     }
 
     void generatedNumbersAreUnique()
