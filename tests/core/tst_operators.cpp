@@ -36,7 +36,9 @@ private slots:
         const QString a = password::hash(QStringLiteral("947"));
         const QString b = password::hash(QStringLiteral("947"));
         QVERIFY(a != b); // salted
-        QVERIFY(!a.contains(QStringLiteral("947")));
+        // The stored text never holds the password itself. (A short one like "947" may turn up in
+        // the random salt's letters by chance, so a password that cannot is used.)
+        QVERIFY(!password::hash(QStringLiteral("口令secret947")).contains(QStringLiteral("secret947")));
         QVERIFY(a.startsWith(QStringLiteral("$argon2id$")));
         QVERIFY(password::verify(QStringLiteral("947"), a));
         QVERIFY(!password::verify(QStringLiteral("9470"), a));
