@@ -17,6 +17,7 @@
 #include "widgets/messages.h"
 #include "widgets/spreadsheetexport.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QChart>
 #include <QChartView>
@@ -38,6 +39,19 @@
 #include <QVBoxLayout>
 
 namespace cy {
+
+namespace {
+
+// The wait cursor while a report is read.
+struct BusyCursor
+{
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
+
+} // namespace
 
 namespace {
 
@@ -449,6 +463,7 @@ void Tyybbform::query()
     const ReportPeriod p = periodFromBar();
     ReportTable t;
     const bool done = m_messages.run([&] {
+        const BusyCursor busy; // a year of lines takes seconds; gone before any message shows
         const ReportService s = service();
         switch (page) {
         case Bills:
@@ -482,6 +497,7 @@ void Tyybbform::queryChart()
     const ReportPeriod p = periodFromBar();
     QList<DailySales> points;
     if (!m_messages.run([&] {
+            const BusyCursor busy;
             points = service().dailySales(m_startDate->date(), m_endDate->date(), !m_chartBills->isChecked(), m_chartCategoryCode);
         }))
         return;
