@@ -240,8 +240,10 @@ Statement prepare(sqlite3 *db, const QString &sql, const QString &failure)
     return Statement(st);
 }
 
-// Rows go to the receiving side and are reported in batches of this many.
+// Rows go to the server in buffers of this many, and are copied in chunks of kChunk rows, each
+// chunk one statement on the server.
 constexpr int kBatch = 2000;
+constexpr qint64 kChunk = 20000;
 
 // The server's COPY text writes a backslash, tab, new line and the like as escapes.
 void unescape(const char *f, const char *end, QByteArray &out)
@@ -493,8 +495,11 @@ void fillFromServer(const QString &file, Database &server, const QList<CopiedTab
             continue;
         QStringList select, marks;
         QList<schema::Kind> kinds;
+        int idColumn = -1;
         for (const QString &name : ct.columns) {
             const schema::Column *c = ct.table->column(name);
+            if (c->kind == schema::Kind::Id && name.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
+                idColumn = int(kinds.size());
             select << serverExpression(*c);
             kinds << c->kind;
             marks << QStringLiteral("?");
@@ -504,32 +509,43 @@ void fillFromServer(const QString &file, Database &server, const QList<CopiedTab
                                        .arg(ct.table->name, ct.columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                                    QStringLiteral("备份数据库失败"));
         sqlite3_stmt *st = insert.get();
-        qint64 batch = 0;
-        server.copyOut(QStringLiteral("select %1 from %2 order by ID").arg(select.join(QStringLiteral(", ")), ct.table->name),
-                       [&](const char *line, qsizetype size) {
-                           const char *p = line;
-                           const char *end = line + size;
-                           if (end > p && end[-1] == '\n')
-                               --end;
-                           for (int c = 0; c < kinds.size(); ++c) {
-                               const char *f = p;
-                               while (p < end && *p != '\t')
-                                   ++p;
-                               bindServerField(st, c + 1, kinds.at(c), f, p, scratch);
-                               ++p;
-                           }
-                           const int rc = sqlite3_step(st);
-                           sqlite3_reset(st);
-                           if (rc != SQLITE_DONE)
-                               throw DbError(QStringLiteral("备份数据库失败"), engineText(to.get()));
-                           if (++batch == kBatch) {
-                               batch = 0;
-                               if (copied)
-                                   copied(kBatch);
-                           }
-                       });
-        if (batch && copied)
-            copied(batch);
+        const QString base = QStringLiteral("select %1 from %2").arg(select.join(QStringLiteral(", ")), ct.table->name);
+        // A chunk of rows at a time, in ID order: `copied` hears of each between the server's
+        // statements, while the connection is free (a window may then run its own reads).
+        qint64 last = 0;
+        for (bool first = true;; first = false) {
+            qint64 rows = 0;
+            QString sql = base;
+            if (idColumn >= 0) {
+                if (!first)
+                    sql += QStringLiteral(" where ID > %1").arg(last); // our own number, not input
+                sql += QStringLiteral(" order by ID limit %1").arg(kChunk);
+            }
+            server.copyOut(sql, [&](const char *line, qsizetype size) {
+                const char *p = line;
+                const char *end = line + size;
+                if (end > p && end[-1] == '\n')
+                    --end;
+                for (int c = 0; c < kinds.size(); ++c) {
+                    const char *f = p;
+                    while (p < end && *p != '\t')
+                        ++p;
+                    bindServerField(st, c + 1, kinds.at(c), f, p, scratch);
+                    if (c == idColumn)
+                        std::from_chars(f, p, last);
+                    ++p;
+                }
+                const int rc = sqlite3_step(st);
+                sqlite3_reset(st);
+                if (rc != SQLITE_DONE)
+                    throw DbError(QStringLiteral("备份数据库失败"), engineText(to.get()));
+                ++rows;
+            });
+            if (rows && copied)
+                copied(rows);
+            if (idColumn < 0 || rows < kChunk)
+                break;
+        }
     }
     exec(to.get(), "commit");
 }
@@ -549,24 +565,29 @@ void fillServer(Database &server, const QString &file, const QList<CopiedTable> 
                                  QStringLiteral("select %1 from %2 order by ID").arg(ct.columns.join(QStringLiteral(", ")), ct.table->name),
                                  QStringLiteral("恢复数据失败"));
         sqlite3_stmt *st = read.get();
-        server.copyIn(ct.table->name, ct.columns, [&](QByteArray &out) {
-            int rows = 0;
-            int rc = SQLITE_ROW;
-            while (rows < kBatch && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-                for (int c = 0; c < kinds.size(); ++c) {
-                    if (c)
-                        out += '\t';
-                    appendFileField(out, st, c, kinds.at(c));
+        // A chunk of rows to each of the server's statements: `copied` hears of each between
+        // them, while the connection is free.
+        for (bool more = true; more;) {
+            qint64 rows = 0;
+            server.copyIn(ct.table->name, ct.columns, [&](QByteArray &out) {
+                int rc = SQLITE_ROW;
+                for (int n = 0; n < kBatch && rows < kChunk && (rc = sqlite3_step(st)) == SQLITE_ROW; ++n, ++rows) {
+                    for (int c = 0; c < kinds.size(); ++c) {
+                        if (c)
+                            out += '\t';
+                        appendFileField(out, st, c, kinds.at(c));
+                    }
+                    out += '\n';
                 }
-                out += '\n';
-                ++rows;
-            }
-            if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-                throw DbError(QStringLiteral("恢复数据失败"), engineText(from.get()));
+                if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+                    throw DbError(QStringLiteral("恢复数据失败"), engineText(from.get()));
+                if (rc == SQLITE_DONE)
+                    more = false; // never stepped again: a finished statement would start over
+                return more && rows < kChunk;
+            });
             if (rows && copied)
                 copied(rows);
-            return rc == SQLITE_ROW;
-        });
+        }
     }
     exec(from.get(), "commit");
 }

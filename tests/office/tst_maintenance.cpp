@@ -140,14 +140,21 @@ private slots:
         QCOMPARE(picturesBefore.first(), picture);
         const QString before = Office::values(o.db.db());
         const QString file = o.file(QStringLiteral("一.asp"));
-        o.service().backup(file);
+        // The window repaints while the work reports progress, and its timers may read through
+        // the same connection then: progress comes only while the connection is free.
+        const qint64 tables = o.count(QStringLiteral("select count(*) from ctdw"));
+        auto readsMeanwhile = [&] { QCOMPARE(o.count(QStringLiteral("select count(*) from ctdw")), tables); };
+        o.service().backup(file, [&](qint64, qint64) { readsMeanwhile(); });
         o.mark(QStringLiteral("备份后"));
         o.db->exec(QStringLiteral("update hyzl set hy_kje = hy_kje + 10000, zk = not zk"));
         auto till = o.db.openSecond();
         QCOMPARE(o.marks(till.get()).size(), 2);
 
         QList<qint64> seen;
-        const QString safety = o.service().restore(file, [&](qint64 done, qint64 total) { seen << done << total; });
+        const QString safety = o.service().restore(file, [&](qint64 done, qint64 total) {
+            seen << done << total;
+            readsMeanwhile();
+        });
         QVERIFY(!seen.isEmpty());
         QCOMPARE(seen.at(seen.size() - 2), seen.last());
         QCOMPARE(o.marks(), QStringList{special});
