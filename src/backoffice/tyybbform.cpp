@@ -25,6 +25,7 @@
 #include <QDateEdit>
 #include <QDateTimeAxis>
 #include <QDir>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -37,6 +38,10 @@
 #include <QTableView>
 #include <QValueAxis>
 #include <QVBoxLayout>
+
+#include <atomic>
+#include <exception>
+#include <thread>
 
 namespace cy {
 
@@ -365,6 +370,34 @@ void Tyybbform::showEvent(QShowEvent *event)
             c->setCurrentIndex(0);
 }
 
+void Tyybbform::readApart(const std::function<void(const ReportService &)> &work)
+{
+    // A year of lines takes seconds. The report is read on a connection of its own on another
+    // thread while this window keeps painting (its timers and the main window's go on; clicks and
+    // keys wait until the report is read). What the work throws is thrown here.
+    const BusyCursor busy;
+    const DbConfig config = m_db.config();
+    std::exception_ptr failure;
+    std::atomic<bool> finished{false};
+    QEventLoop loop;
+    std::thread reader([&] {
+        try {
+            Database db(config);
+            db.open();
+            work(ReportService(db, m_session));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        finished = true;
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    if (!finished)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    reader.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 ReportService Tyybbform::service() const
 {
     return ReportService(m_db, m_session);
@@ -461,30 +494,39 @@ void Tyybbform::query()
         dishKeyword = keyword;
     }
     const ReportPeriod p = periodFromBar();
+    // The choices are read here; the report itself apart from the window.
+    const QString cashier = m_cashier->currentIndex() <= 0 ? QString() : m_cashier->currentText();
+    const PaymentKind payKind = kindAt(m_payKind->currentIndex());
+    const PaymentKind summaryKind = kindAt(m_summaryKind->currentIndex());
+    const auto grouping = SummaryGrouping(std::max(0, m_grouping->currentIndex()));
+    const auto item = LineItem(std::max(0, m_item->currentIndex()));
+    const auto condition = LineCondition(std::max(0, m_condition->currentIndex()));
+    const QString keyword = m_keyword->text();
+    const bool byCategory = m_byCategory->isChecked();
+    const QString categoryCode = m_categoryCode;
     ReportTable t;
     const bool done = m_messages.run([&] {
-        const BusyCursor busy; // a year of lines takes seconds; gone before any message shows
-        const ReportService s = service();
-        switch (page) {
-        case Bills:
-            t = s.bills(p, m_cashier->currentIndex() <= 0 ? QString() : m_cashier->currentText(), kindAt(m_payKind->currentIndex()));
-            break;
-        case Summary:
-            t = s.salesSummary(p, kindAt(m_summaryKind->currentIndex()), SummaryGrouping(std::max(0, m_grouping->currentIndex())));
-            break;
-        case Query:
-            t = s.lines(p, LineItem(std::max(0, m_item->currentIndex())), LineCondition(std::max(0, m_condition->currentIndex())),
-                        m_keyword->text());
-            break;
-        case Category:
-            t = m_byCategory->isChecked() ? s.byCategory(p, m_categoryCode) : s.byDish(p, dishKeyword);
-            break;
-        case Shifts:
-            t = s.shiftRecords(p);
-            break;
-        default:
-            break;
-        }
+        readApart([&](const ReportService &s) {
+            switch (page) {
+            case Bills:
+                t = s.bills(p, cashier, payKind);
+                break;
+            case Summary:
+                t = s.salesSummary(p, summaryKind, grouping);
+                break;
+            case Query:
+                t = s.lines(p, item, condition, keyword);
+                break;
+            case Category:
+                t = byCategory ? s.byCategory(p, categoryCode) : s.byDish(p, dishKeyword);
+                break;
+            case Shifts:
+                t = s.shiftRecords(p);
+                break;
+            default:
+                break;
+            }
+        });
     });
     if (!done)
         return;
@@ -496,10 +538,11 @@ void Tyybbform::queryChart()
 {
     const ReportPeriod p = periodFromBar();
     QList<DailySales> points;
-    if (!m_messages.run([&] {
-            const BusyCursor busy;
-            points = service().dailySales(m_startDate->date(), m_endDate->date(), !m_chartBills->isChecked(), m_chartCategoryCode);
-        }))
+    const QDate from = m_startDate->date();
+    const QDate to = m_endDate->date();
+    const bool byCategory = !m_chartBills->isChecked();
+    const QString categoryCode = m_chartCategoryCode;
+    if (!m_messages.run([&] { readApart([&](const ReportService &s) { points = s.dailySales(from, to, byCategory, categoryCode); }); }))
         return;
     m_period = p;
     m_chartPoints = points;
@@ -538,7 +581,7 @@ void Tyybbform::compositeStatistics()
     closeAll();
     m_pages->setCurrentIndex(Start);
     ReportTable t;
-    if (!m_messages.run([&] { t = service().compositeStatistics(p); }))
+    if (!m_messages.run([&] { readApart([&](const ReportService &s) { t = s.compositeStatistics(p); }); }))
         return;
     m_period = p;
     // These two print as quoted short dates.

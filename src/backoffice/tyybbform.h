@@ -92,6 +92,7 @@ private:
         FooterRow *footer = nullptr;
     };
     ReportService service() const;
+    void readApart(const std::function<void(const ReportService &)> &work);
     ReportPeriod periodFromBar() const;
     QWidget *makeGridPage(Page page, QWidget *controls);
     QWidget *makeChartPage();
