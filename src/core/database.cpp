@@ -51,6 +51,37 @@ PGconn *serverConnection(const QSqlDatabase &db)
     return *static_cast<PGconn *const *>(handle.data());
 }
 
+// What a server reported for the result `r`, as a DbError with its state code.
+DbError serverError(PGconn *conn, PGresult *r, const QString &sql)
+{
+    const char *state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    QString text = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn)).trimmed();
+    if (text.isEmpty())
+        text = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    return DbError(QStringLiteral("数据库操作失败"), text + QStringLiteral("\n") + sql, state ? QString::fromLatin1(state) : QString());
+}
+
+// Reads the results that end a statement on `conn`; the first failure is kept in `failure`.
+void finishResults(PGconn *conn, const QString &sql, std::optional<DbError> &failure)
+{
+    while (PGresult *r = PQgetResult(conn)) {
+        const ExecStatusType st = PQresultStatus(r);
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && !failure)
+            failure = serverError(conn, r, sql);
+        PQclear(r);
+    }
+}
+
+// Asks the server to stop the statement running on `conn`; its results are still to be read.
+void cancelRunning(PGconn *conn)
+{
+    if (PGcancel *cancel = PQgetCancel(conn)) {
+        char message[256];
+        PQcancel(cancel, message, int(sizeof message));
+        PQfreeCancel(cancel);
+    }
+}
+
 QString normalizeName(const QString &name)
 {
     return name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name;
@@ -693,13 +724,8 @@ bool Database::eachServerRow(const QString &sql, const Params &params, const std
         bool complete = false;
         ~Drain()
         {
-            if (!complete && !inTransaction) {
-                if (PGcancel *cancel = PQgetCancel(conn)) {
-                    char error[256];
-                    PQcancel(cancel, error, int(sizeof error));
-                    PQfreeCancel(cancel);
-                }
-            }
+            if (!complete && !inTransaction)
+                cancelRunning(conn);
             while (PGresult *r = PQgetResult(conn))
                 PQclear(r);
         }
@@ -722,11 +748,8 @@ bool Database::eachServerRow(const QString &sql, const Params &params, const std
         }
     }
     drain.complete = true;
-    if (!failure.isEmpty()) {
-        if (PQstatus(conn) != CONNECTION_OK)
-            throwLost(false);
-        throw DbError(QStringLiteral("读取数据失败"), failure, code);
-    }
+    if (!failure.isEmpty())
+        throwFailure(DbError(QStringLiteral("读取数据失败"), failure, code));
     return true;
 }
 
@@ -802,47 +825,11 @@ void Database::execScript(const QString &script)
     }
 }
 
-namespace {
-
-// What a server reported for the result `r`, as a DbError with its state code.
-DbError serverError(PGconn *conn, PGresult *r, const QString &sql)
-{
-    const char *state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-    QString text = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn)).trimmed();
-    if (text.isEmpty())
-        text = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
-    return DbError(QStringLiteral("数据库操作失败"), text + QStringLiteral("\n") + sql, state ? QString::fromLatin1(state) : QString());
-}
-
-// Reads the results that end a statement on `conn`; the first failure is kept in `failure`.
-void finishResults(PGconn *conn, const QString &sql, std::optional<DbError> &failure)
-{
-    while (PGresult *r = PQgetResult(conn)) {
-        const ExecStatusType st = PQresultStatus(r);
-        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && !failure)
-            failure = serverError(conn, r, sql);
-        PQclear(r);
-    }
-}
-
-} // namespace
 
 void Database::copyOut(const QString &select, const std::function<void(const char *, qsizetype)> &line)
 {
     const QString sql = QStringLiteral("copy (%1) to stdout").arg(select);
-    beforeStatement(sql);
-    PGconn *conn = isSqlite() ? nullptr : serverConnection(connection());
-    if (!conn)
-        throw DbError(QStringLiteral("数据库操作失败"), QStringLiteral("bulk copy needs a server connection"));
-    PGresult *start = PQexec(conn, sql.toUtf8().constData());
-    if (PQresultStatus(start) != PGRES_COPY_OUT) {
-        DbError e = serverError(conn, start, sql);
-        PQclear(start);
-        if (connectionBroken())
-            throwLost(false);
-        throw e;
-    }
-    PQclear(start);
+    PGconn *conn = startCopy(sql, false);
     std::optional<DbError> failure;
     std::exception_ptr thrown;
     char *buffer = nullptr;
@@ -854,11 +841,7 @@ void Database::copyOut(const QString &select, const std::function<void(const cha
             } catch (...) {
                 // The server is asked to stop; what it already sent is read and dropped.
                 thrown = std::current_exception();
-                if (PGcancel *cancel = PQgetCancel(conn)) {
-                    char message[256];
-                    PQcancel(cancel, message, sizeof message);
-                    PQfreeCancel(cancel);
-                }
+                cancelRunning(conn);
             }
         }
         PQfreemem(buffer);
@@ -866,30 +849,15 @@ void Database::copyOut(const QString &select, const std::function<void(const cha
     finishResults(conn, sql, failure);
     if (thrown)
         std::rethrow_exception(thrown);
-    if (size == -2 || failure) {
-        if (connectionBroken())
-            throwLost(false);
-        throw failure ? *failure : serverError(conn, nullptr, sql);
-    }
+    if (size == -2 || failure)
+        throwFailure(failure ? *failure : serverError(conn, nullptr, sql));
 }
 
 void Database::copyIn(const QString &table, const QStringList &columns, const std::function<bool(QByteArray &)> &fill)
 {
     const QString sql = QStringLiteral("copy %1 (%2) from stdin").arg(table, columns.join(QStringLiteral(", ")));
-    beforeStatement(sql);
-    PGconn *conn = isSqlite() ? nullptr : serverConnection(connection());
-    if (!conn)
-        throw DbError(QStringLiteral("数据库操作失败"), QStringLiteral("bulk copy needs a server connection"));
     ++m_localChanges;
-    PGresult *start = PQexec(conn, sql.toUtf8().constData());
-    if (PQresultStatus(start) != PGRES_COPY_IN) {
-        DbError e = serverError(conn, start, sql);
-        PQclear(start);
-        if (connectionBroken())
-            throwLost(false);
-        throw e;
-    }
-    PQclear(start);
+    PGconn *conn = startCopy(sql, true);
     std::optional<DbError> failure;
     QByteArray buffer;
     bool sent = true;
@@ -906,18 +874,34 @@ void Database::copyIn(const QString &table, const QStringList &columns, const st
         finishResults(conn, sql, failure);
         throw;
     }
-    if (!sent || PQputCopyEnd(conn, nullptr) != 1) {
-        finishResults(conn, sql, failure);
-        if (connectionBroken())
-            throwLost(false);
-        throw failure ? *failure : serverError(conn, nullptr, sql);
-    }
+    const bool ended = sent && PQputCopyEnd(conn, nullptr) == 1;
     finishResults(conn, sql, failure);
-    if (failure) {
-        if (connectionBroken())
-            throwLost(false);
-        throw *failure;
+    if (!ended || failure)
+        throwFailure(failure ? *failure : serverError(conn, nullptr, sql));
+}
+
+PGconn *Database::startCopy(const QString &sql, bool in)
+{
+    beforeStatement(sql);
+    PGconn *conn = isSqlite() ? nullptr : serverConnection(connection());
+    if (!conn)
+        throw DbError(QStringLiteral("数据库操作失败"), QStringLiteral("bulk copy needs a server connection"));
+    PGresult *start = PQexec(conn, sql.toUtf8().constData());
+    const bool started = PQresultStatus(start) == (in ? PGRES_COPY_IN : PGRES_COPY_OUT);
+    if (!started) {
+        const DbError e = serverError(conn, start, sql);
+        PQclear(start);
+        throwFailure(e);
     }
+    PQclear(start);
+    return conn;
+}
+
+void Database::throwFailure(const DbError &e)
+{
+    if (connectionBroken())
+        throwLost(false);
+    throw e;
 }
 
 bool Database::connectionBroken() const

@@ -18,6 +18,7 @@
 #include <utility>
 
 class QSqlDatabase;
+struct pg_conn; // libpq's connection
 
 namespace cy {
 
@@ -177,6 +178,10 @@ private:
     void prepareAndRun(const QString &sql, const Params &params, bool wantRows, Rows *out, int *affected);
     void runOnce(const QString &sql, const Params &params, bool wantRows, Rows *out, int *affected);
     void beforeStatement(const QString &sql, const Params &params = {});
+    // Starts a COPY on the server connection (`in`: from the program), throwing what failed.
+    pg_conn *startCopy(const QString &sql, bool in);
+    // A failed statement on a server: the lost connection's message when it is gone, else `e`.
+    [[noreturn]] void throwFailure(const DbError &e);
     // eachRow on a server; false when the connection cannot be used directly now.
     bool eachServerRow(const QString &sql, const Params &params, const std::function<void(const TextRow &)> &fn);
     QVariant bindValue(const QVariant &v) const;

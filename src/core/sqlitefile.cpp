@@ -88,15 +88,38 @@ void exec(sqlite3 *db, const char *sql)
 
 } // namespace
 
-void snapshot(const QString &source, const QString &target, const Progress &progress)
+void writeBeside(const QString &target, const std::function<void(const QString &)> &write)
 {
     const QString shownTarget = QDir::toNativeSeparators(target);
-    const QFileInfo info(target);
-    if (!QDir().mkpath(info.absolutePath()))
+    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
         throw UserError(QStringLiteral("无法写入备份文件：%1").arg(shownTarget));
     const QString tmp = target + QStringLiteral(".tmp");
     QFile::remove(tmp);
     try {
+        write(tmp);
+        // On the disk once, before it takes the target's place.
+        QFile written(tmp);
+        if (!written.open(QIODevice::ReadWrite) || ::fsync(written.handle()) != 0)
+            throw DbError(QStringLiteral("备份数据库失败"), written.errorString());
+    } catch (const DbError &e) {
+        QFile::remove(tmp);
+        QFile::remove(tmp + QStringLiteral("-journal"));
+        throw UserError(QStringLiteral("无法写入备份文件：%1\n%2").arg(shownTarget, e.text()));
+    } catch (...) {
+        QFile::remove(tmp);
+        QFile::remove(tmp + QStringLiteral("-journal"));
+        throw;
+    }
+    QFile::remove(target);
+    if (!QFile::rename(tmp, target)) {
+        QFile::remove(tmp);
+        throw UserError(QStringLiteral("无法写入备份文件：%1").arg(shownTarget));
+    }
+}
+
+void snapshot(const QString &source, const QString &target, const Progress &progress)
+{
+    writeBeside(target, [&](const QString &tmp) {
         Connection from = openFile(source, SQLITE_OPEN_READONLY);
         // One read transaction for the whole copy: the snapshot stays the same while tills write
         // (the write-ahead log keeps their pages apart), so the copy never starts over.
@@ -104,7 +127,7 @@ void snapshot(const QString &source, const QString &target, const Progress &prog
         firstColumn(from.get(), "select count(*) from sqlite_master");
         Connection to = openFile(tmp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         // The copy is a file of its own until it is complete and renamed in: no journal and no
-        // waiting for the disk at every step; it is written out once at the end.
+        // waiting for the disk at every step.
         exec(to.get(), "pragma journal_mode = off");
         exec(to.get(), "pragma synchronous = off");
         Backup backup(sqlite3_backup_init(to.get(), "main", from.get(), "main"));
@@ -131,20 +154,7 @@ void snapshot(const QString &source, const QString &target, const Progress &prog
         exec(from.get(), "commit");
         // A backup is one file that opens anywhere, not a database waiting for its log.
         exec(to.get(), "pragma journal_mode = delete");
-        to.reset();
-        written.close();
-        if (!written.open(QIODevice::ReadWrite) || ::fsync(written.handle()) != 0)
-            throw DbError(QStringLiteral("备份数据库失败"), written.errorString());
-    } catch (const DbError &e) {
-        QFile::remove(tmp);
-        QFile::remove(tmp + QStringLiteral("-journal"));
-        throw UserError(QStringLiteral("无法写入备份文件：%1\n%2").arg(shownTarget, e.text()));
-    }
-    QFile::remove(target);
-    if (!QFile::rename(tmp, target)) {
-        QFile::remove(tmp);
-        throw UserError(QStringLiteral("无法写入备份文件：%1").arg(shownTarget));
-    }
+    });
 }
 
 void copyInto(const QString &source, const QString &target, const Progress &progress)

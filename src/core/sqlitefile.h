@@ -20,6 +20,12 @@ using Progress = std::function<void(qint64 done, qint64 total)>;
 
 namespace SqliteFile {
 
+// Writes a backup file without ever leaving a partial one: `write` makes the file at the path it
+// is given, beside `target`; it is then written to the disk and renamed over the target. A folder
+// that cannot be made, or a DbError from `write`, throws UserError "无法写入备份文件：" + the path
+// (and the engine's text).
+void writeBeside(const QString &target, const std::function<void(const QString &tmp)> &write);
+
 // Writes a consistent snapshot of the database file `source` to `target`: through the online
 // backup interface on a connection of its own that holds one read transaction for the whole
 // copy, so tills writing meanwhile neither wait long nor make it start again. The copy is

@@ -18,8 +18,6 @@
 
 #include <algorithm>
 
-#include <unistd.h>
-
 namespace cy {
 
 namespace {
@@ -43,6 +41,16 @@ QStringList declaredTables()
     for (const schema::Table &t : schema::tables())
         out << t.name;
     return out;
+}
+
+// `stem`.asp in the folder, or `stem`-2.asp, -3 … when that is taken: a second backup within
+// one minute never replaces the first.
+QString unusedName(const QDir &dir, const QString &stem)
+{
+    QString file = dir.filePath(stem + QStringLiteral(".asp"));
+    for (int n = 2; QFileInfo::exists(file); ++n)
+        file = dir.filePath(QStringLiteral("%1-%2.asp").arg(stem).arg(n));
+    return file;
 }
 
 const QRegularExpression kDatedBackup(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2}-\\d{4})(?:-(\\d+))?\\.asp$"));
@@ -78,10 +86,7 @@ void DatabaseMaintenance::backup(const QString &fileIn, const Progress &progress
 QString DatabaseMaintenance::backupToFolder(const QString &folder, int keep)
 {
     const QDir dir(folder);
-    const QString stamp = m_clock.now().toString(QStringLiteral("yyyy-MM-dd-hhmm"));
-    QString file = dir.filePath(stamp + QStringLiteral(".asp"));
-    for (int n = 2; QFileInfo::exists(file); ++n)
-        file = dir.filePath(QStringLiteral("%1-%2.asp").arg(stamp).arg(n));
+    const QString file = unusedName(dir, m_clock.now().toString(QStringLiteral("yyyy-MM-dd-hhmm")));
     backup(file);
     if (keep > 0) {
         // Only the dated backups this command writes are ever deleted, oldest first: by the
@@ -118,11 +123,8 @@ void DatabaseMaintenance::checkBackup(const QString &file) const
 QString DatabaseMaintenance::safetyCopy(const QString &label)
 {
     // A second safety copy within the same minute never replaces the first.
-    const QDir dir(m_paths.databak());
-    const QString stem = QStringLiteral("%1-%2").arg(label, m_clock.now().toString(QStringLiteral("yyyy-MM-dd-hhmm")));
-    QString file = dir.filePath(stem + QStringLiteral(".asp"));
-    for (int n = 2; QFileInfo::exists(file); ++n)
-        file = dir.filePath(QStringLiteral("%1-%2.asp").arg(stem).arg(n));
+    const QString file = unusedName(QDir(m_paths.databak()),
+                                    QStringLiteral("%1-%2").arg(label, m_clock.now().toString(QStringLiteral("yyyy-MM-dd-hhmm"))));
     backup(file);
     return file;
 }
@@ -171,11 +173,7 @@ void DatabaseMaintenance::replaceWith(const QString &source, const Progress &pro
 
 void DatabaseMaintenance::exportTo(Database &from, const QString &file, const Progress &progress)
 {
-    const QString tmp = file + QStringLiteral(".tmp");
-    QFile::remove(tmp);
-    if (!QDir().mkpath(QFileInfo(file).absolutePath()))
-        throw UserError(QStringLiteral("无法写入备份文件：%1").arg(shown(file)));
-    try {
+    SqliteFile::writeBeside(file, [&](const QString &tmp) {
         {
             // The file gets the tables of this program; its rows come from the server below. Its
             // indexes are made where it becomes a working database (schema::ensureIndexes):
@@ -202,20 +200,7 @@ void DatabaseMaintenance::exportTo(Database &from, const QString &file, const Pr
                     progress(done, total);
             });
         });
-        // Written to the disk once, before it is renamed in.
-        QFile written(tmp);
-        if (!written.open(QIODevice::ReadWrite) || ::fsync(written.handle()) != 0)
-            throw DbError(QStringLiteral("备份数据库失败"), written.errorString());
-    } catch (const DbError &e) {
-        QFile::remove(tmp);
-        QFile::remove(tmp + QStringLiteral("-journal"));
-        throw UserError(QStringLiteral("无法写入备份文件：%1\n%2").arg(shown(file), e.text()));
-    }
-    QFile::remove(file);
-    if (!QFile::rename(tmp, file)) {
-        QFile::remove(tmp);
-        throw UserError(QStringLiteral("无法写入备份文件：%1").arg(shown(file)));
-    }
+    });
 }
 
 void DatabaseMaintenance::importInto(Database &into, const QString &source, const Progress &progress)
