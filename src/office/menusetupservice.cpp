@@ -58,6 +58,23 @@ bool exists(Database &db, const QString &sql, const Params &params)
     return !db.query(sql, params).isEmpty();
 }
 
+// Deletes the row of `table` whose `key` is `code` by one conditional statement, unless a row of
+// `user` refers to it through `userColumn` (so a reference added meanwhile by another back office
+// keeps the row). When nothing went: the row was already gone, or `inUse` says why it stays.
+void deleteUnlessUsed(Database &db, const char *table, const char *key, const char *user, const char *userColumn,
+                      const QString &code, const QString &inUse)
+{
+    const QString t = QString::fromLatin1(table), k = QString::fromLatin1(key);
+    if (db.exec(QStringLiteral("delete from %1 where %2 = :bh and not exists (select 1 from %3 where %4 = :bh2)")
+                    .arg(t, k, QString::fromLatin1(user), QString::fromLatin1(userColumn)),
+                {{"bh", code}, {"bh2", code}})
+        > 0)
+        return;
+    if (!exists(db, QStringLiteral("select %1 from %2 where %1 = :bh").arg(k, t), {{"bh", code}}))
+        throw UserError(MenuSetupService::deletedMeanwhile());
+    throw UserError(inUse);
+}
+
 void checkText(const QString &field, const QString &value, const char *table, const char *column, Field focus)
 {
     try {
@@ -282,14 +299,7 @@ void MenuSetupService::deleteCategory(const QString &code)
 {
     requireRight();
     m_db.transaction([&] {
-        // One statement: a dish added meanwhile by another back office keeps its category.
-        if (m_db.exec(QStringLiteral("delete from cdfl where cdfl_bh = :bh "
-                                     "and not exists (select 1 from cdxm where fl_bh = :bh2)"),
-                      {{"bh", code}, {"bh2", code}}) > 0)
-            return;
-        if (!exists(m_db, QStringLiteral("select cdfl_bh from cdfl where cdfl_bh = :bh"), {{"bh", code}}))
-            throw UserError(deletedMeanwhile());
-        throw UserError(QStringLiteral("该分类名称已使用不能删除。"));
+        deleteUnlessUsed(m_db, "cdfl", "cdfl_bh", "cdxm", "fl_bh", code, QStringLiteral("该分类名称已使用不能删除。"));
     });
 }
 
@@ -433,13 +443,7 @@ void MenuSetupService::deleteDish(const QString &code)
     m_db.transaction([&] {
         // A dish on a table's current order lines stays: its lines need its routing and flags
         // until the table is settled. Past bills keep their own copy of the dish.
-        if (m_db.exec(QStringLiteral("delete from cdxm where cd_bh = :bh "
-                                     "and not exists (select 1 from dcqrjl where cd_bh = :bh2)"),
-                      {{"bh", code}, {"bh2", code}}) > 0)
-            return;
-        if (!exists(m_db, QStringLiteral("select cd_bh from cdxm where cd_bh = :bh"), {{"bh", code}}))
-            throw UserError(deletedMeanwhile());
-        throw UserError(QStringLiteral("该菜单已有点单记录，不能删除，可以停用。"));
+        deleteUnlessUsed(m_db, "cdxm", "cd_bh", "dcqrjl", "cd_bh", code, QStringLiteral("该菜单已有点单记录，不能删除，可以停用。"));
     });
 }
 
@@ -573,13 +577,7 @@ void MenuSetupService::deleteDepartment(const QString &codeIn)
     m_db.transaction([&] {
         // Dishes of the department would lose their kitchen printer: their orders would be
         // marked placed and never printed.
-        if (m_db.exec(QStringLiteral("delete from zzbmb where bmbh = :bh "
-                                     "and not exists (select 1 from cdxm where zzbm = :bh2)"),
-                      {{"bh", code}, {"bh2", code}}) > 0)
-            return;
-        if (!exists(m_db, QStringLiteral("select bmbh from zzbmb where bmbh = :bh"), {{"bh", code}}))
-            throw UserError(deletedMeanwhile());
-        throw UserError(QStringLiteral("该制作部门已被菜单使用，不能删除。"));
+        deleteUnlessUsed(m_db, "zzbmb", "bmbh", "cdxm", "zzbm", code, QStringLiteral("该制作部门已被菜单使用，不能删除。"));
     });
 }
 
