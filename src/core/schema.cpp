@@ -66,7 +66,7 @@ const Decl kTables[] = {
      "!ct_th, glth"},
     {"dcqrjl", "ID, ddid text, ct_th text, cd_flbh text, cd_bh text, cd_mc text, cd_dw text, cd_jg money, "
                "cd_sl num, tc_sl num, sc_qr bool, js_sl num, hj money, gkyq text, fwsbh text, fwymc text, zt bool, "
-               "sfxd bool, sc_sj datetime, sfzs bool, tcly text",
+               "sfxd bool, sc_sj datetime, sfzs bool, tcly text, zsczy text",
      "!ddid, ct_th, cd_bh"},
     {"dclsjl", "ID, ct_th text", "ct_th"},
     {"xdjl", "ID, ddid text, ct_th text, cd_flbh text, cd_bh text, cd_dw text, cd_jg money, cd_sl num, "
@@ -121,7 +121,7 @@ const Decl kTables[] = {
     {"jbjl", "ID, jbr text, jiebr text, qxje money, sjje money, jbsj datetime, bz text", "jbsj, jiebr+jbsj"},
     {"jbbb", "ID, syy text, kssj datetime, jzsj datetime, xfhj money, mlhj money, jsje money, jsyhk money, "
              "jsczk money, jsdjq money, jsxyk money, ssje money, gzje money, mdje money, fpje money, "
-             "jbsj datetime, jbr text, bz text",
+             "jbsj datetime, jbr text, bz text, czxj money, tkxj money",
      "jbsj, syy+jzsj"},
 
     // Warehouse: categories, goods, warehouses, suppliers, stock.
@@ -174,7 +174,9 @@ const Decl kTables[] = {
     // Finance: cash and bank.
     {"yhzh", "ID, zhmc text, zje money, bz text", "zhmc"},
     {"jckjl", "ID, zhmc text, jk money, ck money, zy text, zhye money, jbr text, czr text, rq date", "zhmc, rq"},
-    {"xjgl", "ID, tdate date, tadd money, tout money, xjye money, jbr text, zy text, szlx text, czr text", "tdate"},
+    // tsj: when a row was written, so a shift's cash movements can be told from the day's.
+    {"xjgl", "ID, tdate date, tadd money, tout money, xjye money, jbr text, zy text, szlx text, czr text, tsj datetime",
+     "tdate, czr+tsj"},
 
     // Finance: income and expense.
     {"cwsr", "ID, czbh text, srxm text, je money, wlf text, jbr text, zy text, rq date, czr text", "!czbh, rq"},

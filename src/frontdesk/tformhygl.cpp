@@ -74,19 +74,47 @@ void setPick(QComboBox *c, const QString &text)
     c->setCurrentIndex(c->findText(text));
 }
 
+const QStringList kLevels = {QStringLiteral("无卡客户"), QStringLiteral("普通会员"), QStringLiteral("中级会员"),
+                             QStringLiteral("高级会员")};
+const QStringList kStates = {QStringLiteral("可用"), QStringLiteral("不可用")};
+
+// The earliest date a picker offers stands for "no date": it shows empty, and reads as none.
+const QDate kNoDate(1900, 1, 1);
+
 QDateEdit *datePicker(const QString &name, QWidget *parent)
 {
     auto *d = new QDateEdit(QDate::currentDate(), parent);
     d->setObjectName(name);
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setMinimumDate(kNoDate);
+    d->setSpecialValueText(QStringLiteral(" "));
     return d;
 }
 
-// Digits and one "."; anything else is refused as it is typed.
+void setDateOrNone(QDateEdit *d, const QDate &date)
+{
+    d->setDate(date.isValid() ? date : kNoDate);
+}
+
+QDate dateOrNone(const QDateEdit *d)
+{
+    return d->date() == kNoDate ? QDate() : d->date();
+}
+
+// The choices of a pick list: the usual ones, then any other the members' data holds.
+QStringList choicesWith(QStringList usual, const QStringList &inData)
+{
+    for (const QString &v : inData)
+        if (!v.trimmed().isEmpty() && !usual.contains(v.trimmed()))
+            usual << v.trimmed();
+    return usual;
+}
+
+// Digits and one "." with at most two decimals; anything else is refused as it is typed.
 void amountKeys(QLineEdit *e)
 {
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), e));
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*(\\.[0-9]{0,2})?")), e));
 }
 
 QString sumOf(const QList<QStringList> &rows, int column)
@@ -154,8 +182,7 @@ void TFormhygl::openAsPage()
         reloadTopUps();
         reloadBills();
     });
-    m_birthday->setDate(m_clock.today());
-    m_validUntil->setDate(m_clock.today());
+    fillForm(m_current);
 }
 
 QTableView *TFormhygl::grid(QWidget *parent, const QString &name, QAbstractItemModel *model, const QList<int> &widths)
@@ -189,12 +216,11 @@ QWidget *TFormhygl::buildInfoPage()
     m_sex = pickList(QStringLiteral("sex"), {QStringLiteral("男"), QStringLiteral("女")}, page);
     m_birthday = datePicker(QStringLiteral("birthday"), page);
     m_phone = edit(QStringLiteral("phone"), page);
-    m_level = pickList(QStringLiteral("level"),
-                       {QStringLiteral("无卡客户"), QStringLiteral("普通会员"), QStringLiteral("中级会员"), QStringLiteral("高级会员")}, page);
+    m_level = pickList(QStringLiteral("level"), kLevels, page);
     m_points = edit(QStringLiteral("points"), page);
     amountKeys(m_points);
     m_validUntil = datePicker(QStringLiteral("validUntil"), page);
-    m_status = pickList(QStringLiteral("status"), {QStringLiteral("可用"), QStringLiteral("不可用")}, page);
+    m_status = pickList(QStringLiteral("status"), kStates, page);
     m_cardType = pickList(QStringLiteral("cardType"), {QStringLiteral("折扣卡"), QStringLiteral("储值卡"), QStringLiteral("计次卡")}, page);
     m_innerCode = edit(QStringLiteral("innerCode"), page);
     m_remark = edit(QStringLiteral("remark"), page);
@@ -274,6 +300,21 @@ QWidget *TFormhygl::buildInfoPage()
 void TFormhygl::reloadMembers(qint64 select)
 {
     m_all = m_service.list();
+    // The levels and states the members hold are offered too, so a member is saved as it was.
+    QStringList levels, states;
+    for (const MemberRecord &m : std::as_const(m_all)) {
+        levels << m.level;
+        states << m.status;
+    }
+    const auto refill = [](QComboBox *c, const QStringList &items) {
+        const QString current = c->currentText();
+        const int index = c->currentIndex();
+        c->clear();
+        c->addItems(items);
+        c->setCurrentIndex(index < 0 ? -1 : c->findText(current));
+    };
+    refill(m_level, choicesWith(kLevels, levels));
+    refill(m_status, choicesWith(kStates, states));
     filterMembers(QString());
     for (int r = 0; select && r < m_shown.size(); ++r)
         if (m_shown[r].id == select) {
@@ -320,11 +361,12 @@ void TFormhygl::fillForm(const MemberRecord &m)
     m_name->setText(m.name);
     m_initials->setText(m.initials);
     setPick(m_sex, m.sex);
-    m_birthday->setDate(m.birthday.isValid() ? m.birthday : QDate::currentDate());
+    setDateOrNone(m_birthday, m.birthday);
     m_phone->setText(m.phone);
     setPick(m_level, m.level);
     m_points->setText(m.id ? m.points.toPlainString() : QString());
-    m_validUntil->setDate(m.validUntil.isValid() ? m.validUntil : QDate::currentDate());
+    // A new card is valid for a year from today; a stored member shows what is stored.
+    setDateOrNone(m_validUntil, m.id || m.validUntil.isValid() ? m.validUntil : m_clock.today().addYears(1));
     setPick(m_status, m.status);
     setPick(m_cardType, m.cardType);
     m_innerCode->setText(m.innerCode);
@@ -343,11 +385,11 @@ MemberRecord TFormhygl::formRecord() const
     m.name = m_name->text();
     m.initials = m_initials->text().trimmed().isEmpty() ? MemberService::initials(m_name->text()) : m_initials->text();
     m.sex = m_sex->currentText();
-    m.birthday = m_birthday->date();
+    m.birthday = dateOrNone(m_birthday);
     m.phone = m_phone->text();
     m.level = m_level->currentText();
     m.points = Decimal::parseOrZero(m_points->text());
-    m.validUntil = m_validUntil->date();
+    m.validUntil = dateOrNone(m_validUntil);
     m.status = m_status->currentText();
     m.cardType = m_cardType->currentText();
     m.innerCode = m_innerCode->text();
@@ -370,6 +412,12 @@ void TFormhygl::newMember()
 
 void TFormhygl::saveMember()
 {
+    if (m_password->text() != m_password2->text()) {
+        m_messages.info(QStringLiteral("两次输入的口令不相同。"));
+        m_password2->setFocus();
+        m_password2->selectAll();
+        return;
+    }
     const MemberRecord m = formRecord();
     try {
         const MemberRecord saved = m_service.save(m);

@@ -229,11 +229,11 @@ void TFormzdxq::print()
                                             [&](PrintDevice &d) {
                                                 BillPrinter::drawProvisionalBill(d, bill, settings, *paper);
                                             })
-                       : QStringLiteral("没有安装打印机，账单没有打印。");
+                       : QStringLiteral("没有安装打印机。");
         QApplication::restoreOverrideCursor();
     }
     if (!error.isEmpty())
-        m_messages.info(error);
+        m_messages.info(QStringLiteral("账单没有打印出来：") + error);
 }
 
 } // namespace cy

@@ -1,6 +1,7 @@
 #include "tqtyyform.h"
 
 #include "dishpanel.h"
+#include "kitchenreporting.h"
 #include "infopanel.h"
 #include "mapheader.h"
 #include "mapparts.h"
@@ -92,8 +93,8 @@ Tqtyyform::Tqtyyform(Database &db, const Clock &clock, Session &session, Message
         {Command::TableButtons, [this] { openTableButtons(); }},
         {Command::MenuButtons, [this] { openMenuButtons(); }},
         {Command::SelectTables, [this] { m_desk->showMap(); }},
-        {Command::RaiseQuantity, [this] { m_desk->raiseQuantity(); }},
-        {Command::LowerQuantity, [this] { m_desk->lowerQuantity(); }},
+        {Command::RaiseQuantity, [this] { raiseQuantity(); }},
+        {Command::LowerQuantity, [this] { lowerQuantity(); }},
         {Command::Takeout, [this] { m_desk->startTakeout(); }},
         {Command::Calculator,
          [this] {
@@ -137,7 +138,12 @@ Tqtyyform::Tqtyyform(Database &db, const Clock &clock, Session &session, Message
              if (const std::optional<OrderLine> line = m_desk->selectedOrderLine())
                  Txgdj(*m_desk, m_messages, *line, this).exec();
          }},
-        {Command::Hurry, [this] { TFormccd(*m_desk, m_messages, this).exec(); }},
+        {Command::Hurry,
+         [this] {
+             TFormccd hurry(*m_desk, m_messages, this);
+             connect(&hurry, &TFormccd::kitchenSent, this, [this](const QString &text) { statusBar()->showMessage(text, 15000); });
+             hurry.exec();
+         }},
         {Command::ReturnReasons, [this] { Ttcyyform(m_db, m_messages, this).exec(); }},
         {Command::NoticeTexts, [this] { Tzhnrform(m_db, m_messages, this).exec(); }},
     };
@@ -439,7 +445,38 @@ void Tqtyyform::dropOrder()
 {
     if (!m_messages.question(QStringLiteral("将要取消本次点单记录，您确认要退台吗?")))
         return;
-    m_desk->dropOrder();
+    cy::tellKitchenReport(m_messages, m_desk->dropOrder());
+}
+
+void Tqtyyform::raiseQuantity()
+{
+    const std::optional<OrderLine> line = m_desk->selectedOrderLine();
+    if (!line)
+        return;
+    try {
+        m_desk->raiseQuantity();
+    } catch (const ApprovalNeeded &e) {
+        // A gift growing past the ceiling of the one who gave it: another operator whose ceiling
+        // covers the new value approves, as for the gift itself.
+        m_messages.info(e.text());
+        const Decimal value = line->price * (line->placed ? Decimal(1) : line->quantity + Decimal(1));
+        TFormghqx approval(m_db, m_messages, TFormghqx::Kind::Gift, value, this);
+        if (approval.exec() == QDialog::Accepted)
+            m_desk->raiseQuantity(approval.approval());
+    }
+}
+
+void Tqtyyform::lowerQuantity()
+{
+    const std::optional<OrderLine> line = m_desk->selectedOrderLine();
+    if (!line)
+        return;
+    try {
+        m_desk->lowerQuantity();
+    } catch (const ReturnNeeded &) {
+        // The kitchen has it: one less is a return, with its reason and record.
+        Ttcgl(*m_desk, m_messages, *line, this, DishOperationsService::Gifts::Accepted).exec();
+    }
 }
 
 void Tqtyyform::returnDish()
@@ -510,7 +547,10 @@ void Tqtyyform::placeOrder()
     if (!m_desk->table().trimmed().isEmpty())
         askAboutStrandedTickets(m_desk->table(), false);
     // The tickets print here, with no transaction and no box open; what did not go is told after.
-    tellKitchenReport(m_desk->placeOrder());
+    const KitchenReport report = m_desk->placeOrder();
+    // The placed lines get their mark in the list.
+    m_desk->reload();
+    tellKitchenReport(report);
 }
 
 void Tqtyyform::askAboutStrandedTickets(const QString &table, bool resendNow)
@@ -531,11 +571,11 @@ void Tqtyyform::askAboutStrandedTickets(const QString &table, bool resendNow)
 
 void Tqtyyform::tellKitchenReport(const KitchenReport &report)
 {
-    for (const QString &n : report.waitingNotices())
-        m_messages.notify(n);
-    const QString text = report.text();
-    if (!text.isEmpty())
-        m_messages.info(text);
+    // What went where, in the status line; what did not, in a box.
+    const QString sent = report.sentText();
+    if (!sent.isEmpty())
+        statusBar()->showMessage(sent, 15000);
+    cy::tellKitchenReport(m_messages, report);
 }
 
 void Tqtyyform::openNotice()
@@ -578,7 +618,7 @@ void Tqtyyform::openMenuButtons()
 
 void Tqtyyform::openHandover()
 {
-    TFormjbgl handover(m_db, m_clock, m_messages, m_session.op().name, this);
+    TFormjbgl handover(m_db, m_clock, m_messages, m_session.op().name, this, m_session.op().number);
     handover.exec();
     if (!handover.handedOver())
         return;

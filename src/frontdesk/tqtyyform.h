@@ -93,6 +93,8 @@ private:
     void manageReservations();
     void cancelTable();
     void dropOrder();
+    void raiseQuantity();
+    void lowerQuantity();
     void returnDish();
     void giveAway();
     void openServingConfirmation();
@@ -104,6 +106,7 @@ private:
     // and sends them again when the cashier says so. With resendNow, the tables are placed here;
     // otherwise the placing that follows sends them.
     void askAboutStrandedTickets(const QString &table, bool resendNow);
+    // The status line says what went where; a box what did not go.
     void tellKitchenReport(const KitchenReport &report);
     void openNotice();
     void openHandover();

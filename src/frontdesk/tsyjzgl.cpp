@@ -9,6 +9,7 @@
 #include "widgets/inputdialog.h"
 #include "widgets/keypad.h"
 #include "widgets/messages.h"
+#include "widgets/numerickeypad.h"
 
 #include "core/clock.h"
 #include "core/database.h"
@@ -25,6 +26,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QHash>
+#include <QRegularExpressionValidator>
+#include <QTimer>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -47,12 +50,16 @@ QLabel *amountLabel(const QString &name, QWidget *parent, int pixels, const QStr
     return l;
 }
 
+// A money field starts empty (showing 0.00 greyed), so what the cashier types is the amount, and
+// takes digits with at most two decimals.
 QLineEdit *moneyField(const QString &name, QWidget *parent)
 {
-    auto *e = new QLineEdit(QStringLiteral("0.00"), parent);
+    auto *e = new QLineEdit(parent);
     e->setObjectName(name);
+    e->setPlaceholderText(QStringLiteral("0.00"));
     e->setAlignment(Qt::AlignRight);
     e->setMinimumHeight(30);
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*(\\.[0-9]{0,2})?")), e));
     return e;
 }
 
@@ -297,8 +304,13 @@ void Tsyjzgl::build()
 bool Tsyjzgl::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn)
-        if (auto *e = qobject_cast<QLineEdit *>(watched))
+        if (auto *e = qobject_cast<QLineEdit *>(watched)) {
             m_keys->setTarget(e);
+            // An amount already there (a preset stored value) is replaced by what is typed next,
+            // never added to.
+            if (e != m_customer && e != m_name)
+                QTimer::singleShot(0, e, [e] { e->selectAll(); });
+        }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -394,6 +406,11 @@ std::optional<Payment> Tsyjzgl::checkedPayment()
 
 void Tsyjzgl::updateChange()
 {
+    // No change before any cash is entered: the amount still owed is not change.
+    if (m_cash->text().trimmed().isEmpty()) {
+        m_change->setText(Decimal().toString());
+        return;
+    }
     // A field that cannot be read as an amount leaves the change as it was; settling refuses it.
     try {
         m_change->setText(payment().change().toString());
@@ -415,6 +432,8 @@ void Tsyjzgl::setMember(bool on)
 {
     if (m_memberBox->isChecked() != on)
         m_memberBox->setChecked(on); // comes back here through the toggle
+    m_member.reset();
+    m_cardType->setStyleSheet(QString());
     if (on) {
         m_customerCaption->setText(QStringLiteral("会员编号:"));
         m_customer->clear();
@@ -440,10 +459,13 @@ void Tsyjzgl::memberNumberChanged()
         return;
     }
     try {
-        if (const auto m = m_checkout.findMember(m_customer->text())) {
-            m_name->setText(m->name);
-            m_cardType->setText(m->cardType);
-            m_balance = m->balance;
+        m_member = m_checkout.findMember(m_customer->text());
+        if (m_member) {
+            m_name->setText(m_member->name);
+            // A card that pays nothing says why where its type would show, and offers no balance.
+            m_cardType->setText(m_member->refusal.isEmpty() ? m_member->cardType : m_member->refusal);
+            m_cardType->setStyleSheet(m_member->refusal.isEmpty() ? QString() : QStringLiteral("color: red;"));
+            m_balance = m_member->refusal.isEmpty() ? m_member->balance : Decimal();
             m_balanceLabel->setText(m_balance.toString());
         }
     } catch (const DbError &e) {
@@ -461,7 +483,7 @@ void Tsyjzgl::setJoint(bool on)
     for (QLineEdit *e : {m_bank, m_credit, m_stored, m_voucher}) {
         e->setEnabled(on);
         if (!on)
-            e->setText(QStringLiteral("0.00"));
+            e->clear();
     }
     if (on && m_memberBox->isChecked())
         m_stored->setText(std::min(m_adjustment.settlement(), m_balance).toString());
@@ -522,7 +544,17 @@ BillPrintData Tsyjzgl::printData() const
     d.concession = p.concession;
     d.settlement = p.settlement;
     d.cashTendered = p.cash;
+    if (p.joint) {
+        d.bankCard = p.bankCard;
+        d.creditCard = p.creditCard;
+        d.storedValue = p.storedValue;
+        d.voucher = p.voucher;
+    }
     d.change = p.change();
+    if (m_settled && m_settled->kind == SettlementKind::Credit) {
+        d.onCredit = true;
+        d.creditCustomer = p.customerName;
+    }
     d.printedAt = m_clock.now();
     return d;
 }
@@ -542,7 +574,7 @@ bool Tsyjzgl::handleFailure(const std::exception_ptr &error)
         using F = PaymentError::Field;
         const QHash<F, QLineEdit *> fields = {{F::Cash, m_cash},       {F::BankCard, m_bank},   {F::CreditCard, m_credit},
                                               {F::StoredValue, m_stored}, {F::Voucher, m_voucher}, {F::Invoice, m_invoice},
-                                              {F::CustomerName, m_name}};
+                                              {F::CustomerName, m_name},  {F::MemberNumber, m_customer}};
         if (QLineEdit *field = fields.value(e.field())) {
             field->setFocus();
             field->selectAll();
@@ -574,11 +606,22 @@ void Tsyjzgl::finishSettlement(const SettledBill &s, bool print)
 
 void Tsyjzgl::settle()
 {
-    const auto p = checkedPayment();
+    auto p = checkedPayment();
     if (!p)
         return;
     try {
         CheckoutService::checkPayment(*p);
+        // Stored value of a card with a password: the member types it on a keypad; the checkout
+        // service compares it.
+        if (p->member && p->joint && p->storedValue > Decimal() && m_member && m_member->hasPassword
+            && m_member->number == p->memberNumber) {
+            NumericKeypad keypad(QStringLiteral("会员卡密码"), this);
+            keypad.setObjectName(QStringLiteral("memberPassword"));
+            keypad.field()->setEchoMode(QLineEdit::Password);
+            if (keypad.exec() != QDialog::Accepted)
+                return;
+            p->memberPassword = keypad.text();
+        }
         const SettledBill s = m_checkout.settle(m_bill, *p);
         m_session.setSettlementMark(BillMark::Settled);
         finishSettlement(s, m_autoPrint->isChecked());

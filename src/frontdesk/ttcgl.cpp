@@ -1,5 +1,8 @@
 #include "ttcgl.h"
 
+#include "kitchenreporting.h"
+
+#include "widgets/keypad.h"
 #include "widgets/messages.h"
 #include "widgets/tablecaption.h"
 
@@ -16,8 +19,9 @@
 
 namespace cy {
 
-Ttcgl::Ttcgl(FrontDesk &desk, Messages &messages, const OrderLine &line, QWidget *parent)
-    : QDialog(parent), m_desk(desk), m_messages(messages), m_line(line)
+Ttcgl::Ttcgl(FrontDesk &desk, Messages &messages, const OrderLine &line, QWidget *parent,
+             DishOperationsService::Gifts gifts)
+    : QDialog(parent), m_desk(desk), m_messages(messages), m_line(line), m_gifts(gifts)
 {
     setWindowTitle(QStringLiteral("退菜管理"));
     setObjectName(QStringLiteral("Ttcgl"));
@@ -106,16 +110,16 @@ void Ttcgl::showTotal()
 
 void Ttcgl::confirm()
 {
-    const bool done = m_messages.run([&] {
-        m_desk.dishOperations().returnDish(m_line.id, m_quantity->text(), m_reason->text());
-        m_desk.lineChanged(m_line.id);
-    });
+    KitchenReport report;
+    const bool done = m_messages.run(
+        [&] { report = m_desk.returnDish(m_line.id, m_quantity->text(), m_reason->text(), m_gifts); });
     if (!done) {
         m_quantity->setFocus();
         m_quantity->selectAll();
         return;
     }
     accept();
+    tellKitchenReport(m_messages, report);
 }
 
 } // namespace cy

@@ -15,6 +15,7 @@
 #include "core/schema.h"
 #include "core/session.h"
 #include "core/switches.h"
+#include "core/wholefen.h"
 
 namespace cy {
 
@@ -201,6 +202,8 @@ Adjustment CheckoutService::roundOff(const Bill &bill, Decimal amount, const std
     const Operator op = authoriser(approval);
     if (amount.isNegative())
         throw UserError(QStringLiteral("抹零金额不能为负数。"));
+    if (!isWholeFen(amount))
+        throw UserError(fractionOfFen());
     if (op.roundOffCap < amount)
         throw ApprovalNeeded(QStringLiteral("你输入的抹零金额超出权限，请重新录入。"));
     if (amount > bill.amountDue)
@@ -252,15 +255,31 @@ Adjustment CheckoutService::applied(const Bill &bill, const Adjustment &adjustme
     return a;
 }
 
+QString CheckoutService::cardRefusal(const QString &status, const QDate &validUntil, const QDate &today)
+{
+    if (status.trimmed() == QStringLiteral("不可用"))
+        return QStringLiteral("该会员卡已停用。");
+    if (validUntil.isValid() && validUntil < today)
+        return QStringLiteral("该会员卡已过有效期。");
+    return QString();
+}
+
 std::optional<Member> CheckoutService::findMember(const QString &number) const
 {
     if (!schema::searchable(number))
         return std::nullopt;
-    Rows r = m_db.query(QStringLiteral("select hy_bh, hy_xm, hy_klx, hy_kje from hyzl where hy_bh = :bh"),
+    Rows r = m_db.query(QStringLiteral("select hy_bh, hy_xm, hy_klx, hy_kje, hy_zt, hy_dqrq, hymm from hyzl where hy_bh = :bh"),
                         {{"bh", number.trimmed()}});
     if (!r.first())
         return std::nullopt;
-    return Member{r.text(0), r.text(1), r.text(2), r.decimal(3)};
+    Member m;
+    m.number = r.text(0);
+    m.name = r.text(1);
+    m.cardType = r.text(2);
+    m.balance = r.decimal(3);
+    m.refusal = cardRefusal(r.text(4), r.date(5), m_clock.today());
+    m.hasPassword = !r.text(6).isEmpty();
+    return m;
 }
 
 void CheckoutService::checkPayment(const Payment &p)
@@ -274,6 +293,12 @@ void CheckoutService::checkPayment(const Payment &p)
     for (Decimal d : {p.cash, p.bankCard, p.creditCard, p.storedValue, p.voucher})
         if (d.isNegative())
             throw PaymentError(QStringLiteral("付款金额不能为负数，请重新录入。"), F::Cash);
+    // Money typed is yuan and fen: 0.0038 is a slip of the keys, never an amount.
+    for (const auto &[d, field] : {std::pair{p.cash, F::Cash}, std::pair{p.bankCard, F::BankCard},
+                                   std::pair{p.creditCard, F::CreditCard}, std::pair{p.storedValue, F::StoredValue},
+                                   std::pair{p.voucher, F::Voucher}, std::pair{p.invoiceAmount, F::Invoice}})
+        if (!isWholeFen(d))
+            throw PaymentError(fractionOfFen(), field);
     if (p.change().roundedToFen().isNegative())
         throw PaymentError(QStringLiteral("实收金额不足，请重新录入。"), F::Cash);
     if (p.joint) {
@@ -461,12 +486,20 @@ SettledBill CheckoutService::settle(const Bill &bill, const Payment &payment)
         if (!p.member)
             return s;
         const QString member = p.memberNumber.trimmed();
-        Rows m = m_db.query(QStringLiteral("select sfjf, jfdb from hyzl where hy_bh = :hy_bh"), {{"hy_bh", member}});
+        Rows m = m_db.query(QStringLiteral("select sfjf, jfdb, hy_zt, hy_dqrq, hymm from hyzl where hy_bh = :hy_bh"),
+                            {{"hy_bh", member}});
         if (!m.first()) {
             if (p.joint && p.storedValue > Decimal())
                 throw PaymentError(QStringLiteral("储值卡结算金额不能大于实际储值金额，请重新录入。"), PaymentError::Field::StoredValue);
             return s;
         }
+        // A card stopped or out of date pays nothing and earns nothing, as it stands now.
+        const QString refusal = cardRefusal(m.text(2), m.date(3), s.at.date());
+        if (!refusal.isEmpty())
+            throw PaymentError(refusal, PaymentError::Field::MemberNumber);
+        // The card's own password guards its stored value; compared here, never in the window.
+        if (p.joint && p.storedValue > Decimal() && !m.text(4).isEmpty() && m.text(4) != p.memberPassword)
+            throw PaymentError(QStringLiteral("会员卡密码不正确，请重新录入。"), PaymentError::Field::StoredValue);
         // A member without an amount per point earns no points.
         const Decimal perPoint = m.decimal(1);
         Decimal points;

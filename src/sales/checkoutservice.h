@@ -48,6 +48,10 @@ struct Member
     QString name;
     QString cardType;
     Decimal balance; // stored value
+    // Why the card pays nothing (stored value, points, member prices): "该会员卡已停用。",
+    // "该会员卡已过有效期。"; empty for a card in use.
+    QString refusal;
+    bool hasPassword = false; // paying from its stored value asks for the card's password
 };
 
 // A discount or round-off as the checkout service made it: what was asked, whose limit allows
@@ -99,6 +103,7 @@ struct Payment
     QString memberNumber;
     QString customerName;  // 名称
     Decimal memberBalance; // the balance shown for the member (0 when none was found)
+    QString memberPassword; // typed for a card with a password when stored value pays
 
     Decimal otherPayments() const { return bankCard + creditCard + storedValue + voucher; }
     // 找零: cash less what cash must cover.
@@ -153,6 +158,9 @@ public:
     Adjustment roundOff(const Bill &bill, Decimal amount, const std::optional<Approval> &approval = std::nullopt) const;
 
     std::optional<Member> findMember(const QString &number) const;
+    // Why a card with this status (hy_zt) and validity (hy_dqrq, the last day it is valid) pays
+    // nothing on `today`; empty when it is in use.
+    static QString cardRefusal(const QString &status, const QDate &validUntil, const QDate &today);
 
     // The three settlements. Each applies the payment's adjustment again to the lines it
     // settles, within the authorising operator's limit as it stands now, and refuses a

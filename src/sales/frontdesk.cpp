@@ -5,6 +5,7 @@
 #include "orderingservice.h"
 #include "profitposting.h"
 
+#include "core/clock.h"
 #include "core/database.h"
 #include "core/errors.h"
 #include "core/lookups.h"
@@ -414,12 +415,12 @@ void FrontDesk::orderDish(const QString &dishCode)
     refreshSoon();
 }
 
-void FrontDesk::raiseQuantity()
+void FrontDesk::raiseQuantity(const std::optional<Approval> &approval)
 {
     if (m_table.isEmpty() || m_line == 0)
         return;
-    OrderingService(m_db, m_clock, m_session).raiseQuantity(m_line);
-    loadLines(m_line);
+    const qint64 grown = OrderingService(m_db, m_clock, m_session).raiseQuantity(m_line, approval);
+    loadLines(grown);
     if (m_mode != Mode::Takeout)
         loadFacts();
 }
@@ -482,12 +483,50 @@ void FrontDesk::groupEdited()
     reload();
 }
 
-QStringList FrontDesk::dropOrder()
+KitchenReport FrontDesk::dropOrder()
 {
-    const QStringList tables = tableOperations().cancel(m_table);
+    QList<TableOperationsService::Returned> returned;
+    tableOperations().cancel(m_table, {m_session.op().number, m_clock.now()}, &returned);
     refreshSoon();
     reload();
-    return tables;
+    // The cancellation stands; then the kitchen hears of what it had already been sent.
+    KitchenReport report;
+    report.cancel = true;
+    KitchenTicketService kitchen = this->kitchen();
+    for (const TableOperationsService::Returned &r : std::as_const(returned)) {
+        const KitchenReport one = cancelTickets(kitchen, r.table, r.dishes);
+        report.delivered += one.delivered;
+        report.missed += one.missed;
+        report.waiting += one.waiting;
+        if (report.refusal.isEmpty())
+            report.refusal = one.refusal;
+    }
+    return report;
+}
+
+KitchenReport FrontDesk::cancelTickets(KitchenTicketService &kitchen, const QString &table,
+                                       const QList<ReturnedDish> &dishes)
+{
+    try {
+        return kitchen.cancelTickets(table, dishes);
+    } catch (const UserError &e) {
+        // The return stands; the cashier hears why the kitchen was not told.
+        KitchenReport report;
+        report.cancel = true;
+        report.refusal = e.text();
+        return report;
+    }
+}
+
+KitchenReport FrontDesk::returnDish(qint64 line, const QString &quantity, const QString &reason,
+                                    DishOperationsService::Gifts gifts)
+{
+    const std::optional<ReturnedDish> returned = dishOperations().returnDish(line, quantity, reason, gifts);
+    lineChanged(line);
+    if (!returned)
+        return KitchenReport();
+    KitchenTicketService kitchen = this->kitchen();
+    return cancelTickets(kitchen, m_table, {*returned});
 }
 
 FrontDesk::ReturnStart FrontDesk::startReturn()

@@ -173,7 +173,10 @@ public:
     void startTakeout();
 
     void orderDish(const QString &dishCode);
-    void raiseQuantity();
+    // ▲ and ▼ on the selected line (see OrderingService): a placed line grows by a new line, which
+    // is then selected; a gift grows within a ceiling (ApprovalNeeded, then with the approval); a
+    // placed line is lowered only as a return (ReturnNeeded).
+    void raiseQuantity(const std::optional<Approval> &approval = std::nullopt);
     void lowerQuantity();
     // The current table, settled, becomes idle.
     void clearTable();
@@ -185,6 +188,7 @@ public:
 
     // The table and dish operations of the current table and line. Each shows its outcome: the
     // order list, the group and the map read again.
+    Database &database() const { return m_db; }
     TableOperationsService tableOperations() const { return TableOperationsService(m_db); }
     DishOperationsService dishOperations() const { return DishOperationsService(m_db, m_clock, m_session); }
     PhraseList phraseList(PhraseList::Kind kind) const { return PhraseList(m_db, kind); }
@@ -194,12 +198,17 @@ public:
     void changeTable(const QString &target, const QString &seenStatus);
     // After a merge or split: the lines, the group and the map.
     void groupEdited();
-    // 退 台: the current table, or its whole group. Returns the tables cancelled.
-    QStringList dropOrder();
+    // 退 台: the current table, or its whole group; the kitchen gets a cancel ticket for what it
+    // already had. Returns how the cancel tickets went.
+    KitchenReport dropOrder();
     // 退 菜 on the selected line: a line at quantity 0 is removed (Removed), a gift is left
     // (None), any other line goes to the return window (Window).
     enum class ReturnStart { None, Removed, Window };
     ReturnStart startReturn();
+    // 退 菜 of `quantity` of the line with its reason; when the kitchen had the line, it gets a
+    // cancel ticket. Shows the line's change; returns how the cancel ticket went.
+    KitchenReport returnDish(qint64 line, const QString &quantity, const QString &reason,
+                             DishOperationsService::Gifts gifts = DishOperationsService::Gifts::Refused);
     // After a line was changed by a window: the lines (on that line), the facts and the map.
     void lineChanged(qint64 line);
     // 赠送 on the selected line, within the operator's ceiling or the approver's.
@@ -267,6 +276,9 @@ private:
     void loadFacts();
     void loadGroup();
     void emitMap(bool hideGroup);
+    // Cancel tickets after a return or cancellation that stands: a refusal becomes the report's.
+    static KitchenReport cancelTickets(KitchenTicketService &kitchen, const QString &table,
+                                       const QList<ReturnedDish> &dishes);
     Situation situation() const;
 
     Database &m_db;

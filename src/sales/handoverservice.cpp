@@ -1,10 +1,12 @@
 #include "handoverservice.h"
 
+#include "core/cashledger.h"
 #include "core/clock.h"
 #include "core/database.h"
 #include "core/numbering.h"
 #include "core/operatorservice.h"
 #include "core/schema.h"
+#include "core/wholefen.h"
 
 namespace cy {
 
@@ -81,6 +83,33 @@ Summed sumsOf(Database &db, const QString &name, const ShiftStart &from)
     return out;
 }
 
+struct CashMoved
+{
+    Decimal topUps;
+    Decimal refunds;
+    QDateTime latest;
+};
+
+// The cash the operator took for members' top-ups (entry type "9") and paid out for refunds
+// ("10") after the shift start, by the time each journal row was written.
+CashMoved cashMovedBy(Database &db, const QString &number, const ShiftStart &from)
+{
+    CashMoved out;
+    if (number.isEmpty())
+        return out;
+    Rows r = db.query(QStringLiteral("select sum(case when szlx = '9' then tadd else 0 end), "
+                                     "sum(case when szlx = '10' then tout else 0 end), max(tsj) from xjgl "
+                                     "where czr = :czr and szlx in ('9', '10') and tsj %1 :a")
+                          .arg(from.inclusive ? QStringLiteral(">=") : QStringLiteral(">")),
+                      {{"czr", number}, {"a", from.at}});
+    if (r.first()) {
+        out.topUps = r.decimal(0);
+        out.refunds = r.decimal(1);
+        out.latest = r.dateTime(2);
+    }
+    return out;
+}
+
 // An amount typed by the operator: empty is 0; anything else must be a number of at least 0.
 Decimal amount(const QString &typed, const QString &wrong, HandoverError::Field field)
 {
@@ -90,6 +119,8 @@ Decimal amount(const QString &typed, const QString &wrong, HandoverError::Field 
     const auto d = Decimal::parse(t);
     if (!d || d->isNegative())
         throw HandoverError(wrong, field);
+    if (!isWholeFen(*d))
+        throw HandoverError(fractionOfFen(), field);
     return *d;
 }
 
@@ -100,10 +131,12 @@ QDateTime HandoverService::shiftStart(const QString &operatorName) const
     return startOf(m_db, operatorName, m_clock.today()).at;
 }
 
-Decimal HandoverService::expectedCash(const QString &operatorName) const
+ShiftCash HandoverService::cashOfShift(const QString &operatorName, const QString &operatorNumber) const
 {
-    // Every bill of the shift so far, as the handover will sum them.
-    return sumsOf(m_db, operatorName, startOf(m_db, operatorName, m_clock.today())).sums.ssje;
+    // Every bill and cash movement of the shift so far, as the handover will sum them.
+    const ShiftStart start = startOf(m_db, operatorName, m_clock.today());
+    const CashMoved moved = cashMovedBy(m_db, operatorNumber, start);
+    return {sumsOf(m_db, operatorName, start).sums.ssje, moved.topUps, moved.refunds};
 }
 
 HandoverDone HandoverService::handOver(const HandoverRequest &request)
@@ -124,6 +157,8 @@ HandoverDone HandoverService::handOver(const HandoverRequest &request)
         // the lock is held; the time and the sums are read after it, so every bill stamped up to
         // the handover time is in these sums and every later one in the next shift's.
         Numbering(m_db, m_clock).lockBillSeries();
+        // Top-ups and refunds write the cash journal under its lock: none is half written now.
+        CashLedger(m_db, m_clock).lock();
         HandoverDone done;
         const QDateTime now = m_clock.now();
         const ShiftStart start = startOf(m_db, request.outgoing, now.date());
@@ -133,10 +168,17 @@ HandoverDone HandoverService::handOver(const HandoverRequest &request)
         // second of an earlier handover) moves the handover time on, so the summary ends after
         // every bill it holds and the next shift starts after them.
         const Summed summed = sumsOf(m_db, request.outgoing, start);
+        const CashMoved moved = cashMovedBy(m_db, request.outgoingNumber, start);
         done.sums = summed.sums;
-        done.at = summed.latest.isValid() && summed.latest > now ? summed.latest : now;
-        if (request.expectedShown && done.sums.ssje != *request.expectedShown)
-            throw ExpectedCashChanged(done.sums.ssje);
+        done.sums.czxj = moved.topUps;
+        done.sums.tkxj = moved.refunds;
+        done.at = now;
+        for (const QDateTime &latest : {summed.latest, moved.latest})
+            if (latest.isValid() && latest > done.at)
+                done.at = latest;
+        const Decimal expected = ShiftCash{done.sums.ssje, moved.topUps, moved.refunds}.total();
+        if (request.expectedShown && expected != *request.expectedShown)
+            throw ExpectedCashChanged(expected);
 
         m_db.exec(QStringLiteral("insert into jbjl (jbr, jiebr, qxje, sjje, jbsj, bz) values (:a, :b, :c, :d, :e, :f)"),
                   {{"a", request.outgoing},
@@ -148,8 +190,9 @@ HandoverDone HandoverService::handOver(const HandoverRequest &request)
         const ShiftSums &s = done.sums;
         auto m = [](Decimal d) { return QVariant::fromValue(d); };
         m_db.exec(QStringLiteral("insert into jbbb (syy, kssj, jzsj, xfhj, mlhj, jsje, jsyhk, jsczk, jsdjq, jsxyk, ssje, "
-                                 "gzje, mdje, fpje, jbsj, jbr, bz) values (:syy, :kssj, :jzsj, :xfhj, :mlhj, :jsje, "
-                                 ":jsyhk, :jsczk, :jsdjq, :jsxyk, :ssje, :gzje, :mdje, :fpje, :jbsj, :jbr, :bz)"),
+                                 "gzje, mdje, fpje, jbsj, jbr, bz, czxj, tkxj) values (:syy, :kssj, :jzsj, :xfhj, :mlhj, "
+                                 ":jsje, :jsyhk, :jsczk, :jsdjq, :jsxyk, :ssje, :gzje, :mdje, :fpje, :jbsj, :jbr, :bz, "
+                                 ":czxj, :tkxj)"),
                   {{"syy", request.outgoing},
                    {"kssj", done.shiftStart},
                    {"jzsj", done.at},
@@ -166,7 +209,9 @@ HandoverDone HandoverService::handOver(const HandoverRequest &request)
                    {"fpje", m(s.fpje)},
                    {"jbsj", done.at},
                    {"jbr", request.incoming},
-                   {"bz", request.remarks}});
+                   {"bz", request.remarks},
+                   {"czxj", m(s.czxj)},
+                   {"tkxj", m(s.tkxj)}});
         return done;
     });
 }

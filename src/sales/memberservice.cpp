@@ -1,5 +1,7 @@
 #include "memberservice.h"
 
+#include "core/wholefen.h"
+
 #include "core/clock.h"
 #include "core/database.h"
 #include "core/numbering.h"
@@ -178,10 +180,14 @@ std::pair<Decimal, Decimal> amounts(const TopUpRequest &q)
     const std::optional<Decimal> paid = Decimal::parse(q.paid);
     if (!paid || paid->isNegative())
         throw MemberError(QStringLiteral("充值金额不正确，请重新录入。"), F::Paid);
+    if (!isWholeFen(*paid))
+        throw MemberError(fractionOfFen(), F::Paid);
     const std::optional<Decimal> credited = Decimal::parse(q.credited);
     if (!credited || *credited <= Decimal())
         throw MemberError(QStringLiteral("相当于储值不正确，请重新录入。"), F::Credited);
-    return {paid->roundedToFen(), credited->roundedToFen()};
+    if (!isWholeFen(*credited))
+        throw MemberError(fractionOfFen(), F::Credited);
+    return {*paid, *credited};
 }
 
 } // namespace
@@ -462,6 +468,18 @@ QStringList MemberService::memberBillColumns()
             QStringLiteral("代金卷消费"), QStringLiteral("银行卡消费"), QStringLiteral("信用卡消费"), QStringLiteral("收银员")};
 }
 
+QString MemberService::settlementName(const QString &jsfs)
+{
+    const QString code = jsfs.trimmed();
+    if (code == QLatin1String("0"))
+        return QStringLiteral("结账");
+    if (code == QLatin1String("1"))
+        return QStringLiteral("挂账");
+    if (code == QLatin1String("2"))
+        return QStringLiteral("免单");
+    return code;
+}
+
 QList<QStringList> MemberService::memberBills()
 {
     requireRight();
@@ -471,7 +489,7 @@ QList<QStringList> MemberService::memberBills()
                  {{"yes", true}}, [&out](const Database::TextRow &r) {
                      QStringList row;
                      row.reserve(12);
-                     row << r.text(0) << r.text(1) << textDay(r.bytes(2)) << r.text(3);
+                     row << r.text(0) << r.text(1) << textDay(r.bytes(2)) << settlementName(r.text(3));
                      for (int c = 4; c <= 10; ++c)
                          row << textMoney(r.bytes(c));
                      row << r.text(11);

@@ -259,7 +259,41 @@ void TableOperationsService::split(const QString &tableIn, const QStringList &ch
 
 // --- cancel --------------------------------------------------------------------------------------
 
-QStringList TableOperationsService::cancel(const QString &tableIn)
+QList<TableOperationsService::Returned> TableOperationsService::recordPlacedReturns(const QString &in, const Params &params,
+                                                                                   const CancelledBy &by)
+{
+    // The lines the kitchen had, each returned whole with the reason "退台", in the order ordered.
+    QList<Returned> out;
+    Rows r = m_db.query(QStringLiteral("select ct_th, ddid, cd_bh, cd_mc, cd_dw, cd_jg, cd_sl, fwsbh from dcqrjl "
+                                       "where sfxd = true and cd_sl > 0 and ct_th in %1 order by ct_th, ID")
+                            .arg(in),
+                        params);
+    while (r.next()) {
+        const QString table = r.text(0);
+        const Decimal price = r.decimal(5);
+        const Decimal quantity = r.decimal(6);
+        m_db.exec(QStringLiteral("insert into gktcjl (ddid, ct_th, ycsj, cd_bh, cd_mc, cd_dw, cd_dj, tc_sl, tc_hj, tc_yy, "
+                                 "fwybh, czybh) values (:ddid, :th, :at, :bh, :mc, :dw, :dj, :sl, :hj, :yy, :fwy, :czy)"),
+                  {{"ddid", r.text(1)},
+                   {"th", table},
+                   {"at", by.at},
+                   {"bh", r.text(2)},
+                   {"mc", r.text(3)},
+                   {"dw", r.text(4)},
+                   {"dj", QVariant::fromValue(price)},
+                   {"sl", QVariant::fromValue(quantity)},
+                   {"hj", QVariant::fromValue(price * quantity)},
+                   {"yy", QStringLiteral("退台")},
+                   {"fwy", r.text(7)},
+                   {"czy", by.operatorNumber}});
+        if (out.isEmpty() || out.last().table != table)
+            out.append(Returned{table, {}});
+        out.last().dishes.append(ReturnedDish{r.text(2), r.text(3), quantity});
+    }
+    return out;
+}
+
+QStringList TableOperationsService::cancel(const QString &tableIn, const CancelledBy &by, QList<Returned> *returned)
 {
     const QString table = tableIn.trimmed();
     if (table.isEmpty())
@@ -281,6 +315,9 @@ QStringList TableOperationsService::cancel(const QString &tableIn)
         }
         Params params;
         const QString in = inList(tables, params);
+        const QList<Returned> placed = recordPlacedReturns(in, params, by);
+        if (returned)
+            *returned = placed;
         m_db.exec(QStringLiteral("delete from xdjl where ct_th in ") + in, params);
         m_db.exec(QStringLiteral("delete from dcqrjl where ct_th in ") + in, params);
         m_db.exec(QStringLiteral("delete from ktjl where ct_th in ") + in, params);

@@ -8,8 +8,12 @@
 // table that is no longer a group, or a table billed twice. Refusals are thrown as UserError
 // with the text to show; database failures as DbError; nothing is written in either case.
 
+#include "kitchenticketservice.h"
 #include "tablemapservice.h"
 
+#include "core/database.h"
+
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -51,11 +55,28 @@ public:
     // becomes a plain table again. Nothing chosen writes nothing.
     void split(const QString &table, const QStringList &chosen);
 
+    // Who cancels and when: the return records of the lines the kitchen already had name them.
+    struct CancelledBy
+    {
+        QString operatorNumber;
+        QDateTime at;
+    };
+    // The dishes of one cancelled table the kitchen already had, for its cancel tickets.
+    struct Returned
+    {
+        QString table;
+        QList<ReturnedDish> dishes;
+    };
+
     // 退 台: the table, or every table of its group, loses its placed and current order lines and
-    // its open-table record and becomes idle (only from '2' or '3'). Returns the tables cancelled.
-    QStringList cancel(const QString &table);
+    // its open-table record and becomes idle (only from '2' or '3'). Every line the kitchen already
+    // had is a return: it gets a return record (reason "退台") and is given back in `returned`, so
+    // the kitchen can be told. Returns the tables cancelled.
+    QStringList cancel(const QString &table, const CancelledBy &by = {}, QList<Returned> *returned = nullptr);
 
 private:
+    // The return records of the placed lines of the tables `in` (bound in params).
+    QList<Returned> recordPlacedReturns(const QString &in, const Params &params, const CancelledBy &by);
     // The tables of the group whose main table is `main`, main included, as stored now.
     QStringList groupTables(const QString &main) const;
 

@@ -321,6 +321,68 @@ private slots:
         QCOMPARE(m.decimal(2), Decimal(50));
     }
 
+    // A card stopped or past its validity pays nothing and earns nothing, whatever the window
+    // showed; a card with a password pays from its stored value only with it.
+    void cardsThatMayNotPay_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("validDays"); // validity from today; 0 for none recorded
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("storedValue");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("stopped") << "不可用" << 30 << "" << "" << false << "该会员卡已停用。";
+        QTest::newRow("stopped, stored value") << "不可用" << 30 << "" << "" << true << "该会员卡已停用。";
+        QTest::newRow("expired yesterday") << "可用" << -1 << "" << "" << true << "该会员卡已过有效期。";
+        QTest::newRow("valid through today") << "可用" << 0 << "" << "" << true << "";
+        QTest::newRow("no validity recorded") << "可用" << 9999 << "" << "" << true << "";
+        QTest::newRow("password typed") << "可用" << 30 << "2468" << "2468" << true << "";
+        QTest::newRow("wrong password") << "可用" << 30 << "2468" << "1357" << true << "会员卡密码不正确，请重新录入。";
+        QTest::newRow("password not asked without stored value") << "可用" << 30 << "2468" << "" << false << "";
+    }
+    void cardsThatMayNotPay()
+    {
+        QFETCH(QString, status);
+        QFETCH(int, validDays);
+        QFETCH(QString, password);
+        QFETCH(QString, typed);
+        QFETCH(bool, storedValue);
+        QFETCH(QString, refusal);
+        Floor f;
+        orderFifty(f, QStringLiteral("C06"));
+        const QVariant valid = validDays == 9999 ? QVariant() : QVariant(f.clock.today().addDays(validDays));
+        f.db->exec(QStringLiteral("update hyzl set hy_zt = :zt, hy_dqrq = :dq, hymm = :mm, hy_kje = :kje, hy_dqjf = 0 "
+                                  "where hy_bh = '8004'"),
+                   {{"zt", status}, {"dq", valid}, {"mm", password}, {"kje", QVariant::fromValue(Decimal(300))}});
+        CheckoutService s(f.db.db(), f.clock, f.session);
+        const auto member = s.findMember(QStringLiteral("8004"));
+        QVERIFY(member);
+        QCOMPARE(member->refusal, refusal.startsWith(QStringLiteral("该会员卡")) ? refusal : QString());
+        QCOMPARE(member->hasPassword, !password.isEmpty());
+        const Bill bill = s.prepare(QStringLiteral("C06"));
+        Payment p = cash(bill, storedValue ? "0" : "50");
+        p.member = true;
+        p.memberNumber = QStringLiteral("8004");
+        p.customerName = QStringLiteral("吴婷");
+        p.memberBalance = Decimal(300); // as a window that did not look again would show it
+        p.memberPassword = typed;
+        if (storedValue) {
+            p.joint = true;
+            p.storedValue = Decimal(50);
+        }
+        QCOMPARE(cy::test::refusal([&] { s.settle(bill, p); }), refusal);
+        const Decimal left = Rows::toDecimal(f.db->scalar(QStringLiteral("select hy_kje from hyzl where hy_bh = '8004'")));
+        const Decimal points = Rows::toDecimal(f.db->scalar(QStringLiteral("select hy_dqjf from hyzl where hy_bh = '8004'")));
+        if (refusal.isEmpty()) {
+            QCOMPARE(left, Decimal(storedValue ? 250 : 300));
+            QCOMPARE(points, Decimal(5));
+        } else {
+            QCOMPARE(left, Decimal(300));
+            QCOMPARE(points, Decimal());
+            QCOMPARE(f.count(QStringLiteral("select count(*) from jzjl")), qint64(0));
+        }
+    }
+
     void pointsAreWholeAndNeverFail_data()
     {
         QTest::addColumn<QString>("perPoint");
