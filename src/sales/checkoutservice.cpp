@@ -282,6 +282,61 @@ std::optional<Member> CheckoutService::findMember(const QString &number) const
     return m;
 }
 
+std::optional<StoredBill> CheckoutService::lastBill(const QString &tableIn) const
+{
+    const QString table = tableIn.trimmed();
+    if (table != OrderingService::takeout() && Lookups(m_db).tableStatus(table) != TableStatus::Settled)
+        return std::nullopt;
+    Rows b = m_db.query(QStringLiteral("select jzid, jsfs, xfhj, xf_ml, js_xj, js_yhk, js_czk, js_djq, js_xyk, ssje, gkmc, syy, "
+                                       "lch from jzjl where ct_th = :th order by jzsj desc, ID desc limit 1"),
+                        {{"th", table}});
+    if (!b.first())
+        return std::nullopt;
+    StoredBill out;
+    out.billNumber = b.text(0);
+    BillPrintData &d = out.print;
+    const QString kind = b.text(1);
+    d.titleKind = kind == storedForm(SettlementKind::Credit) ? BillMark::Credit : BillMark::Settled;
+    d.mealNumber = b.text(12);
+    d.table = table;
+    d.cashier = b.text(11);
+    d.settlement = b.decimal(4);
+    d.concession = b.decimal(3);
+    d.amountDue = d.settlement + d.concession;
+    d.bankCard = b.decimal(5);
+    d.storedValue = b.decimal(6);
+    d.voucher = b.decimal(7);
+    d.creditCard = b.decimal(8);
+    d.cashTendered = b.decimal(9);
+    d.onCredit = kind == storedForm(SettlementKind::Credit);
+    d.creditCustomer = b.text(10);
+    d.printedAt = m_clock.now();
+    Rows l = m_db.query(QStringLiteral("select ct_th, cd_bh, cd_mc, cd_dw, cd_dj, jf_sl, tc_sl, xfhj, fwymc, sfzs, cd_fl "
+                                       "from xfjl where jzid = :id order by ID"),
+                        {{"id", out.billNumber}});
+    while (l.next()) {
+        OrderLine line;
+        line.table = l.text(0);
+        line.dishCode = l.text(1);
+        line.dishName = l.text(2);
+        line.unit = l.text(3);
+        line.price = l.decimal(4);
+        line.quantity = l.decimal(5);
+        line.countQuantity = line.quantity;
+        line.returned = l.decimal(6);
+        line.gift = l.toBool(9);
+        line.amount = line.gift ? Decimal() : l.decimal(7);
+        line.waiterName = l.text(8);
+        line.category = l.text(10);
+        line.confirmed = true;
+        line.placed = true;
+        out.lines << line;
+        d.lines.append({line.dishName, line.price, line.quantity, line.amount});
+    }
+    d.waiter = out.lines.isEmpty() ? QString() : out.lines.first().waiterName;
+    return out;
+}
+
 void CheckoutService::checkPayment(const Payment &p)
 {
     using F = PaymentError::Field;

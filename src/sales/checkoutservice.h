@@ -5,6 +5,7 @@
 // free of charge). Every settlement is one transaction that first claims the tables: it settles
 // only while their status still allows it and their lines are still the ones the cashier saw.
 
+#include "billprintdata.h"
 #include "orderline.h"
 
 #include "core/decimal.h"
@@ -123,6 +124,15 @@ struct SettledBill
     Payment payment; // as settled: the amounts the bill stores and prints
 };
 
+// A settled bill read back to be printed again: the bill as it prints, and its lines as the bill
+// details window lists them.
+struct StoredBill
+{
+    QString billNumber;
+    BillPrintData print;
+    QList<OrderLine> lines;
+};
+
 // Which of the checkout's optional settlements and adjustments the house allows (its switches).
 struct CheckoutOptions
 {
@@ -172,6 +182,11 @@ public:
     SettledBill settle(const Bill &bill, const Payment &payment);
     SettledBill settleOnCredit(const Bill &bill, const Payment &payment, const QString &contact, bool contactGiven);
     SettledBill settleFree(const Bill &bill, const Payment &payment, const Approval &approval);
+
+    // The last bill settled for the table, while the table is settled and not yet cleared ('4'),
+    // or of takeout; none otherwise. What the cashier gave in cash is printed as the cash kept,
+    // with no change.
+    std::optional<StoredBill> lastBill(const QString &table) const;
 
     // The checks of an ordinary settlement's payment, without writing.
     static void checkPayment(const Payment &payment);
