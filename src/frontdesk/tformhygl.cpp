@@ -3,6 +3,7 @@
 #include "widgets/footerrow.h"
 #include "widgets/inputdialog.h"
 #include "widgets/messages.h"
+#include "widgets/textkeyboard.h"
 #include "widgets/texttablemodel.h"
 #include "widgets/tjsfsform.h"
 
@@ -240,21 +241,21 @@ QWidget *TFormhygl::buildInfoPage()
         form->addWidget(new QLabel(QString::fromUtf8(caption), page), row, col * 2, Qt::AlignRight);
         form->addWidget(w, row, col * 2 + 1);
     };
-    put(0, 0, "会员卡号：", m_card);
-    put(0, 1, "姓名：", m_name);
+    put(0, 0, "会员卡号：", keyboardField(m_card));
+    put(0, 1, "姓名：", keyboardField(m_name));
     put(0, 2, "简拼：", m_initials);
     put(0, 3, "性别：", m_sex);
     put(1, 0, "生日：", m_birthday);
-    put(1, 1, "电话：", m_phone);
+    put(1, 1, "电话：", keyboardField(m_phone));
     put(1, 2, "会员等级：", m_level);
     put(1, 3, "当前积分：", m_points);
     put(2, 0, "有效期：", m_validUntil);
     put(2, 1, "会员状态：", m_status);
     put(2, 2, "卡类型：", m_cardType);
     put(2, 3, "卡内码：", m_innerCode);
-    put(3, 0, "卡密码：", m_password);
-    put(3, 1, "确认密码：", m_password2);
-    put(3, 2, "备注：", m_remark);
+    put(3, 0, "卡密码：", keyboardField(m_password));
+    put(3, 1, "确认密码：", keyboardField(m_password2));
+    put(3, 2, "备注：", keyboardField(m_remark));
     auto *ratio = new QHBoxLayout;
     ratio->addWidget(new QLabel(QStringLiteral("兑比："), page));
     ratio->addWidget(m_perPoint);
@@ -507,13 +508,13 @@ QWidget *TFormhygl::buildTopUpPage()
 
     auto *form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight);
-    form->addRow(QStringLiteral("会员卡号："), m_topUpCard);
+    form->addRow(QStringLiteral("会员卡号："), keyboardField(m_topUpCard));
     form->addRow(QStringLiteral("会员姓名："), m_topUpName);
     form->addRow(QStringLiteral("会员类型："), m_topUpType);
     form->addRow(QStringLiteral("储值余额："), m_topUpBalance);
-    form->addRow(QStringLiteral("本次实充值："), m_paid);
-    form->addRow(QStringLiteral("相当于储值："), m_credited);
-    form->addRow(QStringLiteral("备注："), m_topUpRemark);
+    form->addRow(QStringLiteral("本次实充值："), keyboardField(m_paid));
+    form->addRow(QStringLiteral("相当于储值："), keyboardField(m_credited));
+    form->addRow(QStringLiteral("备注："), keyboardField(m_topUpRemark));
     auto *checks = new QHBoxLayout;
     checks->addWidget(m_refund);
     checks->addWidget(receipt);
@@ -720,9 +721,9 @@ QWidget *TFormhygl::buildPointsPage()
     m_exchangeRemark = edit(QStringLiteral("exchangeRemark"), page);
     connect(m_exchange, &QLineEdit::textEdited, this, &TFormhygl::updateRemaining);
     auto *exchange = new QFormLayout;
-    exchange->addRow(QStringLiteral("兑换积份："), m_exchange);
+    exchange->addRow(QStringLiteral("兑换积份："), keyboardField(m_exchange));
     exchange->addRow(QStringLiteral("剩余积分："), m_remaining);
-    exchange->addRow(QStringLiteral("备注："), m_exchangeRemark);
+    exchange->addRow(QStringLiteral("备注："), keyboardField(m_exchangeRemark));
     auto *ok = button(QStringLiteral("确定"), QStringLiteral("confirmExchange"), page);
     auto *quit = button(QStringLiteral("退出"), QStringLiteral("closePoints"), page);
     connect(ok, &QPushButton::clicked, this, &TFormhygl::confirmExchange);

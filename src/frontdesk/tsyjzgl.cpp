@@ -10,6 +10,7 @@
 #include "widgets/keypad.h"
 #include "widgets/messages.h"
 #include "widgets/numerickeypad.h"
+#include "widgets/textkeyboard.h"
 
 #include "core/clock.h"
 #include "core/database.h"
@@ -195,7 +196,8 @@ void Tsyjzgl::build()
     pg->addWidget(m_customerCaption, row, 0);
     pg->addWidget(m_customer, row, 1);
     pg->addWidget(new QLabel(QStringLiteral("名称："), m_payArea), row, 2);
-    pg->addWidget(m_name, row++, 3);
+    // The customer on credit is typed on the on-screen keyboard at a till without keys.
+    pg->addWidget(keyboardField(m_name), row++, 3);
     pg->addWidget(new QLabel(QStringLiteral("会员卡类型："), m_payArea), row, 0);
     pg->addWidget(m_cardType, row, 1);
     pg->addWidget(new QLabel(QStringLiteral("储值余额："), m_payArea), row, 2);

@@ -645,6 +645,15 @@ QList<TableEntry> FrontDesk::tables(const QString &roomType, std::optional<Table
     return m_map->tables(roomType, state ? tableStateCode(*state) : QString());
 }
 
+QStringList FrontDesk::tableLetters() const
+{
+    try {
+        return m_map->tableNumberLetters();
+    } catch (const DbError &) {
+        return {};
+    }
+}
+
 std::optional<QList<TableEntry>> FrontDesk::search(const QString &text) const
 {
     try {

@@ -234,6 +234,8 @@ public:
     // What the map and the menu show.
     QList<RoomType> roomTypes() const;
     QList<TableEntry> tables(const QString &roomType, std::optional<TableState> state = std::nullopt) const;
+    // The letters of the house's table numbers, for the table-number keypads; none when unreadable.
+    QStringList tableLetters() const;
     // Tables whose number holds the text; none when the read failed, and the map stays as it was.
     std::optional<QList<TableEntry>> search(const QString &text) const;
     StatusCounts counts(const QString &roomType) const;

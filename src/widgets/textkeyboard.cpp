@@ -63,7 +63,9 @@ TextKeyboard::TextKeyboard(const QString &text, QWidget *parent) : QDialog(paren
 
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    m_field->setFocus();
+    // The keys type at the end of what the field already holds; the field takes the focus only
+    // when clicked, so opening the keyboard never selects (and then replaces) that text.
+    m_field->setFocusPolicy(Qt::ClickFocus);
     m_field->end(false);
 }
 
@@ -94,10 +96,12 @@ QHBoxLayout *withKeyboardButton(QLineEdit *field)
     QObject::connect(button, &QPushButton::clicked, field, [field] {
         TextKeyboard keyboard(field->text(), field->window());
         if (keyboard.exec() == QDialog::Accepted) {
-            // As if typed: the field's own checks and the window's reactions run.
+            // As if typed and ended with Enter: the field's own checks and the window's reactions
+            // run, and a field that looks something up on Enter does.
+            field->setFocus();
             field->selectAll();
             field->insert(keyboard.text());
-            field->setFocus();
+            emit field->returnPressed();
         }
     });
     auto *row = new QHBoxLayout;
@@ -105,6 +109,19 @@ QHBoxLayout *withKeyboardButton(QLineEdit *field)
     row->addWidget(field, 1);
     row->addWidget(button);
     return row;
+}
+
+} // namespace cy
+
+namespace cy {
+
+QWidget *keyboardField(QLineEdit *field)
+{
+    auto *box = new QWidget(field->parentWidget());
+    box->setObjectName(field->objectName() + QStringLiteral("Row"));
+    field->setParent(box);
+    box->setLayout(withKeyboardButton(field));
+    return box;
 }
 
 } // namespace cy

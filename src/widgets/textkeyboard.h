@@ -29,5 +29,7 @@ private:
 // Puts a "键盘" button beside a text field, in a row for the caller's layout; the button opens
 // the text keyboard on the field's text and puts the result back in the field.
 QHBoxLayout *withKeyboardButton(QLineEdit *field);
+// The same row as a widget of its own, for forms that place widgets.
+QWidget *keyboardField(QLineEdit *field);
 
 } // namespace cy

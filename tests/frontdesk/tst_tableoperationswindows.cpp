@@ -109,8 +109,11 @@ private slots:
             QCOMPARE(t.messages.last(), QStringLiteral("您选择的台号还没有上台，请重新选择。"));
             QVERIFY(z->isVisible());
             QCOMPARE(z->focusWidget(), z->field());
-            z->field()->setText(QStringLiteral("C0"));
-            key(z, "key3");
+            // The keypad has the letters of the house's table numbers beside the digits.
+            z->field()->clear();
+            for (const char *k : {"keyC", "key0", "key3"})
+                key(z, k);
+            QVERIFY(!z->findChild<QPushButton *>(QStringLiteral("keyD")));
             QCOMPARE(z->field()->text(), QStringLiteral("C03"));
             click(z, "ok");
         });
