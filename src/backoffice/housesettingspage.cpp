@@ -1,6 +1,7 @@
 #include "housesettingspage.h"
 
-#include "widgets/desktoptools.h"
+#include "widgets/helpwindow.h"
+
 #include "widgets/messages.h"
 
 #include <QCheckBox>
@@ -109,7 +110,7 @@ HouseSettingsPage::HouseSettingsPage(Database &db, const Session &session, Messa
     connect(store, &QPushButton::clicked, this, &HouseSettingsPage::showStore);
     connect(switchesButton, &QPushButton::clicked, this, &HouseSettingsPage::showSwitches);
     connect(help, &QPushButton::clicked, this, [this] {
-        if (!desktop::openHelp(m_helpFile))
+        if (!HelpWindow::open(m_helpFile, this))
             m_messages.info(QStringLiteral("无法打开帮助文件：%1").arg(QDir::toNativeSeparators(m_helpFile)));
     });
     connect(ok, &QPushButton::clicked, this, &HouseSettingsPage::saveStore);

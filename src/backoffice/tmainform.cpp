@@ -1,5 +1,7 @@
 #include "tmainform.h"
 
+#include "widgets/helpwindow.h"
+
 #include "office/databasemaintenance.h"
 
 #include "tableicons.h"
@@ -30,7 +32,6 @@
 #include "core/session.h"
 
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -49,7 +50,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace cy {
@@ -739,7 +739,7 @@ void Tmainform::startCalculator()
 void Tmainform::openHelp()
 {
     const QString help = m_folder + QStringLiteral("/help.html");
-    if (!QFileInfo::exists(help) || !QDesktopServices::openUrl(QUrl::fromLocalFile(help)))
+    if (!HelpWindow::open(help, this))
         m_messages.info(QStringLiteral("无法打开帮助文件：%1").arg(QDir::toNativeSeparators(help)));
 }
 

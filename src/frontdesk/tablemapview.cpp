@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -238,8 +239,17 @@ void TableMapView::showStates(const QHash<QString, TableState> &states, const St
         if (state == states.cend() && !whole)
             continue;
         const TableState s = state == states.cend() ? TableState::Unknown : *state;
-        it.value()->setIcon(badges::icon(s));
-        it.value()->setToolTip(it.key() + QLatin1Char(' ') + badges::word(s));
+        QToolButton *b = it.value();
+        b->setIcon(badges::icon(s));
+        b->setToolTip(it.key() + QLatin1Char(' ') + badges::word(s));
+        // The yellow of a table with dishes goes with its dishes (退台, a settlement): a button
+        // keeps no colour its table no longer has. The filters' buttons are all yellow.
+        const bool yellow = m_large || s == TableState::Ordering;
+        if (b->property("yellow").toBool() != yellow) {
+            b->setProperty("yellow", yellow);
+            b->style()->unpolish(b);
+            b->style()->polish(b);
+        }
     }
 }
 

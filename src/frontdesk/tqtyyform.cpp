@@ -35,6 +35,7 @@
 #include "tzhnrform.h"
 
 #include "widgets/desktoptools.h"
+#include "widgets/helpwindow.h"
 #include "widgets/messages.h"
 #include "widgets/themes.h"
 #include "widgets/tjsbform.h"
@@ -104,7 +105,7 @@ Tqtyyform::Tqtyyform(Database &db, const Clock &clock, Session &session, Message
         {Command::Help,
          [this] {
              const QString help = m_paths.file(QStringLiteral("help.html"));
-             if (!desktop::openHelp(help))
+             if (!HelpWindow::open(help, this))
                  m_messages.info(QStringLiteral("无法打开帮助文件：%1").arg(QDir::toNativeSeparators(help)));
          }},
         {Command::Quit, [this] { close(); }},
@@ -262,8 +263,17 @@ void Tqtyyform::setTheme(int index)
     themes::write(m_paths.text() + QStringLiteral("/jmsz.ini"), index);
 }
 
+void Tqtyyform::functionsOverMap(bool shown)
+{
+    // The system functions belong over the map: they step aside for the menu and for checkout,
+    // and come back with the map.
+    if (TFormxtgn *functions = TFormxtgn::current())
+        functions->setVisible(shown);
+}
+
 void Tqtyyform::modeChanged(Mode mode)
 {
+    functionsOverMap(mode == Mode::Tables);
     if (mode == Mode::Tables) {
         m_dishes->hide();
         m_map->show();
@@ -524,7 +534,9 @@ void Tqtyyform::settle()
     m_desk->checkCanStart();
     Tsyjzgl window(m_db, m_clock, m_session, m_messages, table, this);
     window.setPrinter([this](const BillPrintData &bill) { m_printing->print(bill); });
+    functionsOverMap(false);
     window.exec();
+    functionsOverMap(mode() == Mode::Tables);
     m_settled = window.settled();
     if (m_settled)
         m_desk->settled(table);

@@ -85,6 +85,8 @@ private:
     void connectDesk();
     bool carryOut(const FrontDesk::Decision &decision);
     void modeChanged(Mode mode);
+    // Shows or hides the system-functions window, when it is open.
+    void functionsOverMap(bool shown);
     void openTable();
     // 预 订 and the pop-up 预订: a new booking for the current table.
     void openBooking();
