@@ -89,7 +89,8 @@ HouseSettingsPage::HouseSettingsPage(Database &db, const Session &session, Messa
         {QStringLiteral("updj"), {}, QStringLiteral("前台销售是否允许改价操作"), false},
         {QStringLiteral("mdmode"), {}, QStringLiteral("收银结账时是否允许免单操作"), false},
         {QStringLiteral("gzgn"), {}, QStringLiteral("收银结账时是否允许挂账操作"), false},
-        {QStringLiteral("zkgn"), {}, QStringLiteral("收银结账时是否允许折扣操作"), false}};
+        {QStringLiteral("zkgn"), {}, QStringLiteral("收银结账时是否允许折扣操作"), false},
+        {QStringLiteral("zdxf"), {}, QStringLiteral("结账时计入最低消费"), false}};
     for (const SwitchSetting &s : captions) {
         auto *tick = new QCheckBox(s.caption, switchesTab);
         tick->setObjectName(QStringLiteral("switch_") + s.code);

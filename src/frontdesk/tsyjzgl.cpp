@@ -154,6 +154,12 @@ void Tsyjzgl::build()
     ag->addWidget(m_concession, 1, 1);
     ag->addWidget(new QLabel(QStringLiteral("找零："), amounts), 1, 2);
     ag->addWidget(m_change, 1, 3);
+    // The top-up to the minimum charge, in the amount due, said before the cashier settles.
+    m_minimum = new QLabel(amounts);
+    m_minimum->setObjectName(QStringLiteral("minimumTopUp"));
+    m_minimum->setStyleSheet(QStringLiteral("color: #c00000;"));
+    m_minimum->hide();
+    ag->addWidget(m_minimum, 2, 0, 1, 4);
     left->addWidget(amounts);
 
     // Payment.
@@ -330,6 +336,8 @@ void Tsyjzgl::fill()
     m_meal->setText(m_bill.mealNumber);
     m_due->setText(m_bill.amountDueText());
     m_settlementLabel->setText(m_bill.amountDueText());
+    m_minimum->setVisible(m_bill.minimumTopUp > Decimal());
+    m_minimum->setText(Bill::minimumChargeName() + QStringLiteral("：") + m_bill.minimumTopUp.toString());
     m_adjustment = CheckoutService::noAdjustment(m_bill);
     auto *cashier = new QLabel(QStringLiteral("收银员：") + m_session.op().name, this);
     cashier->setObjectName(QStringLiteral("cashier"));
@@ -344,13 +352,15 @@ void Tsyjzgl::fill()
                 root->addChild(new QTreeWidgetItem({t}));
         m_group->expandAll();
     }
-    m_lineModel->setLines(m_bill.lines);
+    // The minimum charge's top-up, when the house counts it, shows as a line of the bill.
+    const QList<OrderLine> shown = m_bill.shownLines();
+    m_lineModel->setLines(shown);
     Decimal sum;
-    for (const OrderLine &l : m_bill.lines)
+    for (const OrderLine &l : shown)
         sum += l.amount;
     QStringList footer(m_lineModel->columnCount());
     footer[0] = QStringLiteral("合计：");
-    footer[2] = QString::number(m_bill.lines.size());
+    footer[2] = QString::number(shown.size());
     footer[8] = sum.toString();
     m_linesFooter->setTexts(footer);
     setJoint(false);
@@ -526,7 +536,7 @@ BillPrintData Tsyjzgl::printData() const
     d.table = m_bill.table;
     d.cashier = m_session.op().name;
     d.waiter = m_bill.waiter;
-    for (const OrderLine &l : m_bill.lines)
+    for (const OrderLine &l : m_bill.shownLines())
         d.lines.append({l.dishName, l.price, l.quantity, l.amount});
     d.amountDue = m_bill.amountDue;
     d.groupBill = m_bill.group;

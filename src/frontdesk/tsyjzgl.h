@@ -97,6 +97,7 @@ private:
     QLabel *m_due;
     QLabel *m_settlementLabel;
     QLabel *m_concession;
+    QLabel *m_minimum;
     QLabel *m_change;
     QLabel *m_cardType;
     QLabel *m_balanceLabel;

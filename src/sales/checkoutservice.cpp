@@ -44,6 +44,35 @@ QString Bill::amountDueText() const
     return group ? amountDue.toPlainString() : amountDue.toString();
 }
 
+QList<OrderLine> Bill::shownLines() const
+{
+    QList<OrderLine> out = lines;
+    if (minimumTopUp > Decimal()) {
+        OrderLine l;
+        l.table = table;
+        l.dishCode = minimumChargeCode();
+        l.dishName = minimumChargeName();
+        l.unit = QStringLiteral("元");
+        l.price = minimumTopUp;
+        l.quantity = Decimal(1);
+        l.countQuantity = Decimal(1);
+        l.amount = minimumTopUp;
+        l.waiterName = waiter;
+        out << l;
+    }
+    return out;
+}
+
+Decimal CheckoutService::minimumTopUp(const QStringList &tables, Decimal charged) const
+{
+    if (tables.isEmpty() || !Switches(m_db).isOn(switches::MinimumCharge))
+        return Decimal();
+    Params params;
+    const Decimal minimum =
+        Rows::toDecimal(m_db.scalar(QStringLiteral("select sum(zdxf) from ktjl where ct_th in ") + inList(tables, params), params));
+    return charged < minimum ? (minimum - charged).roundedToFen() : Decimal();
+}
+
 void CheckoutService::checkCanStart(const QString &tableIn) const
 {
     const QString table = tableIn.trimmed();
@@ -124,7 +153,9 @@ Bill CheckoutService::prepare(const QString &tableIn) const
         b.amountDue += l.amount;
         charged = true;
     }
-    b.complete = charged;
+    b.minimumTopUp = minimumTopUp(billTables(b), b.amountDue);
+    b.amountDue += b.minimumTopUp;
+    b.complete = charged || b.minimumTopUp > Decimal();
     Lookups lookups(m_db);
     b.waiter = b.lines.isEmpty() ? QString() : b.lines.first().waiterName.trimmed();
     if (b.waiter.isEmpty())
@@ -415,6 +446,16 @@ SettledBill CheckoutService::write(const Bill &bill, const Payment &payment, Set
         if (now != seen)
             throw UserError(changed);
     }
+    // The minimum charge as it stands now, before its records go: a switch turned or a minimum
+    // changed since the bill was read makes it another bill.
+    {
+        Decimal charged;
+        for (const OrderLine &l : bill.lines)
+            if (!l.gift)
+                charged += l.amount;
+        if (minimumTopUp(tables, charged) != bill.minimumTopUp)
+            throw UserError(changed);
+    }
     Params claim;
     const QString in = inList(tables, claim);
     if (m_db.exec(QStringLiteral("delete from ktjl where ct_th in ") + in, claim) == 0 && takeout)
@@ -512,6 +553,26 @@ SettledBill CheckoutService::write(const Bill &bill, const Payment &payment, Set
                                {"sfzs", l.gift || kind == SettlementKind::Free},
                                {"xfrq", s.at.date()}});
     }
+
+    // The minimum charge's top-up, an item of its own: one yuan a unit, so the reports sum it as
+    // one item whatever each bill added.
+    if (bill.minimumTopUp > Decimal())
+        m_db.exec(insertLine, {{"jzid", s.billNumber},
+                               {"ct_th", bill.table},
+                               {"jzsj", s.at},
+                               {"fwybh", waiterNumber},
+                               {"fwymc", waiter},
+                               {"cd_fl", QString()},
+                               {"cd_bh", Bill::minimumChargeCode()},
+                               {"cd_mc", Bill::minimumChargeName()},
+                               {"cd_dw", QStringLiteral("元")},
+                               {"cd_dj", QVariant::fromValue(Decimal(1))},
+                               {"jf_sl", QVariant::fromValue(bill.minimumTopUp)},
+                               {"xfhj", QVariant::fromValue(bill.minimumTopUp)},
+                               {"tc_sl", QVariant::fromValue(Decimal())},
+                               {"tcly", QString()},
+                               {"sfzs", kind == SettlementKind::Free},
+                               {"xfrq", s.at.date()}});
 
     // Exactly the lines billed go, by their IDs; anything else on the tables stays.
     Params clear;

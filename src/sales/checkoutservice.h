@@ -33,7 +33,11 @@ struct Bill
     QString mainTable;       // of the group
     QStringList groupTables; // every table of the group, in the order read
     QList<OrderLine> lines;  // a group's lines ordered by table
-    Decimal amountDue;       // the lines' amounts, gifts left out
+    Decimal amountDue;       // the lines' amounts, gifts left out, and the minimum charge's top-up
+    // With the switch "zdxf" on: what makes a bill below the open-table records' minimum charge
+    // up to it ("最低消费补足"); 0 otherwise. It is in the amount due, on the bill as a line of its
+    // own, and in the consumption lines as an item of its own.
+    Decimal minimumTopUp;
     bool complete = false;   // false: nothing to charge ("该单有未完成项目不能结账。")
     QString waiter;
     QString cashier;
@@ -41,6 +45,12 @@ struct Bill
     QString mealNumber;
     // The amount due as the window shows it: plain for a group (88.5), "0.00" otherwise.
     QString amountDueText() const;
+    // The lines as the bill shows and prints them: the order lines, then the minimum charge's
+    // top-up when there is one.
+    QList<OrderLine> shownLines() const;
+    // The name and code the top-up goes by on the bill and in the consumption lines.
+    static QString minimumChargeName() { return QStringLiteral("最低消费补足"); }
+    static QString minimumChargeCode() { return QStringLiteral("ZDXF"); }
 };
 
 struct Member
@@ -213,6 +223,9 @@ private:
     // The operator whose limit covers an adjustment: the approver, or the logged-in operator.
     Operator authoriser(const std::optional<Approval> &approval) const;
     Decimal discountableSum(const Bill &bill) const;
+    // What the minimum charge of the bill's tables adds to lines worth `charged`, as the switch
+    // stands now; 0 without it.
+    Decimal minimumTopUp(const QStringList &tables, Decimal charged) const;
     QList<OrderLine> currentLines(const Bill &bill) const;
     // What each line of the tables charges now, by line ID.
     QHash<qint64, ChargedLine> chargedLines(const QStringList &tables) const;

@@ -11,7 +11,9 @@
 #include "sales/orderingservice.h"
 
 #include "core/errors.h"
+#include "core/integritycheck.h"
 #include "core/rightsstore.h"
+#include "core/switches.h"
 
 #include <QMutex>
 #include <QTest>
@@ -381,6 +383,52 @@ private slots:
             QCOMPARE(points, Decimal());
             QCOMPARE(f.count(QStringLiteral("select count(*) from jzjl")), qint64(0));
         }
+    }
+
+    // The minimum charge counts only with the switch on: a bill below it gets the line
+    // 最低消费补足 for the difference, in the amount due, and a consumption line of its own that
+    // the reports sum as one item; a bill above it gets nothing; a switch turned since the bill
+    // was read is another bill.
+    void minimumChargeWithTheSwitch()
+    {
+        Floor f;
+        orderFifty(f, QStringLiteral("B05"));
+        f.db->exec(QStringLiteral("update ktjl set zdxf = :z where ct_th = 'B05'"), {{"z", QVariant::fromValue(Decimal(500))}});
+        CheckoutService s(f.db.db(), f.clock, f.session);
+        Bill bill = s.prepare(QStringLiteral("B05"));
+        QCOMPARE(bill.amountDue, Decimal(50)); // off: as the house always billed
+        QCOMPARE(bill.shownLines().size(), bill.lines.size());
+
+        QVERIFY(Switches(f.db.db()).write(switches::MinimumCharge, QStringLiteral("zdxf"), true));
+        const Bill stale = bill;
+        bill = s.prepare(QStringLiteral("B05"));
+        QCOMPARE(bill.minimumTopUp, Decimal(450));
+        QCOMPARE(bill.amountDue, Decimal(500));
+        QCOMPARE(bill.shownLines().last().dishName, QStringLiteral("最低消费补足"));
+        QCOMPARE(bill.shownLines().last().amount, Decimal(450));
+        QCOMPARE(refusal([&] { s.settle(stale, cash(stale, "50")); }),
+                 QStringLiteral("该餐台的点菜记录已经改变（其他收银台刚刚点菜或修改），请重新打开结账。"));
+        const SettledBill settled = s.settle(bill, cash(bill, "500"));
+        QCOMPARE(Rows::toDecimal(f.db->scalar(QStringLiteral("select xfhj from jzjl where jzid = :id"), {{"id", settled.billNumber}})),
+                 Decimal(500));
+        Rows top = f.db->query(QStringLiteral("select cd_mc, cd_dj, jf_sl, xfhj, sfzs from xfjl where jzid = :id and cd_bh = 'ZDXF'"),
+                               {{"id", settled.billNumber}});
+        QCOMPARE(top.count(), 1);
+        QVERIFY(top.first());
+        QCOMPARE(top.text(0), QStringLiteral("最低消费补足"));
+        QCOMPARE(top.decimal(1), Decimal(1));
+        QCOMPARE(top.decimal(2), Decimal(450));
+        QCOMPARE(top.decimal(3), Decimal(450));
+        QVERIFY(!top.toBool(4));
+        const QStringList broken = IntegrityCheck::run(f.db.db());
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
+
+        // Above the minimum: nothing added.
+        orderFifty(f, QStringLiteral("B06"));
+        f.db->exec(QStringLiteral("update ktjl set zdxf = :z where ct_th = 'B06'"), {{"z", QVariant::fromValue(Decimal(40))}});
+        const Bill above = s.prepare(QStringLiteral("B06"));
+        QCOMPARE(above.minimumTopUp, Decimal());
+        QCOMPARE(above.amountDue, Decimal(50));
     }
 
     void pointsAreWholeAndNeverFail_data()
