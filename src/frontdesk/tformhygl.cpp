@@ -174,6 +174,8 @@ TFormhygl::TFormhygl(Database &db, const Clock &clock, const Session &session, M
                 m_perPoint->setText(QStringLiteral("1"));
         });
     }
+    // A new member's form: no birthday, a card valid for a year.
+    fillForm(m_current);
 }
 
 void TFormhygl::openAsPage()
