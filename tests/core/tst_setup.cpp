@@ -245,8 +245,8 @@ private slots:
                                        ":t, '', '系统管理员', 0, :at, :d, false, :id)"),
                         {{"id", id}, {"th", QString::fromLatin1(table)}, {"t", total}, {"at", at}, {"d", at.date()}});
                 db.exec(QStringLiteral("insert into xfjl (jzid, ct_th, jzsj, fwybh, fwymc, cd_fl, cd_bh, cd_mc, cd_dw, cd_dj, jf_sl, xfhj, "
-                                       "tc_sl, tcly, sfzs, xfrq) select :id, :th, :at, '', '王芳', fl_bh, cd_bh, cd_mc, cd_dw, :t, :q, :t, "
-                                       "0, '', false, :d from cdxm where cd_bh = '0007'"),
+                                       "tc_sl, tcly, sfzs, xfrq, sftc, tcds) select :id, :th, :at, '', '王芳', fl_bh, cd_bh, cd_mc, cd_dw, "
+                                       ":t, :q, :t, 0, '', false, :d, sftc, tcds from cdxm where cd_bh = '0007'"),
                         {{"id", id}, {"th", QString::fromLatin1(table)}, {"t", total}, {"q", QVariant::fromValue(Decimal(1))}, {"at", at},
                          {"d", at.date()}});
             }
