@@ -21,7 +21,13 @@
 #include "core/session.h"
 #include "print/recordingprintdevice.h"
 
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
+#include <QLineSeries>
 #include <QDateEdit>
 #include <QInputDialog>
 #include <QPushButton>
@@ -259,6 +265,15 @@ private slots:
         w.query();
         QCOMPARE(w.chartPoints().size(), 1);
         QCOMPARE(w.chartPoints().first().total.toString(2), QStringLiteral("346.00")); // hours ignored: 23:00 included
+        // One day is a bar with a dot at its top, in the middle of the chart, not a dot on the axis.
+        QChart *chart = child<QChartView>(&w, "chart")->chart();
+        QCOMPARE(chart->series().size(), 2);
+        auto *bars = qobject_cast<QBarSeries *>(chart->series().at(0));
+        auto *line = qobject_cast<QLineSeries *>(chart->series().at(1));
+        QVERIFY(bars && line);
+        QCOMPARE(bars->barSets().first()->at(0), 346.0);
+        QVERIFY(line->pointsVisible() && line->markerSize() >= 8);
+        QCOMPARE(qobject_cast<QBarCategoryAxis *>(chart->axes(Qt::Horizontal).first())->categories(), QStringList{QStringLiteral("2024-03-15")});
         w.print();
         QCOMPARE(p.pages, 1);
         QVERIFY(p.printed.contains(QStringLiteral("营业分析图表")));

@@ -312,6 +312,10 @@ private slots:
         Run r = f.cygl({QStringLiteral("info")});
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(QStringLiteral("无法连接数据库服务器 127.0.0.1:1")), qPrintable(r.err));
+        // What happened and what to do in Chinese; the library's own words only as details.
+        QVERIFY2(messagePart(r.err).contains(QStringLiteral("连接不上数据库服务器：服务器没有运行，或地址、端口不对。")), qPrintable(r.err));
+        QVERIFY2(!messagePart(r.err).contains(QStringLiteral("onnection refused")), qPrintable(r.err));
+        QVERIFY2(detailsPart(r.err).contains(QStringLiteral("onnection refused")), qPrintable(r.err));
         QVERIFY(!QFile::exists(f.path(QStringLiteral("data/cygl.asp"))));
 
         QFile ini(f.path(QStringLiteral("database.ini")));
