@@ -281,6 +281,8 @@ int cmdRestore(const cy::AppPaths &paths, const QStringList &rest)
     QString file;
     bool yes = false;
     for (const QString &arg : rest) {
+        if (arg == QLatin1String("--yes") && yes)
+            return usageError(QStringLiteral("选项 --yes 只能给一次。"));
         if (arg == QLatin1String("--yes"))
             yes = true;
         else if (arg.startsWith(QLatin1String("--")) || !file.isEmpty())
