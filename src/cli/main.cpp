@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QTextStream>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -570,7 +571,8 @@ int cmdReport(const cy::AppPaths &paths, const QStringList &rest)
     if (a.values.contains(QStringLiteral("--xlsx"))) {
         // The footer's counts and sums as numbers, as the window's export writes them.
         const QVariantList footer = t.footerValues();
-        cy::spreadsheet::write(a.values.value(QStringLiteral("--xlsx")), QString(), t.titles(), t.rows.size() + 1,
+        const bool anyFooter = std::any_of(footer.begin(), footer.end(), [](const QVariant &v) { return !v.isNull(); });
+        cy::spreadsheet::write(a.values.value(QStringLiteral("--xlsx")), QString(), t.titles(), t.rows.size() + (anyFooter ? 1 : 0),
                                [&](qsizetype r) { return r < t.rows.size() ? t.rows.row(r) : footer; });
         return 0;
     }
