@@ -3,6 +3,7 @@
 #include "widgets/footerrow.h"
 #include "widgets/inputdialog.h"
 #include "widgets/messages.h"
+#include "widgets/optionaldateedit.h"
 #include "widgets/textkeyboard.h"
 #include "widgets/texttablemodel.h"
 #include "widgets/tjsfsform.h"
@@ -79,28 +80,12 @@ const QStringList kLevels = {QStringLiteral("无卡客户"), QStringLiteral("普
                              QStringLiteral("高级会员")};
 const QStringList kStates = {QStringLiteral("可用"), QStringLiteral("不可用")};
 
-// The earliest date a picker offers stands for "no date": it shows empty, and reads as none.
-const QDate kNoDate(1900, 1, 1);
-
-QDateEdit *datePicker(const QString &name, QWidget *parent)
+// A date that may stay empty (a birthday not given), as the employee form keeps it.
+OptionalDateEdit *datePicker(const QString &name, QWidget *parent)
 {
-    auto *d = new QDateEdit(QDate::currentDate(), parent);
+    auto *d = new OptionalDateEdit(parent);
     d->setObjectName(name);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setMinimumDate(kNoDate);
-    d->setSpecialValueText(QStringLiteral(" "));
     return d;
-}
-
-void setDateOrNone(QDateEdit *d, const QDate &date)
-{
-    d->setDate(date.isValid() ? date : kNoDate);
-}
-
-QDate dateOrNone(const QDateEdit *d)
-{
-    return d->date() == kNoDate ? QDate() : d->date();
 }
 
 // The choices of a pick list: the usual ones, then any other the members' data holds.
@@ -364,12 +349,12 @@ void TFormhygl::fillForm(const MemberRecord &m)
     m_name->setText(m.name);
     m_initials->setText(m.initials);
     setPick(m_sex, m.sex);
-    setDateOrNone(m_birthday, m.birthday);
+    m_birthday->setValue(m.birthday);
     m_phone->setText(m.phone);
     setPick(m_level, m.level);
     m_points->setText(m.id ? m.points.toPlainString() : QString());
     // A new card is valid for a year from today; a stored member shows what is stored.
-    setDateOrNone(m_validUntil, m.id || m.validUntil.isValid() ? m.validUntil : m_clock.today().addYears(1));
+    m_validUntil->setValue(m.id || m.validUntil.isValid() ? m.validUntil : m_clock.today().addYears(1));
     setPick(m_status, m.status);
     setPick(m_cardType, m.cardType);
     m_innerCode->setText(m.innerCode);
@@ -388,11 +373,11 @@ MemberRecord TFormhygl::formRecord() const
     m.name = m_name->text();
     m.initials = m_initials->text().trimmed().isEmpty() ? MemberService::initials(m_name->text()) : m_initials->text();
     m.sex = m_sex->currentText();
-    m.birthday = dateOrNone(m_birthday);
+    m.birthday = m_birthday->value();
     m.phone = m_phone->text();
     m.level = m_level->currentText();
     m.points = Decimal::parseOrZero(m_points->text());
-    m.validUntil = dateOrNone(m_validUntil);
+    m.validUntil = m_validUntil->value();
     m.status = m_status->currentText();
     m.cardType = m_cardType->currentText();
     m.innerCode = m_innerCode->text();

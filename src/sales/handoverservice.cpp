@@ -12,13 +12,13 @@ namespace cy {
 
 namespace {
 
-// Where a shift starts. The first shift of a cashier without any earlier handover starts at
-// midnight and takes a bill of 00:00:00 in; after a handover the start is that handover's time,
-// whose bills it already summed.
+// Where a shift starts: midnight for a cashier without any earlier handover, else the later of
+// his last take-over and his last summary's end. A shift holds its start and ends before the
+// handover's time (start ≤ time < end), so the next shift, starting there, neither overlaps it
+// nor leaves a gap.
 struct ShiftStart
 {
     QDateTime at;
-    bool inclusive = false;
 };
 
 ShiftStart startOf(Database &db, const QString &name, const QDate &today)
@@ -35,8 +35,8 @@ ShiftStart startOf(Database &db, const QString &name, const QDate &today)
             latest = summed;
     }
     if (latest.isValid())
-        return {latest, false};
-    return {QDateTime(today, QTime(0, 0)), true};
+        return {latest};
+    return {QDateTime(today, QTime(0, 0))};
 }
 
 struct Summed
@@ -60,8 +60,7 @@ Summed sumsOf(Database &db, const QString &name, const ShiftStart &from)
         "sum(case when jsfs = '0' then js_djq else 0 end), "
         "sum(case when jsfs = '0' then js_xyk else 0 end), "
         "sum(case when jsfs = '0' then ssje else 0 end), max(jzsj) "
-        "from jzjl where syy = :syy and jzsj %1 :a")
-                            .arg(from.inclusive ? QStringLiteral(">=") : QStringLiteral(">"));
+        "from jzjl where syy = :syy and jzsj >= :a");
     Rows r = db.query(sql, {{"syy", name}, {"a", from.at}});
     Summed out;
     if (!r.first())
@@ -91,7 +90,7 @@ struct CashMoved
 };
 
 // The cash the operator took for members' top-ups (entry type "9") and paid out for refunds
-// ("10") after the shift start, by the time each journal row was written.
+// ("10") from the shift start, by the time each journal row was written.
 CashMoved cashMovedBy(Database &db, const QString &number, const ShiftStart &from)
 {
     CashMoved out;
@@ -99,8 +98,7 @@ CashMoved cashMovedBy(Database &db, const QString &number, const ShiftStart &fro
         return out;
     Rows r = db.query(QStringLiteral("select sum(case when szlx = '9' then tadd else 0 end), "
                                      "sum(case when szlx = '10' then tout else 0 end), max(tsj) from xjgl "
-                                     "where czr = :czr and szlx in ('9', '10') and tsj %1 :a")
-                          .arg(from.inclusive ? QStringLiteral(">=") : QStringLiteral(">")),
+                                     "where czr = :czr and szlx in ('9', '10') and tsj >= :a"),
                       {{"czr", number}, {"a", from.at}});
     if (r.first()) {
         out.topUps = r.decimal(0);
@@ -164,18 +162,19 @@ HandoverDone HandoverService::handOver(const HandoverRequest &request)
         const ShiftStart start = startOf(m_db, request.outgoing, now.date());
         done.shiftStart = start.at;
         // Every bill of the shift: with the lock held none is still being written, and a bill
-        // stamped after the clock's "now" (a till whose clock runs ahead, or one settled in the
-        // second of an earlier handover) moves the handover time on, so the summary ends after
+        // stamped at or after the clock's "now" (a till whose clock runs ahead, or one settled in
+        // the second of the handover) moves the handover time past it, so the summary ends after
         // every bill it holds and the next shift starts after them.
         const Summed summed = sumsOf(m_db, request.outgoing, start);
         const CashMoved moved = cashMovedBy(m_db, request.outgoingNumber, start);
         done.sums = summed.sums;
         done.sums.czxj = moved.topUps;
         done.sums.tkxj = moved.refunds;
+        // After every bill and every cash movement of the shift, as the next shift starts after it.
         done.at = now;
         for (const QDateTime &latest : {summed.latest, moved.latest})
-            if (latest.isValid() && latest > done.at)
-                done.at = latest;
+            if (latest.isValid() && latest >= done.at)
+                done.at = latest.addSecs(1);
         const Decimal expected = ShiftCash{done.sums.ssje, moved.topUps, moved.refunds}.total();
         if (request.expectedShown && expected != *request.expectedShown)
             throw ExpectedCashChanged(expected);

@@ -411,7 +411,8 @@ private slots:
         const SettledBill settled = s.settle(bill, cash(bill, "500"));
         QCOMPARE(Rows::toDecimal(f.db->scalar(QStringLiteral("select xfhj from jzjl where jzid = :id"), {{"id", settled.billNumber}})),
                  Decimal(500));
-        Rows top = f.db->query(QStringLiteral("select cd_mc, cd_dj, jf_sl, xfhj, sfzs from xfjl where jzid = :id and cd_bh = 'ZDXF'"),
+        Rows top = f.db->query(QStringLiteral("select cd_mc, cd_dj, jf_sl, xfhj, sfzs, cd_fl, cdfl_mc from xfjl "
+                                              "where jzid = :id and cd_bh = 'ZDXF'"),
                                {{"id", settled.billNumber}});
         QCOMPARE(top.count(), 1);
         QVERIFY(top.first());
@@ -420,6 +421,8 @@ private slots:
         QCOMPARE(top.decimal(2), Decimal(450));
         QCOMPARE(top.decimal(3), Decimal(450));
         QVERIFY(!top.toBool(4));
+        QCOMPARE(top.text(5), QStringLiteral("ZDXF")); // a category of its own in the reports
+        QCOMPARE(top.text(6), QStringLiteral("最低消费补足"));
         const QStringList broken = IntegrityCheck::run(f.db.db());
         QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
 
