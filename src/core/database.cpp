@@ -391,6 +391,10 @@ QVariant Database::bindValue(const QVariant &v) const
 
 void Database::beforeStatement(const QString &sql, const Params &params)
 {
+    // A server connection the driver has given up on (libpq marked it bad, and the driver then
+    // reports it closed) is a lost connection like any other: the next operation reconnects.
+    if (!m_lost && !isSqlite() && QSqlDatabase::contains(m_connectionName) && (!isOpen() || connectionBroken()))
+        m_lost = true;
     if (m_lost) {
         // Inside a transaction the lost connection took the transaction with it.
         if (inTransaction())
@@ -765,6 +769,8 @@ qint64 Database::changeStamp()
     // counts the notices of other connections as they arrive; reading them is a look at the
     // socket, not a statement. A notice that arrives after the caller read the data only makes
     // the next read happen again: a change is never missed.
+    if (!m_lost && QSqlDatabase::contains(m_connectionName) && (!isOpen() || connectionBroken()))
+        m_lost = true; // the next statement reconnects
     if (m_lost || !isOpen())
         return -1;
     if (!m_listening) {
@@ -773,8 +779,11 @@ qint64 Database::changeStamp()
         ++m_notices; // whatever happened before listening is unknown
     }
     PGconn *conn = serverConnection(connection());
-    if (!conn || !PQconsumeInput(conn))
-        return -1; // the next read finds out what is wrong with the connection
+    if (!conn || !PQconsumeInput(conn) || PQstatus(conn) != CONNECTION_OK) {
+        // The server went away (a restart, a broken network): the next statement reconnects.
+        m_lost = true;
+        return -1;
+    }
     const int self = PQbackendPID(conn);
     while (PGnotify *n = PQnotifies(conn)) {
         if (n->be_pid != self)
@@ -963,8 +972,13 @@ void Database::beginTransaction()
     try {
         // SQLite: take the write lock at the start so two tills never deadlock upgrading a read
         // lock. PostgreSQL: serializable, so that an operation that read what another till changed
-        // meanwhile is refused and run again instead of writing from a stale read.
-        execScript(isSqlite() ? QStringLiteral("begin immediate") : QStringLiteral("begin isolation level serializable"));
+        // meanwhile is refused and run again instead of writing from a stale read. The server
+        // tracks what such a transaction read by the index entries it looked at; a table read
+        // from end to end (which its planner prefers for a few dozen rows) counts as read whole,
+        // and any other till's write to it would then collide. A write transaction reads the few
+        // rows it needs through their indexes.
+        execScript(isSqlite() ? QStringLiteral("begin immediate")
+                              : QStringLiteral("begin isolation level serializable; set local enable_seqscan = off"));
     } catch (...) {
         m_txDepth = 0;
         throw;

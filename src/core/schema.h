@@ -16,7 +16,7 @@ enum class Engine;
 namespace schema {
 
 // Raise this and add an upgrade step when the declaration changes.
-inline constexpr int Version = 10;
+inline constexpr int Version = 11;
 
 enum class Kind {
     Id,       // autonumber
@@ -56,6 +56,10 @@ struct Table
     QList<Index> indexes;
     const Column *column(const QString &name) const;
 };
+
+// On a server the running number that starts an order line's ddid comes from this sequence:
+// drawing from it neither waits for nor collides with another till's transaction.
+inline const QString OrderLineSequence = QStringLiteral("cygl_ddid");
 
 struct View
 {
