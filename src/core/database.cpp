@@ -821,16 +821,20 @@ void Database::execScript(const QString &script)
     const QStringList parts = script.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (const QString &part : parts) {
         const QString sql = part.trimmed();
-        if (sql.isEmpty())
-            continue;
-        beforeStatement(sql);
-        QSqlQuery q(connection());
-        if (!q.exec(sql)) {
-            if (connectionBroken())
-                throwLost(m_inCommit);
-            throw DbError(QStringLiteral("数据库操作失败"), engineText(q.lastError()) + QStringLiteral("\n") + sql,
-                          q.lastError().nativeErrorCode());
-        }
+        if (!sql.isEmpty())
+            execText(sql);
+    }
+}
+
+void Database::execText(const QString &sql)
+{
+    beforeStatement(sql);
+    QSqlQuery q(connection());
+    if (!q.exec(sql)) {
+        if (connectionBroken())
+            throwLost(m_inCommit);
+        throw DbError(QStringLiteral("数据库操作失败"), engineText(q.lastError()) + QStringLiteral("\n") + sql,
+                      q.lastError().nativeErrorCode());
     }
 }
 
@@ -977,8 +981,8 @@ void Database::beginTransaction()
         // from end to end (which its planner prefers for a few dozen rows) counts as read whole,
         // and any other till's write to it would then collide. A write transaction reads the few
         // rows it needs through their indexes.
-        execScript(isSqlite() ? QStringLiteral("begin immediate")
-                              : QStringLiteral("begin isolation level serializable; set local enable_seqscan = off"));
+        execText(isSqlite() ? QStringLiteral("begin immediate")
+                            : QStringLiteral("begin isolation level serializable; set local enable_seqscan = off"));
     } catch (...) {
         m_txDepth = 0;
         throw;

@@ -42,21 +42,31 @@ public:
     {
         const QString bin = qEnvironmentVariable("CYGL_PG_BIN", QStringLiteral("/usr/lib/postgresql/15/bin"));
         m_pgCtl = bin + QStringLiteral("/pg_ctl");
-        if (!QFileInfo(bin + QStringLiteral("/initdb")).isExecutable() || !m_dir.isValid())
+        if (!QFileInfo(bin + QStringLiteral("/initdb")).isExecutable()) {
+            m_why = QStringLiteral("no PostgreSQL server programs in ") + bin;
             return;
-        if (getuid() == 0 && QProcess::execute(QStringLiteral("chown"), {QStringLiteral("postgres"), m_dir.path()}) != 0)
+        }
+        // The server's user reaches the folder: it is not inside a private temporary folder.
+        if (!m_dir.isValid()
+            || (getuid() == 0 && QProcess::execute(QStringLiteral("chown"), {QStringLiteral("postgres"), m_dir.path()}) != 0)) {
+            m_why = QStringLiteral("no folder for the server");
             return;
+        }
         if (run(bin + QStringLiteral("/initdb"), {QStringLiteral("-D"), data(), QStringLiteral("-A"), QStringLiteral("trust"),
                                                   QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-E"),
                                                   QStringLiteral("UTF8"), QStringLiteral("--locale=C.UTF-8")})
-            != 0)
+            != 0) {
+            m_why = QStringLiteral("initdb failed");
             return;
+        }
         for (int attempt = 0; attempt < 10 && m_port == 0; ++attempt) {
             const int port = 56000 + int(QRandomGenerator::global()->bounded(4000));
             m_port = port;
             if (!start())
                 m_port = 0;
         }
+        if (m_port == 0)
+            m_why = QStringLiteral("the server did not start");
     }
     ~PrivateServer()
     {
@@ -64,6 +74,8 @@ public:
             run(m_pgCtl, {QStringLiteral("-D"), data(), QStringLiteral("-m"), QStringLiteral("immediate"), QStringLiteral("stop")});
     }
     bool ready() const { return m_port != 0; }
+    // Why it is not ready.
+    const QString &why() const { return m_why; }
     int port() const { return m_port; }
 
     bool start()
@@ -98,8 +110,9 @@ private:
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
 
-    QTemporaryDir m_dir;
+    QTemporaryDir m_dir{QStringLiteral("/tmp/cygl-reconnect-XXXXXX")};
     QString m_pgCtl;
+    QString m_why;
     int m_port = 0;
 };
 
@@ -125,7 +138,7 @@ private slots:
     {
         PrivateServer server;
         if (!server.ready())
-            QSKIP("no PostgreSQL server binaries to start a server of the test's own");
+            QSKIP(qPrintable(QStringLiteral("no server of the test's own: ") + server.why()));
         {
             Database admin(serverConfig(server.port(), QStringLiteral("postgres")));
             admin.openRaw(false);
