@@ -95,7 +95,8 @@ void generate(Database &db, int bills)
 {
     FixedClock clock(QDateTime(kFirst, QTime(9, 0)));
     DemoData::populate(db, clock);
-    Rows menu = db.query(QStringLiteral("select cd_bh, cd_mc, cd_dw, cd_dj, fl_bh from cdxm order by cd_bh"));
+    Rows menu = db.query(QStringLiteral("select a.cd_bh, a.cd_mc, a.cd_dw, a.cd_dj, a.fl_bh, b.cdfl_mc, a.sftc, a.tcds "
+                                        "from cdxm a left join cdfl b on b.cdfl_bh = a.fl_bh order by a.cd_bh"));
     QRandomGenerator rng(42);
     const int perDay = std::max(1, bills / 365);
     const QStringList tables{"A01", "A02", "A03", "A04", "A05", "B01", "B02", "B03", "C01", "C02"};
@@ -103,8 +104,8 @@ void generate(Database &db, int bills)
     Transaction tx(db);
     BatchInsert lines(db,
                       QStringLiteral("insert into xfjl (jzid, ct_th, jzsj, fwybh, fwymc, cd_fl, cd_bh, cd_mc, cd_dw, cd_dj, jf_sl, "
-                                     "xfhj, tc_sl, tcly, sfzs, xfrq)"),
-                      16);
+                                     "xfhj, tc_sl, tcly, sfzs, xfrq, cdfl_mc, sftc, tcds)"),
+                      19);
     BatchInsert billRows(db,
                          QStringLiteral("insert into jzjl (jzid, ct_th, xfhj, jsfs, dzbl, xf_ml, js_xj, js_yhk, js_czk, js_djq, js_xyk, "
                                         "ssje, gkmc, syy, fpje, jzsj, jzrq, sfhy, lch)"),
@@ -129,7 +130,7 @@ void generate(Database &db, int bills)
                 const Decimal line = gift ? Decimal() : menu.decimal(3) * qty;
                 total += line;
                 lines.add({id, table, at, none, waiter, menu.text(4), menu.text(0), menu.text(1), menu.text(2), v(menu.decimal(3)),
-                           v(qty), v(line), v(returned), none, gift, d});
+                           v(qty), v(line), v(returned), none, gift, d, menu.text(5), menu.toBool(6), v(menu.decimal(7))});
             }
             billRows.add({id, table, v(total), QString::number(rng.bounded(10) == 0 ? 1 : 0), v(Decimal(100)), zero, v(total), zero,
                           zero, zero, zero, v(total), none, QStringLiteral("系统管理员"), zero, at, d, false,

@@ -13,7 +13,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6sql6-sqlite libqt6sql6-psql
   libqt6opengl6-dev libgl-dev libegl-dev
   libsodium-dev libxlsxwriter-dev libbenchmark-dev
-  libsqlite3-dev libpq-dev fonts-noto-cjk poppler-utils xvfb xauth sqlite3
+  libsqlite3-dev libpq-dev libicu-dev fonts-noto-cjk poppler-utils xvfb xauth sqlite3
   qt6-translations-l10n
 )
 

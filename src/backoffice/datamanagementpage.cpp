@@ -148,9 +148,13 @@ QWidget *DataManagementPage::buildBackupTab()
     g->setRowStretch(4, 1);
     g->setColumnStretch(0, 1);
     connect(choose, &QPushButton::clicked, this, [this] {
-        const QString file = m_chooseBackupFile(fromField(m_backupPath));
-        if (!file.isEmpty())
-            m_backupPath->setText(shown(QFileInfo(file).absoluteFilePath()));
+        QString file = m_chooseBackupFile(fromField(m_backupPath));
+        if (file.isEmpty())
+            return;
+        // A backup is an .asp file: the restore's dialog lists only those.
+        if (QFileInfo(file).suffix().compare(QLatin1String("asp"), Qt::CaseInsensitive) != 0)
+            file += QStringLiteral(".asp");
+        m_backupPath->setText(shown(QFileInfo(file).absoluteFilePath()));
     });
     connect(run, &QPushButton::clicked, this, &DataManagementPage::backup);
     connect(autoSettings, &QPushButton::clicked, this, [this] { m_tabs->setCurrentIndex(AutoBackupTab); });

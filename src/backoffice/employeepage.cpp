@@ -4,13 +4,12 @@
 
 #include "widgets/inputdialog.h"
 #include "widgets/messages.h"
-
+#include "widgets/optionaldateedit.h"
 
 #include "core/clock.h"
 
 #include <QComboBox>
 #include <QDate>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -42,12 +41,10 @@ QLineEdit *field(const QString &name, QWidget *parent)
     return e;
 }
 
-QDateEdit *dateField(const QString &name, QWidget *parent)
+OptionalDateEdit *dateField(const QString &name, QWidget *parent)
 {
-    auto *d = new QDateEdit(parent);
+    auto *d = new OptionalDateEdit(parent);
     d->setObjectName(name);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     return d;
 }
 
@@ -140,8 +137,8 @@ void EmployeePage::load()
         m_area->addItems(service().areaNames());
         m_area->setCurrentIndex(m_area->findText(chosen));
     });
-    m_birthday->setDate(m_clock.now().date());
-    m_payDate->setDate(m_clock.now().date());
+    m_birthday->setValue(m_clock.now().date());
+    m_payDate->setValue(m_clock.now().date());
     refresh();
 }
 
@@ -149,7 +146,7 @@ EmployeeRecord EmployeePage::typed() const
 {
     return {m_number->text(),      m_name->text(),  m_sex->currentText(),    m_idCard->text(),
             m_contact->text(),     m_area->currentText(), m_grade->currentText(), m_status->currentText(),
-            m_birthday->date(),    m_payDate->date(), m_remark->text()};
+            m_birthday->value(),   m_payDate->value(), m_remark->text()};
 }
 
 void EmployeePage::show(const QList<EmployeeRecord> &rows)
@@ -220,10 +217,9 @@ void EmployeePage::loadRow(int row)
     m_area->setCurrentIndex(m_area->findText(e.areaName));
     m_grade->setCurrentText(e.grade);
     m_status->setCurrentText(e.status);
-    if (e.birthday.isValid())
-        m_birthday->setDate(e.birthday);
-    if (e.payDate.isValid())
-        m_payDate->setDate(e.payDate);
+    // A date the employee's record does not hold stays empty.
+    m_birthday->setValue(e.birthday);
+    m_payDate->setValue(e.payDate);
     m_remark->setText(e.remark);
     // A loaded employee keeps their number.
     m_number->setEnabled(false);

@@ -8,11 +8,12 @@
 #include <QWidget>
 
 class QComboBox;
-class QDateEdit;
 class QLineEdit;
 class QTableWidget;
 
 namespace cy {
+
+class OptionalDateEdit;
 
 class Clock;
 class Messages;
@@ -55,8 +56,8 @@ private:
     QComboBox *m_area;
     QComboBox *m_grade;
     QComboBox *m_status;
-    QDateEdit *m_birthday;
-    QDateEdit *m_payDate;
+    OptionalDateEdit *m_birthday;
+    OptionalDateEdit *m_payDate;
     QLineEdit *m_remark;
     QTableWidget *m_grid;
     QList<EmployeeRecord> m_rows;

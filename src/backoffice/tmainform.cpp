@@ -105,7 +105,7 @@ QLabel *figure(const QString &name, QWidget *parent)
 Tmainform::Tmainform(Database &db, const Clock &clock, Session &session, Messages &messages, const AppPaths &paths,
                      QWidget *parent)
     : MainWindowBase(db, session, messages, paths, caption(), false, parent), m_clock(clock), m_folder(paths.root()),
-      m_house(db, clock)
+      m_devices([] { return systemPrintDevice(); }), m_house(db, clock)
 {
     setObjectName(QStringLiteral("Tmainform"));
     auto *central = new QWidget(this);
@@ -700,6 +700,7 @@ void Tmainform::openSettings()
 {
     const AppPaths paths(m_folder);
     TFormxtsz window(m_db, m_clock, m_session, m_messages, paths, this);
+    window.setPrintDevices(m_devices);
     connect(&window, &TFormxtsz::storeNameChanged, this,
             [this](const QString &name) { setWindowTitle(QStringLiteral("青樾餐饮管理 -- ") + name); });
     window.exec();
@@ -723,6 +724,7 @@ void Tmainform::openReports()
         return;
     const AppPaths paths(m_folder);
     Tyybbform window(m_db, m_clock, m_session, m_messages, paths, this);
+    window.setPrintDevices(m_devices);
     window.exec();
 }
 

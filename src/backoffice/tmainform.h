@@ -9,6 +9,7 @@
 #include "widgets/mainwindowbase.h"
 
 #include "office/houseoverview.h"
+#include "print/printdevice.h"
 
 #include <functional>
 
@@ -60,6 +61,8 @@ public:
     // How the program starts again after the data was restored (set by main()); without it the
     // window closes.
     void setRestart(std::function<void()> restart) { m_restart = std::move(restart); }
+    // The printers every window opened from here prints to: the system's unless replaced (tests).
+    void setPrintDevices(PrintDeviceFactory devices) { m_devices = std::move(devices); }
 
     // The large buttons.
     void openFinance();
@@ -90,6 +93,7 @@ private:
     const Clock &m_clock;
     QString m_folder;
     std::function<void()> m_restart;
+    PrintDeviceFactory m_devices;
     HouseOverview m_house;
     QList<RoomType> m_tabTypes; // the room types of the tabs after 全 部
     QString m_selected;         // the number of the selected table

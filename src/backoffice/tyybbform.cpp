@@ -23,7 +23,9 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDateTimeAxis>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
 #include <QDir>
 #include <QEventLoop>
 #include <QHBoxLayout>
@@ -32,6 +34,7 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPainter>
+#include <QPen>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -125,7 +128,8 @@ QString dataSetOf(Tyybbform::Page page)
 Tyybbform::Tyybbform(Database &db, const Clock &clock, const Session &session, Messages &messages, const AppPaths &paths,
                      QWidget *parent)
     : QDialog(parent), m_db(db), m_clock(clock), m_session(session), m_messages(messages), m_textDir(paths.text()),
-      m_reportsDir(paths.reports()), m_export(std::make_unique<SpreadsheetExport>(this, messages))
+      m_reportsDir(paths.reports()), m_devices([] { return systemPrintDevice(); }),
+      m_export(std::make_unique<SpreadsheetExport>(this, messages))
 {
     setWindowTitle(QStringLiteral("营业报表"));
     setObjectName(QStringLiteral("Tyybbform"));
@@ -550,28 +554,45 @@ void Tyybbform::queryChart()
     chart->removeAllSeries();
     for (QAbstractAxis *a : chart->axes())
         chart->removeAxis(a);
+    // A bar per day with sales and the red line through their tops, a dot on each day: a single
+    // day is a bar and a dot in the middle of the chart, not a dot lost on the axis.
+    auto *bars = new QBarSeries;
+    auto *set = new QBarSet(QStringLiteral("消费合计"));
+    set->setColor(QColor(255, 200, 200));
+    set->setBorderColor(QColor(220, 120, 120));
     auto *series = new QLineSeries;
     series->setColor(Qt::red);
-    series->setPointsVisible(true); // a single day shows as a point
+    series->setPointsVisible(true);
+    series->setMarkerSize(9);
+    QPen pen(Qt::red);
+    pen.setWidth(2);
+    series->setPen(pen);
+    QStringList days;
     double top = 0;
-    for (const DailySales &d : points) {
-        const double y = double(d.total.raw()) / double(Decimal::Scale);
+    for (int i = 0; i < points.size(); ++i) {
+        const double y = double(points.at(i).total.raw()) / double(Decimal::Scale);
         top = std::max(top, y);
-        series->append(double(QDateTime(d.day, QTime(0, 0)).toMSecsSinceEpoch()), y);
+        set->append(y);
+        series->append(i, y);
+        days << points.at(i).day.toString(QStringLiteral("yyyy-MM-dd"));
     }
+    bars->append(set);
+    bars->setBarWidth(0.5);
+    chart->addSeries(bars);
     chart->addSeries(series);
-    auto *x = new QDateTimeAxis;
-    x->setFormat(QStringLiteral("yyyy-MM-dd"));
-    x->setTickCount(int(std::clamp<qsizetype>(points.size(), 2, 10)));
-    if (!points.isEmpty())
-        x->setRange(QDateTime(points.first().day, QTime(0, 0)), QDateTime(points.last().day, QTime(0, 0)).addDays(points.size() == 1 ? 1 : 0));
+    auto *x = new QBarCategoryAxis;
+    x->append(days);
+    if (days.size() > 12)
+        x->setLabelsAngle(-60);
     chart->addAxis(x, Qt::AlignBottom);
+    bars->attachAxis(x);
     series->attachAxis(x);
     auto *y = new QValueAxis;
     y->setTitleText(QStringLiteral("消费合计金额（元）"));
     y->setLabelFormat(QStringLiteral("%.2f"));
     y->setRange(0, top > 0 ? top * 1.1 : 1);
     chart->addAxis(y, Qt::AlignLeft);
+    bars->attachAxis(y);
     series->attachAxis(y);
 }
 

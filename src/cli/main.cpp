@@ -4,6 +4,7 @@
 #include "office/databasesetup.h"
 #include "office/reportprint.h"
 #include "office/reportservice.h"
+#include "office/shortnames.h"
 #include "report/reportoutput.h"
 
 #include "core/apppaths.h"
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QTextStream>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -76,9 +78,10 @@ cygl 管理它所在的程序文件夹（frontdesk、backoffice 与 cygl 同在�
       定时备份（cron）：  30 2 * * *  /opt/qycy/cygl backup --dir /srv/备份 --keep 30
 
   restore <文件> --yes
-      用备份文件替换数据库中的全部数据。先检查备份文件，再把当前数据保存到
-      databak/恢复前-<时间>.asp，然后原地替换（前台和后台不必退出，会看到恢复后的数据）。
-      必须加 --yes 表示确认。
+      用备份文件替换数据库中的全部数据。先完整检查备份文件（本系统的各个数据表和列、
+      SQLite 的完整性检查），不合格的备份文件不会改动任何数据；再把当前数据保存到
+      databak/恢复前-<时间>.asp，然后替换（前台和后台不必退出，会看到恢复后的数据）。
+      数据库文件已损坏、程序打不开时也可以恢复：原文件照原样另存。必须加 --yes 表示确认。
 
   compact
       检查并压缩数据库：SQLite 文件先做快速检查（损坏的文件不动），再整理空间；
@@ -94,6 +97,10 @@ cygl 管理它所在的程序文件夹（frontdesk、backoffice 与 cygl 同在�
 
   upgrade
       把较旧版本的工作数据库升级到本程序的版本（只增加表、列和索引，不删除数据）。
+
+  shortnames --rebuild
+      重算简码：按现在的规则重新生成全部菜品、商品和会员的简拼。已存的简拼平时不会自动改变，
+      需要时用这个命令重算（名称中较生僻的汉字现在也有拼音字母）。
 
   use-server --host <主机> [--port <端口>] --name <数据库名> [--user <用户名>]
       让本程序文件夹的所有程序改用 PostgreSQL 服务器上的数据库，写入 database.ini。
@@ -138,10 +145,19 @@ Args parse(const QStringList &args, const QStringList &flagNames, const QStringL
     for (int i = 0; i < args.size(); ++i) {
         const QString &s = args[i];
         if (flagNames.contains(s)) {
+            if (a.flags.contains(s)) {
+                a.problem = QStringLiteral("选项 %1 只能给一次。").arg(s);
+                return a;
+            }
             a.flags << s;
         } else if (valueNames.contains(s)) {
             if (i + 1 >= args.size()) {
                 a.problem = QStringLiteral("选项 %1 后面缺少值。").arg(s);
+                return a;
+            }
+            // Which of two values was meant is not guessed.
+            if (a.values.contains(s)) {
+                a.problem = QStringLiteral("选项 %1 只能给一次。").arg(s);
                 return a;
             }
             a.values.insert(s, args[++i]);
@@ -266,6 +282,8 @@ int cmdRestore(const cy::AppPaths &paths, const QStringList &rest)
     QString file;
     bool yes = false;
     for (const QString &arg : rest) {
+        if (arg == QLatin1String("--yes") && yes)
+            return usageError(QStringLiteral("选项 --yes 只能给一次。"));
         if (arg == QLatin1String("--yes"))
             yes = true;
         else if (arg.startsWith(QLatin1String("--")) || !file.isEmpty())
@@ -282,11 +300,14 @@ int cmdRestore(const cy::AppPaths &paths, const QStringList &rest)
         if (cy::schema::existingTables(db).isEmpty())
             cy::schema::create(db);
         db.close();
+        db.open();
     }
-    db.open();
+    // A database file is replaced without being opened here: a damaged one (the very reason
+    // to restore) is set aside byte for byte and the backup takes its place.
     cy::SystemClock clock;
     const QString safety = cy::DatabaseMaintenance(db, paths, clock).restore(file);
-    out() << QStringLiteral("恢复前的数据已保存在：%1").arg(QDir::toNativeSeparators(safety)) << "\n";
+    if (!safety.isEmpty())
+        out() << QStringLiteral("恢复前的数据已保存在：%1").arg(QDir::toNativeSeparators(safety)) << "\n";
     out() << QStringLiteral("已从 %1 恢复数据。").arg(QDir::toNativeSeparators(file)) << "\n";
     return 0;
 }
@@ -384,6 +405,27 @@ int cmdUpgrade(const cy::AppPaths &paths)
     return heldBack.isEmpty() ? 0 : 1;
 }
 
+int cmdShortNames(const cy::AppPaths &paths, const QStringList &rest)
+{
+    Args a = parse(rest, {QStringLiteral("--rebuild")}, {});
+    if (!a.problem.isEmpty())
+        return usageError(a.problem);
+    if (!a.flags.contains(QStringLiteral("--rebuild")))
+        return usageError(QStringLiteral("shortnames 需要 --rebuild 确认重算全部简拼。"));
+    cy::Database db(cy::DbConfig::forProgramFolder(paths));
+    db.open();
+    const cy::ShortNameRebuild r = cy::ShortNameRebuild::run(db);
+    out() << QStringLiteral("重算简码：菜品 %1 个（改动 %2 个），商品 %3 个（改动 %4 个），会员 %5 个（改动 %6 个）。")
+                 .arg(r.dishes.rows)
+                 .arg(r.dishes.changed)
+                 .arg(r.goods.rows)
+                 .arg(r.goods.changed)
+                 .arg(r.members.rows)
+                 .arg(r.members.changed)
+          << "\n";
+    return 0;
+}
+
 int cmdUseServer(const cy::AppPaths &paths, const QStringList &rest)
 {
     Args a = parse(rest, {}, {QStringLiteral("--host"), QStringLiteral("--port"), QStringLiteral("--name"), QStringLiteral("--user")});
@@ -428,7 +470,9 @@ QString csvField(const QString &text)
 
 int cmdReport(const cy::AppPaths &paths, const QStringList &rest)
 {
-    if (rest == QStringList{QStringLiteral("--list")}) {
+    if (!rest.isEmpty() && rest.first() == QLatin1String("--list")) {
+        if (rest.size() > 1)
+            return usageError(QStringLiteral("多余的参数：%1（report --list 不带其他参数）。").arg(rest.mid(1).join(QLatin1Char(' '))));
         for (const NamedReport &r : kReports)
             out() << QString::fromLatin1(r.name) << "\t" << QString::fromUtf8(r.caption) << "\n";
         return 0;
@@ -475,6 +519,8 @@ int cmdReport(const cy::AppPaths &paths, const QStringList &rest)
     const QDateTime to = QDateTime::fromString(a.values.value(QStringLiteral("--to")), format);
     if (!from.isValid() || !to.isValid())
         return usageError(QStringLiteral("--from 和 --to 应是 \"yyyy-MM-dd HH:mm\" 形式的时间。"));
+    if (from > to)
+        return usageError(QStringLiteral("--from 的时间晚于 --to 的时间。"));
     if (a.values.contains(QStringLiteral("--xlsx")) && a.values.contains(QStringLiteral("--pdf")))
         return usageError(QStringLiteral("--xlsx 和 --pdf 只能选一个。"));
 
@@ -525,7 +571,8 @@ int cmdReport(const cy::AppPaths &paths, const QStringList &rest)
     if (a.values.contains(QStringLiteral("--xlsx"))) {
         // The footer's counts and sums as numbers, as the window's export writes them.
         const QVariantList footer = t.footerValues();
-        cy::spreadsheet::write(a.values.value(QStringLiteral("--xlsx")), QString(), t.titles(), t.rows.size() + 1,
+        const bool anyFooter = std::any_of(footer.begin(), footer.end(), [](const QVariant &v) { return !v.isNull(); });
+        cy::spreadsheet::write(a.values.value(QStringLiteral("--xlsx")), QString(), t.titles(), t.rows.size() + (anyFooter ? 1 : 0),
                                [&](qsizetype r) { return r < t.rows.size() ? t.rows.row(r) : footer; });
         return 0;
     }
@@ -557,10 +604,15 @@ int cmdReport(const cy::AppPaths &paths, const QStringList &rest)
             line << csvField(cy::ReportTable::display(t.rows.value(r, c), t.columns.at(c).kind));
         out() << line.join(QLatin1Char(',')) << "\n";
     }
+    // The footer, when the report has one (a summary of all bills is its own total).
     line.clear();
-    for (const QString &f : t.footer())
+    bool footer = false;
+    for (const QString &f : t.footer()) {
         line << csvField(f);
-    out() << line.join(QLatin1Char(',')) << "\n";
+        footer = footer || !f.isEmpty();
+    }
+    if (footer)
+        out() << line.join(QLatin1Char(',')) << "\n";
     return 0;
 }
 
@@ -605,6 +657,8 @@ int main(int argc, char *argv[])
             return cmdCopyToFile(paths, args);
         if (command == QLatin1String("report"))
             return cmdReport(paths, args);
+        if (command == QLatin1String("shortnames"))
+            return cmdShortNames(paths, args);
         if (!args.isEmpty() && command != QLatin1String("use-server"))
             return usageError(QStringLiteral("命令 %1 不带选项。").arg(command));
         if (command == QLatin1String("pristine"))

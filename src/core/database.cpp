@@ -313,16 +313,33 @@ void Database::open()
     try {
         // Only reads until the database is known to be ours: a file that is empty or belongs to
         // another program is left exactly as it was.
+        schema::Conformance found;
         try {
-            m_versionFound = schema::storedVersion(*this);
+            found = schema::conformance(*this);
         } catch (const DbError &e) {
             if (isSqlite() && !e.engineText().isEmpty())
                 throw DbError(QStringLiteral("数据库文件已损坏或不是数据库：%1").arg(QDir::toNativeSeparators(m_config.sqlitePath)),
                               e.engineText());
             throw;
         }
-        if (m_versionFound > schema::Version)
-            throw DbError(QStringLiteral("数据库版本（%1）比本程序新（%2），请先升级程序。").arg(m_versionFound).arg(schema::Version));
+        switch (found.state) {
+        case schema::Conformance::State::Ours:
+            break;
+        case schema::Conformance::State::NoVersion:
+            throw DbError(QStringLiteral("该数据库不是本系统的数据库（没有版本记录）：%1").arg(m_config.describe()));
+        case schema::Conformance::State::NotVersion:
+            throw DbError(QStringLiteral("该数据库不是本系统的数据库（版本记录为“%1”）：%2")
+                              .arg(found.versionText.left(20), m_config.describe()));
+        case schema::Conformance::State::Newer:
+            throw DbError(QStringLiteral("数据库版本（%1）比本程序新（%2），请先升级程序。").arg(found.version).arg(schema::Version));
+        case schema::Conformance::State::Incomplete:
+            throw DbError(found.missingTables.isEmpty()
+                              ? QStringLiteral("该数据库不是本系统完整的数据库，缺少数据列：%1（%2）")
+                                    .arg(found.missingColumnsText(), m_config.describe())
+                              : QStringLiteral("该数据库不是本系统完整的数据库，缺少数据表：%1（%2）")
+                                    .arg(found.missingTablesText(), m_config.describe()));
+        }
+        m_versionFound = found.version;
         if (isSqlite()) {
             try {
                 configureSqlite();

@@ -8,6 +8,18 @@
 
 namespace cy {
 
+// Messages in Chinese that carry an engine's or a library's own (English) text keep it for the
+// technician after this line; a message box shows it as the box's details.
+inline constexpr char16_t kDetailsMark[] = u"\n详细信息：";
+// The message, then the details after the mark (the message alone when there are none).
+QString withDetails(const QString &message, const QString &details);
+// The message without its details, and the details alone.
+QString messagePart(const QString &text);
+QString detailsPart(const QString &text);
+// What an engine's or library's text means for the operator, as a Chinese sentence that says
+// what happened and what to do ("file is not a database" → "该文件不是数据库文件。").
+QString explainEngineText(const QString &engineText);
+
 class UserError : public std::runtime_error
 {
 public:
@@ -23,11 +35,7 @@ class DbError : public std::runtime_error
 public:
     // text: what failed, in the operator's words; engineText: the engine's message;
     // nativeCode: the engine's error code, when there is one.
-    DbError(const QString &text, const QString &engineText = QString(), const QString &nativeCode = QString())
-        : std::runtime_error((engineText.isEmpty() ? text : text + QStringLiteral("：") + engineText).toStdString()),
-          m_text(text), m_engineText(engineText), m_code(nativeCode)
-    {
-    }
+    DbError(const QString &text, const QString &engineText = QString(), const QString &nativeCode = QString());
     const QString &engineText() const { return m_engineText; }
     const QString &nativeCode() const { return m_code; }
     // A unique index refused the row: SQLite's extended codes 2067 and 1555, PostgreSQL's 23505.
@@ -56,7 +64,8 @@ public:
         e.m_lost = duringCommit ? Lost::DuringCommit : Lost::Before;
         return e;
     }
-    // The whole message to show: what failed, then the engine's text.
+    // The whole message to show: what failed and what the engine's text means (explainEngineText),
+    // then the engine's own text as its details.
     QString text() const { return QString::fromStdString(what()); }
     const QString &context() const { return m_text; }
 

@@ -1,6 +1,14 @@
 #include "pinyin.h"
 
+#include <QHash>
+
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
+
 #include <iconv.h>
+
+#include <memory>
+#include <mutex>
 
 namespace cy::pinyin {
 
@@ -57,18 +65,65 @@ char initialOfCode(int code)
     return 0;
 }
 
-char initial(QChar ch)
+namespace {
+
+// The first letter of ICU's reading of a Han character, in capitals; 0 when ICU gives none.
+// The transliterator is made once (it takes milliseconds) and its answers are kept.
+char readingInitial(char32_t ch)
 {
-    QByteArray b = toGbk(QString(ch));
-    if (b.size() != 2)
+    static std::mutex lock;
+    static std::unique_ptr<icu::Transliterator> toLatin;
+    static bool tried = false;
+    static QHash<char32_t, char> known;
+    const std::lock_guard<std::mutex> guard(lock);
+    if (const auto it = known.constFind(ch); it != known.constEnd())
+        return *it;
+    if (!tried) {
+        tried = true;
+        UErrorCode status = U_ZERO_ERROR;
+        toLatin.reset(icu::Transliterator::createInstance(icu::UnicodeString::fromUTF8("Han-Latin; Latin-ASCII"),
+                                                          UTRANS_FORWARD, status));
+        if (U_FAILURE(status))
+            toLatin.reset();
+    }
+    char letter = 0;
+    if (toLatin) {
+        icu::UnicodeString text{UChar32(ch)};
+        toLatin->transliterate(text);
+        for (int32_t i = 0; i < text.length() && !letter; ++i) {
+            const UChar c = text.charAt(i);
+            if (c >= u'a' && c <= u'z')
+                letter = char(c - u'a' + 'A');
+            else if (c >= u'A' && c <= u'Z')
+                letter = char(c);
+            else if (c > 0x7F)
+                break; // not read into Latin letters at all
+        }
+    }
+    known.insert(ch, letter);
+    return letter;
+}
+
+} // namespace
+
+char initial(char32_t ch)
+{
+    if (QChar::script(ch) != QChar::Script_Han)
         return 0;
-    return initialOfCode((uchar(b[0]) << 8) | uchar(b[1]));
+    // The first-level table, as the short names were always made, then ICU for the rest.
+    if (ch <= 0xFFFF) {
+        const QByteArray b = toGbk(QString(QChar(char16_t(ch))));
+        if (b.size() == 2)
+            if (const char l = initialOfCode((uchar(b[0]) << 8) | uchar(b[1])))
+                return l;
+    }
+    return readingInitial(ch);
 }
 
 QString initials(const QString &name)
 {
     QString out;
-    for (QChar c : name)
+    for (const char32_t c : name.toUcs4())
         if (char l = initial(c))
             out += QLatin1Char(l);
     return out;
@@ -77,7 +132,7 @@ QString initials(const QString &name)
 QString shortName(const QString &name)
 {
     QString out;
-    for (QChar c : name) {
+    for (const char32_t c : name.toUcs4()) {
         if (char l = initial(c))
             out += QLatin1Char(l);
         else

@@ -1,7 +1,8 @@
 #pragma once
 
-// Pinyin initials of Chinese names by the GB2312 first-level code ranges, used for the short
-// names (简拼) of dishes, goods and members.
+// Pinyin initials of Chinese names, used for the short names (简拼) of dishes, goods and members:
+// the GB2312 first-level code ranges for the characters they cover, and for every other Chinese
+// character the first letter of its reading from ICU's Han-to-Latin transliteration.
 
 #include <QByteArray>
 #include <QChar>
@@ -13,14 +14,15 @@ namespace cy::pinyin {
 QByteArray toGbk(const QString &text);
 // The initial letter of a two-byte GBK code (first byte * 256 + second), or 0 for none.
 char initialOfCode(int code);
-// The initial letter of one character, or 0 when it has none (ASCII, punctuation, second level).
-char initial(QChar ch);
+// The initial letter of one character, or 0 when it has none (ASCII, punctuation, a Chinese
+// character ICU has no reading for).
+char initial(char32_t ch);
 // The initials of every character of a name that has one, in order: 可口可乐 gives KKKL.
 QString initials(const QString &name);
 // The short name (简拼) of a dish, goods or member name, taken character by character: a
-// character with an initial appends its capital letter; any other character (a Latin letter, a
-// digit, a second-level character) makes the short name the whole name, and the letters of the
-// characters after it append. 张三 gives ZS, Tom gives Tom, A可乐 gives A可乐KL.
+// Chinese character appends the capital of its initial; any other character (a Latin letter, a
+// digit, a sign) makes the short name the whole name, and the letters of the characters after it
+// append. 张三 gives ZS, 清蒸鲈鱼 QZLY, Tom gives Tom, A可乐 gives A可乐KL.
 QString shortName(const QString &name);
 
 } // namespace cy::pinyin

@@ -4,6 +4,7 @@
 #include "errors.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 namespace cy::schema {
@@ -17,11 +18,14 @@ namespace {
 // an older database that already holds the same value twice: its upgrade keeps a plain index there
 // (the windows' own checks still refuse a second row) instead of failing or dropping data.
 // "col@condition" indexes only the rows the condition holds for (a few per cent of the rows).
+// A table or column added after version 1 says so: the table's `since`, a column's "vN" after its
+// kind ("tcds num v11"). A database of version N must hold exactly what was declared up to N.
 struct Decl
 {
     const char *name;
     const char *columns;
     const char *indexes;
+    int since = 1;
 };
 
 const Decl kTables[] = {
@@ -77,7 +81,7 @@ const Decl kTables[] = {
     // Kitchen tickets in flight: a row per order line claimed for a printer's ticket, kept only
     // until the print's outcome is recorded. Rows left behind by a till that stopped in between
     // are what the front desk asks about at the next placing of the table and at start.
-    {"xdfsjl", "ID, ct_th text, pmc text, dcid int, ddid text, fssj datetime, czy text", "ct_th, fssj"},
+    {"xdfsjl", "ID, ct_th text, pmc text, dcid int, ddid text, fssj datetime, czy text", "ct_th, fssj", 4},
     // The phrase lists keep each text once.
     {"gkyq", "ID, nr text", "?nr"},
     {"gktcyy", "ID, nr text", "?nr"},
@@ -88,7 +92,11 @@ const Decl kTables[] = {
              "jzsj datetime, jzrq date, sfhy bool, lch text",
      "!jzid, jzrq+lch, jzrq+ID, jzsj, ct_th, syy, syy+jzsj"},
     {"xfjl", "ID, jzid text, ct_th text, jzsj datetime, fwybh text, fwymc text, cd_fl text, cd_bh text, "
-             "cd_mc text, cd_dw text, cd_dj money, jf_sl num, xfhj money, tc_sl num, tcly text, sfzs bool, xfrq date",
+             "cd_mc text, cd_dw text, cd_dj money, jf_sl num, xfhj money, tc_sl num, tcly text, sfzs bool, xfrq date, "
+             // What the reports need of the menu as it was when the line was settled: the
+             // category's name and the dish's commission flag and points. A later change to the
+             // menu never changes a past report.
+             "cdfl_mc text v11, sftc bool v11, tcds num v11",
      "jzid, xfrq, jzsj, cd_bh, cd_fl, fwybh, "
      // The reports: sums per category and per day read from the index alone; returns and gifts
      // from the few lines that have them.
@@ -250,15 +258,21 @@ QList<Table> buildTables()
     for (const Decl &d : kTables) {
         Table t;
         t.name = QString::fromLatin1(d.name);
+        t.since = d.since;
         const QStringList cols = QString::fromLatin1(d.columns).split(QLatin1Char(','), Qt::SkipEmptyParts);
         for (const QString &c : cols) {
             const QStringList parts = c.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
             if (parts.size() == 1 && parts[0] == QLatin1String("ID")) {
-                t.columns << Column{QStringLiteral("ID"), Kind::Id, QString()};
+                t.columns << Column{QStringLiteral("ID"), Kind::Id, QString(), 0, d.since};
                 continue;
             }
-            if (parts.size() != 2)
+            int since = d.since;
+            if (parts.size() == 3 && parts[2].startsWith(QLatin1Char('v')))
+                since = parts[2].mid(1).toInt();
+            else if (parts.size() != 2)
                 qFatal("schema: bad column %s in %s", qPrintable(c), d.name);
+            if (since < d.since || since > Version)
+                qFatal("schema: bad version of column %s in %s", qPrintable(c), d.name);
             QString kindWord = parts[1];
             QString def;
             int eq = kindWord.indexOf(QLatin1Char('='));
@@ -276,7 +290,7 @@ QList<Table> buildTables()
             } else if (kindWord == QLatin1String("text")) {
                 width = 50;
             }
-            t.columns << Column{parts[0], kindOf(kindWord, t.name), def, width};
+            t.columns << Column{parts[0], kindOf(kindWord, t.name), def, width, since};
         }
         const QStringList idx = QString::fromLatin1(d.indexes).split(QLatin1Char(','), Qt::SkipEmptyParts);
         for (QString i : idx) {
@@ -344,7 +358,7 @@ bool heldUnique(Database &db, const QString &name)
 
 // Creates a missing index. An index that became unique in a later version replaces the plain one
 // of the same name, unless the data already breaks it; then the plain one stays. An index that is
-// no longer unique (the day's meal numbers since version 11) is made plain.
+// no longer unique (the day's meal numbers since version 12) is made plain.
 void upgradeIndex(Database &db, const Table &t, const Index &i)
 {
     if (!i.unique && heldUnique(db, indexName(t, i)))
@@ -541,6 +555,85 @@ int storedVersion(Database &db)
     return r.toInt(0);
 }
 
+namespace {
+
+// Every table's columns as the database stores them, lower case, in one read of the catalogue.
+QHash<QString, QSet<QString>> catalogue(Database &db)
+{
+    Rows r = db.isSqlite()
+        ? db.query(QStringLiteral("select m.name, p.name from sqlite_master m, pragma_table_info(m.name) p "
+                                  "where m.type = 'table'"))
+        : db.query(QStringLiteral("select c.relname, a.attname from pg_attribute a join pg_class c on c.oid = a.attrelid "
+                                  "join pg_namespace n on n.oid = c.relnamespace where n.nspname = current_schema() "
+                                  "and c.relkind in ('r', 'p') and a.attnum > 0 and not a.attisdropped"));
+    QHash<QString, QSet<QString>> out;
+    while (r.next())
+        out[r.text(0).toLower()].insert(r.text(1).toLower());
+    return out;
+}
+
+QString firstFew(const QStringList &names)
+{
+    constexpr int kShown = 5;
+    if (names.size() <= kShown)
+        return names.join(QStringLiteral("、"));
+    return QStringLiteral("%1 等 %2 个").arg(names.mid(0, kShown).join(QStringLiteral("、"))).arg(names.size());
+}
+
+} // namespace
+
+QString Conformance::missingTablesText() const
+{
+    return firstFew(missingTables);
+}
+
+QString Conformance::missingColumnsText() const
+{
+    return firstFew(missingColumns);
+}
+
+Conformance conformance(Database &db)
+{
+    Conformance out;
+    const QHash<QString, QSet<QString>> have = catalogue(db);
+    if (!have.contains(QStringLiteral("db_schema")))
+        return out;
+    QStringList rows;
+    {
+        Rows r = db.query(QStringLiteral("select version from db_schema"));
+        while (r.next())
+            rows << r.text(0).trimmed();
+    }
+    if (rows.isEmpty())
+        return out;
+    out.versionText = rows.first();
+    // Only a whole number this program (or a later one) wrote; one row, as every version wrote it.
+    static const QRegularExpression number(QStringLiteral("^[0-9]{1,9}$"));
+    out.state = Conformance::State::NotVersion;
+    if (rows.size() != 1 || !number.match(out.versionText).hasMatch() || out.versionText.toInt() < 1)
+        return out;
+    out.version = out.versionText.toInt();
+    if (out.version > Version) {
+        out.state = Conformance::State::Newer;
+        return out;
+    }
+    for (const Table &t : tables()) {
+        if (t.since > out.version)
+            continue;
+        const auto it = have.find(t.name.toLower());
+        if (it == have.end()) {
+            out.missingTables << t.name;
+            continue;
+        }
+        for (const Column &c : t.columns)
+            if (c.since <= out.version && !it->contains(c.name.toLower()))
+                out.missingColumns << t.name + QLatin1Char('.') + c.name;
+    }
+    out.state = out.missingTables.isEmpty() && out.missingColumns.isEmpty() ? Conformance::State::Ours
+                                                                            : Conformance::State::Incomplete;
+    return out;
+}
+
 QStringList uniqueIndexesHeldBack(Database &db)
 {
     QStringList out;
@@ -618,7 +711,8 @@ void upgrade(Database &db)
     UpgradeLock lock(db);
     // Another program may have upgraded it while this one waited (on a file, for the write lock).
     Transaction tx(db);
-    if (storedVersion(db) >= Version) {
+    const int from = storedVersion(db);
+    if (from >= Version) {
         tx.commit();
         return;
     }
@@ -644,7 +738,15 @@ void upgrade(Database &db)
     if (!db.isSqlite())
         db.execScript(QStringLiteral("create sequence if not exists %1").arg(OrderLineSequence));
     // Steps that are more than additions go here, keyed by the version they lead to.
-    db.execScript(QStringLiteral("drop index if exists ix_ctdw_ct_zt")); // 11
+    if (from < 11) {
+        // Lines settled before their menu facts were kept with them take the menu as it is now,
+        // the best that is known of it.
+        db.exec(QStringLiteral("update xfjl set cdfl_mc = (select max(f.cdfl_mc) from cdfl f where f.cdfl_bh = xfjl.cd_fl), "
+                               "sftc = exists (select 1 from cdxm m where m.cd_bh = xfjl.cd_bh and m.sftc = true), "
+                               "tcds = (select max(m.tcds) from cdxm m where m.cd_bh = xfjl.cd_bh)"));
+    }
+    if (from < 12) // the table status lost its index
+        db.execScript(QStringLiteral("drop index if exists ix_ctdw_ct_zt"));
     db.exec(QStringLiteral("update db_schema set version = :v"), {{"v", Version}});
     tx.commit();
 }

@@ -16,7 +16,7 @@ enum class Engine;
 namespace schema {
 
 // Raise this and add an upgrade step when the declaration changes.
-inline constexpr int Version = 11;
+inline constexpr int Version = 12;
 
 enum class Kind {
     Id,       // autonumber
@@ -36,6 +36,7 @@ struct Column
     Kind kind;
     QString defaultValue; // SQL literal, empty for none
     int width = 0;        // text: the most characters it keeps; 0 for no limit
+    int since = 1;        // the schema version that added it
 };
 
 struct Index
@@ -54,6 +55,7 @@ struct Table
     QString name;
     QList<Column> columns;
     QList<Index> indexes;
+    int since = 1; // the schema version that added it
     const Column *column(const QString &name) const;
 };
 
@@ -93,6 +95,31 @@ void create(Database &db, WithIndexes indexes = WithIndexes::Yes);
 void ensureIndexes(Database &db);
 // The version recorded in the database; throws DbError when the database holds no schema of ours.
 int storedVersion(Database &db);
+
+// Whether a database is this system's at the version it records, read without writing anything:
+// its version row holds a version this program wrote (1 … Version) and every table and column of
+// that version is there. Opening a database, `cygl info` and checking a backup before a restore
+// all ask this one question. A failing read (a file that is not a database) throws DbError.
+struct Conformance
+{
+    enum class State {
+        Ours,
+        NoVersion,  // no version table or no row in it: not a database of this system
+        NotVersion, // the version row holds something this program never wrote
+        Newer,      // a version after this program's
+        Incomplete, // a version of ours, but tables or columns of it are missing
+    };
+    State state = State::NoVersion;
+    int version = 0;            // the version recorded (Ours, Newer, Incomplete)
+    QString versionText;        // the version row as it reads
+    QStringList missingTables;  // of that version, in declaration order
+    QStringList missingColumns; // "table.column", of the tables that are there
+    bool ours() const { return state == State::Ours; }
+    // What is missing, for a message: "ctdw、fwlx" or "ctdw.ct_zt" (the first few, then "等 N 个").
+    QString missingTablesText() const;
+    QString missingColumnsText() const;
+};
+Conformance conformance(Database &db);
 // Brings an older database up to Version: creates missing tables, columns and indexes, rebuilds
 // the views, then records the version; all in one transaction.
 void upgrade(Database &db);

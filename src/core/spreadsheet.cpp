@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 
 #include <xlsxwriter.h>
 
@@ -18,14 +19,32 @@ void write(const QString &path, const QString &sheetName, const QStringList &hea
 void write(const QString &path, const QString &sheetName, const QStringList &headers, qsizetype rowCount, const RowSource &rowAt)
 {
     const QByteArray file = QDir::toNativeSeparators(path).toLocal8Bit();
-    const auto fail = [&path] { return UserError(QStringLiteral("无法写入文件：%1").arg(QDir::toNativeSeparators(path))); };
+    const QString shown = QDir::toNativeSeparators(path);
+    const auto fail = [&shown](const QString &details = QString()) {
+        return UserError(withDetails(QStringLiteral("无法写入文件：%1\n文件夹不存在、没有写入权限，或文件正被其他程序打开。请换一个位置，或关闭该文件后再试。")
+                                         .arg(shown),
+                                     details));
+    };
     // A sheet holds LXW_ROW_MAX rows, the title row among them; the library would quietly drop
     // the rest (a year of commission lines is more), so such a table is refused whole.
     if (rowCount >= qsizetype(LXW_ROW_MAX))
-        throw fail();
+        throw UserError(QStringLiteral("无法写入文件：%1\n行数超过了 Excel 表格能容纳的 %2 行，请缩短时间范围后再导出。")
+                            .arg(shown)
+                            .arg(LXW_ROW_MAX - 1));
+    {
+        // Whether the file can be written at all is asked first: the library would report it
+        // only at the end, in its own words on the program's error output.
+        QFile probe(path);
+        const bool existed = probe.exists();
+        if (!probe.open(QIODevice::WriteOnly | QIODevice::Append))
+            throw fail(probe.errorString());
+        probe.close();
+        if (!existed)
+            probe.remove();
+    }
     lxw_workbook *book = workbook_new(file.constData());
     if (!book)
-        throw fail();
+        throw fail(QStringLiteral("workbook_new()"));
     lxw_worksheet *sheet = workbook_add_worksheet(book, sheetName.isEmpty() ? nullptr : sheetName.toUtf8().constData());
     lxw_format *bold = workbook_add_format(book);
     format_set_bold(bold);
@@ -72,8 +91,8 @@ void write(const QString &path, const QString &sheetName, const QStringList &hea
                 worksheet_write_string(sheet, at, col, v.toString().toUtf8().constData(), nullptr);
         }
     }
-    if (workbook_close(book) != LXW_NO_ERROR)
-        throw fail();
+    if (const lxw_error e = workbook_close(book); e != LXW_NO_ERROR)
+        throw fail(QString::fromUtf8(lxw_strerror(e)));
 }
 
 } // namespace cy::spreadsheet

@@ -15,7 +15,9 @@
 #include <QStringDecoder>
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -187,29 +189,33 @@ void copyInto(const QString &source, const QString &target, const Progress &prog
         throw DbError(QStringLiteral("恢复数据失败"), QString::fromUtf8(sqlite3_errstr(rc)));
 }
 
-Inspection inspect(const QString &file)
+bool opensAsDatabase(const QString &file)
 {
-    Inspection out;
-    if (!QFileInfo(file).isFile()) {
-        out.problem = QStringLiteral("文件不存在");
-        return out;
-    }
+    if (!QFileInfo(file).isFile())
+        return false;
     try {
         Connection c = openFile(file, SQLITE_OPEN_READONLY);
-        const QString check = firstColumn(c.get(), "pragma quick_check");
-        if (check != QLatin1String("ok")) {
-            out.problem = check;
-            return out;
-        }
-        out.isDatabase = true;
-        if (firstColumn(c.get(), "select count(*) from sqlite_master where type = 'table' and name = 'db_schema'") != QLatin1String("1"))
-            return out;
-        out.schemaVersion = firstColumn(c.get(), "select version from db_schema").section(QLatin1Char('\n'), 0, 0).toInt();
-    } catch (const DbError &e) {
-        out.isDatabase = false;
-        out.problem = e.engineText().isEmpty() ? e.text() : e.engineText();
+        firstColumn(c.get(), "select count(*) from sqlite_master");
+        return true;
+    } catch (const DbError &) {
+        return false;
     }
-    return out;
+}
+
+void install(const QString &prepared, const QString &target, const Progress &progress)
+{
+    if (opensAsDatabase(target)) {
+        copyInto(prepared, target, progress);
+        QFile::remove(prepared);
+        return;
+    }
+    // Nobody can be using a file that is no database: the prepared one takes its name at once.
+    for (const char *side : {"-wal", "-shm", "-journal"})
+        QFile::remove(target + QLatin1String(side));
+    if (::rename(QFile::encodeName(prepared).constData(), QFile::encodeName(target).constData()) != 0)
+        throw DbError(QStringLiteral("恢复数据失败"), QString::fromLocal8Bit(std::strerror(errno)));
+    if (progress)
+        progress(1, 1);
 }
 
 QString integrityCheck(const QString &file)

@@ -40,14 +40,15 @@ void snapshot(const QString &source, const QString &target, const Progress &prog
 // Throws DbError with the engine's text; a failure leaves the target as it was.
 void copyInto(const QString &source, const QString &target, const Progress &progress = {});
 
-// What a file holds, read without writing to it.
-struct Inspection
-{
-    bool isDatabase = false; // SQLite opens it and its quick check is "ok"
-    QString problem;         // the engine's text when it is not
-    int schemaVersion = 0;   // 0: not this system's schema
-};
-Inspection inspect(const QString &file);
+// Puts the prepared database file `prepared` (checked, closed) in the place of the database file
+// `target`, then deletes `prepared`. A target that is a working database gets the prepared pages
+// copied in place as one write (as copyInto: tills keep their connections and then see the new
+// contents); a target that is missing or is no database at all (a damaged file nobody can use) is
+// replaced by renaming the prepared file over it, its stale log files first removed.
+void install(const QString &prepared, const QString &target, const Progress &progress = {});
+
+// Whether SQLite opens the file as a database and reads its catalogue (its contents unchecked).
+bool opensAsDatabase(const QString &file);
 
 // The engine's full check of a file: "ok", or the problems it lists.
 QString integrityCheck(const QString &file);

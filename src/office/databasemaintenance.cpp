@@ -113,11 +113,39 @@ void DatabaseMaintenance::checkBackup(const QString &file) const
         throw UserError(QStringLiteral("不能选择正在使用的数据库文件。"));
     if (!QFileInfo::exists(path) && QFileInfo(path).absoluteFilePath() == QFileInfo(lastCloseCopy()).absoluteFilePath())
         throw UserError(QStringLiteral("没有找到上次关闭软件前备份的数据。"));
-    const SqliteFile::Inspection i = SqliteFile::inspect(path);
-    if (!i.isDatabase || i.schemaVersion <= 0)
+    if (!QFileInfo(path).isFile())
+        throw UserError(QStringLiteral("所选文件不存在：%1").arg(shown(path)));
+    // Everything is read from the file, nothing written to it, before anything is replaced.
+    Database backup(DbConfig::sqlite(path));
+    schema::Conformance found;
+    try {
+        backup.openReadOnly();
+        QStringList problems;
+        Rows r = backup.query(QStringLiteral("pragma integrity_check"));
+        while (r.next())
+            if (r.text(0) != QLatin1String("ok"))
+                problems << r.text(0);
+        if (!problems.isEmpty())
+            throw UserError(withDetails(QStringLiteral("备份文件已损坏，不能恢复：%1").arg(shown(path)),
+                                        problems.mid(0, 10).join(QLatin1Char('\n'))));
+        found = schema::conformance(backup);
+    } catch (const DbError &e) {
+        const QString engine = e.engineText().isEmpty() ? e.text() : e.engineText();
+        throw UserError(withDetails(QStringLiteral("所选文件不是本系统的数据备份：%1\n%2").arg(shown(path), explainEngineText(engine)), engine));
+    }
+    switch (found.state) {
+    case schema::Conformance::State::Ours:
+        return;
+    case schema::Conformance::State::NoVersion:
+    case schema::Conformance::State::NotVersion:
         throw UserError(QStringLiteral("所选文件不是本系统的数据备份：%1").arg(shown(path)));
-    if (i.schemaVersion > schema::Version)
+    case schema::Conformance::State::Newer:
         throw UserError(QStringLiteral("备份数据的版本比本程序新，不能恢复。"));
+    case schema::Conformance::State::Incomplete:
+        if (!found.missingTables.isEmpty())
+            throw UserError(QStringLiteral("备份文件缺少数据表：%1").arg(found.missingTablesText()));
+        throw UserError(QStringLiteral("备份文件缺少数据列：%1").arg(found.missingColumnsText()));
+    }
 }
 
 QString DatabaseMaintenance::safetyCopy(const QString &label)
@@ -125,6 +153,15 @@ QString DatabaseMaintenance::safetyCopy(const QString &label)
     // A second safety copy within the same minute never replaces the first.
     const QString file = unusedName(QDir(m_paths.databak()),
                                     QStringLiteral("%1-%2").arg(label, m_clock.now().toString(QStringLiteral("yyyy-MM-dd-hhmm"))));
+    if (m_db.isSqlite() && !SqliteFile::opensAsDatabase(workingFile())) {
+        // A working file that is no database any more (nothing could use it) is kept byte for
+        // byte, in case a technician can still read something from it.
+        if (!QFileInfo::exists(workingFile()))
+            return QString();
+        if (!QDir().mkpath(m_paths.databak()) || !QFile::copy(workingFile(), file))
+            throw UserError(QStringLiteral("无法写入备份文件：%1").arg(shown(file)));
+        return file;
+    }
     backup(file);
     return file;
 }
@@ -159,15 +196,39 @@ void DatabaseMaintenance::replaceWith(const QString &source, const Progress &pro
 {
     if (m_db.inTransaction())
         throw DbError(QStringLiteral("数据恢复不能在事务中进行"));
-    if (m_db.isSqlite()) {
-        SqliteFile::copyInto(source, workingFile(), progress);
-        // An older backup gains what the program adds to the schema; a server's backup its indexes.
-        if (schema::storedVersion(m_db) < schema::Version)
-            schema::upgrade(m_db);
-        else
-            schema::ensureIndexes(m_db);
-    } else {
+    if (!m_db.isSqlite()) {
         importInto(m_db, source, progress);
+        return;
+    }
+    // The new database is made beside the working one and must open as this system's (an older
+    // backup upgraded, a server's given its indexes) and pass the engine's check before it takes
+    // the working one's place. Each half of the work is half of the progress.
+    const QString prepared = workingFile() + QStringLiteral(".restore");
+    auto half = [&](int which) -> Progress {
+        if (!progress)
+            return {};
+        return [&progress, which](qint64 done, qint64 total) {
+            progress(which * total + done, 2 * std::max<qint64>(total, 1));
+        };
+    };
+    auto discard = [&] {
+        for (const char *side : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(prepared + QLatin1String(side));
+    };
+    discard();
+    try {
+        SqliteFile::snapshot(source, prepared, half(0));
+        {
+            Database db(DbConfig::sqlite(prepared));
+            db.open();
+        }
+        const QString check = SqliteFile::integrityCheck(prepared);
+        if (check != QLatin1String("ok"))
+            throw UserError(withDetails(QStringLiteral("恢复的数据没有通过检查，原有数据没有改动。"), check));
+        SqliteFile::install(prepared, workingFile(), half(1));
+    } catch (...) {
+        discard();
+        throw;
     }
 }
 
@@ -191,6 +252,7 @@ void DatabaseMaintenance::exportTo(Database &from, const QString &file, const Pr
             tables.append({&t, columns});
         }
         // One snapshot of every table, while the tills go on.
+        QList<std::pair<QString, qint64>> counters;
         from.snapshot([&] {
             const qint64 total = rowsOf(from, declaredTables());
             qint64 done = 0;
@@ -199,6 +261,26 @@ void DatabaseMaintenance::exportTo(Database &from, const QString &file, const Pr
                 if (progress)
                     progress(done, total);
             });
+            // Each table's counter as the server has it (the IDs of deleted rows are never
+            // given again, and other rows may refer to them): never below the largest ID copied.
+            for (const schema::Table &t : schema::tables())
+                if (t.column(QStringLiteral("ID"))->kind == schema::Kind::Id)
+                    counters.append({t.name, Rows::toInt64(from.scalar(
+                                                 QStringLiteral("select pg_sequence_last_value(pg_get_serial_sequence(:t, 'id')::regclass)"),
+                                                 {{"t", t.name}}))});
+        });
+        Database out(DbConfig::sqlite(tmp));
+        out.openRaw(false);
+        out.execScript(QStringLiteral("pragma journal_mode = delete"));
+        out.transaction([&] {
+            for (const auto &[table, last] : counters) {
+                if (last <= 0)
+                    continue;
+                const Params p{{"t", table}, {"v", last}};
+                if (out.exec(QStringLiteral("update sqlite_sequence set seq = :v where name = :t and seq < :v"), p) == 0
+                    && !out.scalar(QStringLiteral("select 1 from sqlite_sequence where name = :t"), {{"t", table}}).isValid())
+                    out.exec(QStringLiteral("insert into sqlite_sequence (name, seq) values (:t, :v)"), p);
+            }
         });
     });
 }
@@ -208,6 +290,12 @@ void DatabaseMaintenance::importInto(Database &into, const QString &source, cons
     Database from(DbConfig::sqlite(source));
     from.openReadOnly();
     const QStringList sourceTables = schema::existingTables(from);
+    QHash<QString, qint64> counters; // SQLite's own counters, by table
+    if (from.scalar(QStringLiteral("select 1 from sqlite_master where name = 'sqlite_sequence'")).isValid()) {
+        Rows r = from.query(QStringLiteral("select name, seq from sqlite_sequence"));
+        while (r.next())
+            counters.insert(r.text(0).toLower(), Rows::toInt64(r.value(1)));
+    }
     QStringList tables;
     for (const schema::Table &t : schema::tables())
         tables << t.name;
@@ -265,11 +353,16 @@ void DatabaseMaintenance::importInto(Database &into, const QString &source, cons
         });
         for (const QString &statement : rebuild)
             into.execScript(statement);
-        // New rows continue after the largest ID restored.
-        for (const SqliteFile::CopiedTable &t : copied)
-            into.query(QStringLiteral("select setval(pg_get_serial_sequence(:t, 'id'), coalesce(max(ID), 1), max(ID) is not null) from %1")
-                           .arg(t.table->name),
-                       {{"t", t.table->name}});
+        // Each table's counter goes on where the file's left off (SQLite's sqlite_sequence keeps
+        // the IDs of deleted rows from being given again), never below the largest ID restored.
+        for (const SqliteFile::CopiedTable &t : copied) {
+            if (t.table->column(QStringLiteral("ID"))->kind != schema::Kind::Id)
+                continue;
+            const qint64 last = std::max(counters.value(t.table->name.toLower()),
+                                         Rows::toInt64(from.scalar(QStringLiteral("select max(ID) from %1").arg(t.table->name))));
+            if (last > 0)
+                into.query(QStringLiteral("select setval(pg_get_serial_sequence(:t, 'id'), :v, true)"), {{"t", t.table->name}, {"v", last}});
+        }
     });
 }
 

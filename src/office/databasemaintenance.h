@@ -4,8 +4,10 @@
 // starting again from the pristine database — the back office's data page and `cygl` use the
 // same operations. A backup is always a SQLite file of this system's schema (.asp), whatever the
 // engine, so it restores on either engine and a restaurant can move between the file and a
-// server. Nothing ever deletes or copies over the live database: restoring and initialising
-// replace its contents in place, after a safety copy.
+// server. Restoring and initialising first check the source whole, then keep a safety copy; on a
+// file the new database is made and checked beside the working one and only then takes its place
+// (in place, as one write, so running tills keep their connections); on a server the tables are
+// replaced in one transaction.
 
 #include "core/sqlitefile.h"
 
@@ -36,12 +38,14 @@ public:
     // (0: all). Returns the file written.
     QString backupToFolder(const QString &folder, int keep = 0);
 
-    // Whether `file` may replace the data: a SQLite file that passes its check and holds this
-    // system's schema, not newer than the program. Throws UserError with the message to show.
+    // Whether `file` may replace the data: a SQLite file that passes the engine's integrity check
+    // and holds every table and column of this system's schema at its version (one this program
+    // wrote, not newer). Reads only; throws UserError with the message to show ("备份文件缺少数据表：ctdw").
     void checkBackup(const QString &file) const;
 
-    // Replaces the data with the backup's, in place, after a safety copy in databak/; an older
-    // backup is upgraded afterwards. Returns the safety copy.
+    // Replaces the data with the backup's after a safety copy in databak/; an older backup is
+    // upgraded on the way. The working database need not open (a damaged file is kept byte for
+    // byte as the safety copy). Returns the safety copy, empty when there was nothing to keep.
     QString restore(const QString &file, const Progress &progress = {});
     // The same from the pristine database. Returns the safety copy.
     QString initialise(const Progress &progress = {});

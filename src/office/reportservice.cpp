@@ -22,6 +22,15 @@ QString containsPattern(const QString &keyword)
 
 const QString kEscape = QStringLiteral(" escape '!'");
 
+// The name a category's lines of the window were settled under: that of its latest line there,
+// found through the (category, time) index.
+QString settledCategoryName(const QString &code)
+{
+    return QStringLiteral("select x.cdfl_mc from xfjl x where x.cd_fl = %1 and x.jzsj >= :a and x.jzsj < :b "
+                          "order by x.cd_fl desc, x.jzsj desc limit 1")
+        .arg(code);
+}
+
 QString kindCode(PaymentKind kind)
 {
     switch (kind) {
@@ -52,9 +61,10 @@ ReportColumn text(const QString &title, const QString &field, FooterKind footer 
     return {title, field, ColumnKind::Text, footer};
 }
 
+// Bound as date-times: start ≤ time < until.
 Params period(const ReportPeriod &p)
 {
-    return {{"a", p.start}, {"b", p.end}};
+    return {{"a", p.start}, {"b", p.until()}};
 }
 
 } // namespace
@@ -62,6 +72,12 @@ Params period(const ReportPeriod &p)
 QDateTime ReportPeriod::at(QDate date, int hour, int minute)
 {
     return QDateTime(date, QTime(0, 0)).addSecs(qint64(hour) * 3600 + qint64(minute) * 60);
+}
+
+QDateTime ReportPeriod::until() const
+{
+    const QTime t = end.time();
+    return QDateTime(end.date(), QTime(t.hour(), t.minute())).addSecs(60);
 }
 
 QStringList ReportTable::fields() const
@@ -246,7 +262,7 @@ ReportTable ReportService::bills(const ReportPeriod &p, const QString &cashier, 
                  money(QStringLiteral("实收现金"), QStringLiteral("ssje")),
                  text(QStringLiteral("顾客名称"), QStringLiteral("gkmc")),
                  money(QStringLiteral("发票金额"), QStringLiteral("fpje"))};
-    QString sql = QStringLiteral("select %1,ID from jzjl where jzsj >= :a and jzsj <= :b").arg(t.fields().join(QLatin1Char(',')));
+    QString sql = QStringLiteral("select %1,ID from jzjl where jzsj >= :a and jzsj < :b").arg(t.fields().join(QLatin1Char(',')));
     Params params = period(p);
     if (!cashier.isEmpty()) {
         sql += QStringLiteral(" and syy = :syy");
@@ -279,6 +295,9 @@ ReportTable ReportService::salesSummary(const ReportPeriod &p, PaymentKind kind,
         group = QStringLiteral("a.ct_fwy");
         break;
     case SummaryGrouping::All:
+        // One row, the totals themselves: labelled "合计" and not summed again below it.
+        t.columns << text(QStringLiteral("项目"), QStringLiteral("xm"));
+        group = QStringLiteral("'合计'");
         break;
     }
     const QStringList amounts{QStringLiteral("xfhj"), QStringLiteral("xf_ml"), QStringLiteral("js_xj"),
@@ -292,10 +311,12 @@ ReportTable ReportService::salesSummary(const ReportPeriod &p, PaymentKind kind,
         select << group;
     for (int i = 0; i < amounts.size(); ++i) {
         t.columns << money(titles.at(i), amounts.at(i));
+        if (grouping == SummaryGrouping::All)
+            t.columns.last().footer = FooterKind::None;
         select << QStringLiteral("sum(b.%1)").arg(amounts.at(i));
     }
     // Bills go to the waiter their table has now; bills of no table (takeout) drop out there.
-    QString sql = QStringLiteral("select %1 from %2 where b.jzsj >= :a and b.jzsj <= :b")
+    QString sql = QStringLiteral("select %1 from %2 where b.jzsj >= :a and b.jzsj < :b")
                       .arg(select.join(QLatin1Char(',')),
                            grouping == SummaryGrouping::Waiter ? QStringLiteral("ctdw a join jzjl b on a.ct_th = b.ct_th")
                                                                : QStringLiteral("jzjl b"));
@@ -304,7 +325,7 @@ ReportTable ReportService::salesSummary(const ReportPeriod &p, PaymentKind kind,
         sql += QStringLiteral(" and b.jsfs = :k");
         params.append({QStringLiteral("k"), kindCode(kind)});
     }
-    if (!group.isEmpty())
+    if (grouping != SummaryGrouping::All)
         sql += QStringLiteral(" group by %1 order by %1").arg(group);
     return read(sql, params, t);
 }
@@ -324,7 +345,7 @@ ReportTable ReportService::lines(const ReportPeriod &p, LineItem item, LineCondi
     QStringList select{QStringLiteral("a.jzid"), QStringLiteral("a.ct_th"), QStringLiteral("a.jzsj"), QStringLiteral("a.cd_bh"),
                        QStringLiteral("a.cd_mc"), QStringLiteral("a.cd_dw"), QStringLiteral("a.cd_dj")};
     QString from = QStringLiteral("xfjl a");
-    QString where = QStringLiteral("a.jzsj >= :a and a.jzsj <= :b");
+    QString where = QStringLiteral("a.jzsj >= :a and a.jzsj < :b");
     const bool billJoin = condition == LineCondition::Customer || condition == LineCondition::Cashier;
     switch (item) {
     case LineItem::Returns:
@@ -341,13 +362,13 @@ ReportTable ReportService::lines(const ReportPeriod &p, LineItem item, LineCondi
         t.columns << quantity(QStringLiteral("计费数量"), QStringLiteral("jf_sl")) << money(QStringLiteral("消费合计"), QStringLiteral("xfhj"))
                   << ReportColumn{QStringLiteral("提成点数"), QStringLiteral("tcds"), ColumnKind::Quantity, FooterKind::None}
                   << money(QStringLiteral("提成"), QStringLiteral("tc"));
-        // The commission itself is worked out below in exact amounts.
-        select << QStringLiteral("a.jf_sl") << QStringLiteral("a.xfhj") << QStringLiteral("m.tcds") << QStringLiteral("0");
-        from += QStringLiteral(" left join cdxm m on a.cd_bh = m.cd_bh");
+        // The commission itself is worked out below in exact amounts, from the flag and points
+        // the line was settled with (not the menu of today).
+        select << QStringLiteral("a.jf_sl") << QStringLiteral("a.xfhj") << QStringLiteral("a.tcds") << QStringLiteral("0");
         where += QStringLiteral(" and a.sfzs = false");
         // By customer and by cashier the lines of dishes without commission are listed too.
         if (!billJoin)
-            where += QStringLiteral(" and m.sftc = true");
+            where += QStringLiteral(" and a.sftc = true");
         break;
     }
     if (billJoin)
@@ -384,7 +405,7 @@ ReportTable ReportService::lines(const ReportPeriod &p, LineItem item, LineCondi
         return read(sql, params, t, {}, true);
     const int total = 8, points = 9, rate = 10;
     return read(sql, params, t, [](ReportRows &rows, qsizetype r) {
-        // A dish since deleted has no points: no commission.
+        // A line settled without points has no commission.
         const Decimal pts = rows.decimal(r, points);
         rows.setDecimal(r, points, pts);
         rows.setDecimal(r, rate, commission(rows.decimal(r, total), pts));
@@ -396,7 +417,7 @@ ReportTable ReportService::byCategory(const ReportPeriod &p, const QString &cate
     requireRight();
     ReportTable t;
     t.dataSet = QStringLiteral("xffl");
-    t.columns = {text(QStringLiteral("分类编号"), QStringLiteral("cd_fl")), text(QStringLiteral("分类名称"), QStringLiteral("cdfl_mc")),
+    t.columns = {text(QStringLiteral("分类编号"), QStringLiteral("cd_fl"), FooterKind::Label), text(QStringLiteral("分类名称"), QStringLiteral("cdfl_mc")),
                  quantity(QStringLiteral("消费数量"), QStringLiteral("jf_sl")), money(QStringLiteral("消费合计"), QStringLiteral("xfhj"))};
     Params params = period(p);
     QString filter;
@@ -404,12 +425,12 @@ ReportTable ReportService::byCategory(const ReportPeriod &p, const QString &cate
         filter = QStringLiteral(" and cd_fl = :c");
         params.append({QStringLiteral("c"), categoryCode});
     }
-    // Summed per category first (from the category index alone), the names joined after.
-    return read(QStringLiteral("select s.cd_fl, f.cdfl_mc, s.jf_sl, s.xfhj from "
+    // Summed per category first (from the category index alone); each category then named as
+    // its latest line of the window was settled, whatever the menu calls it today.
+    return read(QStringLiteral("select s.cd_fl, (%2) as cdfl_mc, s.jf_sl, s.xfhj from "
                                "(select cd_fl, sum(jf_sl) as jf_sl, sum(xfhj) as xfhj from xfjl "
-                               "where jzsj >= :a and jzsj <= :b%1 group by cd_fl) s "
-                               "left join cdfl f on f.cdfl_bh = s.cd_fl order by s.cd_fl")
-                    .arg(filter),
+                               "where jzsj >= :a and jzsj < :b%1 group by cd_fl) s order by s.cd_fl")
+                    .arg(filter, settledCategoryName(QStringLiteral("s.cd_fl"))),
                 params, t);
 }
 
@@ -418,7 +439,7 @@ ReportTable ReportService::byDish(const ReportPeriod &p, const std::optional<QSt
     requireRight();
     ReportTable t;
     t.dataSet = QStringLiteral("xffl");
-    t.columns = {text(QStringLiteral("菜单编号"), QStringLiteral("cd_bh")), text(QStringLiteral("菜单名称"), QStringLiteral("cd_mc")),
+    t.columns = {text(QStringLiteral("菜单编号"), QStringLiteral("cd_bh"), FooterKind::Label), text(QStringLiteral("菜单名称"), QStringLiteral("cd_mc")),
                  text(QStringLiteral("单位"), QStringLiteral("cd_dw")),
                  {QStringLiteral("单价"), QStringLiteral("cd_dj"), ColumnKind::Money, FooterKind::None},
                  quantity(QStringLiteral("消费数量"), QStringLiteral("jf_sl")), money(QStringLiteral("消费合计"), QStringLiteral("xfhj"))};
@@ -431,7 +452,7 @@ ReportTable ReportService::byDish(const ReportPeriod &p, const std::optional<QSt
         params.append({QStringLiteral("k"), containsPattern(*nameKeyword)});
     }
     return read(QStringLiteral("select cd_bh, cd_mc, cd_dw, cd_dj, sum(jf_sl), sum(xfhj) from xfjl "
-                               "where jzsj >= :a and jzsj <= :b%1 group by cd_bh, cd_mc, cd_dw, cd_dj order by cd_bh, cd_mc")
+                               "where jzsj >= :a and jzsj < :b%1 group by cd_bh, cd_mc, cd_dw, cd_dj order by cd_bh, cd_mc")
                     .arg(filter),
                 params, t);
 }
@@ -453,10 +474,10 @@ ReportTable ReportService::compositeStatistics(const ReportPeriod &p) const
             m_db.execScript(QStringLiteral("lock table xfflhz in exclusive mode"));
         m_db.exec(QStringLiteral("delete from xfflhz"));
         m_db.exec(QStringLiteral("insert into xfflhz (cdfl_bh, cdfl_mc, cd_bh, cd_mc, cd_dw, cd_dj, xf_sl, xfzj) "
-                                 "select s.cd_fl, coalesce(f.cdfl_mc, ''), s.cd_bh, s.cd_mc, s.cd_dw, s.cd_dj, s.sl, s.hj from "
+                                 "select s.cd_fl, coalesce((%1), ''), s.cd_bh, s.cd_mc, s.cd_dw, s.cd_dj, s.sl, s.hj from "
                                  "(select cd_fl, cd_bh, cd_mc, cd_dw, cd_dj, sum(jf_sl) as sl, sum(xfhj) as hj from xfjl "
-                                 "where jzsj >= :a and jzsj <= :b group by cd_bh, cd_mc, cd_dw, cd_dj, cd_fl) s "
-                                 "left join cdfl f on f.cdfl_bh = s.cd_fl"),
+                                 "where jzsj >= :a and jzsj < :b group by cd_bh, cd_mc, cd_dw, cd_dj, cd_fl) s")
+                      .arg(settledCategoryName(QStringLiteral("s.cd_fl"))),
                   period(p));
         return read(QStringLiteral("select %1 from xfflhz order by cdfl_mc, cdfl_bh, cd_bh, ID").arg(t.fields().join(QLatin1Char(','))),
                     {}, t);
@@ -503,7 +524,7 @@ ReportTable ReportService::shiftRecords(const ReportPeriod &p) const
                  money(QStringLiteral("发票金额"), QStringLiteral("fpje")),
                  text(QStringLiteral("接班人"), QStringLiteral("jbr"), FooterKind::Count),
                  text(QStringLiteral("备注"), QStringLiteral("bz"))};
-    return read(QStringLiteral("select %1 from jbbb where jbsj >= :a and jbsj <= :b order by ID").arg(t.fields().join(QLatin1Char(','))),
+    return read(QStringLiteral("select %1 from jbbb where jbsj >= :a and jbsj < :b order by ID").arg(t.fields().join(QLatin1Char(','))),
                 period(p), t);
 }
 

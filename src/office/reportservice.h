@@ -25,13 +25,17 @@ namespace cy {
 class Database;
 class Session;
 
-// The time window of a query: both ends included.
+// The time window of a query, given to the minute: start ≤ time < end + 1 minute, so the end's
+// minute is included whole and the window from the next minute on neither overlaps it nor leaves
+// a gap.
 struct ReportPeriod
 {
     QDateTime start;
     QDateTime end;
     // A date with an hour (0–24) and a minute: hour 24 is the next day's 00:00.
     static QDateTime at(QDate date, int hour, int minute);
+    // The first moment after the window: the end's minute (its seconds dropped) plus one minute.
+    QDateTime until() const;
 };
 
 // What a column's footer shows: nothing, the label "合计：", the number of rows, or the sum.
@@ -96,10 +100,10 @@ public:
     // every condition but "查询所有".
     ReportTable lines(const ReportPeriod &p, LineItem item, LineCondition condition, const QString &keyword) const;
     // The commission of a line: total × points / 100, rounded once to the fen (200.00 at 5 points
-    // is 10.00).
+    // is 10.00). The flag and points are those the line was settled with.
     static Decimal commission(Decimal total, Decimal points);
-    // 消费分类汇总 by category (empty code: all); lines of a category deleted since, or of a dish
-    // without one, stay under their code with an empty name.
+    // 消费分类汇总 by category (empty code: all), each under the name its lines were settled
+    // with: renaming or deleting a category later changes nothing here.
     ReportTable byCategory(const ReportPeriod &p, const QString &categoryCode) const;
     // 消费分类汇总 by dish: all, or the dishes whose name holds the keyword.
     ReportTable byDish(const ReportPeriod &p, const std::optional<QString> &nameKeyword) const;

@@ -248,17 +248,21 @@ Layout Layout::tabular(const QString &name, const QString &dataSet, const QStrin
     for (const Column &c : columns) {
         const QRectF r(x, 0, c.widthMm, 6);
         head.cells << makeCell(QRectF(x, 0, c.widthMm, 7), c.title, Qt::AlignHCenter | Qt::AlignVCenter, bold, true);
+        head.cells.last().wrap = c.wrap;
         const QString value = c.format.isEmpty() ? QStringLiteral("[%1]").arg(c.field)
                                                  : QStringLiteral("[%1:%2]").arg(c.field, c.format);
         data.cells << makeCell(r, value, c.align | Qt::AlignVCenter, std::nullopt, true);
+        data.cells.last().wrap = c.wrap;
         if (c.summed) {
             const QString sum = QStringLiteral("[Sum(%1)%2]").arg(c.field, c.format.isEmpty() ? QString() : QLatin1Char(':') + c.format);
             groupFoot.cells << makeCell(r, sum, Qt::AlignRight | Qt::AlignVCenter, bold, true);
             summary.cells << makeCell(QRectF(x, 0, c.widthMm, 7), sum, Qt::AlignRight | Qt::AlignVCenter, bold, true);
-        } else if (first) {
-            groupFoot.cells << makeCell(r, QStringLiteral("小计：[Count]"), Qt::AlignLeft | Qt::AlignVCenter, bold, true);
-            summary.cells << makeCell(QRectF(x, 0, c.widthMm, 7), QStringLiteral("合计：[Count]"), Qt::AlignLeft | Qt::AlignVCenter,
-                                  bold, true);
+        } else if (c.countText ? !c.countText->isEmpty() : first) {
+            const QString count = c.countText.value_or(QStringLiteral("合计：[Count]"));
+            QString subtotal = count;
+            subtotal.replace(QStringLiteral("合计"), QStringLiteral("小计"));
+            groupFoot.cells << makeCell(r, subtotal, Qt::AlignLeft | Qt::AlignVCenter, bold, true);
+            summary.cells << makeCell(QRectF(x, 0, c.widthMm, 7), count, Qt::AlignLeft | Qt::AlignVCenter, bold, true);
         }
         first = false;
         x += c.widthMm;
@@ -270,7 +274,9 @@ Layout Layout::tabular(const QString &name, const QString &dataSet, const QStrin
     l.bands << data;
     if (!groupField.isEmpty())
         l.bands << groupFoot;
-    l.bands << summary;
+    // A list whose one row is the total itself has nothing to sum.
+    if (!summary.cells.isEmpty())
+        l.bands << summary;
     Band foot = makeBand(BandKind::PageFooter, 8);
     foot.cells << makeCell(QRectF(0, 2, width, 6), QStringLiteral("第 [Page] 页 / 共 [Pages] 页"), Qt::AlignHCenter | Qt::AlignVCenter);
     l.bands << foot;

@@ -27,6 +27,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <optional>
+
 namespace cy::report {
 
 enum class BandKind { Title, PageHeader, ColumnHeader, GroupHeader, Data, GroupFooter, Summary, PageFooter };
@@ -59,6 +61,11 @@ struct Column
     QString format;      // "0.00", "yyyy-MM-dd HH:mm", or empty for plain
     bool summed = false; // the group footers and the summary show its sum
     Qt::Alignment align = Qt::AlignLeft; // numbers: Qt::AlignRight
+    bool wrap = false;   // a text wider than the column goes on to further lines
+    // What a column that is not summed prints in the group footers and the summary: by default
+    // the first column counts the rows ("小计：[Count]", "合计：[Count]"), the others nothing;
+    // "[Count]" with a label of its own, or empty for nothing.
+    std::optional<QString> countText = std::nullopt;
 };
 
 struct Layout

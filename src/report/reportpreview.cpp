@@ -38,8 +38,10 @@ ReportPreview::ReportPreview(Report &report, Messages &messages, PrintDeviceFact
         bar->addWidget(b);
         return b;
     };
-    connect(button(QStringLiteral("打印"), QStringLiteral("print")), &QPushButton::clicked, this,
-            &ReportPreview::choosePrinter);
+    QPushButton *print = button(QStringLiteral("打印"), QStringLiteral("print"));
+    connect(print, &QPushButton::clicked, this, &ReportPreview::choosePrinter);
+    // Without a way to reach the printers only the PDF is offered.
+    print->setEnabled(bool(m_devices));
     connect(button(QStringLiteral("保存PDF"), QStringLiteral("savePdf")), &QPushButton::clicked, this,
             &ReportPreview::chooseFile);
     bar->addSpacing(12);
@@ -104,7 +106,7 @@ void ReportPreview::setZoom(int percent)
 
 bool ReportPreview::printTo(const QString &printer)
 {
-    std::unique_ptr<PrintDevice> device = m_devices();
+    std::unique_ptr<PrintDevice> device = m_devices ? m_devices() : nullptr;
     if (!device || !device->selectPrinterByName(printer)) {
         m_messages.info(QStringLiteral("没有可用的打印机。"));
         return false;
@@ -129,7 +131,7 @@ bool ReportPreview::saveAs(const QString &path)
 
 void ReportPreview::choosePrinter()
 {
-    std::unique_ptr<PrintDevice> device = m_devices();
+    std::unique_ptr<PrintDevice> device = m_devices ? m_devices() : nullptr;
     const QStringList printers = device ? device->printerNames() : QStringList();
     if (printers.isEmpty()) {
         m_messages.info(QStringLiteral("没有可用的打印机。"));

@@ -417,24 +417,44 @@ SettledBill CheckoutService::write(const Bill &bill, const Payment &payment, Set
     const QString waiter = bill.waiter.trimmed();
     const QString waiterNumber =
         Rows::toText(m_db.scalar(QStringLiteral("select fwybh from ygxx where fwyxm = :xm order by ID asc"), {{"xm", waiter}}));
-    QHash<QString, QString> names;
+    // What the reports read of the menu goes with each line as it is now: the dish's name and
+    // commission, the category's name. A later change to the menu never changes a past report.
+    struct MenuFacts
     {
-        QStringList codes;
-        for (const OrderLine &l : bill.lines)
+        QString name;
+        bool commission = false;
+        QVariant points;
+    };
+    QHash<QString, MenuFacts> dishes;
+    QHash<QString, QString> categories;
+    {
+        QStringList codes, categoryCodes;
+        for (const OrderLine &l : bill.lines) {
             if (!codes.contains(l.dishCode))
                 codes << l.dishCode;
+            if (!categoryCodes.contains(l.category))
+                categoryCodes << l.category;
+        }
         Params params;
-        const QString sql = QStringLiteral("select cd_bh, cd_mc from cdxm where cd_bh in ") + inList(codes, params);
-        if (!codes.isEmpty())
-            m_db.eachRow(sql, params, [&names](const Database::TextRow &r) { names.insert(r.text(0), r.text(1)); });
+        const QString sql = QStringLiteral("select cd_bh, cd_mc, sftc, tcds from cdxm where cd_bh in ") + inList(codes, params);
+        if (!codes.isEmpty()) {
+            Rows r = m_db.query(sql, params);
+            while (r.next())
+                dishes.insert(r.text(0), {r.text(1), r.toBool(2), QVariant::fromValue(r.decimal(3))});
+        }
+        Params byCode;
+        const QString names = QStringLiteral("select cdfl_bh, cdfl_mc from cdfl where cdfl_bh in ") + inList(categoryCodes, byCode);
+        if (!categoryCodes.isEmpty())
+            m_db.eachRow(names, byCode, [&categories](const Database::TextRow &r) { categories.insert(r.text(0), r.text(1)); });
     }
     // One prepared statement, run once per line.
     const QString insertLine = QStringLiteral(
         "insert into xfjl (jzid, ct_th, jzsj, fwybh, fwymc, cd_fl, cd_bh, cd_mc, cd_dw, cd_dj, jf_sl, xfhj, tc_sl, "
-        "tcly, sfzs, xfrq) values (:jzid, :ct_th, :jzsj, :fwybh, :fwymc, :cd_fl, :cd_bh, :cd_mc, :cd_dw, :cd_dj, :jf_sl, "
-        ":xfhj, :tc_sl, :tcly, :sfzs, :xfrq)");
+        "tcly, sfzs, xfrq, cdfl_mc, sftc, tcds) values (:jzid, :ct_th, :jzsj, :fwybh, :fwymc, :cd_fl, :cd_bh, :cd_mc, :cd_dw, "
+        ":cd_dj, :jf_sl, :xfhj, :tc_sl, :tcly, :sfzs, :xfrq, :cdfl_mc, :sftc, :tcds)");
     for (const OrderLine &l : bill.lines) {
-        QString name = names.value(l.dishCode);
+        const MenuFacts menu = dishes.value(l.dishCode);
+        QString name = menu.name;
         if (name.isEmpty())
             name = l.dishName; // a dish taken off the menu keeps its name on the bill
         m_db.exec(insertLine, {{"jzid", s.billNumber},
@@ -452,7 +472,10 @@ SettledBill CheckoutService::write(const Bill &bill, const Payment &payment, Set
                                {"tc_sl", QVariant::fromValue(l.returned)},
                                {"tcly", l.returnReason},
                                {"sfzs", l.gift || kind == SettlementKind::Free},
-                               {"xfrq", s.at.date()}});
+                               {"xfrq", s.at.date()},
+                               {"cdfl_mc", categories.value(l.category)},
+                               {"sftc", menu.commission},
+                               {"tcds", menu.points.isValid() ? menu.points : QVariant::fromValue(Decimal())}});
     }
 
     // Exactly the lines billed go, by their IDs; anything else on the tables stays.

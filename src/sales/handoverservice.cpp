@@ -11,13 +11,13 @@ namespace cy {
 
 namespace {
 
-// Where a shift starts. The first shift of a cashier without any earlier handover starts at
-// midnight and takes a bill of 00:00:00 in; after a handover the start is that handover's time,
-// whose bills it already summed.
+// Where a shift starts: midnight for a cashier without any earlier handover, else the later of
+// his last take-over and his last summary's end. A shift holds its start and ends before the
+// handover's time (start ≤ time < end), so the next shift, starting there, neither overlaps it
+// nor leaves a gap.
 struct ShiftStart
 {
     QDateTime at;
-    bool inclusive = false;
 };
 
 ShiftStart startOf(Database &db, const QString &name, const QDate &today)
@@ -34,8 +34,8 @@ ShiftStart startOf(Database &db, const QString &name, const QDate &today)
             latest = summed;
     }
     if (latest.isValid())
-        return {latest, false};
-    return {QDateTime(today, QTime(0, 0)), true};
+        return {latest};
+    return {QDateTime(today, QTime(0, 0))};
 }
 
 struct Summed
@@ -59,8 +59,7 @@ Summed sumsOf(Database &db, const QString &name, const ShiftStart &from)
         "sum(case when jsfs = '0' then js_djq else 0 end), "
         "sum(case when jsfs = '0' then js_xyk else 0 end), "
         "sum(case when jsfs = '0' then ssje else 0 end), max(jzsj) "
-        "from jzjl where syy = :syy and jzsj %1 :a")
-                            .arg(from.inclusive ? QStringLiteral(">=") : QStringLiteral(">"));
+        "from jzjl where syy = :syy and jzsj >= :a");
     Rows r = db.query(sql, {{"syy", name}, {"a", from.at}});
     Summed out;
     if (!r.first())
@@ -135,12 +134,12 @@ HandoverDone HandoverService::handOver(const HandoverRequest &request)
         const ShiftStart start = startOf(m_db, request.outgoing, now.date());
         done.shiftStart = start.at;
         // Every bill of the shift: with the lock held none is still being written, and a bill
-        // stamped after the clock's "now" (a till whose clock runs ahead, or one settled in the
-        // second of an earlier handover) moves the handover time on, so the summary ends after
+        // stamped at or after the clock's "now" (a till whose clock runs ahead, or one settled in
+        // the second of the handover) moves the handover time past it, so the summary ends after
         // every bill it holds and the next shift starts after them.
         const Summed summed = sumsOf(m_db, request.outgoing, start);
         done.sums = summed.sums;
-        done.at = summed.latest.isValid() && summed.latest > now ? summed.latest : now;
+        done.at = summed.latest.isValid() && summed.latest >= now ? summed.latest.addSecs(1) : now;
         if (request.expectedShown && done.sums.ssje != *request.expectedShown)
             throw ExpectedCashChanged(done.sums.ssje);
 

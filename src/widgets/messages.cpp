@@ -58,7 +58,10 @@ QMessageBox *box(QMessageBox::Icon icon, const QString &caption, const QString &
                  QWidget *parent)
 {
     QWidget *owner = ownerOf(parent);
-    auto *b = new QMessageBox(icon, caption, text, buttons, owner);
+    // An engine's own text goes to the box's details, for the technician.
+    auto *b = new QMessageBox(icon, caption, messagePart(text), buttons, owner);
+    if (const QString details = detailsPart(text); !details.isEmpty())
+        b->setDetailedText(details);
     if (owner && (owner->window()->windowFlags() & Qt::WindowStaysOnTopHint))
         b->setWindowFlag(Qt::WindowStaysOnTopHint);
     return b;

@@ -12,6 +12,8 @@
 #include "backoffice/tmainform.h"
 #include "backoffice/tyybbform.h"
 #include "frontdesk/tformddjl.h"
+#include "print/recordingprintdevice.h"
+#include "report/reportpreview.h"
 #include "office/tablesetupservice.h"
 #include "sales/openingservice.h"
 #include "widgets/footerrow.h"
@@ -25,6 +27,7 @@
 #include "core/session.h"
 
 #include <QCheckBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -359,6 +362,40 @@ private slots:
         test::click(o.window(), "reports");
         QCOMPARE(opened, opens);
         QCOMPARE(o.messages.texts(), opens ? QStringList() : QStringList{QStringLiteral("你没有该项操作的权限。")});
+    }
+
+    // The report window opened from here prints: its preview gets the printers of the main
+    // window, and "打印" reaches the printer chosen in its dialog.
+    void reportsPrintFromTheMainWindow()
+    {
+        Office o;
+        QDir().mkpath(o.paths.reports());
+        for (const QString &f : QDir(QStringLiteral(QYCY_REPORTS_DIR)).entryList({QStringLiteral("*.json")}))
+            QFile::copy(QStringLiteral(QYCY_REPORTS_DIR "/") + f, o.paths.reports() + QLatin1Char('/') + f);
+        auto printed = std::make_shared<int>(0);
+        struct Counting : RecordingPrintDevice
+        {
+            explicit Counting(std::shared_ptr<int> n) : m_n(std::move(n)) {}
+            ~Counting() override { *m_n += int(documents().size()); }
+            std::shared_ptr<int> m_n;
+        };
+        o.window().setPrintDevices([printed] { return std::make_unique<Counting>(printed); });
+        bool enabled = false;
+        test::onModal<Tyybbform>([&](Tyybbform *r) {
+            test::onModal<report::ReportPreview>([&](report::ReportPreview *preview) {
+                enabled = preview->findChild<QPushButton *>(QStringLiteral("print"))->isEnabled();
+                test::onModal<QInputDialog>([](QInputDialog *d) { d->accept(); });
+                test::click(preview, "print");
+                preview->accept();
+            });
+            test::click(r, "bills");
+            r->query();
+            r->print();
+            r->reject();
+        });
+        test::click(o.window(), "reports");
+        QVERIFY(enabled);
+        QCOMPARE(*printed, 1);
     }
 
     void notepadOpensTheSharedNote()

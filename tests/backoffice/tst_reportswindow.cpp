@@ -11,6 +11,7 @@
 #include "backoffice/tyybbform.h"
 #include "report/report.h"
 #include "report/reportoutput.h"
+#include "report/reportpreview.h"
 #include "widgets/spreadsheetexport.h"
 
 #include "core/apppaths.h"
@@ -20,8 +21,16 @@
 #include "core/session.h"
 #include "print/recordingprintdevice.h"
 
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
+#include <QLineSeries>
 #include <QDateEdit>
+#include <QInputDialog>
+#include <QPushButton>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,10 +97,32 @@ struct Window
                                 "ssje, gkmc, syy, fpje, jzsj, jzrq, sfhy, lch) values (:id, :th, :t, '0', :dz, 0, :t, 0, 0, 0, 0, "
                                 ":t, '', '系统管理员', 0, :at, :d, false, :id)"),
                  {{"id", id}, {"th", table}, {"t", v(total)}, {"dz", v(Decimal(100))}, {"at", when}, {"d", kDay}});
+        // As a settlement writes it, with the menu's facts of the moment.
         db->exec(QStringLiteral("insert into xfjl (jzid, ct_th, jzsj, fwybh, fwymc, cd_fl, cd_bh, cd_mc, cd_dw, cd_dj, jf_sl, xfhj, "
-                                "tc_sl, tcly, sfzs, xfrq) select :id, :th, :at, '', '王芳', fl_bh, cd_bh, cd_mc, cd_dw, cd_dj, :q, "
-                                ":t, 0, '', false, :d from cdxm where cd_bh = :c"),
+                                "tc_sl, tcly, sfzs, xfrq, cdfl_mc, sftc, tcds) select :id, :th, :at, '', '王芳', fl_bh, cd_bh, cd_mc, "
+                                "cd_dw, cd_dj, :q, :t, 0, '', false, :d, (select cdfl_mc from cdfl where cdfl_bh = fl_bh), sftc, tcds "
+                                "from cdxm where cd_bh = :c"),
                  {{"id", id}, {"th", table}, {"at", when}, {"q", v(Decimal(1))}, {"t", v(total)}, {"d", kDay}, {"c", dish}});
+    }
+
+    // Bills as a day at the till leaves them: full bill numbers, times with seconds, five-figure
+    // amounts, returns, gifts, a customer's name and a handover with a remark.
+    void busyDay()
+    {
+        const char *dishes[] = {"0007", "0019", "0015", "0011"};
+        for (int i = 0; i < 4; ++i) {
+            const QString id = QStringLiteral("ZD2024031500%1").arg(1000 + i);
+            bill(id, QStringLiteral("A%1").arg(i + 10), QTime(10 + i, 4, 26 + i), Decimal::parse(QStringLiteral("98765.43")).value(),
+                 QString::fromLatin1(dishes[i]));
+            db->exec(QStringLiteral("update jzjl set gkmc = '北京青樾餐饮管理有限公司', xf_ml = 12345 where jzid = :id"), {{"id", id}});
+        }
+        db->exec(QStringLiteral("update xfjl set tc_sl = 10000 where jzid = 'ZD20240315001000'"));
+        db->exec(QStringLiteral("update xfjl set sfzs = true where jzid = 'ZD20240315001001'"));
+        db->exec(QStringLiteral("insert into jbbb (syy, kssj, jzsj, xfhj, mlhj, jsje, jsyhk, jsczk, jsdjq, jsxyk, ssje, gzje, mdje, "
+                                "fpje, jbsj, jbr, bz) values ('系统管理员', :k, :t, :a, 0, :a, :a, :a, :a, :a, :a, :a, 0, :a, :t, "
+                                "'收银员', '钱箱零钱不够，已从保险柜取出两百元')"),
+                 {{"k", QDateTime(kDay, QTime(8, 0, 15))}, {"t", QDateTime(kDay, QTime(16, 4, 41))},
+                  {"a", v(Decimal::parse(QStringLiteral("987654.32")).value())}});
     }
 
     TestDb db{Seed::Demo};
@@ -234,9 +265,120 @@ private slots:
         w.query();
         QCOMPARE(w.chartPoints().size(), 1);
         QCOMPARE(w.chartPoints().first().total.toString(2), QStringLiteral("346.00")); // hours ignored: 23:00 included
+        // One day is a bar with a dot at its top, in the middle of the chart, not a dot on the axis.
+        QChart *chart = child<QChartView>(&w, "chart")->chart();
+        QCOMPARE(chart->series().size(), 2);
+        auto *bars = qobject_cast<QBarSeries *>(chart->series().at(0));
+        auto *line = qobject_cast<QLineSeries *>(chart->series().at(1));
+        QVERIFY(bars && line);
+        QCOMPARE(bars->barSets().first()->at(0), 346.0);
+        QVERIFY(line->pointsVisible() && line->markerSize() >= 8);
+        QCOMPARE(qobject_cast<QBarCategoryAxis *>(chart->axes(Qt::Horizontal).first())->categories(), QStringList{QStringLiteral("2024-03-15")});
         w.print();
         QCOMPARE(p.pages, 1);
         QVERIFY(p.printed.contains(QStringLiteral("营业分析图表")));
+    }
+
+    // Every report and the chart, printed from the real preview to a recording printer chosen in
+    // its dialog: nothing crashes, and no text is cut by its cell at a busy day's widths.
+    void everyReportPrintsWholeThroughThePreview()
+    {
+        Window p;
+        p.busyDay();
+        Tyybbform &w = p.window;
+        w.setReportShower({});
+        auto documents = std::make_shared<QList<RecordedDocument>>();
+        struct Keeping : RecordingPrintDevice
+        {
+            explicit Keeping(std::shared_ptr<QList<RecordedDocument>> out) : m_out(std::move(out)) {}
+            ~Keeping() override { *m_out += documents(); }
+            std::shared_ptr<QList<RecordedDocument>> m_out;
+        };
+        w.setPrintDevices([documents] { return std::make_unique<Keeping>(documents); });
+        QStringList lines; // of the last document printed
+        auto printed = [&](const char *what, const std::function<void()> &open) {
+            documents->clear();
+            lines.clear();
+            bool enabled = false;
+            test::onModal<report::ReportPreview>([&](report::ReportPreview *preview) {
+                enabled = preview->findChild<QPushButton *>(QStringLiteral("print"))->isEnabled();
+                test::onModal<QInputDialog>([](QInputDialog *d) { d->accept(); });
+                test::click(preview, "print");
+                preview->accept();
+            });
+            open();
+            QVERIFY2(enabled, what);
+            QCOMPARE(documents->size(), 1);
+            const RecordedDocument &doc = documents->first();
+            QVERIFY2(doc.delivered, what);
+            int cells = 0;
+            for (const DrawnText &t : doc.texts) {
+                if (!t.clipped)
+                    continue;
+                ++cells;
+                const double em = t.font.pointSize * 203 / 72.0;
+                double width = 0;
+                for (const char32_t c : t.text.toUcs4())
+                    width += RecordingPrintDevice::isWide(c) ? em : em / 2;
+                QVERIFY2(t.pos.x() >= t.clip.left() && t.pos.x() + qRound(width) <= t.clip.right() + 1,
+                         qPrintable(QStringLiteral("%1: “%2” cut").arg(QString::fromUtf8(what), t.text)));
+            }
+            QVERIFY2(cells > 0, what);
+            lines = doc.lines();
+        };
+        const auto page = [&](const char *button) {
+            test::click(w, button);
+            w.query();
+        };
+        printed("收银明细报表", [&] { page("bills"); w.print(); });
+        QVERIFY(lines.contains(QStringLiteral("ZD20240315001000")));
+        for (int g = 0; g < 4; ++g)
+            printed("营业汇总报表", [&] {
+                page("summary");
+                child<QComboBox>(&w, "grouping")->setCurrentIndex(g);
+                w.query();
+                w.print();
+            });
+        for (int item = 0; item < 3; ++item) {
+            printed("营业查询报表", [&] {
+                page("query");
+                child<QComboBox>(&w, "item")->setCurrentIndex(item);
+                w.query();
+                w.print();
+            });
+            QVERIFY(lines.contains(QStringLiteral("2024-03-15 10:04")) || lines.contains(QStringLiteral("2024-03-15 11:04")));
+        }
+        printed("消费分类汇总", [&] { page("category"); w.print(); });
+        printed("消费分类汇总（菜单）", [&] {
+            page("category");
+            child<QRadioButton>(&w, "byDish")->setChecked(true);
+            w.query();
+            w.print();
+        });
+        printed("综合统计报表", [&] { test::click(w, "statistics"); });
+        printed("营业分析图表", [&] { page("chart"); w.print(); });
+        printed("交班记录报表", [&] { page("shifts"); w.print(); });
+    }
+
+    // A window that gives the preview no printers: "打印" is off, the PDF still offered.
+    void previewWithoutPrinters()
+    {
+        Window p;
+        Tyybbform &w = p.window;
+        w.setReportShower({});
+        w.setPrintDevices({});
+        bool printOff = false, pdfOn = false;
+        test::onModal<report::ReportPreview>([&](report::ReportPreview *preview) {
+            printOff = !preview->findChild<QPushButton *>(QStringLiteral("print"))->isEnabled();
+            pdfOn = preview->findChild<QPushButton *>(QStringLiteral("savePdf"))->isEnabled();
+            QVERIFY(!preview->printTo(QStringLiteral("记录打印机")));
+            preview->accept();
+        });
+        test::click(w, "bills");
+        w.query();
+        w.print();
+        QVERIFY(printOff && pdfOn);
+        QCOMPARE(p.messages.last(), QStringLiteral("没有可用的打印机。"));
     }
 
     // A year of lines is millions of rows: the view gets them a batch at a time, while sorting
@@ -305,13 +447,19 @@ private slots:
             spreadsheet::write(big, QString(), {QStringLiteral("a")}, QList<QVariantList>(1048576));
             QFAIL("written");
         } catch (const UserError &e) {
-            QCOMPARE(e.text(), QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(big));
+            QCOMPARE(e.text(), QStringLiteral("无法写入文件：%1\n行数超过了 Excel 表格能容纳的 1048575 行，请缩短时间范围后再导出。")
+                                   .arg(QDir::toNativeSeparators(big)));
         }
         QVERIFY(!QFile::exists(big));
+        // A folder that is not there: said in Chinese, the system's own words only as details.
         const QString bad = p.folder.filePath(QStringLiteral("nowhere/file"));
         w.exporter().setFileChooser([&] { return bad; });
         w.exportGrid();
-        QCOMPARE(p.messages.last(), QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(bad + QStringLiteral(".xlsx")));
+        QCOMPARE(messagePart(p.messages.last()),
+                 QStringLiteral("无法写入文件：%1\n文件夹不存在、没有写入权限，或文件正被其他程序打开。请换一个位置，或关闭该文件后再试。")
+                     .arg(QDir::toNativeSeparators(bad + QStringLiteral(".xlsx"))));
+        QVERIFY(!detailsPart(p.messages.last()).isEmpty());
+        QVERIFY(!p.messages.last().contains(QStringLiteral("[ERROR]")));
     }
 };
 

@@ -17,6 +17,7 @@
 #include "backoffice/txtfwlxform.h"
 #include "backoffice/txtfwlxxg.h"
 #include "office/databasesetup.h"
+#include "widgets/optionaldateedit.h"
 #include "sales/openingservice.h"
 
 #include "core/apppaths.h"
@@ -368,8 +369,10 @@ private slots:
         QCOMPARE(s.messages.texts(), (QStringList{QStringLiteral("请选择路径。"), QStringLiteral("请选择自动备份的路径再保存。")}));
         QVERIFY(s.window.isVisible());
 
+        // A name typed without ".asp" gets it: the restore's dialog lists only .asp files.
         const QString backup = s.folder.filePath(QStringLiteral("备份.asp"));
-        page->setChoosers([&](const QString &) { return backup; }, [&](const QString &) { return s.folder.filePath(QStringLiteral("自动")); },
+        page->setChoosers([&](const QString &) { return s.folder.filePath(QStringLiteral("备份")); },
+                          [&](const QString &) { return s.folder.filePath(QStringLiteral("自动")); },
                           [&](const QString &) { return backup; });
         test::click(page, "chooseBackup");
         QCOMPARE(QDir::fromNativeSeparators(child<QLineEdit>(page, "backupPath")->text()), backup);
@@ -464,6 +467,44 @@ private slots:
         test::click(page, "refresh");
         QVERIFY(child<QLineEdit>(page, "number")->isEnabled());
         QVERIFY(child<QLineEdit>(page, "number")->text().isEmpty());
+    }
+
+    // An employee without a birthday or pay date keeps them empty when loaded and modified; a
+    // date given stays as given, and one emptied with Delete is stored empty.
+    void employeeDatesStayEmpty()
+    {
+        Settings s;
+        // Two employees with every field the page needs, but no birthday or pay date.
+        const QString area = Rows::toText(s.db->scalar(QStringLiteral("select min(fwlx_bh) from fwlx")));
+        s.db->exec(QStringLiteral("update ygxx set sfz = '110101199001011234', fwq = :a, sr = null, gzrq = null "
+                                  "where fwybh in ('01', '02')"),
+                   {{"a", area}});
+        s.db->exec(QStringLiteral("update ygxx set sr = :d where fwybh = '02'"), {{"d", QDate(1990, 5, 6)}});
+        QVERIFY(s.window.openPage(TFormxtsz::Employees));
+        EmployeePage *page = s.window.employeePage();
+        auto *birthday = child<OptionalDateEdit>(page, "birthday");
+        auto *payDate = child<OptionalDateEdit>(page, "payDate");
+        QCOMPARE(birthday->value(), s.clock.today()); // a new employee: today, as the page opens
+        auto load = [&](const QString &number) {
+            for (int r = 0; r < page->rows().size(); ++r)
+                if (page->rows().at(r).number == number)
+                    page->loadRow(r);
+        };
+        load(QStringLiteral("01"));
+        QVERIFY(birthday->isEmpty() && payDate->isEmpty());
+        QCOMPARE(birthday->text().trimmed(), QString());
+        test::click(page, "modify");
+        QCOMPARE(s.messages.last(), QStringLiteral("修改成功。"));
+        QCOMPARE(s.count(QStringLiteral("select count(*) from ygxx where fwybh = '01' and sr is null and gzrq is null")), qint64(1));
+
+        load(QStringLiteral("02"));
+        QCOMPARE(birthday->value(), QDate(1990, 5, 6));
+        QVERIFY(payDate->isEmpty());
+        birthday->setFocus();
+        QTest::keyClick(birthday, Qt::Key_Delete);
+        QVERIFY(birthday->isEmpty());
+        test::click(page, "modify");
+        QCOMPARE(s.count(QStringLiteral("select count(*) from ygxx where fwybh = '02' and sr is null")), qint64(1));
     }
 
     // The operator page: loading one operator and then another shows each one's ticks; a change

@@ -53,6 +53,35 @@ class TestDatabase : public QObject
     Q_OBJECT
 
 private slots:
+    // The engines' and libraries' own texts an operator meets, each told in Chinese (what
+    // happened, what to do), the original kept after it for the technician.
+    void engineTextsInChinese_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("a table missing") << "no such table: ctdw" << "数据库中没有数据表 ctdw：它不是本系统完整的数据库。请用备份恢复，或请技术人员检查。";
+        QTest::newRow("no server") << "could not connect to server: Connection refused\n\tIs the server running on host"
+                                   << "连接不上数据库服务器：服务器没有运行，或地址、端口不对。请启动数据库服务器，或检查 database.ini 中的地址和端口。";
+        QTest::newRow("no such database") << "FATAL:  database \"cygl\" does not exist"
+                                          << "数据库服务器上没有名为 cygl 的数据库。请检查 database.ini 中的数据库名（name）。";
+        QTest::newRow("file cannot be opened") << "unable to open database file"
+                                               << "无法打开数据库文件：文件不存在、没有读写权限，或它所在的文件夹不能写入。请检查文件和文件夹的权限。";
+        QTest::newRow("a text file") << "file is not a database" << "该文件不是数据库文件。";
+        QTest::newRow("spreadsheet library") << "[ERROR] workbook_close(): Error creating 'a.xlsx'. System error = No such file"
+                                             << "无法写入文件：文件夹不存在、没有写入权限，或文件正被其他程序打开。请换一个位置，或关闭该文件后再试。";
+        QTest::newRow("anything else") << "XX000: something odd" << "数据库报告了错误。请把详细信息告诉技术人员。";
+    }
+    void engineTextsInChinese()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, sentence);
+        QCOMPARE(explainEngineText(engine), sentence);
+        const DbError e(QStringLiteral("无法打开数据库文件：/x/cygl.asp"), engine);
+        QCOMPARE(messagePart(e.text()), QStringLiteral("无法打开数据库文件：/x/cygl.asp\n") + sentence);
+        QCOMPARE(detailsPart(e.text()), engine.trimmed());
+        QCOMPARE(DbError(QStringLiteral("数据库没有打开")).text(), QStringLiteral("数据库没有打开"));
+    }
+
     void valuesReadBackByNameAndPosition()
     {
         TestDb t;

@@ -85,7 +85,8 @@ private slots:
         QTest::newRow("ASCII gives nothing") << "Coke 2L" << "";
         QTest::newRow("mixed") << "7喜 汽水!" << "XQS";
         QTest::newRow("first and last of the table") << "啊座" << "AZ";
-        QTest::newRow("second level gives nothing") << "亍" << "";
+        QTest::newRow("second level from its reading") << "亍鲈" << "CL";
+        QTest::newRow("a character beyond the basic plane") << QString::fromUcs4(U"\U00020000") << "H";
     }
 
     void pinyinInitials()
@@ -95,9 +96,10 @@ private slots:
         QCOMPARE(pinyin::initials(name), initials);
     }
 
-    // The short name goes character by character: a character without an initial makes it the
-    // whole name, and the letters after it append; a Latin letter before Chinese characters must
-    // not shift later characters onto a wrong letter.
+    // The short name goes character by character: every Chinese character gives its initial (the
+    // first-level table, else ICU's reading); any other character makes it the whole name, and
+    // the letters after it append; a Latin letter before Chinese characters must not shift later
+    // characters onto a wrong letter.
     void shortNames_data()
     {
         QTest::addColumn<QString>("name");
@@ -106,7 +108,11 @@ private slots:
         QTest::newRow("张三") << "张三" << "ZS";
         QTest::newRow("Latin only") << "Tom" << "Tom";
         QTest::newRow("Latin first") << "A可乐" << "A可乐KL";
-        QTest::newRow("second level inside") << "干煸四季豆" << "干煸四季豆SJD";
+        QTest::newRow("second level inside") << "干煸四季豆" << "GBSJD";
+        QTest::newRow("清蒸鲈鱼") << "清蒸鲈鱼" << "QZLY";
+        QTest::newRow("油焖大虾") << "油焖大虾" << "YMDX";
+        QTest::newRow("酸辣馄饨") << "酸辣馄饨" << "SLHT";
+        QTest::newRow("a sign inside") << "鱼·虾" << "鱼·虾X";
         QTest::newRow("digit first") << "7喜" << "7喜X";
         QTest::newRow("Latin last") << "可乐Z" << "可乐Z";
         QTest::newRow("学 is X") << "学生" << "XS";

@@ -7,6 +7,9 @@
 #include "core/errors.h"
 #include "core/schema.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <barrier>
 #include <thread>
@@ -14,6 +17,30 @@
 using namespace cy;
 using cy::test::Seed;
 using cy::test::TestDb;
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Turns a database of today into one of version 3: without the kitchen-ticket journal of
+// version 4 and the consumption lines' menu facts of version 11, and without a view and an index
+// an upgrade also makes.
+void makeVersion3(Database &db)
+{
+    db.execScript(QStringLiteral("drop view dqdcqr"));
+    db.execScript(QStringLiteral("drop table xdfsjl"));
+    db.execScript(QStringLiteral("drop index ix_jzjl_jzid"));
+    for (const schema::Column &c : schema::table(QStringLiteral("xfjl"))->columns)
+        if (c.since > 3)
+            db.execScript(QStringLiteral("alter table xfjl drop column %1").arg(c.name));
+    db.exec(QStringLiteral("update db_schema set version = 3"));
+}
+
+} // namespace
 
 class TestSchema : public QObject
 {
@@ -157,23 +184,126 @@ private slots:
         QCOMPARE(all.decimal(QStringLiteral("thzje")), Decimal(40));
     }
 
+    // A version 3 database, as it was before the kitchen-ticket journal (version 4) and the menu
+    // facts kept with the consumption lines (version 11): the upgrade adds them and keeps every row;
+    // lines settled before get the menu's facts of today.
     void olderDatabaseIsUpgradedWithoutLosingData()
     {
-        TestDb t(Seed::Pristine);
-        // Make it look like a database from before some tables, columns and views existed.
-        t->execScript(QStringLiteral("drop view dqdcqr"));
-        t->execScript(QStringLiteral("drop table lrl"));
-        t->execScript(QStringLiteral("drop index ix_jzjl_jzid"));
-        t->exec(QStringLiteral("update db_schema set version = 0"));
+        TestDb t(Seed::Demo);
+        makeVersion3(t.db());
+        t->exec(QStringLiteral("insert into xfjl (jzid, cd_fl, cd_bh, cd_mc, xfhj) "
+                               "select 'ZD1', fl_bh, cd_bh, cd_mc, 100 from cdxm where cd_bh = '0007'"));
+        t->exec(QStringLiteral("update cdxm set sftc = true, tcds = 50000 where cd_bh = '0007'"));
         const cy::DbConfig config = t.config();
         auto reopened = std::make_unique<Database>(config);
         reopened->open();
+        QCOMPARE(reopened->versionFound(), 3);
         QCOMPARE(schema::storedVersion(*reopened), schema::Version);
-        QVERIFY(schema::existingTables(*reopened).contains(QStringLiteral("lrl")));
+        QVERIFY(schema::existingTables(*reopened).contains(QStringLiteral("xdfsjl")));
         QVERIFY(schema::existingViews(*reopened).contains(QStringLiteral("dqdcqr")));
-        QCOMPARE(reopened->query(QStringLiteral("select BH from yhb")).count(), 1); // data kept
+        QVERIFY(schema::conformance(*reopened).ours());
+        QCOMPARE(reopened->query(QStringLiteral("select BH from yhb")).count(), 2); // data kept
+        Rows line = reopened->query(QStringLiteral("select x.sftc, x.tcds, x.cdfl_mc, f.cdfl_mc from xfjl x "
+                                                   "join cdfl f on f.cdfl_bh = x.cd_fl where x.jzid = 'ZD1'"));
+        QVERIFY(line.first());
+        QVERIFY(line.toBool(0));
+        QCOMPARE(line.decimal(1), Decimal(5));
+        QCOMPARE(line.text(2), line.text(3));
         reopened->exec(QStringLiteral("insert into jzjl (jzid, lch) values ('ZD1', '0001')"));
         QVERIFY_THROWS_EXCEPTION(DbError, reopened->exec(QStringLiteral("insert into jzjl (jzid, lch) values ('ZD1', '0002')")));
+    }
+
+    // A database is this system's only when its version row holds a version this program wrote
+    // and that version's tables and columns are there. Anything else is refused and left exactly
+    // as it was: a file byte for byte.
+    void onlyOurDatabasesOpen_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("another program's, no version") << "foreign" << "该数据库不是本系统的数据库（没有版本记录）";
+        QTest::newRow("a version table with text") << "text" << "该数据库不是本系统的数据库（版本记录为“abc”）";
+        QTest::newRow("version 0") << "zero" << "该数据库不是本系统的数据库（版本记录为“0”）";
+        QTest::newRow("two version rows") << "two rows" << "该数据库不是本系统的数据库（版本记录为“";
+        QTest::newRow("version 10 with one table") << "one table" << "该数据库不是本系统完整的数据库，缺少数据表：ctdw、fwlx";
+        QTest::newRow("a column missing") << "column" << "该数据库不是本系统完整的数据库，缺少数据列：ctdw.ct_bz";
+        QTest::newRow("newer") << "newer" << "比本程序新";
+    }
+    void onlyOurDatabasesOpen()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        TestDb t(Seed::Schema);
+        Database &db = t.db();
+        if (kind == QLatin1String("foreign") || kind == QLatin1String("text") || kind == QLatin1String("zero")
+            || kind == QLatin1String("one table")) {
+            // Another program's database: a table of its own, perhaps one named like ours.
+            for (const QString &view : schema::existingViews(db))
+                db.execScript(QStringLiteral("drop view %1").arg(view));
+            for (const QString &table : schema::existingTables(db))
+                db.execScript(QStringLiteral("drop table %1").arg(table));
+            db.execScript(QStringLiteral("create table notes (x integer)"));
+            if (kind == QLatin1String("text")) {
+                db.execScript(QStringLiteral("create table db_schema (version text)"));
+                db.exec(QStringLiteral("insert into db_schema values ('abc')"));
+            } else if (kind == QLatin1String("zero") || kind == QLatin1String("one table")) {
+                db.execScript(QStringLiteral("create table db_schema (version integer)"));
+                db.exec(QStringLiteral("insert into db_schema values (:v)"), {{"v", kind == QLatin1String("zero") ? 0 : 10}});
+                db.execScript(QStringLiteral("create table jzjl (x integer)"));
+            }
+        } else if (kind == QLatin1String("two rows")) {
+            db.exec(QStringLiteral("insert into db_schema (version) values (:v)"), {{"v", schema::Version}});
+        } else if (kind == QLatin1String("column")) {
+            db.execScript(QStringLiteral("alter table ctdw drop column ct_bz"));
+        } else if (kind == QLatin1String("newer")) {
+            db.exec(QStringLiteral("update db_schema set version = :v"), {{"v", schema::Version + 1}});
+        }
+        const cy::DbConfig config = t.config();
+        QByteArray before;
+        if (db.isSqlite()) {
+            db.close();
+            before = fileBytes(config.sqlitePath);
+        }
+        const QStringList tablesBefore = db.isSqlite() ? QStringList() : schema::existingTables(db);
+        for (int attempt = 0; attempt < 2; ++attempt) { // cygl info, then the programs
+            Database other(config);
+            try {
+                other.open();
+                QFAIL("a database not ours was opened");
+            } catch (const DbError &e) {
+                QVERIFY2(e.text().contains(message), qPrintable(e.text()));
+            }
+        }
+        if (config.engine == Engine::Sqlite) {
+            QCOMPARE(fileBytes(config.sqlitePath), before);
+            QVERIFY(!QFile::exists(config.sqlitePath + QStringLiteral("-wal")));
+        } else {
+            QCOMPARE(schema::existingTables(db), tablesBefore);
+        }
+    }
+
+    // A text file opened as the database: the Chinese reason, the engine's own text only after it.
+    void textFileIsNoDatabase()
+    {
+        if (test::engineUnderTest() != Engine::Sqlite)
+            QSKIP("a server has no file");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("cygl.asp"));
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("这不是数据库，只是一段文字。\n").repeated(200));
+        }
+        const QByteArray before = fileBytes(file);
+        Database db(DbConfig::sqlite(file));
+        try {
+            db.open();
+            QFAIL("a text file was opened");
+        } catch (const DbError &e) {
+            QCOMPARE(messagePart(e.text()), QStringLiteral("数据库文件已损坏或不是数据库：%1\n该文件不是数据库文件。")
+                                                .arg(QDir::toNativeSeparators(file)));
+            QCOMPARE(detailsPart(e.text()), QStringLiteral("file is not a database"));
+        }
+        QCOMPARE(fileBytes(file), before);
     }
 
     // Tills starting together on an older database: one upgrades, the others wait and find it
@@ -181,9 +311,7 @@ private slots:
     void tillsStartingTogetherUpgradeOnce()
     {
         TestDb t(Seed::Pristine);
-        t->execScript(QStringLiteral("drop index ix_jzjl_jzid"));
-        t->execScript(QStringLiteral("drop table lrl"));
-        t->exec(QStringLiteral("update db_schema set version = 1"));
+        makeVersion3(t.db());
         const cy::DbConfig config = t.config();
         std::barrier start(3);
         QString failed[3];
@@ -203,7 +331,7 @@ private slots:
         for (const QString &f : failed)
             QVERIFY2(f.isEmpty(), qPrintable(f));
         QCOMPARE(schema::storedVersion(t.db()), schema::Version);
-        QVERIFY(schema::existingTables(t.db()).contains(QStringLiteral("lrl")));
+        QVERIFY(schema::existingTables(t.db()).contains(QStringLiteral("xdfsjl")));
     }
 
     // Room type and charging standard names became unique in version 3. An older database gets
@@ -263,14 +391,14 @@ private slots:
         QCOMPARE(refused, !repeated);
     }
 
-    // A day's meal numbers were unique up to version 10; they wrap after 9999 since: an upgraded
+    // A day's meal numbers were unique up to version 11; they wrap after 9999 since: an upgraded
     // database takes a second bill with the same meal number on the same day.
     void mealNumbersNoLongerUnique()
     {
         TestDb t(Seed::Schema);
         t->execScript(QStringLiteral("drop index ix_jzjl_jzrq_lch"));
         t->execScript(QStringLiteral("create unique index ix_jzjl_jzrq_lch on jzjl (jzrq, lch)"));
-        t->exec(QStringLiteral("update db_schema set version = 10"));
+        t->exec(QStringLiteral("update db_schema set version = 11"));
         Database reopened(t.config());
         reopened.open();
         QCOMPARE(schema::storedVersion(reopened), schema::Version);

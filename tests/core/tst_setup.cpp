@@ -122,8 +122,9 @@ private slots:
         QVERIFY(f.ok());
         Run r = f.cygl({QStringLiteral("--help")});
         QCOMPARE(r.code, 0);
-        for (const char *word : {"init", "--demo", "--force", "--password", "info", "check", "upgrade", "use-server", "use-file"})
-            QVERIFY2(r.out.contains(QString::fromLatin1(word)), word);
+        for (const char *word : {"init", "--demo", "--force", "--password", "info", "check", "upgrade", "use-server", "use-file",
+                                 "shortnames", "--rebuild", "重算简码"})
+            QVERIFY2(r.out.contains(QString::fromUtf8(word)), word);
         Run bad = f.cygl({QStringLiteral("frobnicate")});
         QCOMPARE(bad.code, 2);
         QVERIFY(bad.err.contains(QStringLiteral("不认识的命令")));
@@ -245,8 +246,8 @@ private slots:
                                        ":t, '', '系统管理员', 0, :at, :d, false, :id)"),
                         {{"id", id}, {"th", QString::fromLatin1(table)}, {"t", total}, {"at", at}, {"d", at.date()}});
                 db.exec(QStringLiteral("insert into xfjl (jzid, ct_th, jzsj, fwybh, fwymc, cd_fl, cd_bh, cd_mc, cd_dw, cd_dj, jf_sl, xfhj, "
-                                       "tc_sl, tcly, sfzs, xfrq) select :id, :th, :at, '', '王芳', fl_bh, cd_bh, cd_mc, cd_dw, :t, :q, :t, "
-                                       "0, '', false, :d from cdxm where cd_bh = '0007'"),
+                                       "tc_sl, tcly, sfzs, xfrq, sftc, tcds) select :id, :th, :at, '', '王芳', fl_bh, cd_bh, cd_mc, cd_dw, "
+                                       ":t, :q, :t, 0, '', false, :d, sftc, tcds from cdxm where cd_bh = '0007'"),
                         {{"id", id}, {"th", QString::fromLatin1(table)}, {"t", total}, {"q", QVariant::fromValue(Decimal(1))}, {"at", at},
                          {"d", at.date()}});
             }
@@ -311,6 +312,10 @@ private slots:
         Run r = f.cygl({QStringLiteral("info")});
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(QStringLiteral("无法连接数据库服务器 127.0.0.1:1")), qPrintable(r.err));
+        // What happened and what to do in Chinese; the library's own words only as details.
+        QVERIFY2(messagePart(r.err).contains(QStringLiteral("连接不上数据库服务器：服务器没有运行，或地址、端口不对。")), qPrintable(r.err));
+        QVERIFY2(!messagePart(r.err).contains(QStringLiteral("onnection refused")), qPrintable(r.err));
+        QVERIFY2(detailsPart(r.err).contains(QStringLiteral("onnection refused")), qPrintable(r.err));
         QVERIFY(!QFile::exists(f.path(QStringLiteral("data/cygl.asp"))));
 
         QFile ini(f.path(QStringLiteral("database.ini")));
@@ -425,6 +430,28 @@ private slots:
             dropServerDb(server);
             return;
         }
+        // Another program's database with a version table of its own (text, or a number and one
+        // table named like ours): refused unchanged, byte for byte, never upgraded.
+        for (const char *version : {"'abc'", "10"}) {
+            const QString data = f.path(QStringLiteral("data/cygl.asp"));
+            QFile::remove(data);
+            {
+                Database other(DbConfig::sqlite(data));
+                other.openRaw(true);
+                other.execScript(QStringLiteral("create table db_schema (version)"));
+                other.execScript(QStringLiteral("insert into db_schema values (%1)").arg(QString::fromLatin1(version)));
+                other.execScript(QStringLiteral("create table jzjl (x int)"));
+                other.execScript(QStringLiteral("pragma journal_mode = delete"));
+            }
+            const QByteArray before = f.fingerprint(QStringLiteral("data/cygl.asp"));
+            for (const char *command : {"info", "check", "upgrade"}) {
+                Run r = f.cygl({QString::fromLatin1(command)});
+                QCOMPARE(r.code, 1);
+                QVERIFY2(r.err.startsWith(QStringLiteral("该数据库不是本系统")), qPrintable(r.err));
+                QCOMPARE(f.fingerprint(QStringLiteral("data/cygl.asp")), before);
+                QVERIFY(!QFile::exists(data + QStringLiteral("-wal")));
+            }
+        }
         for (const QByteArray &content : {QByteArray(), QByteArray("SQLite format 3\0not really")}) {
             QFile file(f.path(QStringLiteral("data/cygl.asp")));
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -438,6 +465,119 @@ private slots:
                 file.close();
             }
         }
+    }
+
+    // A restore from a file that is not a whole backup of this system (the file: a
+    // version table and one table named like ours; a backup cut short) is refused before anything
+    // is touched; a working file that no longer opens is restored over.
+    void restoreRefusesWhatIsNoBackup()
+    {
+        Folder f;
+        QVERIFY(f.ok());
+        const QString server = serverRun() ? useServer(f) : QString();
+        QCOMPARE(f.cygl({QStringLiteral("init"), QStringLiteral("--demo")}).code, 0);
+        const QString good = f.path(QStringLiteral("好.asp"));
+        QCOMPARE(f.cygl({QStringLiteral("backup"), QStringLiteral("--file"), good}).code, 0);
+        const QString fake = f.path(QStringLiteral("fake.asp"));
+        {
+            Database other(DbConfig::sqlite(fake));
+            other.openRaw(true);
+            other.execScript(QStringLiteral("create table db_schema (version integer)"));
+            other.execScript(QStringLiteral("insert into db_schema values (10)"));
+            other.execScript(QStringLiteral("create table jzjl (x int)"));
+            other.execScript(QStringLiteral("pragma journal_mode = delete"));
+        }
+        const QString cut = f.path(QStringLiteral("cut.asp"));
+        QVERIFY(QFile::copy(good, cut));
+        {
+            QFile c(cut);
+            QVERIFY(c.resize(c.size() / 2));
+        }
+        const DbConfig config = serverRun() ? cy::test::serverConfig(server) : DbConfig::sqlite(f.path(QStringLiteral("data/cygl.asp")));
+        auto state = [&] {
+            if (!serverRun())
+                return f.fingerprint(QStringLiteral("data/cygl.asp")) + f.fingerprint(QStringLiteral("data/cygl.asp-wal"));
+            Database db(config);
+            db.open();
+            QByteArray out;
+            for (const schema::Table &t : schema::tables())
+                out += QByteArray::number(count(db, QStringLiteral("select count(*) from %1").arg(t.name)));
+            return out;
+        };
+        const QByteArray before = state();
+        Run r = f.cygl({QStringLiteral("restore"), fake, QStringLiteral("--yes")});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.startsWith(QStringLiteral("备份文件缺少数据表：ctdw、")), qPrintable(r.err));
+        r = f.cygl({QStringLiteral("restore"), cut, QStringLiteral("--yes")});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(state(), before);
+        QVERIFY(QDir(f.path(QStringLiteral("databak"))).entryList({QStringLiteral("恢复前*")}).isEmpty());
+        QCOMPARE(f.cygl({QStringLiteral("info")}).code, 0);
+        if (serverRun()) {
+            dropServerDb(server);
+            return;
+        }
+        // The working file broken: the programs cannot open it, a restore still can.
+        {
+            QFile data(f.path(QStringLiteral("data/cygl.asp")));
+            QVERIFY(data.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            data.write("no longer a database");
+        }
+        QFile::remove(f.path(QStringLiteral("data/cygl.asp-wal")));
+        QCOMPARE(f.cygl({QStringLiteral("info")}).code, 1);
+        r = f.cygl({QStringLiteral("restore"), good, QStringLiteral("--yes")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        Run info = f.cygl({QStringLiteral("info")});
+        QVERIFY2(info.code == 0 && info.out.contains(QStringLiteral("餐台（ctdw）：24")), qPrintable(info.out + info.err));
+        const QStringList kept = QDir(f.path(QStringLiteral("databak"))).entryList({QStringLiteral("恢复前*")});
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(f.fingerprint(QStringLiteral("databak/") + kept.first()),
+                 QCryptographicHash::hash(QByteArray("no longer a database"), QCryptographicHash::Sha256));
+    }
+
+    // 重算简码 redoes the stored short names; an argument given twice or in the wrong order is
+    // refused, not guessed.
+    void shortNamesAndArgumentsFromTheCommandLine()
+    {
+        Folder f;
+        QVERIFY(f.ok());
+        const QString server = serverRun() ? useServer(f) : QString();
+        QCOMPARE(f.cygl({QStringLiteral("init"), QStringLiteral("--demo")}).code, 0);
+        const DbConfig config = serverRun() ? cy::test::serverConfig(server) : DbConfig::sqlite(f.path(QStringLiteral("data/cygl.asp")));
+        {
+            Database db(config);
+            db.open();
+            db.exec(QStringLiteral("update cdxm set jpmc = '清蒸鲈鱼Y' where cd_mc = '清蒸鲈鱼'"));
+        }
+        QCOMPARE(f.cygl({QStringLiteral("shortnames")}).code, 2);
+        Run r = f.cygl({QStringLiteral("shortnames"), QStringLiteral("--rebuild")});
+        QVERIFY2(r.code == 0 && r.out.startsWith(QStringLiteral("重算简码：菜品 ")), qPrintable(r.out + r.err));
+        {
+            Database db(config);
+            db.open();
+            QCOMPARE(Rows::toText(db.scalar(QStringLiteral("select jpmc from cdxm where cd_mc = '清蒸鲈鱼'"))), QStringLiteral("QZLY"));
+            QCOMPARE(Rows::toText(db.scalar(QStringLiteral("select jpmc from cdxm where cd_mc = '油焖大虾'"))), QStringLiteral("YMDX"));
+        }
+
+        const QStringList day{QStringLiteral("--from"), QStringLiteral("2024-03-15 00:00"), QStringLiteral("--to"),
+                              QStringLiteral("2024-03-15 23:59")};
+        const QList<std::pair<QStringList, QString>> refused{
+            {{QStringLiteral("report"), QStringLiteral("--list"), QStringLiteral("extra")}, QStringLiteral("多余的参数：extra")},
+            {{QStringLiteral("report"), QStringLiteral("sybb"), QStringLiteral("--from"), QStringLiteral("2024-03-16 00:00"),
+              QStringLiteral("--to"), QStringLiteral("2024-03-15 23:59")},
+             QStringLiteral("--from 的时间晚于 --to 的时间。")},
+            {QStringList{QStringLiteral("report"), QStringLiteral("sybb")} + day + QStringList{QStringLiteral("--to"), QStringLiteral("2024-03-16 23:59")},
+             QStringLiteral("选项 --to 只能给一次。")},
+            {{QStringLiteral("backup"), QStringLiteral("--keep"), QStringLiteral("2"), QStringLiteral("--keep"), QStringLiteral("3")},
+             QStringLiteral("选项 --keep 只能给一次。")}};
+        for (const auto &[args, message] : refused) {
+            Run bad = f.cygl(args);
+            QCOMPARE(bad.code, 2);
+            QVERIFY2(bad.err.startsWith(message), qPrintable(bad.err));
+        }
+        QCOMPARE(f.cygl({QStringLiteral("report"), QStringLiteral("--list")}).code, 0);
+        if (serverRun())
+            dropServerDb(server);
     }
 
     void movedFolderKeepsWorking()

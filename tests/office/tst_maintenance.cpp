@@ -73,6 +73,20 @@ struct Office : cy::test::Floor
         return out.join(QLatin1Char('|'));
     }
 
+    // The working database file and its log as they lie on the disk (empty on a server).
+    QByteArray fileBytes() const
+    {
+        if (db.config().engine != Engine::Sqlite)
+            return QByteArray();
+        QByteArray out;
+        for (const QString &f : {db.config().sqlitePath, db.config().sqlitePath + QStringLiteral("-wal")}) {
+            QFile file(f);
+            if (file.open(QIODevice::ReadOnly))
+                out += file.readAll();
+        }
+        return out;
+    }
+
     QTemporaryDir folder;
     AppPaths paths;
 };
@@ -186,9 +200,13 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("empty path") << "empty" << "请选择路径。";
         QTest::newRow("text file") << "text" << "所选文件不是本系统的数据备份：";
-        QTest::newRow("truncated backup") << "truncated" << "所选文件不是本系统的数据备份：";
+        QTest::newRow("truncated backup") << "truncated" << "";
         QTest::newRow("another program's database") << "foreign" << "所选文件不是本系统的数据备份：";
-        QTest::newRow("missing file") << "missing" << "所选文件不是本系统的数据备份：";
+        // A file with a version row like ours and one table named like ours.
+        QTest::newRow("version table and one table") << "fake" << "备份文件缺少数据表：ctdw、fwlx、jfbz、cdfl、cdxm 等 69 个";
+        QTest::newRow("a column missing") << "column" << "备份文件缺少数据列：xfjl.tcds";
+        QTest::newRow("a version this program never wrote") << "abc" << "所选文件不是本系统的数据备份：";
+        QTest::newRow("missing file") << "missing" << "所选文件不存在：";
         QTest::newRow("newer version") << "newer" << "备份数据的版本比本程序新，不能恢复。";
         QTest::newRow("no copy from the last close") << "lastclose" << "没有找到上次关闭软件前备份的数据。";
         QTest::newRow("the working database") << "working" << "不能选择正在使用的数据库文件。";
@@ -215,6 +233,18 @@ private slots:
             Database other(DbConfig::sqlite(source));
             other.openRaw(true);
             other.execScript(QStringLiteral("create table notes (ID integer primary key, body text)"));
+        } else if (kind == QLatin1String("fake") || kind == QLatin1String("abc")) {
+            Database other(DbConfig::sqlite(source));
+            other.openRaw(true);
+            other.execScript(QStringLiteral("create table db_schema (version integer)"));
+            other.execScript(kind == QLatin1String("fake") ? QStringLiteral("insert into db_schema values (10)")
+                                                           : QStringLiteral("insert into db_schema values ('abc')"));
+            other.execScript(QStringLiteral("create table jzjl (x integer)"));
+        } else if (kind == QLatin1String("column")) {
+            o.service().backup(source);
+            Database other(DbConfig::sqlite(source));
+            other.openRaw(false);
+            other.execScript(QStringLiteral("alter table xfjl drop column tcds"));
         } else if (kind == QLatin1String("newer")) {
             o.service().backup(source);
             Database later(DbConfig::sqlite(source));
@@ -228,10 +258,18 @@ private slots:
             source = o.db.config().sqlitePath + QStringLiteral("-wal");
         }
         const QMap<QString, qint64> before = Office::counts(o.db.db());
-        QVERIFY(refusal([&] { o.service().restore(source); }).startsWith(message));
+        const QByteArray bytes = o.fileBytes();
+        const QString refused = refusal([&] { o.service().restore(source); });
+        if (kind == QLatin1String("truncated")) // the engine finds the damage in one way or another
+            QVERIFY2(refused.startsWith(QStringLiteral("备份文件已损坏，不能恢复：")) || refused.startsWith(QStringLiteral("所选文件不是本系统的数据备份：")),
+                     qPrintable(refused));
+        else
+            QVERIFY2(refused.startsWith(message), qPrintable(refused));
         QCOMPARE(Office::counts(o.db.db()), before);
         QCOMPARE(o.marks(), QStringList{QStringLiteral("现有")});
+        QCOMPARE(o.fileBytes(), bytes);
         QVERIFY(QDir(o.paths.databak()).entryList({QStringLiteral("恢复前*")}).isEmpty());
+        QVERIFY(!QFile::exists(o.db.config().sqlitePath + QStringLiteral(".restore")));
     }
 
     void backupTargetsThatWouldReplaceADatabaseAreRefused()
@@ -262,13 +300,15 @@ private slots:
         o.service().backup(file);
         o.mark(QStringLiteral("备份后"));
         const QMap<QString, qint64> before = Office::counts(o.db.db());
-        // The failure strikes in the middle of the replacing, after part of the data went in.
+        // The failure strikes in the middle of the replacing, after part of the data went in (on
+        // a file the second half of the work: the first makes the new database beside).
         int steps = 0;
+        const bool staged = o.db->isSqlite();
         const QString failed = refusal([&] {
             try {
                 o.service().restore(file, [&](qint64 done, qint64 total) {
                     ++steps;
-                    if (done * 2 >= total)
+                    if (staged ? done * 4 >= total * 3 : done * 2 >= total)
                         throw DbError(QStringLiteral("恢复数据失败"), QStringLiteral("simulated failure"));
                 });
             } catch (const DbError &e) {
@@ -283,6 +323,100 @@ private slots:
         QCOMPARE(Office::counts(*till), before);
         if (o.db->isSqlite())
             QCOMPARE(SqliteFile::integrityCheck(o.db.config().sqlitePath), QStringLiteral("ok"));
+    }
+
+    // The working file is no working database any more (text over it, or another program's
+    // file): the restore does not need it to open, keeps it byte for byte and puts the backup in.
+    void restoreOverABrokenWorkingFile_data()
+    {
+        QTest::addColumn<bool>("sqliteFile");
+        QTest::newRow("text over the database") << false;
+        QTest::newRow("another program's database in its place") << true;
+    }
+    void restoreOverABrokenWorkingFile()
+    {
+        QFETCH(bool, sqliteFile);
+        Office o;
+        if (!o.db->isSqlite())
+            QSKIP("a server has no file to break");
+        o.mark(QStringLiteral("备份"));
+        const QString file = o.file(QStringLiteral("一.asp"));
+        o.service().backup(file);
+        const DbConfig config = o.db.config();
+        o.db->close();
+        for (const char *side : {"", "-wal", "-shm"})
+            QFile::remove(config.sqlitePath + QLatin1String(side));
+        if (sqliteFile) {
+            Database other(config);
+            other.openRaw(true);
+            other.execScript(QStringLiteral("create table db_schema (version integer)"));
+            other.execScript(QStringLiteral("insert into db_schema values (10)"));
+            other.execScript(QStringLiteral("create table jzjl (x integer)"));
+            other.execScript(QStringLiteral("pragma journal_mode = delete"));
+        } else {
+            writeFile(config.sqlitePath, QByteArray("坏了\n").repeated(1000));
+        }
+        QFile broken(config.sqlitePath);
+        QVERIFY(broken.open(QIODevice::ReadOnly));
+        const QByteArray bytes = broken.readAll();
+        broken.close();
+        QVERIFY_THROWS_EXCEPTION(DbError, Database(config).open());
+
+        Database closed(config); // as cygl restore has it: never opened
+        const QString safety = DatabaseMaintenance(closed, o.paths, o.clock).restore(file);
+        if (sqliteFile) { // a database of its own: copied as databases are
+            Database kept(DbConfig::sqlite(safety));
+            kept.openReadOnly();
+            QCOMPARE(schema::existingTables(kept), (QStringList{QStringLiteral("db_schema"), QStringLiteral("jzjl")}));
+        } else {
+            QFile kept(safety);
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), bytes);
+        }
+        Database reopened(config);
+        reopened.open();
+        QCOMPARE(o.marks(&reopened), QStringList{QStringLiteral("备份")});
+        QCOMPARE(SqliteFile::integrityCheck(config.sqlitePath), QStringLiteral("ok"));
+    }
+
+    // Every table's counter survives a backup and a restore on either engine, also of a table
+    // whose rows are all gone: an ID once given is never given again (the kitchen-ticket journal
+    // refers to the IDs of order lines since deleted).
+    void countersSurviveBackupAndRestore()
+    {
+        Office o;
+        auto next = [&](Database &d, const QString &table) {
+            const QString column = table == QLatin1String("gzbb") ? QStringLiteral("bz") : QStringLiteral("ct_th");
+            return d.insert(QStringLiteral("insert into %1 (%2) values ('Z99')").arg(table, column));
+        };
+        for (int i = 0; i < 4; ++i)
+            next(o.db.db(), QStringLiteral("gzbb"));
+        const qint64 lastOpen = next(o.db.db(), QStringLiteral("gzbb"));
+        o.db->exec(QStringLiteral("delete from gzbb where ID > :id"), {{"id", lastOpen - 3}});
+        const qint64 lastLine = next(o.db.db(), QStringLiteral("dclsjl"));
+        o.db->exec(QStringLiteral("delete from dclsjl"));
+
+        const QString file = o.file(QStringLiteral("一.asp"));
+        o.service().backup(file);
+        {
+            Database backup(DbConfig::sqlite(file));
+            backup.openReadOnly();
+            QCOMPARE(Rows::toInt64(backup.scalar(QStringLiteral("select seq from sqlite_sequence where name = 'gzbb'"))), lastOpen);
+            QCOMPARE(Rows::toInt64(backup.scalar(QStringLiteral("select seq from sqlite_sequence where name = 'dclsjl'"))), lastLine);
+        }
+        next(o.db.db(), QStringLiteral("gzbb")); // after the backup: the restore takes it back
+        o.service().restore(file);
+        QCOMPARE(next(o.db.db(), QStringLiteral("gzbb")), lastOpen + 1);
+        QCOMPARE(next(o.db.db(), QStringLiteral("dclsjl")), lastLine + 1);
+
+        // A copy to another database file keeps them too (from a server: the server's counters).
+        const QString fileDb = o.file(QStringLiteral("另一/cygl.asp"));
+        QDir().mkpath(QFileInfo(fileDb).absolutePath());
+        Database target(DbConfig::sqlite(fileDb));
+        o.service().copyInto(target);
+        target.open();
+        QCOMPARE(next(target, QStringLiteral("gzbb")), lastOpen + 2);
+        QCOMPARE(next(target, QStringLiteral("dclsjl")), lastLine + 2);
     }
 
     void olderBackupIsUpgradedAfterTheRestore()

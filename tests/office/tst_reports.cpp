@@ -7,7 +7,11 @@
 
 #include "fixtures/testmain.h"
 
+#include "office/menusetupservice.h"
 #include "office/reportservice.h"
+#include "sales/checkoutservice.h"
+#include "sales/openingservice.h"
+#include "sales/orderingservice.h"
 
 #include "core/errors.h"
 
@@ -74,15 +78,16 @@ struct Reports : Floor
               Decimal total, const QString &waiter, Decimal returned = Decimal(), bool gift = false,
               const QString &category = QString())
     {
-        Rows d = db->query(QStringLiteral("select fl_bh, cd_mc, cd_dw, cd_dj from cdxm where cd_bh = :c"), {{"c", dish}});
+        Rows d = db->query(QStringLiteral("select fl_bh, cd_mc, cd_dw, cd_dj, sftc, tcds from cdxm where cd_bh = :c"), {{"c", dish}});
         d.first();
+        // As a settlement writes it: the menu's facts of the moment go with the line.
+        const QString code = category.isEmpty() ? d.text(0) : category;
         db->exec(QStringLiteral("insert into xfjl (jzid, ct_th, jzsj, fwybh, fwymc, cd_fl, cd_bh, cd_mc, cd_dw, cd_dj, jf_sl, "
-                                "xfhj, tc_sl, tcly, sfzs, xfrq) values (:id, :th, :at, '', :w, :fl, :bh, :mc, :dw, :dj, :q, :t, "
-                                ":r, '', :g, :d)"),
-                 {{"id", bill}, {"th", table}, {"at", when}, {"w", waiter},
-                  {"fl", category.isEmpty() ? d.text(0) : category}, {"bh", dish}, {"mc", d.text(1)},
+                                "xfhj, tc_sl, tcly, sfzs, xfrq, cdfl_mc, sftc, tcds) values (:id, :th, :at, '', :w, :fl, :bh, :mc, "
+                                ":dw, :dj, :q, :t, :r, '', :g, :d, (select cdfl_mc from cdfl where cdfl_bh = :fl), :tc, :ds)"),
+                 {{"id", bill}, {"th", table}, {"at", when}, {"w", waiter}, {"fl", code}, {"bh", dish}, {"mc", d.text(1)},
                   {"dw", d.text(2)}, {"dj", v(d.decimal(3))}, {"q", v(qty)}, {"t", v(total)}, {"r", v(returned)}, {"g", gift},
-                  {"d", when.date()}});
+                  {"d", when.date()}, {"tc", d.toBool(4)}, {"ds", v(d.decimal(5))}});
     }
     // The day's bills: three in the default window, one at 23:00 and one the day before.
     void sales()
@@ -209,7 +214,7 @@ private slots:
         r.sales();
         const ReportTable t = r.service().salesSummary(defaultWindow(), PaymentKind(kind), SummaryGrouping(grouping));
         QCOMPARE(t.dataSet, QStringLiteral("yyhz"));
-        QCOMPARE(t.columns.size(), grouping == int(SummaryGrouping::All) ? 9 : 10);
+        QCOMPARE(t.columns.size(), 10);
         QCOMPARE(t.columns.at(t.columns.size() - 3).title, QStringLiteral("代金卷"));
         if (grouping == int(SummaryGrouping::Waiter)) {
             // The waiters of A01 and A02 as ctdw names them now.
@@ -224,8 +229,106 @@ private slots:
         if (grouping != int(SummaryGrouping::All)) {
             QCOMPARE(column(t, t.fields().first()), groups);
             QCOMPARE(t.footer().first(), QString::number(groups.size()));
+        } else {
+            // The one row is the total, labelled, and not summed again under it.
+            QCOMPARE(column(t, t.fields().first()), QStringList{QStringLiteral("合计")});
+            QCOMPARE(t.footer(), QStringList(10));
         }
         QCOMPARE(column(t, "xfhj"), totals);
+    }
+
+    // A window ends with its end minute included whole: consecutive windows neither overlap nor
+    // leave a gap, at the boundary seconds :00 and :59, in every report that has a time window.
+    void windowsMeetWithoutGapOrOverlap()
+    {
+        Reports r;
+        const QDateTime seconds[] = {QDateTime(kDay, QTime(16, 4, 0)), QDateTime(kDay, QTime(16, 4, 26)),
+                                     QDateTime(kDay, QTime(16, 4, 59)), QDateTime(kDay, QTime(16, 5, 0)),
+                                     QDateTime(kDay, QTime(23, 59, 59))};
+        int n = 0;
+        for (const QDateTime &when : seconds) {
+            const QString id = QStringLiteral("ZD2024031500000%1").arg(++n);
+            r.bill(id, "A01", "系统管理员", "0", when, Decimal(10));
+            r.line(id, "A01", when, "0007", Decimal(1), Decimal(10), "王芳");
+            r.db->exec(QStringLiteral("insert into jbbb (syy, jbsj, jzsj, xfhj) values ('系统管理员', :t, :t, 0)"), {{"t", when}});
+        }
+        ReportService s = r.service();
+        // Each bill is 10.00 of one dish: every report's count of bills, lines or dishes sold.
+        auto counted = [](const ReportTable &t, const QString &field) {
+            return int(t.rows.sum(int(t.fields().indexOf(field))).raw() / Decimal(1).raw());
+        };
+        auto counts = [&](const ReportPeriod &p) {
+            return QList<int>{int(s.bills(p, QString(), PaymentKind::All).rows.size()),
+                              int(s.lines(p, LineItem::Commissions, LineCondition::All, QString()).rows.size()),
+                              int(s.shiftRecords(p).rows.size()),
+                              counted(s.salesSummary(p, PaymentKind::All, SummaryGrouping::All), QStringLiteral("xfhj")) / 10,
+                              counted(s.byCategory(p, QString()), QStringLiteral("jf_sl")),
+                              counted(s.byDish(p, std::nullopt), QStringLiteral("jf_sl")),
+                              counted(s.compositeStatistics(p), QStringLiteral("xf_sl"))};
+        };
+        QCOMPARE(counts({at(8, 0), at(16, 4)}), QList<int>(7, 3));  // to 16:04: 16:04:00, :26 and :59
+        QCOMPARE(counts({at(16, 5), at(23, 59)}), QList<int>(7, 2)); // from 16:05: 16:05:00 and 23:59:59
+        QCOMPARE(counts({at(0, 0), at(23, 59)}), QList<int>(7, 5));  // the whole day of the cron example
+        QCOMPARE(counts({at(16, 4), at(16, 4)}), QList<int>(7, 3));  // one minute alone
+        QCOMPARE(counts({at(16, 3), at(16, 3)}), QList<int>(7, 0));
+    }
+
+    // What the reports read of the menu is kept with each settled line: deleting the dishes and
+    // their category, renaming a category or changing a dish's commission after the sale changes
+    // no report of the past.
+    void pastReportsStayWhenTheMenuChanges()
+    {
+        Reports r;
+        // A real settlement at the front desk: 宫保鸡丁 (commission 5 points) and 米饭.
+        r.clock.set(at(12, 0));
+        OrderingService o(r.db.db(), r.clock, r.session);
+        OpeningService(r.db.db(), r.clock, r.session).open({QStringLiteral("A01"), QStringLiteral("2"), QStringLiteral("0"), QString(), QString(), QString(), {}});
+        o.orderDish(QStringLiteral("A01"), QStringLiteral("0007"));
+        o.orderDish(QStringLiteral("A01"), QStringLiteral("0025"));
+        r.db->exec(QStringLiteral("update dcqrjl set sc_qr = true"));
+        CheckoutService c(r.db.db(), r.clock, r.session);
+        const Bill b = c.prepare(QStringLiteral("A01"));
+        Payment p;
+        p.settlement = b.amountDue;
+        p.cash = b.amountDue;
+        p.customerName = QStringLiteral("普通客户");
+        c.settle(b, p);
+
+        ReportService s = r.service();
+        auto all = [&] {
+            QStringList out;
+            for (const ReportTable &t : {s.lines(wholeMonth(), LineItem::Commissions, LineCondition::All, QString()),
+                                         s.lines(wholeMonth(), LineItem::Commissions, LineCondition::Cashier, QStringLiteral("系统")),
+                                         s.byCategory(wholeMonth(), QString()), s.byDish(wholeMonth(), std::nullopt),
+                                         s.compositeStatistics(wholeMonth())})
+                for (qsizetype i = 0; i < t.rows.size(); ++i)
+                    for (int c2 = 0; c2 < t.columns.size(); ++c2)
+                        out << ReportTable::display(t.rows.value(i, c2), t.columns.at(c2).kind);
+            return out;
+        };
+        const QStringList before = all();
+        QVERIFY(before.contains(QStringLiteral("宫保鸡丁")));
+        QVERIFY(before.contains(QStringLiteral("热菜")));
+
+        MenuSetupService menu(r.db.db(), r.clock, r.session);
+        // 宫保鸡丁 loses its commission, then every dish of 热菜 goes with the category, and
+        // 米饭's category is renamed.
+        r.db->exec(QStringLiteral("update cdxm set sftc = false, tcds = 0 where cd_bh = '0007'"));
+        const QString hot = Rows::toText(r.db->scalar(QStringLiteral("select fl_bh from cdxm where cd_bh = '0007'")));
+        const QString staple = Rows::toText(r.db->scalar(QStringLiteral("select fl_bh from cdxm where cd_bh = '0025'")));
+        r.db->exec(QStringLiteral("delete from dcqrjl"));
+        r.db->exec(QStringLiteral("delete from xdjl"));
+        for (const DishRecord &d : menu.dishes(hot))
+            menu.deleteDish(d.code);
+        menu.deleteCategory(hot);
+        MenuCategory renamed;
+        for (const MenuCategory &cat : menu.categories())
+            if (cat.code == staple)
+                renamed = cat;
+        renamed.name = QStringLiteral("主食类");
+        menu.modifyCategory(renamed);
+
+        QCOMPARE(all(), before);
     }
 
     void emptyWindowSummary()

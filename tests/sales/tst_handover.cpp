@@ -172,7 +172,8 @@ private slots:
     void handoverWritesTheLogAndTheSummaryOfExactlyTheShift()
     {
         Floor f;
-        // Took over at 14:00; bills at and before that belong to the shift before.
+        // Took over at 14:00: bills before that belong to the shift before, one in that very
+        // second to this one (a shift holds its start and ends before its handover's time).
         f.db->exec(QStringLiteral("insert into jbjl (jbr, jiebr, jbsj) values (:a, :b, :t)"),
                    {{"a", kAdmin}, {"b", kCashier}, {"t", at(15, 14)}});
         bill(f, kCashier, at(15, 13), "0", "1000");
@@ -182,23 +183,23 @@ private slots:
         bill(f, kCashier, at(15, 16), "1", "88.8");
         bill(f, kCashier, at(15, 17), "2", "12", "0", "0.3");
         bill(f, kAdmin, at(15, 17), "0", "77");
-        bill(f, kCashier, at(15, 18, 30), "0", "0.01"); // at the handover time: in
+        bill(f, kCashier, at(15, 18, 30), "0", "0.01"); // in the handover's second: in, the handover a second later
         f.clock.set(at(15, 18, 30));
 
         HandoverService h(f.db.db(), f.clock);
         HandoverRequest r = request();
-        r.expectedShown = dec("800.01");
+        r.expectedShown = dec("1800.01");
         const HandoverDone done = h.handOver(r);
-        QCOMPARE(done.at, at(15, 18, 30));
+        QCOMPARE(done.at, at(15, 18, 30, 1));
         QCOMPARE(done.shiftStart, at(15, 14));
-        QCOMPARE(done.sums.bills, 5);
+        QCOMPARE(done.sums.bills, 6);
 
         Rows log = f.db->query(QStringLiteral("select * from jbjl where jbr = :a"), {{"a", kCashier}});
         QVERIFY(log.first());
         QCOMPARE(log.text(QStringLiteral("jiebr")), kAdmin);
         QCOMPARE(log.decimal(QStringLiteral("qxje")), Decimal(500));
         QCOMPARE(log.decimal(QStringLiteral("sjje")), Decimal(300));
-        QCOMPARE(log.dateTime(QStringLiteral("jbsj")), at(15, 18, 30));
+        QCOMPARE(log.dateTime(QStringLiteral("jbsj")), at(15, 18, 30, 1));
         QCOMPARE(log.text(QStringLiteral("bz")), QStringLiteral("零钱够"));
 
         Rows sum = f.db->query(QStringLiteral("select * from jbbb"));
@@ -207,23 +208,23 @@ private slots:
         QCOMPARE(sum.text(QStringLiteral("syy")), kCashier);
         QCOMPARE(sum.text(QStringLiteral("jbr")), kAdmin);
         QCOMPARE(sum.dateTime(QStringLiteral("kssj")), at(15, 14));
-        QCOMPARE(sum.dateTime(QStringLiteral("jzsj")), at(15, 18, 30));
-        QCOMPARE(sum.dateTime(QStringLiteral("jbsj")), at(15, 18, 30));
+        QCOMPARE(sum.dateTime(QStringLiteral("jzsj")), at(15, 18, 30, 1));
+        QCOMPARE(sum.dateTime(QStringLiteral("jbsj")), at(15, 18, 30, 1));
         QCOMPARE(sum.text(QStringLiteral("bz")), QStringLiteral("零钱够"));
 
         // Every sum against the bills themselves.
         ShiftSums want;
-        want.xfhj = dec("500.5") + dec("350.25") + dec("88.8") + dec("12.3") + dec("0.01");
+        want.xfhj = dec("1000") + dec("500.5") + dec("350.25") + dec("88.8") + dec("12.3") + dec("0.01");
         want.mlhj = dec("0.8");
-        want.jsje = dec("500") + dec("350.25") + dec("88.8") + dec("12") + dec("0.01");
+        want.jsje = dec("1000") + dec("500") + dec("350.25") + dec("88.8") + dec("12") + dec("0.01");
         want.fpje = dec("500");
         want.gzje = dec("88.8");
         want.mdje = dec("12");
         want.jsyhk = dec("50.25");
-        want.ssje = dec("800.01");
+        want.ssje = dec("1800.01");
         QCOMPARE(summaryRow(f, 0), want);
-        Rows check = f.db->query(QStringLiteral("select sum(xfhj), sum(js_xj) from jzjl where syy = :s and jzsj > :a and jzsj <= :b"),
-                                 {{"s", kCashier}, {"a", at(15, 14)}, {"b", at(15, 18, 30)}});
+        Rows check = f.db->query(QStringLiteral("select sum(xfhj), sum(js_xj) from jzjl where syy = :s and jzsj >= :a and jzsj < :b"),
+                                 {{"s", kCashier}, {"a", at(15, 14)}, {"b", at(15, 18, 30, 1)}});
         QVERIFY(check.first());
         QCOMPARE(check.decimal(0), want.xfhj);
         QCOMPARE(check.decimal(1), want.jsje);
@@ -239,10 +240,10 @@ private slots:
         HandoverService h(f.db.db(), f.clock);
         QCOMPARE(h.expectedCash(kCashier), Decimal(60));
         const HandoverDone done = h.handOver(request());
-        QCOMPARE(done.at, at(15, 18, 32));
+        QCOMPARE(done.at, at(15, 18, 32, 1));
         QCOMPARE(done.sums.ssje, Decimal(60));
-        QCOMPARE(Rows::toDateTime(f.db->scalar(QStringLiteral("select jbsj from jbjl"))), at(15, 18, 32));
-        QCOMPARE(CheckoutService(f.db.db(), f.clock, f.session).settlementTime(), at(15, 18, 32, 1));
+        QCOMPARE(Rows::toDateTime(f.db->scalar(QStringLiteral("select jbsj from jbjl"))), at(15, 18, 32, 1));
+        QCOMPARE(CheckoutService(f.db.db(), f.clock, f.session).settlementTime(), at(15, 18, 32, 2));
         QCOMPARE(h.expectedCash(kCashier), Decimal());
     }
 
@@ -260,14 +261,15 @@ private slots:
         QCOMPARE(h.expectedCash(kCashier), Decimal(70));
         h.handOver(request(kCashier, kCashier)); // hands over to himself
 
-        // Later the same day: only the bills after the first handover.
+        // Later the same day: only the bills after the first handover, which a bill in its very
+        // second moved to 08:00:01.
         bill(f, kCashier, at(15, 8, 0, 1), "0", "100");
         bill(f, kCashier, at(15, 12), "0", "200");
         f.clock.set(at(15, 13));
-        QCOMPARE(h.shiftStart(kCashier), at(15, 8));
+        QCOMPARE(h.shiftStart(kCashier), at(15, 8, 0, 1));
         QCOMPARE(h.expectedCash(kCashier), Decimal(300));
         const HandoverDone second = h.handOver(request());
-        QCOMPARE(second.shiftStart, at(15, 8));
+        QCOMPARE(second.shiftStart, at(15, 8, 0, 1));
 
         QCOMPARE(summaryRow(f, 0).ssje, Decimal(70));
         QCOMPARE(summaryRow(f, 1).ssje, Decimal(300));
@@ -480,7 +482,7 @@ private slots:
         QCOMPARE(f.count(QStringLiteral("select count(*) from jzjl")), qint64(settled));
         // Each bill is in exactly one summary's range, and the summaries add up to the bills.
         QCOMPARE(f.count(QStringLiteral("select count(*) from jzjl j where (select count(*) from jbbb b where b.syy = j.syy "
-                                        "and j.jzsj > b.kssj and j.jzsj <= b.jzsj) <> 1")),
+                                        "and j.jzsj >= b.kssj and j.jzsj < b.jzsj) <> 1")),
                  qint64(0));
         QCOMPARE(f.count(QStringLiteral("select sum(ssje) from jbbb")), f.count(QStringLiteral("select sum(ssje) from jzjl")));
     }

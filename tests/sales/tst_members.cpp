@@ -96,7 +96,7 @@ private slots:
         QTest::newRow("latin") << QStringLiteral("Tom") << QStringLiteral("Tom");
         QTest::newRow("four") << QStringLiteral("可口可乐") << QStringLiteral("KKKL");
         QTest::newRow("letter first") << QStringLiteral("A可乐") << QStringLiteral("A可乐KL");
-        QTest::newRow("second level") << QStringLiteral("干煸四季豆") << QStringLiteral("干煸四季豆SJD");
+        QTest::newRow("second level") << QStringLiteral("干煸四季豆") << QStringLiteral("GBSJD");
         QTest::newRow("digit first") << QStringLiteral("7喜") << QStringLiteral("7喜X");
         QTest::newRow("letter last") << QStringLiteral("可乐Z") << QStringLiteral("可乐Z");
         QTest::newRow("empty") << QString() << QString();
