@@ -352,6 +352,8 @@ void Database::open()
             schema::upgrade(*this);
         else if (isSqlite())
             schema::ensureIndexes(*this); // a server's backup file put in place as the database
+        else // a server database whose tables came another way than the schema's own statements
+            execScript(QStringLiteral("create sequence if not exists %1").arg(schema::OrderLineSequence));
     } catch (...) {
         close();
         throw;
