@@ -59,6 +59,10 @@ struct Table
     const Column *column(const QString &name) const;
 };
 
+// On a server the running number that starts an order line's ddid comes from this sequence:
+// drawing from it neither waits for nor collides with another till's transaction.
+inline const QString OrderLineSequence = QStringLiteral("cygl_ddid");
+
 struct View
 {
     QString name;

@@ -2,16 +2,16 @@
 
 #include "linelimits.h"
 
-#include "core/wholefen.h"
-
 #include "core/clock.h"
 #include "core/database.h"
+#include "core/inputrange.h"
 #include "core/rights.h"
 #include "core/rightsstore.h"
 #include "core/schema.h"
 #include "core/session.h"
 #include "core/switches.h"
 #include "core/tablelock.h"
+#include "core/wholefen.h"
 
 namespace cy {
 
@@ -45,6 +45,8 @@ std::optional<ReturnedDish> DishOperationsService::returnDish(qint64 lineId, con
     const std::optional<Decimal> quantity = Decimal::parse(quantityText.trimmed());
     if (!quantity || !(*quantity > Decimal()))
         throw FieldError(wrong, FieldError::Field::Quantity);
+    if (const QString e = InputRange::quantityError(QStringLiteral("退菜数量"), *quantity); !e.isEmpty())
+        throw FieldError(e, FieldError::Field::Quantity);
     const QDateTime now = m_clock.now();
     const bool giftsToo = gifts == Gifts::Accepted;
     return m_db.transaction([&]() -> std::optional<ReturnedDish> {
@@ -141,6 +143,11 @@ qint64 DishOperationsService::reprice(qint64 lineId, const QString &priceText, c
     const std::optional<Decimal> quantity = Decimal::parse(quantityText.trimmed());
     if (!quantity || !(*quantity > Decimal()))
         throw FieldError(QStringLiteral("数量不正确，请重新录入。"), FieldError::Field::Quantity);
+    // Within these the line's amount, price times quantity, always fits.
+    if (const QString e = InputRange::amountError(QStringLiteral("单价"), *price); !e.isEmpty())
+        throw FieldError(e, FieldError::Field::Price);
+    if (const QString e = InputRange::quantityError(QStringLiteral("数量"), *quantity); !e.isEmpty())
+        throw FieldError(e, FieldError::Field::Quantity);
     // A price of 0 gives the line away, under the gift's own rules.
     const bool gift = price->isZero();
     if (gift && !Switches(m_db).isOn(switches::Gifts))

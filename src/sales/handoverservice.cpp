@@ -3,6 +3,7 @@
 #include "core/cashledger.h"
 #include "core/clock.h"
 #include "core/database.h"
+#include "core/inputrange.h"
 #include "core/numbering.h"
 #include "core/operatorservice.h"
 #include "core/schema.h"
@@ -108,8 +109,9 @@ CashMoved cashMovedBy(Database &db, const QString &number, const ShiftStart &fro
     return out;
 }
 
-// An amount typed by the operator: empty is 0; anything else must be a number of at least 0.
-Decimal amount(const QString &typed, const QString &wrong, HandoverError::Field field)
+// An amount typed by the operator: empty is 0; anything else must be a number of at least 0,
+// within the range of an amount, in yuan and fen.
+Decimal amount(const QString &typed, const QString &caption, const QString &wrong, HandoverError::Field field)
 {
     const QString t = typed.trimmed();
     if (t.isEmpty())
@@ -117,6 +119,8 @@ Decimal amount(const QString &typed, const QString &wrong, HandoverError::Field 
     const auto d = Decimal::parse(t);
     if (!d || d->isNegative())
         throw HandoverError(wrong, field);
+    if (const QString e = InputRange::amountError(caption, *d); !e.isEmpty())
+        throw HandoverError(e, field);
     if (!isWholeFen(*d))
         throw HandoverError(fractionOfFen(), field);
     return *d;
@@ -146,8 +150,10 @@ HandoverDone HandoverService::handOver(const HandoverRequest &request)
         throw HandoverError(QStringLiteral("交班人的身份不能确认！"), F::OutgoingPassword);
     if (request.incoming.isEmpty() || !operators.verifyByName(request.incoming, request.incomingPassword))
         throw HandoverError(QStringLiteral("接班人的身份不能确认！"), F::IncomingPassword);
-    const Decimal drawerCash = amount(request.drawerCash, QStringLiteral("钱箱金额不正确，请重新录入。"), F::DrawerCash);
-    const Decimal takings = amount(request.takings, QStringLiteral("营业收款不正确，请重新录入。"), F::Takings);
+    const Decimal drawerCash =
+        amount(request.drawerCash, QStringLiteral("钱箱金额"), QStringLiteral("钱箱金额不正确，请重新录入。"), F::DrawerCash);
+    const Decimal takings =
+        amount(request.takings, QStringLiteral("营业收款"), QStringLiteral("营业收款不正确，请重新录入。"), F::Takings);
     schema::checkText(QStringLiteral("备注"), request.remarks, QStringLiteral("jbjl"), QStringLiteral("bz"));
 
     return m_db.transaction([&] {

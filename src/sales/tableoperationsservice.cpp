@@ -5,6 +5,8 @@
 #include "core/lookups.h"
 #include "core/tablelock.h"
 
+#include <QHash>
+
 namespace cy {
 
 namespace {
@@ -259,67 +261,116 @@ void TableOperationsService::split(const QString &tableIn, const QStringList &ch
 
 // --- cancel --------------------------------------------------------------------------------------
 
-QList<TableOperationsService::Returned> TableOperationsService::recordPlacedReturns(const QString &in, const Params &params,
+QStringList TableOperationsService::lockCancelled(const QString &table)
+{
+    // The group as it is before locking, then again once its tables are locked: a table that
+    // joined in between is locked and cancelled too.
+    QStringList tables;
+    for (int round = 0; round < 3; ++round) {
+        const QString main = groupMain(table);
+        QStringList now = main.isEmpty() ? QStringList{table} : groupTables(main);
+        if (!now.contains(table))
+            now << table;
+        now.sort();
+        if (now == tables)
+            break;
+        TableLock::lock(m_db, now);
+        tables = now;
+    }
+    return tables;
+}
+
+QList<OrderLine> TableOperationsService::cancelLines(const QString &tableIn) const
+{
+    const QString table = tableIn.trimmed();
+    if (table.isEmpty())
+        return {};
+    const QString main = groupMain(table);
+    QStringList tables = main.isEmpty() ? QStringList{table} : groupTables(main);
+    if (!tables.contains(table))
+        tables << table;
+    tables.sort();
+    QList<OrderLine> out;
+    for (const QString &t : std::as_const(tables))
+        out += TableMapService::orderLinesOf(m_db, t);
+    return out;
+}
+
+QList<OrderLine> TableOperationsService::claimLines(const QStringList &tables, const QList<OrderLine> &seen)
+{
+    QList<OrderLine> now;
+    for (const QString &t : tables)
+        now += TableMapService::orderLinesOf(m_db, t);
+    QHash<qint64, Decimal> asSeen;
+    for (const OrderLine &l : seen)
+        asSeen.insert(l.id, l.quantity);
+    bool same = now.size() == asSeen.size();
+    for (const OrderLine &l : std::as_const(now)) {
+        const auto it = asSeen.constFind(l.id);
+        if (it == asSeen.cend() || *it != l.quantity)
+            same = false;
+    }
+    if (!same)
+        throw LinesChanged(QStringLiteral("该餐台刚刚点了菜，请重新退台。"));
+    return now;
+}
+
+QList<TableOperationsService::Returned> TableOperationsService::recordPlacedReturns(const QList<OrderLine> &lines,
                                                                                    const CancelledBy &by)
 {
     // The lines the kitchen had, each returned whole with the reason "退台", in the order ordered.
     QList<Returned> out;
-    Rows r = m_db.query(QStringLiteral("select ct_th, ddid, cd_bh, cd_mc, cd_dw, cd_jg, cd_sl, fwsbh from dcqrjl "
-                                       "where sfxd = true and cd_sl > 0 and ct_th in %1 order by ct_th, ID")
-                            .arg(in),
-                        params);
-    while (r.next()) {
-        const QString table = r.text(0);
-        const Decimal price = r.decimal(5);
-        const Decimal quantity = r.decimal(6);
+    for (const OrderLine &l : lines) {
+        if (!l.placed || !(l.quantity > Decimal()))
+            continue;
         m_db.exec(QStringLiteral("insert into gktcjl (ddid, ct_th, ycsj, cd_bh, cd_mc, cd_dw, cd_dj, tc_sl, tc_hj, tc_yy, "
                                  "fwybh, czybh) values (:ddid, :th, :at, :bh, :mc, :dw, :dj, :sl, :hj, :yy, :fwy, :czy)"),
-                  {{"ddid", r.text(1)},
-                   {"th", table},
+                  {{"ddid", l.ddid},
+                   {"th", l.table},
                    {"at", by.at},
-                   {"bh", r.text(2)},
-                   {"mc", r.text(3)},
-                   {"dw", r.text(4)},
-                   {"dj", QVariant::fromValue(price)},
-                   {"sl", QVariant::fromValue(quantity)},
-                   {"hj", QVariant::fromValue(price * quantity)},
+                   {"bh", l.dishCode},
+                   {"mc", l.dishName},
+                   {"dw", l.unit},
+                   {"dj", QVariant::fromValue(l.price)},
+                   {"sl", QVariant::fromValue(l.quantity)},
+                   {"hj", QVariant::fromValue(l.price * l.quantity)},
                    {"yy", QStringLiteral("退台")},
-                   {"fwy", r.text(7)},
+                   {"fwy", l.waiterNumber},
                    {"czy", by.operatorNumber}});
-        if (out.isEmpty() || out.last().table != table)
-            out.append(Returned{table, {}});
-        out.last().dishes.append(ReturnedDish{r.text(2), r.text(3), quantity});
+        if (out.isEmpty() || out.last().table != l.table)
+            out.append(Returned{l.table, {}});
+        out.last().dishes.append(ReturnedDish{l.dishCode, l.dishName, l.quantity});
     }
     return out;
 }
 
-QStringList TableOperationsService::cancel(const QString &tableIn, const CancelledBy &by, QList<Returned> *returned)
+QStringList TableOperationsService::cancel(const QString &tableIn, const QList<OrderLine> &seen, const CancelledBy &by,
+                                           QList<Returned> *returned)
 {
     const QString table = tableIn.trimmed();
     if (table.isEmpty())
         return {};
     return m_db.transaction([&] {
-        // The group as it is before locking, then again once its tables are locked: a table that
-        // joined in between is locked and cancelled too.
-        QStringList tables;
-        for (int round = 0; round < 3; ++round) {
-            const QString main = groupMain(table);
-            QStringList now = main.isEmpty() ? QStringList{table} : groupTables(main);
-            if (!now.contains(table))
-                now << table;
-            now.sort();
-            if (now == tables)
-                break;
-            TableLock::lock(m_db, now);
-            tables = now;
-        }
+        const QStringList tables = lockCancelled(table);
+        const QList<OrderLine> lines = claimLines(tables, seen);
         Params params;
         const QString in = inList(tables, params);
-        const QList<Returned> placed = recordPlacedReturns(in, params, by);
+        const QList<Returned> placed = recordPlacedReturns(lines, by);
         if (returned)
             *returned = placed;
         m_db.exec(QStringLiteral("delete from xdjl where ct_th in ") + in, params);
-        m_db.exec(QStringLiteral("delete from dcqrjl where ct_th in ") + in, params);
+        // Exactly the lines claimed go, by their IDs.
+        if (!lines.isEmpty()) {
+            Params ids;
+            QStringList names;
+            for (const OrderLine &l : lines) {
+                names << QStringLiteral(":id%1").arg(ids.size());
+                ids.append({QStringLiteral("id%1").arg(ids.size()), l.id});
+            }
+            if (m_db.exec(QStringLiteral("delete from dcqrjl where ID in (%1)").arg(names.join(QStringLiteral(", "))), ids)
+                != lines.size())
+                throw LinesChanged(QStringLiteral("该餐台刚刚点了菜，请重新退台。"));
+        }
         m_db.exec(QStringLiteral("delete from ktjl where ct_th in ") + in, params);
         // A table another till settled meanwhile stays settled with its bill.
         m_db.exec(QStringLiteral("update ctdw set ct_zt = '0' where ct_zt in ('2', '3') and ct_th in ") + in, params);

@@ -9,6 +9,7 @@
 // with the text to show; database failures as DbError; nothing is written in either case.
 
 #include "kitchenticketservice.h"
+#include "orderline.h"
 #include "tablemapservice.h"
 
 #include "core/database.h"
@@ -68,17 +69,30 @@ public:
         QList<ReturnedDish> dishes;
     };
 
+    // The lines 退 台 drops: those of the table, or of every table of its group, as they are now.
+    QList<OrderLine> cancelLines(const QString &table) const;
     // 退 台: the table, or every table of its group, loses its placed and current order lines and
-    // its open-table record and becomes idle (only from '2' or '3'). Every line the kitchen already
-    // had is a return: it gets a return record (reason "退台") and is given back in `returned`, so
-    // the kitchen can be told. Returns the tables cancelled.
-    QStringList cancel(const QString &table, const CancelledBy &by = {}, QList<Returned> *returned = nullptr);
+    // its open-table record and becomes idle (only from '2' or '3'). `seen` are the lines the
+    // cashier was asked about (IDs and quantities): exactly those are claimed, and when the lines
+    // are not those any more (a dish ordered on a member table since, a quantity changed) nothing
+    // is dropped and LinesChanged says so. Every line the kitchen already had is a return: it
+    // gets a return record (reason "退台", by `by`) and is given back in `returned`, so the
+    // kitchen can be told. Returns the tables cancelled.
+    QStringList cancel(const QString &table, const QList<OrderLine> &seen, const CancelledBy &by = {},
+                       QList<Returned> *returned = nullptr);
 
 private:
-    // The return records of the placed lines of the tables `in` (bound in params).
-    QList<Returned> recordPlacedReturns(const QString &in, const Params &params, const CancelledBy &by);
+    // The return records of the claimed lines the kitchen had, by table.
+    QList<Returned> recordPlacedReturns(const QList<OrderLine> &lines, const CancelledBy &by);
     // The tables of the group whose main table is `main`, main included, as stored now.
     QStringList groupTables(const QString &main) const;
+    // The table and the rest of its group, locked; a table that joined while the locks were
+    // taken is locked too. Inside a transaction.
+    QStringList lockCancelled(const QString &table);
+    // The lines of the tables, every one exactly as seen, read under the tables' locks; throws
+    // LinesChanged otherwise. What the cancel then drops (and what further records of a cancel
+    // are made from).
+    QList<OrderLine> claimLines(const QStringList &tables, const QList<OrderLine> &seen);
 
     Database &m_db;
 };
