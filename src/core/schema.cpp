@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "errors.h"
+#include "password.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -123,7 +124,7 @@ const Decl kTables[] = {
     // Members. The top-up reads hy_kje at position 14 and hy_ljsc at 21, counting ID as 0.
     {"hyzl", "ID, hy_xh text, hy_bh text, hy_xm text, hy_jp text, hy_xb text, hy_sr date, hy_dh text, "
              "hy_hydj text, hy_dqjf num, hy_djrq date, hy_dqrq date, hy_zt text, hy_xfzje money, hy_kje money, "
-             "hy_klx text, hy_nm text, hy_bz text, hymm text, sfjf bool, jfdb num, hy_ljsc money=0, zk bool",
+             "hy_klx text, hy_nm text, hy_bz text, hymm text(255), sfjf bool, jfdb num, hy_ljsc money=0, zk bool",
      "!hy_xh, !hy_bh, hy_xm, hy_dh"},
     {"hycz", "ID, hy_bh text, hy_xm text, hy_czrq date, hy_bccz money, hy_czye money, jbr text, bz text",
      "hy_bh, hy_czrq"},
@@ -751,8 +752,18 @@ void upgrade(Database &db)
                                "sftc = exists (select 1 from cdxm m where m.cd_bh = xfjl.cd_bh and m.sftc = true), "
                                "tcds = (select max(m.tcds) from cdxm m where m.cd_bh = xfjl.cd_bh)"));
     }
-    if (from < 12) // the table status lost its index
+    if (from < 12) {
+        // The table status lost its index.
         db.execScript(QStringLiteral("drop index if exists ix_ctdw_ct_zt"));
+        // Card passwords were kept as typed; from now on only their salted hashes are.
+        Rows cards = db.query(QStringLiteral("select ID, hymm from hyzl where hymm is not null and hymm <> ''"));
+        while (cards.next()) {
+            const QString plain = cards.text(1);
+            if (!plain.startsWith(QLatin1String("$argon2")))
+                db.exec(QStringLiteral("update hyzl set hymm = :h where ID = :id"),
+                        {{"h", password::hash(plain)}, {"id", cards.value(0)}});
+        }
+    }
     db.exec(QStringLiteral("update db_schema set version = :v"), {{"v", Version}});
     tx.commit();
 }

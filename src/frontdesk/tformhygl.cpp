@@ -34,6 +34,13 @@ namespace cy {
 
 namespace {
 
+// What the password fields show for a card whose password is set: never the password itself.
+const QString &passwordMask()
+{
+    static const QString mask(8, QChar(0x2022));
+    return mask;
+}
+
 // Member grid columns holding amounts: 当前积分, 累计消费, 卡内金额.
 const QSet<int> kMemberAmounts{7, 10, 12};
 
@@ -216,6 +223,13 @@ QWidget *TFormhygl::buildInfoPage()
     m_password->setEchoMode(QLineEdit::Password);
     m_password2 = edit(QStringLiteral("password2"), page);
     m_password2->setEchoMode(QLineEdit::Password);
+    // Typing into a field that shows the mask replaces the mask: the dots never become part of a
+    // new password.
+    for (QLineEdit *f : {m_password, m_password2})
+        connect(f, &QLineEdit::textEdited, f, [f](const QString &text) {
+            if (text.contains(passwordMask().at(0)))
+                f->setText(QString(text).remove(passwordMask().at(0)));
+        });
     m_perPoint = edit(QStringLiteral("perPoint"), page);
     amountKeys(m_perPoint);
     m_perPoint->setMaximumWidth(70);
@@ -359,8 +373,10 @@ void TFormhygl::fillForm(const MemberRecord &m)
     setPick(m_cardType, m.cardType);
     m_innerCode->setText(m.innerCode);
     m_remark->setText(m.remark);
-    m_password->setText(m.password);
-    m_password2->setText(m.password);
+    // A stored password is never shown: the fields hold a mask that leaves it as it is unless
+    // it is typed over (or emptied, which removes it).
+    m_password->setText(m.hasPassword ? passwordMask() : QString());
+    m_password2->setText(m_password->text());
     m_perPoint->setText(m.id ? m.perPoint.toPlainString() : QString());
     m_discount->setChecked(m.discount);
     m_autoPoints->setChecked(m.autoPoints);
@@ -382,7 +398,8 @@ MemberRecord TFormhygl::formRecord() const
     m.cardType = m_cardType->currentText();
     m.innerCode = m_innerCode->text();
     m.remark = m_remark->text();
-    m.password = m_password->text();
+    m.passwordChanged = m_password->text() != (m.hasPassword ? passwordMask() : QString());
+    m.password = m.passwordChanged ? m_password->text() : QString();
     m.perPoint = Decimal::parseOrZero(m_perPoint->text());
     m.perPointBlank = m_perPoint->text().trimmed().isEmpty();
     m.discount = m_discount->isChecked();

@@ -6,6 +6,7 @@
 
 #include "core/clock.h"
 #include "core/database.h"
+#include "core/password.h"
 #include "core/errors.h"
 #include "core/inputrange.h"
 #include "core/lookups.h"
@@ -663,7 +664,8 @@ SettledBill CheckoutService::settle(const Bill &bill, const Payment &payment)
         if (!refusal.isEmpty())
             throw PaymentError(refusal, PaymentError::Field::MemberNumber);
         // The card's own password guards its stored value; compared here, never in the window.
-        if (p.joint && p.storedValue > Decimal() && !m.text(4).isEmpty() && m.text(4) != p.memberPassword)
+        if (p.joint && p.storedValue > Decimal() && !m.text(4).isEmpty()
+            && !password::verify(p.memberPassword, m.text(4)))
             throw PaymentError(QStringLiteral("会员卡密码不正确，请重新录入。"), PaymentError::Field::StoredValue);
         // A member without an amount per point earns no points.
         const Decimal perPoint = m.decimal(1);

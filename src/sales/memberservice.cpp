@@ -4,6 +4,7 @@
 #include "core/database.h"
 #include "core/inputrange.h"
 #include "core/numbering.h"
+#include "core/password.h"
 #include "core/pinyin.h"
 #include "core/rights.h"
 #include "core/wholefen.h"
@@ -44,7 +45,7 @@ MemberRecord readMember(const Rows &r)
     m.cardType = r.text(15);
     m.innerCode = r.text(16);
     m.remark = r.text(17);
-    m.password = r.text(18);
+    m.hasPassword = !r.text(18).isEmpty();
     m.autoPoints = r.toBool(19);
     m.perPoint = r.decimal(20);
     m.paidIn = r.decimal(21);
@@ -152,7 +153,7 @@ MemberRecord memberFromTexts(const Database::TextRow &r)
     m.cardType = r.text(15);
     m.innerCode = r.text(16);
     m.remark = r.text(17);
-    m.password = r.text(18);
+    m.hasPassword = !r.text(18).isEmpty();
     m.autoPoints = Rows::toBool(QVariant(r.text(19)));
     m.perPoint = textDecimal(r.text(20));
     m.paidIn = textDecimal(r.text(21));
@@ -211,7 +212,7 @@ void checkMemberTexts(const MemberRecord &m)
         {"电话", m.phone, "hy_dh", F::None},                 {"会员等级", m.level, "hy_hydj", F::None},
         {"会员状态", m.status, "hy_zt", F::None},            {"卡类型", m.cardType, "hy_klx", F::None},
         {"卡内码", m.innerCode, "hy_nm", F::None},           {"备注", m.remark, "hy_bz", F::None},
-        {"卡密码", m.password, "hymm", F::None},             {"会员序号", m.serial, "hy_xh", F::None},
+        {"会员序号", m.serial, "hy_xh", F::None},
     };
     for (const auto &t : texts) {
         try {
@@ -220,6 +221,9 @@ void checkMemberTexts(const MemberRecord &m)
             throw MemberError(e.text(), t.field);
         }
     }
+    // The column keeps the password's hash; what may be typed is as long as any other field.
+    if (m.password.toUcs4().size() > 50)
+        throw MemberError(QStringLiteral("卡密码太长，最多 50 个字。"), F::None);
 }
 
 } // namespace
@@ -286,6 +290,9 @@ MemberRecord MemberService::save(MemberRecord m)
     if (const QString e = InputRange::amountError(QStringLiteral("兑比"), m.perPoint); !e.isEmpty())
         throw MemberError(e, F::None);
     const QString duplicate = QStringLiteral("会员卡号不能重复，请重新录入。");
+    // The slow hash is made once, before the transaction, which may run more than once.
+    const QString storedPassword =
+        m.passwordChanged && !m.password.isEmpty() ? password::hash(m.password) : QString();
     try {
         return m_db.transaction([&] {
             MemberRecord s = m;
@@ -311,7 +318,7 @@ MemberRecord MemberService::save(MemberRecord m)
                      {"klx", s.cardType},
                      {"nm", s.innerCode},
                      {"bz", s.remark},
-                     {"mm", s.password},
+                     {"mm", storedPassword},
                      {"sfjf", s.autoPoints},
                      {"jfdb", keepBlank ? QVariant() : QVariant::fromValue(s.perPoint)},
                      {"zk", s.discount}};
@@ -328,11 +335,12 @@ MemberRecord MemberService::save(MemberRecord m)
                 // on the form is applied.
                 p.append({"djf", QVariant::fromValue(s.points - s.pointsLoaded)});
                 p.append({"id", s.id});
+                p.append({"keepmm", !m.passwordChanged});
                 const int changed = m_db.exec(
                     QStringLiteral("update hyzl set hy_xh = :xh, hy_bh = :bh, hy_xm = :xm, hy_jp = :jp, hy_xb = :xb, "
                                    "hy_sr = :sr, hy_dh = :dh, hy_hydj = :hydj, hy_dqjf = coalesce(hy_dqjf, 0) + :djf, "
                                    "hy_djrq = :djrq, hy_dqrq = :dqrq, hy_zt = :zt, hy_klx = :klx, hy_nm = :nm, hy_bz = :bz, "
-                                   "hymm = :mm, sfjf = :sfjf, jfdb = :jfdb, zk = :zk where ID = :id"),
+                                   "hymm = case when :keepmm then hymm else :mm end, sfjf = :sfjf, jfdb = :jfdb, zk = :zk where ID = :id"),
                     p);
                 if (changed != 1)
                     throw MemberError(kUnknownMember, F::CardNumber);

@@ -48,7 +48,12 @@ struct MemberRecord
     QString cardType;        // hy_klx
     QString innerCode;       // hy_nm
     QString remark;          // hy_bz
-    QString password;        // hymm
+    // The card's password (hymm) is kept only as a salted hash, which never leaves the service.
+    // Read: hasPassword tells whether one is set. Save: when passwordChanged, `password` is the
+    // new password typed (empty removes it); otherwise the stored one stays as it is.
+    bool hasPassword = false;
+    bool passwordChanged = false;
+    QString password;
     bool autoPoints = false; // sfjf
     Decimal perPoint;        // jfdb: consumption amount per point
     bool perPointBlank = false; // the field was left empty: the back office keeps it empty

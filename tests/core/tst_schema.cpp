@@ -5,6 +5,7 @@
 
 #include "core/database.h"
 #include "core/errors.h"
+#include "core/password.h"
 #include "core/schema.h"
 
 #include <QDir>
@@ -194,6 +195,7 @@ private slots:
         t->exec(QStringLiteral("insert into xfjl (jzid, cd_fl, cd_bh, cd_mc, xfhj) "
                                "select 'ZD1', fl_bh, cd_bh, cd_mc, 100 from cdxm where cd_bh = '0007'"));
         t->exec(QStringLiteral("update cdxm set sftc = true, tcds = 50000 where cd_bh = '0007'"));
+        t->exec(QStringLiteral("update hyzl set hymm = '2468' where hy_bh = '8001'")); // a card password as typed
         const cy::DbConfig config = t.config();
         auto reopened = std::make_unique<Database>(config);
         reopened->open();
@@ -203,6 +205,9 @@ private slots:
         QVERIFY(schema::existingViews(*reopened).contains(QStringLiteral("dqdcqr")));
         QVERIFY(schema::conformance(*reopened).ours());
         QCOMPARE(reopened->query(QStringLiteral("select BH from yhb")).count(), 2); // data kept
+        // Card passwords kept as typed are kept as hashes from version 12 on.
+        const QString card = reopened->scalar(QStringLiteral("select hymm from hyzl where hy_bh = '8001'")).toString();
+        QVERIFY(card != QStringLiteral("2468") && cy::password::verify(QStringLiteral("2468"), card));
         Rows line = reopened->query(QStringLiteral("select x.sftc, x.tcds, x.cdfl_mc, f.cdfl_mc from xfjl x "
                                                    "join cdfl f on f.cdfl_bh = x.cd_fl where x.jzid = 'ZD1'"));
         QVERIFY(line.first());

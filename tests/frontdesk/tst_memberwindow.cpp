@@ -4,6 +4,8 @@
 
 #include "fixtures/testmain.h"
 #include "fixtures/till.h"
+
+#include "core/password.h"
 #include "fixtures/uihelpers.h"
 
 #include "frontdesk/tformhygl.h"
@@ -191,7 +193,12 @@ private slots:
         QVERIFY(m.first());
         QVERIFY(m.value(0).isNull());
         QCOMPARE(m.date(1), t.clock.today().addYears(1));
-        QCOMPARE(m.text(2), QStringLiteral("2468"));
+        QVERIFY(cy::password::verify(QStringLiteral("2468"), m.text(2)));
+        // Reloaded, the form shows a mask, never the password, and saving keeps the password.
+        const QString stored = m.text(2);
+        QVERIFY(t.field<QLineEdit>("password")->text() != QStringLiteral("2468"));
+        click(t.w.get(), "save");
+        QCOMPARE(t.db->scalar(QStringLiteral("select hymm from hyzl where hy_bh = '9001'")).toString(), stored);
 
         t.db->exec(QStringLiteral("insert into jzjl (jzid, ct_th, jsfs, gkmc, sfhy, jzrq) values ('ZDX', 'A01', '1', '刘洋', :y, :d)"),
                    {{"y", true}, {"d", t.clock.today()}});

@@ -13,6 +13,7 @@
 
 #include "core/errors.h"
 #include "core/integritycheck.h"
+#include "core/password.h"
 #include "core/rightsstore.h"
 #include "core/switches.h"
 
@@ -356,7 +357,7 @@ private slots:
         const QVariant valid = validDays == 9999 ? QVariant() : QVariant(f.clock.today().addDays(validDays));
         f.db->exec(QStringLiteral("update hyzl set hy_zt = :zt, hy_dqrq = :dq, hymm = :mm, hy_kje = :kje, hy_dqjf = 0 "
                                   "where hy_bh = '8004'"),
-                   {{"zt", status}, {"dq", valid}, {"mm", password}, {"kje", QVariant::fromValue(Decimal(300))}});
+                   {{"zt", status}, {"dq", valid}, {"mm", password.isEmpty() ? QString() : cy::password::hash(password)}, {"kje", QVariant::fromValue(Decimal(300))}});
         CheckoutService s(f.db.db(), f.clock, f.session);
         const auto member = s.findMember(QStringLiteral("8004"));
         QVERIFY(member);

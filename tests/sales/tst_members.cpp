@@ -9,6 +9,7 @@
 #include "sales/memberservice.h"
 
 #include "core/cashledger.h"
+#include "core/password.h"
 #include "core/pinyin.h"
 
 #include <QFile>
@@ -132,6 +133,7 @@ private slots:
         MemberRecord again = s;
         again.discount = true;
         again.password = QStringLiteral("123");
+        again.passwordChanged = true;
         again.validUntil = QDate(2026, 1, 31);
         const MemberRecord u = d.members.save(again);
         const MemberRecord l = d.members.list().constLast();
@@ -140,7 +142,17 @@ private slots:
         QCOMPARE(l.validUntil, QDate(2026, 1, 31));
         QVERIFY(l.discount && !l.autoPoints);
         QCOMPARE(l.perPoint, Decimal(1));
-        QCOMPARE(l.password, QStringLiteral("123"));
+        // The card password is kept only as a hash that never leaves the service.
+        QVERIFY(l.hasPassword && l.password.isEmpty());
+        const QString stored = d.db->scalar(QStringLiteral("select hymm from hyzl where ID = :id"), {{"id", u.id}}).toString();
+        QVERIFY(stored != QStringLiteral("123") && password::verify(QStringLiteral("123"), stored));
+        // A save that leaves the password alone keeps it; an empty new one removes it.
+        MemberRecord kept = l;
+        kept.remark = QStringLiteral("x");
+        d.members.save(kept);
+        QCOMPARE(d.db->scalar(QStringLiteral("select hymm from hyzl where ID = :id"), {{"id", u.id}}).toString(), stored);
+        kept.passwordChanged = true;
+        QVERIFY(!d.members.save(kept).hasPassword);
         QCOMPARE(l.pointsLoaded, Decimal(10));
 
         MemberRecord noCard;
