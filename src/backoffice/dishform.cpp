@@ -1,5 +1,8 @@
 #include "dishform.h"
 
+#include "formfields.h"
+
+#include "widgets/appcontext.h"
 #include "widgets/messages.h"
 
 #include "core/pinyin.h"
@@ -53,9 +56,8 @@ QCheckBox *flag(const QString &text, const QString &name, QWidget *parent)
 
 } // namespace
 
-DishForm::DishForm(Database &db, const Clock &clock, const Session &session, Messages &messages, const QString &caption,
-                   const QString &imagesDir, bool modify, QWidget *parent)
-    : QDialog(parent), m_db(db), m_clock(clock), m_session(session), m_messages(messages), m_imagesDir(imagesDir)
+DishForm::DishForm(AppContext &ctx, const QString &caption, const QString &imagesDir, bool modify, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx), m_imagesDir(imagesDir)
 {
     setWindowTitle(caption);
     auto *outer = new QHBoxLayout(this);
@@ -215,7 +217,7 @@ QString DishForm::pictureFilter()
 
 MenuSetupService DishForm::service() const
 {
-    return MenuSetupService(m_db, m_clock, m_session);
+    return m_ctx.service<MenuSetupService>();
 }
 
 bool DishForm::eventFilter(QObject *watched, QEvent *event)
@@ -240,7 +242,7 @@ void DishForm::reloadLists()
     QList<MenuCategory> categories;
     QStringList units;
     QList<DepartmentRecord> departments;
-    m_messages.run([&] {
+    m_ctx.messages().run([&] {
         MenuSetupService s = service();
         categories = s.categories();
         units = s.units();
@@ -279,7 +281,7 @@ bool DishForm::choosePicture(const QString &source)
 {
     const QString target = QDir(m_imagesDir).filePath(QFileInfo(source).completeBaseName() + QStringLiteral(".jpg"));
     QByteArray jpeg;
-    const bool ok = m_messages.run([&] {
+    const bool ok = m_ctx.messages().run([&] {
         QDir().mkpath(m_imagesDir);
         importDishPicture(source, target, 75, 800, 600);
         QFile f(target);
@@ -328,49 +330,9 @@ DishInput DishForm::input() const
     return in;
 }
 
-QWidget *DishForm::fieldOf(MenuSetupError::Field field) const
-{
-    using F = MenuSetupError::Field;
-    switch (field) {
-    case F::Code:
-        return m_code;
-    case F::Name:
-        return m_name;
-    case F::Unit:
-        return m_newUnit->isHidden() ? static_cast<QWidget *>(m_unit) : m_newUnit;
-    case F::Department:
-        return m_department;
-    case F::Price:
-        return m_price;
-    case F::Cost:
-        return m_cost;
-    case F::Margin:
-        return m_margin;
-    case F::Commission:
-        return m_commissionPoints;
-    case F::ShortName:
-        return m_shortName;
-    default:
-        return nullptr;
-    }
-}
-
 bool DishForm::runSave(const std::function<void()> &operation)
 {
-    try {
-        operation();
-        return true;
-    } catch (const MenuSetupError &e) {
-        m_messages.info(e.text());
-        if (QWidget *w = fieldOf(e.field()); w && w->isEnabled()) {
-            w->setFocus();
-            if (auto *line = qobject_cast<QLineEdit *>(w))
-                line->selectAll();
-        }
-    } catch (...) {
-        m_messages.show(std::current_exception());
-    }
-    return false;
+    return formfields::runFocusing(m_ctx.messages(), this, operation, true);
 }
 
 } // namespace cy

@@ -19,18 +19,14 @@ class QPushButton;
 
 namespace cy {
 
-class Clock;
-class Database;
-class Messages;
-class Session;
+class AppContext;
 
 class DishForm : public QDialog
 {
     Q_OBJECT
 
 public:
-    DishForm(Database &db, const Clock &clock, const Session &session, Messages &messages, const QString &caption,
-             const QString &imagesDir, bool modify, QWidget *parent);
+    DishForm(AppContext &ctx, const QString &caption, const QString &imagesDir, bool modify, QWidget *parent);
 
     // 保存.
     virtual void save() = 0;
@@ -48,7 +44,6 @@ protected:
     // Fills the category, unit and department lists again and shows the unit list.
     void reloadLists();
     DishInput input() const;
-    QWidget *fieldOf(MenuSetupError::Field field) const;
     // Runs a save: a refusal is shown, its field focused and selected. True when saved.
     bool runSave(const std::function<void()> &operation);
     void setUnitTyping(bool typing);
@@ -56,10 +51,7 @@ protected:
     // Selects the list entry whose data (or text, when data is empty) is the value.
     static void choose(QComboBox *box, const QString &value, bool byData);
 
-    Database &m_db;
-    const Clock &m_clock;
-    const Session &m_session;
-    Messages &m_messages;
+    AppContext &m_ctx;
     QString m_imagesDir;
     QComboBox *m_category;
     QLineEdit *m_code;

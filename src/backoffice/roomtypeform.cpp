@@ -2,6 +2,7 @@
 
 #include "formfields.h"
 
+#include "widgets/appcontext.h"
 #include "widgets/messages.h"
 
 #include <QComboBox>
@@ -14,9 +15,8 @@
 
 namespace cy {
 
-RoomTypeForm::RoomTypeForm(Database &db, const Clock &clock, const Session &session, Messages &messages,
-                           const QString &caption, const QString &minimumLabel, QWidget *parent)
-    : QDialog(parent), m_db(db), m_clock(clock), m_session(session), m_messages(messages)
+RoomTypeForm::RoomTypeForm(AppContext &ctx, const QString &caption, const QString &minimumLabel, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx)
 {
     setWindowTitle(caption);
     auto *outer = new QVBoxLayout(this);
@@ -56,14 +56,14 @@ RoomTypeForm::RoomTypeForm(Database &db, const Clock &clock, const Session &sess
 
 TableSetupService RoomTypeForm::service() const
 {
-    return TableSetupService(m_db, m_clock, m_session);
+    return m_ctx.service<TableSetupService>();
 }
 
 void RoomTypeForm::reloadStandards()
 {
     const QString kept = m_standard->currentIndex() >= 0 ? m_standard->currentText() : QString();
     QList<ChargingStandard> standards;
-    m_messages.run([&] { standards = service().chargingStandards(); });
+    m_ctx.messages().run([&] { standards = service().chargingStandards(); });
     m_standard->clear();
     for (const ChargingStandard &s : std::as_const(standards))
         m_standard->addItem(s.name);
@@ -76,18 +76,9 @@ RoomTypeInput RoomTypeForm::input() const
             m_standard->currentIndex() >= 0 ? m_standard->currentText() : QString()};
 }
 
-QWidget *RoomTypeForm::fieldOf(SetupError::Field field) const
+bool RoomTypeForm::runSave(const std::function<void()> &operation)
 {
-    switch (field) {
-    case SetupError::Field::Name:
-        return m_name;
-    case SetupError::Field::Minimum:
-        return m_minimum;
-    case SetupError::Field::Standard:
-        return m_standard;
-    default:
-        return nullptr;
-    }
+    return formfields::runFocusing(m_ctx.messages(), this, operation);
 }
 
 } // namespace cy

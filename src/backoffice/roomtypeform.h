@@ -8,6 +8,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QComboBox;
 class QGridLayout;
 class QLineEdit;
@@ -15,10 +17,7 @@ class QPushButton;
 
 namespace cy {
 
-class Clock;
-class Database;
-class Messages;
-class Session;
+class AppContext;
 
 class RoomTypeForm : public QDialog
 {
@@ -26,8 +25,7 @@ class RoomTypeForm : public QDialog
 
 public:
     // minimumLabel: the two windows write the label's colon differently.
-    RoomTypeForm(Database &db, const Clock &clock, const Session &session, Messages &messages, const QString &caption,
-                 const QString &minimumLabel, QWidget *parent);
+    RoomTypeForm(AppContext &ctx, const QString &caption, const QString &minimumLabel, QWidget *parent);
 
     // 保存.
     virtual void save() = 0;
@@ -37,12 +35,10 @@ protected:
     // Fills the standard list again, keeping the choice when it is still there.
     void reloadStandards();
     RoomTypeInput input() const;
-    QWidget *fieldOf(SetupError::Field field) const;
+    // Runs a save: a refusal is shown with the focus on its field. True when saved.
+    bool runSave(const std::function<void()> &operation);
 
-    Database &m_db;
-    const Clock &m_clock;
-    const Session &m_session;
-    Messages &m_messages;
+    AppContext &m_ctx;
     QGridLayout *m_form;
     QLineEdit *m_name;
     QLineEdit *m_minimum;

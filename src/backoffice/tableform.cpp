@@ -2,6 +2,7 @@
 
 #include "formfields.h"
 
+#include "widgets/appcontext.h"
 #include "widgets/messages.h"
 
 #include <QComboBox>
@@ -21,9 +22,7 @@ constexpr int kMinimumRole = Qt::UserRole + 1;
 
 } // namespace
 
-TableForm::TableForm(Database &db, const Clock &clock, const Session &session, Messages &messages,
-                     const QString &caption, QWidget *parent)
-    : QDialog(parent), m_db(db), m_clock(clock), m_session(session), m_messages(messages)
+TableForm::TableForm(AppContext &ctx, const QString &caption, QWidget *parent) : QDialog(parent), m_ctx(ctx)
 {
     setWindowTitle(caption);
     auto *outer = new QVBoxLayout(this);
@@ -76,14 +75,14 @@ TableForm::TableForm(Database &db, const Clock &clock, const Session &session, M
 
 TableSetupService TableForm::service() const
 {
-    return TableSetupService(m_db, m_clock, m_session);
+    return m_ctx.service<TableSetupService>();
 }
 
 void TableForm::reloadLists()
 {
     QList<RoomTypeRecord> types;
     QList<Employee> staff;
-    m_messages.run([&] {
+    m_ctx.messages().run([&] {
         TableSetupService s = service();
         types = s.roomTypes();
         staff = s.employees();
@@ -122,20 +121,9 @@ TableInput TableForm::input() const
     return in;
 }
 
-QWidget *TableForm::fieldOf(SetupError::Field field) const
+bool TableForm::runSave(const std::function<void()> &operation)
 {
-    switch (field) {
-    case SetupError::Field::Minimum:
-        return m_minimum;
-    case SetupError::Field::Seats:
-        return m_seats;
-    case SetupError::Field::Remark:
-        return m_remark;
-    case SetupError::Field::None:
-        return nullptr;
-    default:
-        return m_number;
-    }
+    return formfields::runFocusing(m_ctx.messages(), this, operation);
 }
 
 } // namespace cy

@@ -9,24 +9,22 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 
 namespace cy {
 
-class Clock;
-class Database;
-class Messages;
-class Session;
+class AppContext;
 
 class TableForm : public QDialog
 {
     Q_OBJECT
 
 public:
-    TableForm(Database &db, const Clock &clock, const Session &session, Messages &messages, const QString &caption,
-              QWidget *parent);
+    TableForm(AppContext &ctx, const QString &caption, QWidget *parent);
 
     // 保存.
     virtual void save() = 0;
@@ -36,15 +34,13 @@ protected:
     // Fills both lists again.
     void reloadLists();
     TableInput input() const;
-    QWidget *fieldOf(SetupError::Field field) const;
+    // Runs a save: a refusal is shown with the focus on its field. True when saved.
+    bool runSave(const std::function<void()> &operation);
     // After the operator picked a room type or a waiter.
     virtual void roomTypeChosen();
     virtual void waiterChosen() {}
 
-    Database &m_db;
-    const Clock &m_clock;
-    const Session &m_session;
-    Messages &m_messages;
+    AppContext &m_ctx;
     QComboBox *m_roomType;
     QLineEdit *m_number;
     QComboBox *m_waiter;

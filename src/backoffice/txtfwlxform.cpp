@@ -2,6 +2,7 @@
 
 #include "formfields.h"
 
+#include "widgets/appcontext.h"
 #include "widgets/messages.h"
 
 #include <QComboBox>
@@ -14,8 +15,8 @@
 
 namespace cy {
 
-Txtfwlxform::Txtfwlxform(Database &db, const Clock &clock, const Session &session, Messages &messages, QWidget *parent)
-    : RoomTypeForm(db, clock, session, messages, QStringLiteral("房间类型添加"), QStringLiteral("最低消费:"), parent)
+Txtfwlxform::Txtfwlxform(AppContext &ctx, QWidget *parent)
+    : RoomTypeForm(ctx, QStringLiteral("房间类型添加"), QStringLiteral("最低消费:"), parent)
 {
     setObjectName(QStringLiteral("Txtfwlxform"));
     auto *area = new QGroupBox(QStringLiteral("计费标准设置"), this);
@@ -47,33 +48,18 @@ Txtfwlxform::Txtfwlxform(Database &db, const Clock &clock, const Session &sessio
 
 void Txtfwlxform::save()
 {
-    if (formfields::save(m_messages, [&] { service().addRoomType(input()); }, [this](auto f) { return fieldOf(f); }))
-        m_messages.info(QStringLiteral("保存成功。"));
+    if (runSave([&] { service().addRoomType(input()); }))
+        m_ctx.messages().info(QStringLiteral("保存成功。"));
 }
 
 void Txtfwlxform::saveStandard()
 {
     const StandardInput standard{m_standardName->text(), m_standardContent->text(),
                                  formfields::wholeValue(m_standardAmount)};
-    if (!formfields::save(m_messages, [&] { service().addChargingStandard(standard); },
-                          [this](auto f) { return standardFieldOf(f); }))
+    if (!runSave([&] { service().addChargingStandard(standard); }))
         return;
-    m_messages.info(QStringLiteral("保存成功。"));
+    m_ctx.messages().info(QStringLiteral("保存成功。"));
     reloadStandards();
-}
-
-QWidget *Txtfwlxform::standardFieldOf(SetupError::Field field) const
-{
-    switch (field) {
-    case SetupError::Field::StandardName:
-        return m_standardName;
-    case SetupError::Field::StandardContent:
-        return m_standardContent;
-    case SetupError::Field::StandardAmount:
-        return m_standardAmount;
-    default:
-        return nullptr;
-    }
 }
 
 } // namespace cy
