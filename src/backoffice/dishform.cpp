@@ -57,37 +57,29 @@ QCheckBox *flag(const QString &text, const QString &name, QWidget *parent)
 } // namespace
 
 DishForm::DishForm(AppContext &ctx, const QString &caption, const QString &imagesDir, bool modify, QWidget *parent)
-    : QDialog(parent), m_ctx(ctx), m_imagesDir(imagesDir)
+    : RecordForm(ctx, caption, parent), m_imagesDir(imagesDir)
 {
-    setWindowTitle(caption);
+    // A refusal selects the text of its field.
+    m_selectText = true;
     auto *outer = new QHBoxLayout(this);
 
-    auto *info = new QGroupBox(QStringLiteral("菜单信息"), this);
-    info->setObjectName(QStringLiteral("dishArea"));
+    auto *info = formfields::named<QGroupBox>("dishArea", this, QStringLiteral("菜单信息"));
     auto *form = new QGridLayout(info);
-    m_category = new QComboBox(info);
-    m_category->setObjectName(QStringLiteral("category"));
-    m_code = new QLineEdit(info);
-    m_code->setObjectName(QStringLiteral("code"));
+    m_category = formfields::named<QComboBox>("category", info);
+    m_code = formfields::named<QLineEdit>("code", info);
     m_code->setEnabled(false);
-    m_name = new QLineEdit(info);
-    m_name->setObjectName(QStringLiteral("name"));
-    m_shortName = new QLineEdit(info);
-    m_shortName->setObjectName(QStringLiteral("shortName"));
-    m_unit = new QComboBox(info);
-    m_unit->setObjectName(QStringLiteral("unit"));
-    m_newUnit = new QLineEdit(info);
-    m_newUnit->setObjectName(QStringLiteral("newUnit"));
+    m_name = formfields::named<QLineEdit>("name", info);
+    m_shortName = formfields::named<QLineEdit>("shortName", info);
+    m_unit = formfields::named<QComboBox>("unit", info);
+    m_newUnit = formfields::named<QLineEdit>("newUnit", info);
     m_newUnit->hide();
-    m_addUnit = new QPushButton(QStringLiteral("+ 添加"), info);
-    m_addUnit->setObjectName(QStringLiteral("addUnit"));
+    m_addUnit = formfields::named<QPushButton>("addUnit", info, QStringLiteral("+ 添加"));
     m_addUnit->setAutoDefault(false);
     const double maxMoney = 999999.99;
     m_price = numberField(QStringLiteral("price"), 0, maxMoney, info);
     m_cost = numberField(QStringLiteral("cost"), 0, maxMoney, info);
     m_margin = numberField(QStringLiteral("margin"), -maxMoney, maxMoney, info);
-    m_department = new QComboBox(info);
-    m_department->setObjectName(QStringLiteral("department"));
+    m_department = formfields::named<QComboBox>("department", info);
 
     int row = 0;
     auto addRow = [&](const QString &label, QWidget *field, QWidget *extra = nullptr) {
@@ -152,30 +144,21 @@ DishForm::DishForm(AppContext &ctx, const QString &caption, const QString &image
     outer->addWidget(info, 1);
 
     auto *side = new QVBoxLayout;
-    auto *pictureArea = new QGroupBox(QStringLiteral("菜单图片"), this);
-    pictureArea->setObjectName(QStringLiteral("pictureArea"));
+    auto *pictureArea = formfields::named<QGroupBox>("pictureArea", this, QStringLiteral("菜单图片"));
     auto *pv = new QVBoxLayout(pictureArea);
-    m_pictureView = new QLabel(pictureArea);
-    m_pictureView->setObjectName(QStringLiteral("picture"));
+    m_pictureView = formfields::named<QLabel>("picture", pictureArea);
     m_pictureView->setFixedSize(240, 180);
     m_pictureView->setFrameShape(QFrame::Box);
     m_pictureView->setAlignment(Qt::AlignCenter);
     pv->addWidget(m_pictureView);
-    m_pictureButton = new QPushButton(QStringLiteral("图片"), pictureArea);
-    m_pictureButton->setObjectName(QStringLiteral("choosePicture"));
+    m_pictureButton = formfields::named<QPushButton>("choosePicture", pictureArea, QStringLiteral("图片"));
     m_pictureButton->setAutoDefault(false);
     pv->addWidget(m_pictureButton);
     side->addWidget(pictureArea);
     side->addStretch();
-    m_save = new QPushButton(QStringLiteral("保存"), this);
-    m_save->setObjectName(QStringLiteral("save"));
-    auto *exit = new QPushButton(QStringLiteral("退出"), this);
-    exit->setObjectName(QStringLiteral("exit"));
-    for (QPushButton *b : {m_save, exit}) {
-        b->setAutoDefault(false);
-        b->setMinimumSize(80, 30);
-        side->addWidget(b);
-    }
+    const auto [save, exit] = saveAndExit();
+    side->addWidget(save);
+    side->addWidget(exit);
     outer->addLayout(side);
 
     m_commissionLabel->hide();
@@ -204,8 +187,6 @@ DishForm::DishForm(AppContext &ctx, const QString &caption, const QString &image
         if (!file.isEmpty())
             choosePicture(file);
     });
-    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     m_shortName->installEventFilter(this);
     resize(680, 520);
 }
@@ -328,11 +309,6 @@ DishInput DishForm::input() const
     if (!m_pictureData.isEmpty())
         in.picture = m_pictureData;
     return in;
-}
-
-bool DishForm::runSave(const std::function<void()> &operation)
-{
-    return formfields::runFocusing(m_ctx.messages(), this, operation, true);
 }
 
 } // namespace cy

@@ -35,6 +35,15 @@ QLineEdit *line(const QString &name, QWidget *parent)
     return e;
 }
 
+// The fields by the object names of the form's widgets.
+QList<RecordField<E>> fields()
+{
+    return {field("number", &E::number),   field("name", &E::name),       field("sex", &E::sex),
+            field("idCard", &E::idCard),   field("contact", &E::contact), field("area", &E::areaName),
+            field("grade", &E::grade),     field("status", &E::status),   field("birthday", &E::birthday),
+            field("payDate", &E::payDate), field("remark", &E::remark)};
+}
+
 QList<RecordColumn<E>> columns()
 {
     return {column("编号", 0, &E::number),      column("姓名", 0, &E::name),      column("性别", 0, &E::sex),
@@ -82,9 +91,12 @@ EmployeePage::EmployeePage(AppContext &ctx, QWidget *parent) : QWidget(parent), 
         {"刷 新", "refresh", [this] { refresh(); }}}));
 
     v->addWidget(new QLabel(QStringLiteral("双击记录进行修改"), this));
-    RecordSource<E> &source = *this;
-    m_records = std::make_unique<RecordPage<E>>(ctx, this, source, columns(), RecordGridLook{"employeeGrid", "", 0, false},
-                                                [](const E &e) { return e.number; });
+    using S = EmployeeService;
+    m_records = std::make_unique<RecordPage<E>>(
+        ctx, this,
+        serviceSource<E, S>(ctx, {.fields = fields, .list = [](S &s) { return s.list(); }, .search = &S::list,
+                                  .add = &S::add, .modify = &S::modify, .remove = [](S &s, const E &e) { s.remove(e.number); }}),
+        columns(), RecordGridLook{"employeeGrid", "", 0, false}, [](const E &e) { return e.number; });
     m_records->setRefresh([this] { refresh(); });
     v->addWidget(m_records->view(), 1);
     connect(m_records->view(), &QTableView::doubleClicked, this, [this](const QModelIndex &i) { loadRow(i.row()); });
@@ -108,14 +120,6 @@ EmployeePage::EmployeePage(AppContext &ctx, QWidget *parent) : QWidget(parent), 
 }
 
 EmployeePage::~EmployeePage() = default;
-
-QList<RecordField<E>> EmployeePage::fields()
-{
-    return {field("number", &E::number),   field("name", &E::name),       field("sex", &E::sex),
-            field("idCard", &E::idCard),   field("contact", &E::contact), field("area", &E::areaName),
-            field("grade", &E::grade),     field("status", &E::status),   field("birthday", &E::birthday),
-            field("payDate", &E::payDate), field("remark", &E::remark)};
-}
 
 void EmployeePage::load()
 {

@@ -19,7 +19,7 @@ namespace cy {
 
 class OptionalDateEdit;
 
-class EmployeePage : public QWidget, private RecordSource<EmployeeRecord>
+class EmployeePage : public QWidget
 {
     Q_OBJECT
 
@@ -36,12 +36,6 @@ public:
 
 private:
     EmployeeService service() const { return m_ctx.service<EmployeeService>(); }
-    QList<RecordField<EmployeeRecord>> fields() override;
-    QList<EmployeeRecord> list() override { return service().list(); }
-    QList<EmployeeRecord> search(const QString &keyword) override { return service().list(keyword); }
-    void add(const EmployeeRecord &e) override { service().add(e); }
-    void modify(const EmployeeRecord &e) override { service().modify(e); }
-    void remove(const EmployeeRecord &e) override { service().remove(e.number); }
 
     AppContext &m_ctx;
     QLineEdit *m_number;

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QSize>
 #include <QVariant>
+#include <QWidget>
 
 #include <functional>
 #include <optional>
@@ -14,13 +15,22 @@
 class QBoxLayout;
 class QHBoxLayout;
 class QLineEdit;
-class QWidget;
 
 namespace cy {
 
 class Messages;
 
 namespace formfields {
+
+// A widget of a form under its object name, the name the services' refusals and the tests use;
+// `arguments` come before the parent (a check box's text).
+template<typename W, typename... A>
+W *named(const char *name, QWidget *parent, A &&...arguments)
+{
+    auto *w = new W(std::forward<A>(arguments)..., parent);
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
 
 // A field that takes whole numbers from 0 to 999 999 only, starting at 0.
 QLineEdit *wholeNumber(const QString &name, QWidget *parent);

@@ -33,22 +33,12 @@ namespace {
 
 using C = MenuCategory;
 using D = DishRecord;
-
-class DishSource : public RecordSource<D>
-{
-public:
-    explicit DishSource(AppContext &ctx) : m_ctx(ctx) {}
-    QList<D> list() override { return m_ctx.service<MenuSetupService>().dishes(); }
-    QList<D> search(const QString &keyword) override { return m_ctx.service<MenuSetupService>().searchDishes(keyword); }
-
-private:
-    AppContext &m_ctx;
-};
+using S = MenuSetupService;
 
 QList<RecordColumn<D>> dishColumns()
 {
-    return {{QStringLiteral("编号"), 60, [](const D &d) { return d.code; }, false, footerLabel("合计")},
-            {QStringLiteral("菜名"), 120, [](const D &d) { return d.name; }, false, footerCount()},
+    return {column("编号", 60, &D::code).footed(footerLabel("合计")),
+            column("菜名", 120, &D::name).footed(footerCount()),
             column("简拼", 80, &D::shortName),
             column("分类", 70, &D::categoryName),
             column("单位", 50, &D::unit),
@@ -66,7 +56,7 @@ QList<RecordColumn<D>> dishColumns()
 } // namespace
 
 MenuSetupPage::MenuSetupPage(AppContext &ctx, QWidget *parent)
-    : QWidget(parent), m_ctx(ctx), m_dishSource(std::make_unique<DishSource>(ctx))
+    : QWidget(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("menuPage"));
     auto *v = new QVBoxLayout(this);
@@ -79,8 +69,7 @@ MenuSetupPage::~MenuSetupPage() = default;
 
 QWidget *MenuSetupPage::buildCategoryArea()
 {
-    auto *categories = new QGroupBox(QStringLiteral("菜单分类设置"), this);
-    categories->setObjectName(QStringLiteral("categoryArea"));
+    auto *categories = formfields::named<QGroupBox>("categoryArea", this, QStringLiteral("菜单分类设置"));
     auto *ch = new QHBoxLayout(categories);
     auto *left = new QVBoxLayout;
     auto *tb = new QHBoxLayout;
@@ -92,14 +81,17 @@ QWidget *MenuSetupPage::buildCategoryArea()
                          QSize(72, 30));
     tb->addStretch();
     left->addLayout(tb);
-    auto *hint = new QLabel(QStringLiteral("双击选择修改"), categories);
-    hint->setObjectName(QStringLiteral("categoryHint"));
+    auto *hint = formfields::named<QLabel>("categoryHint", categories, QStringLiteral("双击选择修改"));
     left->addWidget(hint);
-    RecordSource<C> &source = *this;
     m_categories = std::make_unique<RecordPage<C>>(
-        m_ctx, categories, source,
+        m_ctx, categories,
+        serviceSource<C, S>(m_ctx, {.fields = [this] { return categoryFields(); },
+                                    .list = [](S &s) { return s.categories(); },
+                                    .add = &S::addCategory,
+                                    .modify = &S::modifyCategory,
+                                    .remove = [](S &s, const C &c) { s.deleteCategory(c.code); }}),
         QList<RecordColumn<C>>{
-            {QStringLiteral("编号"), 120, [](const C &c) { return c.code; }, false, footerLabel("合计：")},
+            column("编号", 120, &C::code).footed(footerLabel("合计：")),
             // The category's colour as the front desk paints its dishes.
             {QStringLiteral("名称"), 160, [](const C &c) { return c.name; }, false, footerCount(),
              [](const C &c) {
@@ -118,20 +110,14 @@ QWidget *MenuSetupPage::buildCategoryArea()
     connect(m_categories->view(), &QTableView::doubleClicked, this,
             [this](const QModelIndex &i) { categoryDoubleClicked(i.row()); });
 
-    m_categoryPanel = new QGroupBox(categories);
-    m_categoryPanel->setObjectName(QStringLiteral("categoryPanel"));
+    m_categoryPanel = formfields::named<QGroupBox>("categoryPanel", categories);
     auto *form = new QGridLayout(m_categoryPanel);
-    m_categoryCode = new QLineEdit(m_categoryPanel);
-    m_categoryCode->setObjectName(QStringLiteral("categoryCode"));
-    m_categoryName = new QLineEdit(m_categoryPanel);
-    m_categoryName->setObjectName(QStringLiteral("categoryName"));
-    auto *purchased = new QCheckBox(QStringLiteral("是否采购"), m_categoryPanel);
-    purchased->setObjectName(QStringLiteral("categoryPurchased"));
-    m_categoryColour = new QPushButton(m_categoryPanel);
-    m_categoryColour->setObjectName(QStringLiteral("categoryColour"));
+    m_categoryCode = formfields::named<QLineEdit>("categoryCode", m_categoryPanel);
+    m_categoryName = formfields::named<QLineEdit>("categoryName", m_categoryPanel);
+    auto *purchased = formfields::named<QCheckBox>("categoryPurchased", m_categoryPanel, QStringLiteral("是否采购"));
+    m_categoryColour = formfields::named<QPushButton>("categoryColour", m_categoryPanel);
     m_categoryColour->setAutoDefault(false);
-    m_categoryMode = new QLabel(m_categoryPanel);
-    m_categoryMode->setObjectName(QStringLiteral("categoryMode"));
+    m_categoryMode = formfields::named<QLabel>("categoryMode", m_categoryPanel);
     form->addWidget(new QLabel(QStringLiteral("分类编号："), m_categoryPanel), 0, 0);
     form->addWidget(m_categoryCode, 0, 1);
     form->addWidget(new QLabel(QStringLiteral("分类名称："), m_categoryPanel), 1, 0);
@@ -161,8 +147,7 @@ QWidget *MenuSetupPage::buildCategoryArea()
 
 QWidget *MenuSetupPage::buildDishArea()
 {
-    auto *dishes = new QGroupBox(QStringLiteral("菜单设置"), this);
-    dishes->setObjectName(QStringLiteral("dishArea"));
+    auto *dishes = formfields::named<QGroupBox>("dishArea", this, QStringLiteral("菜单设置"));
     auto *dv = new QVBoxLayout(dishes);
     auto *db = new QHBoxLayout;
     formfields::addTools(db, dishes,
@@ -178,7 +163,10 @@ QWidget *MenuSetupPage::buildDishArea()
                          QSize(60, 30));
     db->addStretch();
     dv->addLayout(db);
-    m_dishes = std::make_unique<RecordPage<D>>(m_ctx, dishes, *m_dishSource, dishColumns(),
+    m_dishes = std::make_unique<RecordPage<D>>(m_ctx, dishes,
+                                               serviceSource<D, S>(m_ctx, {.list = [](S &s) { return s.dishes(); },
+                                                                           .search = &S::searchDishes}),
+                                               dishColumns(),
                                                RecordGridLook{"dishGrid", "dishFooter", 24},
                                                [](const D &d) { return d.code; });
     dv->setSpacing(2);
@@ -187,7 +175,7 @@ QWidget *MenuSetupPage::buildDishArea()
     return dishes;
 }
 
-QList<RecordField<C>> MenuSetupPage::fields()
+QList<RecordField<C>> MenuSetupPage::categoryFields()
 {
     const RecordField<C> colour{QStringLiteral("categoryColour"),
                                 [this](const C &c, QWidget *) { setCategoryColour(colourFromName(c.colour)); },
@@ -290,20 +278,13 @@ void MenuSetupPage::refreshDishes()
 
 void MenuSetupPage::addDish()
 {
-    Txtcdtj window(m_ctx, m_ctx.paths().images(), this);
-    window.exec();
+    m_dishes->openWindow<Txtcdtj>(m_ctx.paths().images());
     refreshDishes();
 }
 
 void MenuSetupPage::modifyDish()
 {
-    const DishRecord *d = m_dishes->current();
-    if (!d)
-        return;
-    if (!m_dishEditor)
-        m_dishEditor = new Tcdxgform(m_ctx, m_ctx.paths().images(), this);
-    m_dishEditor->load(*d);
-    if (m_dishEditor->exec() == QDialog::Accepted)
+    if (m_dishes->editCurrent<Tcdxgform>(m_dishEditor, [this] { return new Tcdxgform(m_ctx, m_ctx.paths().images(), this); }))
         refreshDishes();
 }
 

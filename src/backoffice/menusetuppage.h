@@ -28,7 +28,7 @@ namespace report {
 class Report;
 }
 
-class MenuSetupPage : public QWidget, private RecordSource<MenuCategory>
+class MenuSetupPage : public QWidget
 {
     Q_OBJECT
 
@@ -73,11 +73,7 @@ public:
 
 private:
     MenuSetupService service() const { return m_ctx.service<MenuSetupService>(); }
-    QList<RecordField<MenuCategory>> fields() override;
-    QList<MenuCategory> list() override { return service().categories(); }
-    void add(const MenuCategory &c) override { service().addCategory(c); }
-    void modify(const MenuCategory &c) override { service().modifyCategory(c); }
-    void remove(const MenuCategory &c) override { service().deleteCategory(c.code); }
+    QList<RecordField<MenuCategory>> categoryFields();
     QWidget *buildCategoryArea();
     QWidget *buildDishArea();
     // Asks, then runs a change of the current dish and reads the dishes again.
@@ -85,7 +81,6 @@ private:
 
     AppContext &m_ctx;
     ReportShower m_showReport;
-    std::unique_ptr<RecordSource<DishRecord>> m_dishSource;
     std::unique_ptr<RecordPage<MenuCategory>> m_categories;
     std::unique_ptr<RecordPage<DishRecord>> m_dishes;
     QGroupBox *m_categoryPanel = nullptr;

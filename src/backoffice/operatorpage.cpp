@@ -57,14 +57,12 @@ OperatorPage::OperatorPage(AppContext &ctx, QWidget *parent) : QWidget(parent), 
     m_password->setEchoMode(QLineEdit::Password);
     m_confirm = edit(QStringLiteral("confirm"));
     m_confirm->setEchoMode(QLineEdit::Password);
-    auto *job = new QComboBox(group);
-    job->setObjectName(QStringLiteral("job"));
+    auto *job = formfields::named<QComboBox>("job", group);
     job->setEditable(true);
     job->addItems({QStringLiteral("收银员"), QStringLiteral("大堂经理"), QStringLiteral("邻班"), QStringLiteral("经理"),
                    QStringLiteral("总经理"), QStringLiteral("仓管员"), QStringLiteral("财务")});
     job->setCurrentIndex(-1);
-    auto *status = new QComboBox(group);
-    status->setObjectName(QStringLiteral("status"));
+    auto *status = formfields::named<QComboBox>("status", group);
     status->addItems({QStringLiteral("可用"), QStringLiteral("停用")});
     const QList<std::pair<const char *, QWidget *>> cells = {
         {"编号：", number},
@@ -108,9 +106,16 @@ OperatorPage::OperatorPage(AppContext &ctx, QWidget *parent) : QWidget(parent), 
         {"查找", "find", [this] { m_records->find(QStringLiteral("输入用户名关键字查询")); }},
         {"刷新", "refresh", [this] { m_records->reload(); }}}));
 
-    RecordSource<O> &source = *this;
-    m_records = std::make_unique<RecordPage<O>>(ctx, this, source, columns(), RecordGridLook{"operatorGrid", "", 0, false},
-                                                [](const O &o) { return o.number; });
+    using S = OperatorAdminService;
+    m_records = std::make_unique<RecordPage<O>>(
+        ctx, this,
+        serviceSource<O, S>(ctx, {.fields = [this] { return fields(); },
+                                  .list = [](S &s) { return s.list(); },
+                                  .search = &S::list,
+                                  .add = [this](S &s, const O &o) { s.add(o, m_password->text(), m_confirm->text()); },
+                                  .modify = &S::modify,
+                                  .remove = [](S &s, const O &o) { s.remove(o.number, o.name); }}),
+        columns(), RecordGridLook{"operatorGrid", "", 0, false}, [](const O &o) { return o.number; });
     v->addWidget(m_records->view(), 1);
     connect(m_records->view(), &QTableView::doubleClicked, this, [this](const QModelIndex &i) { loadRow(i.row()); });
 
@@ -121,7 +126,7 @@ OperatorPage::OperatorPage(AppContext &ctx, QWidget *parent) : QWidget(parent), 
 
 OperatorPage::~OperatorPage() = default;
 
-QList<RecordField<O>> OperatorPage::fields()
+QList<RecordField<O>> OperatorPage::fields() const
 {
     // 状态 is the list's first entry (可用) or not; the ticks are the rights.
     const RecordField<O> usable{QStringLiteral("status"),
@@ -137,11 +142,6 @@ QList<RecordField<O>> OperatorPage::fields()
     return {field("number", &O::number),           field("name", &O::name),       field("job", &O::job), usable,
             field("roundOffCap", &O::roundOffCap), field("discountFloor", &O::discountFloor),
             field("giftCap", &O::giftCap),         rights};
-}
-
-void OperatorPage::add(const OperatorRecord &o)
-{
-    service().add(o, m_password->text(), m_confirm->text());
 }
 
 void OperatorPage::save()

@@ -18,7 +18,7 @@ class QLineEdit;
 
 namespace cy {
 
-class OperatorPage : public QWidget, private RecordSource<OperatorRecord>
+class OperatorPage : public QWidget
 {
     Q_OBJECT
 
@@ -34,12 +34,7 @@ public:
 
 private:
     OperatorAdminService service() const { return m_ctx.service<OperatorAdminService>(); }
-    QList<RecordField<OperatorRecord>> fields() override;
-    QList<OperatorRecord> list() override { return service().list(); }
-    QList<OperatorRecord> search(const QString &keyword) override { return service().list(keyword); }
-    void add(const OperatorRecord &o) override;
-    void modify(const OperatorRecord &o) override { service().modify(o); }
-    void remove(const OperatorRecord &o) override { service().remove(o.number, o.name); }
+    QList<RecordField<OperatorRecord>> fields() const;
     void save();
 
     AppContext &m_ctx;

@@ -15,6 +15,7 @@
 #include "widgets/appcontext.h"
 #include "widgets/messages.h"
 
+#include <QDialog>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -46,6 +47,12 @@ struct RecordColumn
     bool right = false;
     std::function<QString(const QList<T> &)> footer = {};
     std::function<QVariant(const T &)> decoration = {};
+
+    RecordColumn footed(std::function<QString(const QList<T> &)> sum) &&
+    {
+        footer = std::move(sum);
+        return std::move(*this);
+    }
 };
 
 template<typename T, typename M>
@@ -109,6 +116,51 @@ public:
     virtual void modify(const T &) { throw std::logic_error("no modify"); }
     virtual void remove(const T &) { throw std::logic_error("no delete"); }
 };
+
+// The thin adapter over a service: each operation makes the service from the context (the acting
+// operator's, so its rights are checked) and makes the call the page names; what the page leaves
+// out it does not offer.
+template<typename T, typename S>
+class ServiceSource : public RecordSource<T>
+{
+public:
+    struct Calls
+    {
+        std::function<QList<RecordField<T>>()> fields = {};
+        std::function<QList<T>(S &)> list = {};
+        std::function<QList<T>(S &, const QString &)> search = {};
+        std::function<void(S &, const T &)> add = {};
+        std::function<void(S &, const T &)> modify = {};
+        std::function<void(S &, const T &)> remove = {};
+    };
+    ServiceSource(AppContext &ctx, Calls calls) : m_ctx(ctx), m_calls(std::move(calls)) {}
+
+    QList<RecordField<T>> fields() override { return m_calls.fields ? m_calls.fields() : QList<RecordField<T>>(); }
+    QList<T> list() override { return call(m_calls.list); }
+    QList<T> search(const QString &keyword) override { return call(m_calls.search, keyword); }
+    void add(const T &record) override { call(m_calls.add, record); }
+    void modify(const T &record) override { call(m_calls.modify, record); }
+    void remove(const T &record) override { call(m_calls.remove, record); }
+
+private:
+    template<typename F, typename... A>
+    auto call(const F &operation, const A &...arguments)
+    {
+        if (!operation)
+            throw std::logic_error("not offered by this page");
+        S service = m_ctx.template service<S>();
+        return operation(service, arguments...);
+    }
+
+    AppContext &m_ctx;
+    Calls m_calls;
+};
+
+template<typename T, typename S>
+std::unique_ptr<RecordSource<T>> serviceSource(AppContext &ctx, typename ServiceSource<T, S>::Calls calls)
+{
+    return std::make_unique<ServiceSource<T, S>>(ctx, std::move(calls));
+}
 
 // What the grid looks like: its object name and its footer's (none when empty), the rows' height
 // (0: the style's) and whether one row at a time is selected.
@@ -183,13 +235,15 @@ class RecordPage : public RecordPageBase
 {
 public:
     // key: what tells a record from the others, to keep it selected.
-    RecordPage(AppContext &ctx, QWidget *page, RecordSource<T> &source, QList<RecordColumn<T>> columns,
+    RecordPage(AppContext &ctx, QWidget *page, std::unique_ptr<RecordSource<T>> source, QList<RecordColumn<T>> columns,
                const RecordGridLook &look, std::function<QString(const T &)> key)
-        : RecordPageBase(ctx, page, looks(columns), look), m_source(source), m_columns(std::move(columns)),
+        : RecordPageBase(ctx, page, looks(columns), look), m_source(std::move(source)), m_columns(std::move(columns)),
           m_key(std::move(key)), m_refresh([this] { reload(); })
     {
         built();
     }
+
+    RecordSource<T> &source() const { return *m_source; }
 
     const QList<T> &rows() const { return m_rows; }
     const T *at(int row) const { return row >= 0 && row < m_rows.size() ? &m_rows[row] : nullptr; }
@@ -208,7 +262,7 @@ public:
     bool reload()
     {
         QList<T> rows;
-        if (!run([&] { rows = m_searching ? m_source.search(m_keyword) : m_source.list(); }))
+        if (!run([&] { rows = m_searching ? m_source->search(m_keyword) : m_source->list(); }))
             return false;
         show(std::move(rows));
         return true;
@@ -238,21 +292,21 @@ public:
     T typed() const
     {
         T r;
-        for (const RecordField<T> &f : m_source.fields())
+        for (const RecordField<T> &f : m_source->fields())
             f.read(r, m_page->findChild<QWidget *>(f.name));
         return r;
     }
     void load(const T &record)
     {
-        for (const RecordField<T> &f : m_source.fields())
+        for (const RecordField<T> &f : m_source->fields())
             f.write(record, m_page->findChild<QWidget *>(f.name));
     }
 
     // The edit form's operations: `done` is told after a success (nothing when empty), then the
     // page refreshes.
-    bool save(const QString &done) { return change([this] { m_source.add(typed()); }, done); }
-    bool modify(const QString &done) { return change([this] { m_source.modify(typed()); }, done); }
-    bool remove(const QString &done) { return change([this] { m_source.remove(typed()); }, done); }
+    bool save(const QString &done) { return change([this] { m_source->add(typed()); }, done); }
+    bool modify(const QString &done) { return change([this] { m_source->modify(typed()); }, done); }
+    bool remove(const QString &done) { return change([this] { m_source->remove(typed()); }, done); }
     // Deletes the current record, after the question when there is one (No preselected).
     bool removeCurrent(const QString &question, const QString &done)
     {
@@ -260,7 +314,27 @@ public:
         if (!r || (!question.isEmpty() && !m_ctx.messages().question(question, false)))
             return false;
         const T record = *r;
-        return change([&] { m_source.remove(record); }, done);
+        return change([&] { m_source->remove(record); }, done);
+    }
+    // Shows the current record in its editing window (made once by `make`, shown again for each
+    // record). True when the window saved it.
+    template<typename W>
+    bool editCurrent(W *&window, const std::function<W *()> &make)
+    {
+        const T *r = current();
+        if (!r)
+            return false;
+        if (!window)
+            window = make();
+        window->load(*r);
+        return window->exec() == QDialog::Accepted;
+    }
+    // Opens a window of the page (an add window) and waits for it to close.
+    template<typename W, typename... A>
+    void openWindow(A &&...arguments)
+    {
+        W window(m_ctx, std::forward<A>(arguments)..., m_page);
+        window.exec();
     }
     bool change(const std::function<void()> &operation, const QString &done)
     {
@@ -291,7 +365,7 @@ private:
         return out;
     }
 
-    RecordSource<T> &m_source;
+    std::unique_ptr<RecordSource<T>> m_source;
     QList<RecordColumn<T>> m_columns;
     std::function<QString(const T &)> m_key;
     std::function<void()> m_refresh;

@@ -16,16 +16,13 @@
 namespace cy {
 
 RoomTypeForm::RoomTypeForm(AppContext &ctx, const QString &caption, const QString &minimumLabel, QWidget *parent)
-    : QDialog(parent), m_ctx(ctx)
+    : RecordForm(ctx, caption, parent)
 {
-    setWindowTitle(caption);
     auto *outer = new QVBoxLayout(this);
     m_form = new QGridLayout;
-    m_name = new QLineEdit(this);
-    m_name->setObjectName(QStringLiteral("name"));
+    m_name = formfields::named<QLineEdit>("name", this);
     m_minimum = formfields::wholeNumber(QStringLiteral("minimum"), this);
-    m_standard = new QComboBox(this);
-    m_standard->setObjectName(QStringLiteral("standard"));
+    m_standard = formfields::named<QComboBox>("standard", this);
     m_standard->setMinimumWidth(200);
     m_form->addWidget(new QLabel(QStringLiteral("房间类型名称："), this), 0, 0);
     m_form->addWidget(m_name, 0, 1);
@@ -37,21 +34,8 @@ RoomTypeForm::RoomTypeForm(AppContext &ctx, const QString &caption, const QStrin
     formfields::enterMoves(m_name, m_minimum);
     formfields::enterMoves(m_minimum, m_standard);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_save = new QPushButton(QStringLiteral("保存"), this);
-    m_save->setObjectName(QStringLiteral("save"));
-    auto *exit = new QPushButton(QStringLiteral("退出"), this);
-    exit->setObjectName(QStringLiteral("exit"));
-    for (QPushButton *b : {m_save, exit}) {
-        b->setAutoDefault(false);
-        b->setMinimumSize(80, 30);
-        buttons->addWidget(b);
-    }
     outer->addStretch();
-    outer->addLayout(buttons);
-    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    outer->addLayout(saveAndExitRow());
 }
 
 TableSetupService RoomTypeForm::service() const
@@ -74,11 +58,6 @@ RoomTypeInput RoomTypeForm::input() const
 {
     return {m_name->text(), formfields::wholeValue(m_minimum),
             m_standard->currentIndex() >= 0 ? m_standard->currentText() : QString()};
-}
-
-bool RoomTypeForm::runSave(const std::function<void()> &operation)
-{
-    return formfields::runFocusing(m_ctx.messages(), this, operation);
 }
 
 } // namespace cy

@@ -4,11 +4,9 @@
 // of charging standards, 保存 and 退出. The add window puts the charging-standard area under
 // them; the modify window fills them from a row.
 
+#include "recordform.h"
+
 #include "office/tablesetupservice.h"
-
-#include <QDialog>
-
-#include <functional>
 
 class QComboBox;
 class QGridLayout;
@@ -17,9 +15,7 @@ class QPushButton;
 
 namespace cy {
 
-class AppContext;
-
-class RoomTypeForm : public QDialog
+class RoomTypeForm : public RecordForm
 {
     Q_OBJECT
 
@@ -27,23 +23,16 @@ public:
     // minimumLabel: the two windows write the label's colon differently.
     RoomTypeForm(AppContext &ctx, const QString &caption, const QString &minimumLabel, QWidget *parent);
 
-    // 保存.
-    virtual void save() = 0;
-
 protected:
     TableSetupService service() const;
     // Fills the standard list again, keeping the choice when it is still there.
     void reloadStandards();
     RoomTypeInput input() const;
-    // Runs a save: a refusal is shown with the focus on its field. True when saved.
-    bool runSave(const std::function<void()> &operation);
 
-    AppContext &m_ctx;
     QGridLayout *m_form;
     QLineEdit *m_name;
     QLineEdit *m_minimum;
     QComboBox *m_standard;
-    QPushButton *m_save;
 };
 
 } // namespace cy

@@ -19,35 +19,12 @@ namespace {
 
 using R = RoomTypeRecord;
 using T = TableRecord;
-
-class RoomTypeSource : public RecordSource<R>
-{
-public:
-    explicit RoomTypeSource(AppContext &ctx) : m_ctx(ctx) {}
-    QList<R> list() override { return m_ctx.service<TableSetupService>().roomTypes(); }
-    void remove(const R &r) override { m_ctx.service<TableSetupService>().deleteRoomType(r.code); }
-
-private:
-    AppContext &m_ctx;
-};
-
-class TableSource : public RecordSource<T>
-{
-public:
-    explicit TableSource(AppContext &ctx) : m_ctx(ctx) {}
-    QList<T> list() override { return m_ctx.service<TableSetupService>().tables(); }
-    QList<T> search(const QString &text) override { return m_ctx.service<TableSetupService>().searchTables(text); }
-    void remove(const T &t) override { m_ctx.service<TableSetupService>().deleteTable(t.code); }
-
-private:
-    AppContext &m_ctx;
-};
+using S = TableSetupService;
 
 } // namespace
 
 TableSetupPage::TableSetupPage(AppContext &ctx, QWidget *parent)
-    : QWidget(parent), m_ctx(ctx), m_roomTypeSource(std::make_unique<RoomTypeSource>(ctx)),
-      m_tableSource(std::make_unique<TableSource>(ctx))
+    : QWidget(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("tablesPage"));
     auto *v = new QVBoxLayout(this);
@@ -67,10 +44,11 @@ TableSetupPage::TableSetupPage(AppContext &ctx, QWidget *parent)
     tb->addStretch();
     tv->addLayout(tb);
     m_roomTypes = std::make_unique<RecordPage<R>>(
-        ctx, types, *m_roomTypeSource,
+        ctx, types,
+        serviceSource<R, S>(ctx, {.list = &S::roomTypes, .remove = [](S &s, const R &r) { s.deleteRoomType(r.code); }}),
         QList<RecordColumn<R>>{
-            {QStringLiteral("房间类型编号"), 150, [](const R &r) { return r.code; }, false, footerLabel("合计：")},
-            {QStringLiteral("房间名称"), 160, [](const R &r) { return r.name; }, false, footerCount()},
+            column("房间类型编号", 150, &R::code).footed(footerLabel("合计：")),
+            column("房间名称", 160, &R::name).footed(footerCount()),
             column("最低消费", 90, &R::minimum, true),
             column("计费标准", 200, &R::standard)},
         RecordGridLook{"roomTypeGrid", "roomTypeFooter", 24}, [](const R &r) { return r.code; });
@@ -99,14 +77,17 @@ TableSetupPage::TableSetupPage(AppContext &ctx, QWidget *parent)
     auto *gridColumn = new QVBoxLayout;
     gridColumn->setSpacing(0);
     m_tables = std::make_unique<RecordPage<T>>(
-        ctx, tables, *m_tableSource,
+        ctx, tables,
+        serviceSource<T, S>(ctx, {.list = [](S &s) { return s.tables(); },
+                                  .search = &S::searchTables,
+                                  .remove = [](S &s, const T &t) { s.deleteTable(t.code); }}),
         QList<RecordColumn<T>>{
-            {QStringLiteral("餐台编号"), 150, [](const T &t) { return t.code; }, false, footerLabel("合计：")},
-            {QStringLiteral("餐台台号"), 90, [](const T &t) { return t.number; }, false, footerCount()},
+            column("餐台编号", 150, &T::code).footed(footerLabel("合计：")),
+            column("餐台台号", 90, &T::number).footed(footerCount()),
             column("所属房间", 100, &T::roomTypeName),
             column("服务员编号", 90, &T::waiterNumber),
             column("服务员", 80, &T::waiter),
-            {QStringLiteral("就餐人数"), 80, [](const T &t) { return t.seats; }, true, footerSum(&T::seats)},
+            column("就餐人数", 80, &T::seats, true).footed(footerSum(&T::seats)),
             column("备注", 120, &T::remark)},
         RecordGridLook{"tableGrid", "tableFooter", 24}, [](const T &t) { return t.code; });
     m_tables->setRefresh([this] { m_tables->showAll(); });
@@ -123,8 +104,8 @@ void TableSetupPage::load()
     QList<RoomTypeRecord> types;
     QList<TableRecord> tables;
     if (!m_ctx.messages().run([&] {
-            tables = m_tableSource->list();
-            types = m_roomTypeSource->list();
+            tables = m_tables->source().list();
+            types = m_roomTypes->source().list();
         }))
         return;
     m_tables->show(tables);
@@ -138,19 +119,12 @@ QString TableSetupPage::footerText(bool tables, int column) const
 
 void TableSetupPage::addRoomType()
 {
-    Txtfwlxform window(m_ctx, this);
-    window.exec();
+    m_roomTypes->openWindow<Txtfwlxform>();
 }
 
 void TableSetupPage::modifyRoomType()
 {
-    const RoomTypeRecord *row = m_roomTypes->current();
-    if (!row)
-        return;
-    if (!m_roomTypeEditor)
-        m_roomTypeEditor = new Txtfwlxxg(m_ctx, this);
-    m_roomTypeEditor->load(*row);
-    if (m_roomTypeEditor->exec() == QDialog::Accepted)
+    if (m_roomTypes->editCurrent<Txtfwlxxg>(m_roomTypeEditor, [this] { return new Txtfwlxxg(m_ctx, this); }))
         refreshRoomTypes();
 }
 
@@ -184,19 +158,12 @@ void TableSetupPage::roomTypeClicked(int row)
 
 void TableSetupPage::addTable()
 {
-    Txtcttj window(m_ctx, this);
-    window.exec();
+    m_tables->openWindow<Txtcttj>();
 }
 
 void TableSetupPage::modifyTable()
 {
-    const TableRecord *row = m_tables->current();
-    if (!row)
-        return;
-    if (!m_tableEditor)
-        m_tableEditor = new Txtctxg(m_ctx, this);
-    m_tableEditor->load(*row);
-    if (m_tableEditor->exec() == QDialog::Accepted)
+    if (m_tables->editCurrent<Txtctxg>(m_tableEditor, [this] { return new Txtctxg(m_ctx, this); }))
         refreshTables();
 }
 

@@ -54,8 +54,6 @@ private:
     TableSetupService service() const { return m_ctx.service<TableSetupService>(); }
 
     AppContext &m_ctx;
-    std::unique_ptr<RecordSource<RoomTypeRecord>> m_roomTypeSource;
-    std::unique_ptr<RecordSource<TableRecord>> m_tableSource;
     std::unique_ptr<RecordPage<RoomTypeRecord>> m_roomTypes;
     std::unique_ptr<RecordPage<TableRecord>> m_tables;
     // The modify windows are made once and shown again for each row.

@@ -52,10 +52,7 @@ void Tcdxgform::load(const DishRecord &d)
 
 void Tcdxgform::save()
 {
-    if (!runSave([&] { service().modifyDish(input()); }))
-        return;
-    m_ctx.messages().info(QStringLiteral("保存成功。"));
-    accept();
+    saved([&] { service().modifyDish(input()); }, QStringLiteral("保存成功。"), true);
 }
 
 } // namespace cy

@@ -18,37 +18,23 @@ namespace cy {
 namespace {
 
 using D = DepartmentRecord;
-
-class DepartmentSource : public RecordSource<D>
-{
-public:
-    explicit DepartmentSource(AppContext &ctx) : m_ctx(ctx) {}
-    QList<D> list() override { return m_ctx.service<MenuSetupService>().departments(); }
-    void remove(const D &d) override { m_ctx.service<MenuSetupService>().deleteDepartment(d.code); }
-
-private:
-    AppContext &m_ctx;
-};
+using S = MenuSetupService;
 
 } // namespace
 
 TFormzzbm::TFormzzbm(AppContext &ctx, const QStringList &printers, QWidget *parent)
-    : QDialog(parent), m_ctx(ctx), m_printers(printers), m_source(std::make_unique<DepartmentSource>(ctx))
+    : QDialog(parent), m_ctx(ctx), m_printers(printers)
 {
     setObjectName(QStringLiteral("TFormzzbm"));
     setWindowTitle(QStringLiteral("制作部门"));
     auto *outer = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
     auto *form = new QGridLayout;
-    m_code = new QLineEdit(this);
-    m_code->setObjectName(QStringLiteral("code"));
+    m_code = formfields::named<QLineEdit>("code", this);
     m_code->setEnabled(false);
-    m_manualCode = new QCheckBox(QStringLiteral("手动编号"), this);
-    m_manualCode->setObjectName(QStringLiteral("manualCode"));
-    m_name = new QLineEdit(this);
-    m_name->setObjectName(QStringLiteral("name"));
-    m_hasPrinter = new QCheckBox(QStringLiteral("是否安装打印机"), this);
-    m_hasPrinter->setObjectName(QStringLiteral("hasPrinter"));
+    m_manualCode = formfields::named<QCheckBox>("manualCode", this, QStringLiteral("手动编号"));
+    m_name = formfields::named<QLineEdit>("name", this);
+    m_hasPrinter = formfields::named<QCheckBox>("hasPrinter", this, QStringLiteral("是否安装打印机"));
     form->addWidget(new QLabel(QStringLiteral("部门编号："), this), 0, 0);
     form->addWidget(m_code, 0, 1);
     form->addWidget(m_manualCode, 0, 2);
@@ -57,13 +43,10 @@ TFormzzbm::TFormzzbm(AppContext &ctx, const QStringList &printers, QWidget *pare
     form->addWidget(m_hasPrinter, 2, 1);
     top->addLayout(form);
 
-    m_printerArea = new QGroupBox(QStringLiteral("选择打印机"), this);
-    m_printerArea->setObjectName(QStringLiteral("printerArea"));
+    m_printerArea = formfields::named<QGroupBox>("printerArea", this, QStringLiteral("选择打印机"));
     auto *pf = new QGridLayout(m_printerArea);
-    m_main = new QComboBox(m_printerArea);
-    m_main->setObjectName(QStringLiteral("mainPrinter"));
-    m_standby = new QComboBox(m_printerArea);
-    m_standby->setObjectName(QStringLiteral("standbyPrinter"));
+    m_main = formfields::named<QComboBox>("mainPrinter", m_printerArea);
+    m_standby = formfields::named<QComboBox>("standbyPrinter", m_printerArea);
     m_standby->setEditable(true);
     pf->addWidget(new QLabel(QStringLiteral(" 主打印机："), m_printerArea), 0, 0);
     pf->addWidget(m_main, 0, 1);
@@ -85,9 +68,10 @@ TFormzzbm::TFormzzbm(AppContext &ctx, const QStringList &printers, QWidget *pare
     outer->addLayout(buttons);
 
     m_records = std::make_unique<RecordPage<D>>(
-        ctx, this, *m_source,
-        QList<RecordColumn<D>>{{QStringLiteral("制作部门"), 90, [](const D &d) { return d.code; }, false, footerLabel("合计：")},
-                               {QStringLiteral("部门名称"), 120, [](const D &d) { return d.name; }, false, footerCount()},
+        ctx, this,
+        serviceSource<D, S>(ctx, {.list = &S::departments, .remove = [](S &s, const D &d) { s.deleteDepartment(d.code); }}),
+        QList<RecordColumn<D>>{column("制作部门", 90, &D::code).footed(footerLabel("合计：")),
+                               column("部门名称", 120, &D::name).footed(footerCount()),
                                column("是否打印", 70, &D::printer),
                                column("主打印机", 160, &D::mainPrinter),
                                column("备用打印机", 0, &D::standbyPrinter)},
@@ -121,7 +105,7 @@ void TFormzzbm::setUp()
     m_ctx.messages().run([&] {
         MenuSetupService s = service();
         code = s.previewDepartmentCode();
-        rows = m_source->list();
+        rows = m_records->source().list();
     });
     m_manualCode->setChecked(false);
     m_code->setText(code);
@@ -198,7 +182,7 @@ void TFormzzbm::remove()
         return;
     D picked;
     picked.code = m_picked;
-    m_records->change([&] { m_source->remove(picked); }, QString());
+    m_records->change([&] { m_records->source().remove(picked); }, QString());
 }
 
 } // namespace cy

@@ -46,7 +46,6 @@ private:
 
     AppContext &m_ctx;
     QStringList m_printers;
-    std::unique_ptr<RecordSource<DepartmentRecord>> m_source;
     QLineEdit *m_code;
     QCheckBox *m_manualCode;
     QLineEdit *m_name;

@@ -38,11 +38,9 @@ void Txtcdtj::setUp()
 
 void Txtcdtj::save()
 {
-    if (!runSave([&] { service().addDish(input()); }))
-        return;
-    m_ctx.messages().info(QStringLiteral("保存成功。"));
     // The picture stays shown, as the other fields do, and goes with the next dish saved.
-    setUp();
+    if (saved([&] { service().addDish(input()); }, QStringLiteral("保存成功。")))
+        setUp();
 }
 
 } // namespace cy

@@ -26,8 +26,7 @@ void Txtcttj::waiterChosen()
 
 void Txtcttj::save()
 {
-    if (runSave([&] { service().addTable(input()); }))
-        m_ctx.messages().info(QStringLiteral("保存成功。"));
+    saved([&] { service().addTable(input()); }, QStringLiteral("保存成功。"));
 }
 
 } // namespace cy

@@ -33,10 +33,7 @@ void Txtctxg::load(const TableRecord &row)
 
 void Txtctxg::save()
 {
-    if (!runSave([&] { service().modifyTable(m_code, input()); }))
-        return;
-    m_ctx.messages().info(QStringLiteral("修改成功。"));
-    accept();
+    saved([&] { service().modifyTable(m_code, input()); }, QStringLiteral("修改成功。"), true);
 }
 
 } // namespace cy

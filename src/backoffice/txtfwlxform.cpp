@@ -19,13 +19,10 @@ Txtfwlxform::Txtfwlxform(AppContext &ctx, QWidget *parent)
     : RoomTypeForm(ctx, QStringLiteral("房间类型添加"), QStringLiteral("最低消费:"), parent)
 {
     setObjectName(QStringLiteral("Txtfwlxform"));
-    auto *area = new QGroupBox(QStringLiteral("计费标准设置"), this);
-    area->setObjectName(QStringLiteral("standardArea"));
+    auto *area = formfields::named<QGroupBox>("standardArea", this, QStringLiteral("计费标准设置"));
     auto *g = new QGridLayout(area);
-    m_standardName = new QLineEdit(area);
-    m_standardName->setObjectName(QStringLiteral("standardName"));
-    m_standardContent = new QLineEdit(area);
-    m_standardContent->setObjectName(QStringLiteral("standardContent"));
+    m_standardName = formfields::named<QLineEdit>("standardName", area);
+    m_standardContent = formfields::named<QLineEdit>("standardContent", area);
     m_standardAmount = formfields::wholeNumber(QStringLiteral("standardAmount"), area);
     g->addWidget(new QLabel(QStringLiteral("标准名称："), area), 0, 0);
     g->addWidget(m_standardName, 0, 1);
@@ -33,8 +30,7 @@ Txtfwlxform::Txtfwlxform(AppContext &ctx, QWidget *parent)
     g->addWidget(m_standardContent, 1, 1);
     g->addWidget(new QLabel(QStringLiteral("标准金额："), area), 2, 0);
     g->addWidget(m_standardAmount, 2, 1);
-    auto *confirm = new QPushButton(QStringLiteral("确 定"), area);
-    confirm->setObjectName(QStringLiteral("saveStandard"));
+    auto *confirm = formfields::named<QPushButton>("saveStandard", area, QStringLiteral("确 定"));
     confirm->setAutoDefault(false);
     confirm->setMinimumSize(80, 30);
     g->addWidget(confirm, 3, 1, Qt::AlignRight);
@@ -48,18 +44,15 @@ Txtfwlxform::Txtfwlxform(AppContext &ctx, QWidget *parent)
 
 void Txtfwlxform::save()
 {
-    if (runSave([&] { service().addRoomType(input()); }))
-        m_ctx.messages().info(QStringLiteral("保存成功。"));
+    saved([&] { service().addRoomType(input()); }, QStringLiteral("保存成功。"));
 }
 
 void Txtfwlxform::saveStandard()
 {
     const StandardInput standard{m_standardName->text(), m_standardContent->text(),
                                  formfields::wholeValue(m_standardAmount)};
-    if (!runSave([&] { service().addChargingStandard(standard); }))
-        return;
-    m_ctx.messages().info(QStringLiteral("保存成功。"));
-    reloadStandards();
+    if (saved([&] { service().addChargingStandard(standard); }, QStringLiteral("保存成功。")))
+        reloadStandards();
 }
 
 } // namespace cy

@@ -30,10 +30,7 @@ void Txtfwlxxg::load(const RoomTypeRecord &row)
 
 void Txtfwlxxg::save()
 {
-    if (!runSave([&] { service().modifyRoomType(m_code, input()); }))
-        return;
-    m_ctx.messages().info(QStringLiteral("修改成功。"));
-    accept();
+    saved([&] { service().modifyRoomType(m_code, input()); }, QStringLiteral("修改成功。"), true);
 }
 
 } // namespace cy
