@@ -350,7 +350,7 @@ void MenuSetupPage::printMenu()
             report::Layout::load(QDir(m_ctx.paths().reports()).filePath(QStringLiteral("cdlb.json"))));
         r->setDataSet(QStringLiteral("cdlb"), list);
         r->setDataSet(QStringLiteral("bdwxx"),
-                      std::make_shared<report::TableDataSet>(report::TableDataSet::fromRows(StoreInfo(m_ctx.db()).rows())));
+                      std::make_shared<report::TableDataSet>(report::TableDataSet::fromRows(m_ctx.service<StoreInfo>().rows())));
         r->setPrintedAt(m_ctx.clock().now());
         printer = m_ctx.service<OfficeAccess>().reportPrinter();
     });

@@ -635,7 +635,7 @@ void Tmainform::openHelp()
 void Tmainform::closeEvent(QCloseEvent *e)
 {
     if (m_messages.question(QStringLiteral("您确认要退出本系统吗?"))) {
-        DatabaseMaintenance(m_db, m_ctx.paths(), m_ctx.clock()).refreshPlannerStatistics();
+        m_ctx.service<DatabaseMaintenance>().refreshPlannerStatistics();
         e->accept();
     } else
         e->ignore();

@@ -647,7 +647,7 @@ void Tyybbform::printChart()
         r = std::make_unique<report::Report>(layout);
         r->setDataSet(QStringLiteral("tb"), std::make_shared<report::TableDataSet>());
         r->setDataSet(QStringLiteral("bdwxx"),
-                      std::make_shared<report::TableDataSet>(report::TableDataSet::fromRows(StoreInfo(m_ctx.db()).rows())));
+                      std::make_shared<report::TableDataSet>(report::TableDataSet::fromRows(m_ctx.service<StoreInfo>().rows())));
         QImage image(2770, 1630, QImage::Format_ARGB32);
         image.fill(Qt::white);
         QPainter painter(&image);

@@ -425,6 +425,62 @@ private slots:
         QCOMPARE(p.messages.last(), QStringLiteral("输入的部门名称已存在，请重新录入。"));
     }
 
+    // A refusal naming a field puts the focus on that field in each window of the menu page.
+    void refusalsFocusTheirField_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("category without code") << "category" << "分类编号不能为空。" << "categoryCode";
+        QTest::newRow("dish renamed to nothing") << "modify-dish" << "菜单名称不能为空。" << "name";
+        QTest::newRow("dish with an empty new unit") << "new-unit" << "计价单位不能为空。" << "newUnit";
+        QTest::newRow("department printer not chosen") << "department-printer" << "请选择主打印机。" << "mainPrinter";
+        QTest::newRow("department code taken") << "department-code" << "部门编号不能重复，请重新录入。" << "code";
+    }
+    void refusalsFocusTheirField()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, text);
+        QFETCH(QString, field);
+        MenuPage p;
+        auto type = [](QWidget *w, const char *name, const QString &value) { child<QLineEdit>(w, name)->setText(value); };
+        std::unique_ptr<QDialog> window;
+        QWidget *form = nullptr;
+        if (where == QLatin1String("category")) {
+            form = &p.page();
+            p.page().addCategory();
+            type(form, "categoryName", QStringLiteral("甜品"));
+        } else if (where == QLatin1String("modify-dish")) {
+            auto *w = new Tcdxgform(p.ctx, p.folder.filePath(QStringLiteral("images")));
+            w->load(p.page().dishRows().value(0));
+            type(w, "name", QStringLiteral(" "));
+            window.reset(w);
+        } else if (where == QLatin1String("new-unit")) {
+            auto *w = new Txtcdtj(p.ctx, p.folder.filePath(QStringLiteral("images")));
+            type(w, "name", QStringLiteral("新菜"));
+            test::click(w, "addUnit");
+            window.reset(w);
+        } else {
+            auto *w = new TFormzzbm(p.ctx, {QStringLiteral("CUPS-PDF")});
+            type(w, "name", QStringLiteral("面点"));
+            if (where.endsWith(QLatin1String("printer"))) {
+                child<QCheckBox>(w, "hasPrinter")->setChecked(true);
+            } else {
+                child<QCheckBox>(w, "manualCode")->setChecked(true);
+                type(w, "code", QStringLiteral("zz0001"));
+            }
+            window.reset(w);
+        }
+        if (window) {
+            window->show();
+            form = window.get();
+        }
+        QVERIFY(QTest::qWaitForWindowActive(form->window()));
+        test::click(form, where == QLatin1String("category") ? "confirmCategory" : "save");
+        QCOMPARE(p.messages.last(), text);
+        QCOMPARE(focused(), field);
+    }
+
     // "打印": the menu list of what the grid shows, printed as the preview would; a missing
     // layout file is said, not previewed empty.
     void printMenuList()

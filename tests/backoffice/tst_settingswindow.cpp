@@ -535,6 +535,64 @@ private slots:
         QCOMPARE(child<QTableView>(page, "operatorGrid")->model()->rowCount(), 1);
     }
 
+    // A refusal naming a field puts the focus on that field, in each page and window of the
+    // settings that edits records.
+    void refusalsFocusTheirField_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("employee without name") << "employees" << "姓名不能为空。" << "name";
+        QTest::newRow("operator passwords differ") << "operators" << "两次录入的密码不一样。" << "password";
+        QTest::newRow("operator number taken") << "operators-taken" << "输入的编号重复。" << "number";
+        QTest::newRow("room type renamed to nothing") << "modify-roomtype" << "房间类型名称不能为空。" << "name";
+        QTest::newRow("standard without name") << "standard" << "标准名称不能为空。" << "standardName";
+        QTest::newRow("table renumbered to a taken number") << "modify-table" << "餐台的台号已存在请重新录入新名称。" << "number";
+    }
+    void refusalsFocusTheirField()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, text);
+        QFETCH(QString, field);
+        Settings s;
+        auto type = [](QWidget *w, const char *name, const QString &value) { child<QLineEdit>(w, name)->setText(value); };
+        std::unique_ptr<QDialog> window;
+        QWidget *form = nullptr;
+        if (where == QLatin1String("employees")) {
+            QVERIFY(s.window.openPage(TFormxtsz::Employees));
+            form = s.window.employeePage();
+            type(form, "number", QStringLiteral("09"));
+        } else if (where.startsWith(QLatin1String("operators"))) {
+            QVERIFY(s.window.openPage(TFormxtsz::Operators));
+            form = s.window.operatorPage();
+            const bool taken = where.endsWith(QLatin1String("taken"));
+            type(form, "number", taken ? QStringLiteral("002") : QStringLiteral("009"));
+            type(form, "name", QStringLiteral("新人"));
+            type(form, "password", QStringLiteral("1"));
+            type(form, "confirm", taken ? QStringLiteral("1") : QStringLiteral("2"));
+        } else if (where == QLatin1String("modify-roomtype")) {
+            auto *w = new Txtfwlxxg(s.ctx);
+            w->load(s.tablePage().roomTypeRows().value(1));
+            type(w, "name", QStringLiteral(" "));
+            window.reset(w);
+        } else if (where == QLatin1String("standard")) {
+            window = std::make_unique<Txtfwlxform>(s.ctx);
+        } else {
+            auto *w = new Txtctxg(s.ctx);
+            w->load(s.tablePage().tableRows().value(0));
+            type(w, "number", QStringLiteral("A02"));
+            window.reset(w);
+        }
+        if (window) {
+            window->show();
+            form = window.get();
+        }
+        QVERIFY(QTest::qWaitForWindowActive(form->window()));
+        test::click(form, where == QLatin1String("standard") ? "saveStandard" : "save");
+        QCOMPARE(s.messages.last(), text);
+        QCOMPARE(QApplication::focusWidget()->objectName(), field);
+    }
+
     void managementPage()
     {
         Settings s;
