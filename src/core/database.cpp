@@ -352,6 +352,8 @@ void Database::open()
             schema::upgrade(*this);
         else if (isSqlite())
             schema::ensureIndexes(*this); // a server's backup file put in place as the database
+        else // a server database whose tables came another way than the schema's own statements
+            execScript(QStringLiteral("create sequence if not exists %1").arg(schema::OrderLineSequence));
     } catch (...) {
         close();
         throw;
@@ -408,6 +410,10 @@ QVariant Database::bindValue(const QVariant &v) const
 
 void Database::beforeStatement(const QString &sql, const Params &params)
 {
+    // A server connection the driver has given up on (libpq marked it bad, and the driver then
+    // reports it closed) is a lost connection like any other: the next operation reconnects.
+    if (!m_lost && !isSqlite() && QSqlDatabase::contains(m_connectionName) && (!isOpen() || connectionBroken()))
+        m_lost = true;
     if (m_lost) {
         // Inside a transaction the lost connection took the transaction with it.
         if (inTransaction())
@@ -782,6 +788,8 @@ qint64 Database::changeStamp()
     // counts the notices of other connections as they arrive; reading them is a look at the
     // socket, not a statement. A notice that arrives after the caller read the data only makes
     // the next read happen again: a change is never missed.
+    if (!m_lost && QSqlDatabase::contains(m_connectionName) && (!isOpen() || connectionBroken()))
+        m_lost = true; // the next statement reconnects
     if (m_lost || !isOpen())
         return -1;
     if (!m_listening) {
@@ -790,8 +798,11 @@ qint64 Database::changeStamp()
         ++m_notices; // whatever happened before listening is unknown
     }
     PGconn *conn = serverConnection(connection());
-    if (!conn || !PQconsumeInput(conn))
-        return -1; // the next read finds out what is wrong with the connection
+    if (!conn || !PQconsumeInput(conn) || PQstatus(conn) != CONNECTION_OK) {
+        // The server went away (a restart, a broken network): the next statement reconnects.
+        m_lost = true;
+        return -1;
+    }
     const int self = PQbackendPID(conn);
     while (PGnotify *n = PQnotifies(conn)) {
         if (n->be_pid != self)
@@ -829,16 +840,20 @@ void Database::execScript(const QString &script)
     const QStringList parts = script.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (const QString &part : parts) {
         const QString sql = part.trimmed();
-        if (sql.isEmpty())
-            continue;
-        beforeStatement(sql);
-        QSqlQuery q(connection());
-        if (!q.exec(sql)) {
-            if (connectionBroken())
-                throwLost(m_inCommit);
-            throw DbError(QStringLiteral("数据库操作失败"), engineText(q.lastError()) + QStringLiteral("\n") + sql,
-                          q.lastError().nativeErrorCode());
-        }
+        if (!sql.isEmpty())
+            execText(sql);
+    }
+}
+
+void Database::execText(const QString &sql)
+{
+    beforeStatement(sql);
+    QSqlQuery q(connection());
+    if (!q.exec(sql)) {
+        if (connectionBroken())
+            throwLost(m_inCommit);
+        throw DbError(QStringLiteral("数据库操作失败"), engineText(q.lastError()) + QStringLiteral("\n") + sql,
+                      q.lastError().nativeErrorCode());
     }
 }
 
@@ -980,8 +995,13 @@ void Database::beginTransaction()
     try {
         // SQLite: take the write lock at the start so two tills never deadlock upgrading a read
         // lock. PostgreSQL: serializable, so that an operation that read what another till changed
-        // meanwhile is refused and run again instead of writing from a stale read.
-        execScript(isSqlite() ? QStringLiteral("begin immediate") : QStringLiteral("begin isolation level serializable"));
+        // meanwhile is refused and run again instead of writing from a stale read. The server
+        // tracks what such a transaction read by the index entries it looked at; a table read
+        // from end to end (which its planner prefers for a few dozen rows) counts as read whole,
+        // and any other till's write to it would then collide. A write transaction reads the few
+        // rows it needs through their indexes.
+        execText(isSqlite() ? QStringLiteral("begin immediate")
+                            : QStringLiteral("begin isolation level serializable; set local enable_seqscan = off"));
     } catch (...) {
         m_txDepth = 0;
         throw;

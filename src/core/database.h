@@ -178,6 +178,8 @@ private:
     void prepareAndRun(const QString &sql, const Params &params, bool wantRows, Rows *out, int *affected);
     void runOnce(const QString &sql, const Params &params, bool wantRows, Rows *out, int *affected);
     void beforeStatement(const QString &sql, const Params &params = {});
+    // Sends the text as it is, in one go (a server runs several statements of it in turn).
+    void execText(const QString &sql);
     // Starts a COPY on the server connection (`in`: from the program), throwing what failed.
     pg_conn *startCopy(const QString &sql, bool in);
     // A failed statement on a server: the lost connection's message when it is gone, else `e`.

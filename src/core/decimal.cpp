@@ -12,7 +12,7 @@ constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 std::int64_t checked(__int128 v)
 {
     if (v > kMax || v < -kMax)
-        throw std::overflow_error("decimal overflow");
+        throw DecimalOverflow();
     return std::int64_t(v);
 }
 

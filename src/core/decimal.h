@@ -4,6 +4,8 @@
 // the precision of a currency column. Stored in the database as that integer.
 // Arithmetic never goes through double; rounding is half away from zero.
 
+#include "errors.h"
+
 #include <QMetaType>
 #include <QString>
 #include <compare>
@@ -11,6 +13,14 @@
 #include <optional>
 
 namespace cy {
+
+// An amount beyond what a Decimal holds. It is a refusal like any other: whatever computed the
+// amount stops and the operator reads why, and a transaction it happened in is rolled back.
+class DecimalOverflow : public UserError
+{
+public:
+    DecimalOverflow() : UserError(QStringLiteral("金额超出范围。")) {}
+};
 
 class Decimal
 {
@@ -54,7 +64,8 @@ public:
     Decimal &operator-=(Decimal o);
     friend Decimal operator+(Decimal a, Decimal b) { return a += b; }
     friend Decimal operator-(Decimal a, Decimal b) { return a -= b; }
-    // Product and quotient rounded to four places, half away from zero.
+    // Product and quotient rounded to four places, half away from zero. Sums, differences,
+    // products and quotients beyond the range throw DecimalOverflow.
     friend Decimal operator*(Decimal a, Decimal b);
     // Throws std::domain_error on division by zero.
     friend Decimal operator/(Decimal a, Decimal b);

@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "database.h"
 #include "errors.h"
+#include "schema.h"
 
 #include <optional>
 
@@ -41,7 +42,9 @@ constexpr qint64 kLockBase = 0x63796700;
 
 const Series kOrderLine{1, "点菜流水号", "流水号", "", SeriesLead::None, 1, 4, true, "select ddid from dcqrjl order by ID desc limit 1"};
 const Series kBill{2, "结账单号", "单号", "ZD", SeriesLead::Date, 11, 6, true, "select jzid from jzjl order by ID desc limit 1"};
-const Series kMeal{3, "领餐号", "领餐号", "", SeriesLead::None, 0, 4, false,
+// The meal number is what the counter calls out, not a key: after 9999 bills in a day it starts
+// again at 0001.
+const Series kMeal{3, "领餐号", "领餐号", "", SeriesLead::None, 0, 4, true,
                    "select lch from jzjl where jzrq = :day order by ID desc limit 1"};
 // Ordered by the serial itself; empty serials are left out so both engines agree on the last.
 const Series kMember{4, "会员序号", "序号", "", SeriesLead::Date, 9, 6, false,
@@ -155,7 +158,16 @@ QString Numbering::next(const NumberSeries &series, const QString &operatorNumbe
     return lead + nextRunning(m_db, series);
 }
 
-QString Numbering::nextOrderLinePrefix() { return next(kOrderLine); }
+QString Numbering::nextOrderLinePrefix()
+{
+    if (m_db.isSqlite())
+        return next(kOrderLine);
+    // On a server the last line is not read: every till orders at once, and reading the newest
+    // row of the lines while another till adds one would make the server refuse one of the two
+    // orders. The number only tells lines apart within one table, dish and minute.
+    const qint64 n = Rows::toInt64(m_db.scalar(QStringLiteral("select nextval('%1')").arg(schema::OrderLineSequence)));
+    return QStringLiteral("%1").arg((n - 1) % 9999 + 1, 4, 10, QLatin1Char('0'));
+}
 QString Numbering::nextBillNumber() { return next(kBill); }
 
 void Numbering::lockBillSeries()
@@ -163,6 +175,15 @@ void Numbering::lockBillSeries()
     if (!m_db.inTransaction())
         throw DbError(QStringLiteral("结账单号的锁只能在事务中取得"));
     lockSeries(m_db, kBill);
+}
+
+void Numbering::lockBillSeriesFirst()
+{
+    if (!m_db.inTransaction())
+        throw DbError(QStringLiteral("结账单号的锁只能在事务中取得"));
+    // Only writers of bills take this lock on the bills' table; readers never wait for it.
+    if (!m_db.isSqlite())
+        m_db.execScript(QStringLiteral("lock table jzjl in share row exclusive mode"));
 }
 
 QString Numbering::nextMealNumber(QDate day)

@@ -13,8 +13,8 @@
 // are the last guard.
 //
 // A running number that would outgrow its width, or a last value whose number part is not a
-// number, throws UserError naming the series; only the order line prefix and the bill number
-// wrap round.
+// number, throws UserError naming the series; only the order line prefix, the bill number and
+// the meal number wrap round.
 
 #include <QDate>
 #include <QString>
@@ -31,7 +31,8 @@ public:
     Numbering(Database &db, const Clock &clock) : m_db(db), m_clock(clock) {}
 
     // The four-digit running number that starts an order line's ddid ("0001"); after 9999 it
-    // starts again at 0001 (the rest of the ddid keeps it unique).
+    // starts again at 0001 (the rest of the ddid keeps it unique). On a server it comes from a
+    // sequence and runs on by itself instead of following the last line.
     QString nextOrderLinePrefix();
     // "ZD" + yyyyMMdd + six digits: ZD20240315000124. The six digits run on across days and
     // start again at 000001 after 999999 (the date keeps the number unique).
@@ -40,8 +41,14 @@ public:
     // shift handover holds it while it reads the time and the bills, so no settlement of the same
     // cashier stamped before that time is still uncommitted. Inside a transaction only.
     void lockBillSeries();
-    // The meal collection number of a day's bills, four digits restarting at 0001 each day. An
-    // invalid day means today.
+    // A settlement's first step, before its transaction reads anything: it waits here for the
+    // settlements of other tills that are under way, and then reads what they wrote. So the bill
+    // and meal numbers it draws follow theirs without the server seeing two settlements overlap
+    // (which it would refuse, one of them every time). Inside a transaction only.
+    void lockBillSeriesFirst();
+    // The meal collection number of a day's bills, four digits restarting at 0001 each day and
+    // after 9999 within the day (a number called out at the counter, not a key). An invalid day
+    // means today.
     QString nextMealNumber(QDate day = QDate());
     // yyyyMMdd + six digits; the last serial is the highest one, not the newest row.
     QString nextMemberSerial();

@@ -29,10 +29,12 @@ struct Decl
 };
 
 const Decl kTables[] = {
-    // Dining tables, room types, charging standards.
+    // Dining tables, room types, charging standards. The status has no index: a restaurant's few
+    // dozen tables are read whole anyway, and on a server a status change that touches no index
+    // is written in place, where no other till's transaction sees it as a change of what it read.
     {"ctdw", "ID, ct_bh text, ct_th text, ct_jtsj date, ct_zt text(1), ct_lx text, ct_bz text, ct_zdxf money, "
              "ct_fwybh text, ct_fwy text, ct_rs int",
-     "!ct_bh, !ct_th, ct_lx, ct_zt"},
+     "!ct_bh, !ct_th, ct_lx"},
     {"fwlx", "ID, fwlx_bh text, fwlx_mc text, zdxf money, jfbz text", "!fwlx_bh, ?fwlx_mc"},
     {"jfbz", "ID, jfbh text, jfmc text, jfnr text, jfjg money", "!jfbh, ?jfmc"},
 
@@ -88,7 +90,7 @@ const Decl kTables[] = {
     {"jzjl", "ID, jzid text, ct_th text, xfhj money, jsfs text(1), dzbl num, xf_ml money, js_xj money, js_yhk money, "
              "js_czk money, js_djq money, js_xyk money, ssje money, gkmc text, syy text, fpje money, "
              "jzsj datetime, jzrq date, sfhy bool, lch text",
-     "!jzid, !jzrq+lch, jzrq+ID, jzsj, ct_th, syy, syy+jzsj"},
+     "!jzid, jzrq+lch, jzrq+ID, jzsj, ct_th, syy, syy+jzsj"},
     {"xfjl", "ID, jzid text, ct_th text, jzsj datetime, fwybh text, fwymc text, cd_fl text, cd_bh text, "
              "cd_mc text, cd_dw text, cd_dj money, jf_sl num, xfhj money, tc_sl num, tcly text, sfzs bool, xfrq date, "
              // What the reports need of the menu as it was when the line was settled: the
@@ -343,10 +345,24 @@ bool hasDuplicates(Database &db, const Table &t, const Index &i)
                 .isEmpty();
 }
 
+// Whether the database holds the index as a unique one.
+bool heldUnique(Database &db, const QString &name)
+{
+    const QString ddl = db.isSqlite()
+        ? Rows::toText(db.scalar(QStringLiteral("select sql from sqlite_master where type = 'index' and name = :n"), {{"n", name}}))
+        : Rows::toText(db.scalar(QStringLiteral("select indexdef from pg_indexes where schemaname = current_schema() "
+                                                "and indexname = :n"),
+                                 {{"n", name}}));
+    return ddl.contains(QStringLiteral("unique index"), Qt::CaseInsensitive);
+}
+
 // Creates a missing index. An index that became unique in a later version replaces the plain one
-// of the same name, unless the data already breaks it; then the plain one stays.
+// of the same name, unless the data already breaks it; then the plain one stays. An index that is
+// no longer unique (the day's meal numbers since version 12) is made plain.
 void upgradeIndex(Database &db, const Table &t, const Index &i)
 {
+    if (!i.unique && heldUnique(db, indexName(t, i)))
+        db.execScript(QStringLiteral("drop index %1").arg(indexName(t, i)));
     if (!i.plainOnDuplicates) {
         db.execScript(indexDdl(t, i));
         return;
@@ -473,6 +489,8 @@ QStringList createStatements(Engine engine, WithIndexes indexes)
     }
     for (const View &v : views())
         out << QStringLiteral("create view %1 as %2").arg(v.name, v.sql);
+    if (engine == Engine::Postgres)
+        out << QStringLiteral("create sequence if not exists %1").arg(OrderLineSequence);
     out << versionTableDdl();
     out << QStringLiteral("insert into db_schema (version) values (%1)").arg(Version);
     return out;
@@ -717,6 +735,8 @@ void upgrade(Database &db)
             db.execScript(QStringLiteral("drop view %1").arg(v.name));
         db.execScript(QStringLiteral("create view %1 as %2").arg(v.name, v.sql));
     }
+    if (!db.isSqlite())
+        db.execScript(QStringLiteral("create sequence if not exists %1").arg(OrderLineSequence));
     // Steps that are more than additions go here, keyed by the version they lead to.
     if (from < 11) {
         // Lines settled before their menu facts were kept with them take the menu as it is now,
@@ -725,6 +745,8 @@ void upgrade(Database &db)
                                "sftc = exists (select 1 from cdxm m where m.cd_bh = xfjl.cd_bh and m.sftc = true), "
                                "tcds = (select max(m.tcds) from cdxm m where m.cd_bh = xfjl.cd_bh)"));
     }
+    if (from < 12) // the table status lost its index
+        db.execScript(QStringLiteral("drop index if exists ix_ctdw_ct_zt"));
     db.exec(QStringLiteral("update db_schema set version = :v"), {{"v", Version}});
     tx.commit();
 }

@@ -16,7 +16,7 @@ enum class Engine;
 namespace schema {
 
 // Raise this and add an upgrade step when the declaration changes.
-inline constexpr int Version = 11;
+inline constexpr int Version = 12;
 
 enum class Kind {
     Id,       // autonumber
@@ -58,6 +58,10 @@ struct Table
     int since = 1; // the schema version that added it
     const Column *column(const QString &name) const;
 };
+
+// On a server the running number that starts an order line's ddid comes from this sequence:
+// drawing from it neither waits for nor collides with another till's transaction.
+inline const QString OrderLineSequence = QStringLiteral("cygl_ddid");
 
 struct View
 {

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -174,6 +175,7 @@ void TableMapView::showRoomLine(const RoomType *type)
 void TableMapView::showState(TableState state)
 {
     m_messages.run([&] { fill(m_desk.tables(m_roomType, state), Look::Filter, state); });
+    m_filter = state;
 }
 
 void TableMapView::search(const QString &text)
@@ -182,6 +184,7 @@ void TableMapView::search(const QString &text)
     if (!found)
         return;
     fill(*found, Look::Search);
+    m_searchText = text;
     const QSignalBlocker block(m_tabs);
     m_tabs->setCurrentIndex(0);
 }
@@ -191,17 +194,18 @@ void TableMapView::fill(const QList<TableEntry> &tables, Look look, TableState b
     qDeleteAll(m_order);
     m_order.clear();
     m_buttons.clear();
+    m_look = look;
     m_large = look != Look::Tab;
     for (const TableEntry &t : tables) {
         const TableState state = tableState(t.status);
         auto *b = new QToolButton(m_canvas);
         b->setObjectName(QStringLiteral("bh") + t.code);
         b->setText(t.number);
-        b->setIcon(badges::icon(look == Look::Filter ? badge : state));
         b->setIconSize(QSize(26, 26));
         b->setToolButtonStyle(m_large ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon);
-        b->setProperty("yellow", m_large || state == TableState::Ordering);
-        b->setToolTip(t.number + QLatin1Char(' ') + badges::word(state));
+        paintButton(b, t.number, state);
+        if (look == Look::Filter)
+            b->setIcon(badges::icon(badge));
         connect(b, &QToolButton::clicked, this, [this, number = t.number] { emit tableClicked(number); });
         if (look == Look::Filter) {
             b->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -230,17 +234,64 @@ void TableMapView::layoutButtons()
     m_canvas->resize(m_area->viewport()->width(), rows * stepY + 10);
 }
 
+void TableMapView::paintButton(QToolButton *button, const QString &number, TableState state)
+{
+    button->setIcon(badges::icon(state));
+    button->setToolTip(number + QLatin1Char(' ') + badges::word(state));
+    const bool yellow = m_large || state == TableState::Ordering;
+    const QVariant was = button->property("yellow");
+    if (was.isValid() && was.toBool() == yellow)
+        return;
+    button->setProperty("yellow", yellow);
+    // The style sheet reads the property when the button is polished: a button already shown is
+    // polished again.
+    if (was.isValid()) {
+        button->style()->unpolish(button);
+        button->style()->polish(button);
+    }
+}
+
+void TableMapView::rebuildIfTablesChanged()
+{
+    // A read that fails here keeps the buttons as they are: the map's own refresh says what is
+    // wrong, and no box opens from a timer.
+    try {
+        QList<TableEntry> tables;
+        switch (m_look) {
+        case Look::Tab: tables = m_desk.tables(m_roomType); break;
+        case Look::Filter: tables = m_desk.tables(m_roomType, m_filter); break;
+        case Look::Search:
+            if (const auto found = m_desk.search(m_searchText))
+                tables = *found;
+            else
+                return;
+            break;
+        }
+        bool same = tables.size() == m_order.size();
+        for (qsizetype i = 0; same && i < tables.size(); ++i)
+            same = m_order[i]->text() == tables[i].number && m_order[i]->objectName() == QStringLiteral("bh") + tables[i].code;
+        if (!same)
+            fill(tables, m_look, m_filter);
+    } catch (const DbError &) {
+    }
+}
+
 void TableMapView::showStates(const QHash<QString, TableState> &states, const StatusCounts &, bool whole)
 {
+    // Tables added, removed or renumbered: the buttons are built again.
+    if (whole)
+        rebuildIfTablesChanged();
     // Only the buttons whose table changed are touched.
     for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it) {
         const auto state = states.constFind(it.key());
         if (state == states.cend() && !whole)
             continue;
-        const TableState s = state == states.cend() ? TableState::Unknown : *state;
-        it.value()->setIcon(badges::icon(s));
-        it.value()->setToolTip(it.key() + QLatin1Char(' ') + badges::word(s));
+        paintButton(it.value(), it.key(), state == states.cend() ? TableState::Unknown : *state);
     }
+    // The room type's line counts its tables as they are now.
+    const int tab = m_tabs->currentIndex();
+    if (isVisible() && tab > 0 && tab - 1 < m_roomTypes.size() && m_roomTypes[tab - 1].code == m_roomType)
+        showRoomLine(&m_roomTypes[tab - 1]);
 }
 
 bool TableMapView::eventFilter(QObject *watched, QEvent *event)

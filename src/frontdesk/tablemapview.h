@@ -54,6 +54,12 @@ private:
     // yellow, each its own badge, no menu).
     enum class Look { Tab, Filter, Search };
     void fill(const QList<TableEntry> &tables, Look look, TableState badge = TableState::Unknown);
+    // A button's badge, tip and background for the table's state, as the look of the map draws
+    // them: yellow for a table with dishes on it (every button of a filter or a search is).
+    void paintButton(QToolButton *button, const QString &number, TableState state);
+    // The tables the shown buttons were built from, read again: when they are other tables now
+    // (one added, removed or renumbered), the buttons are built again.
+    void rebuildIfTablesChanged();
     void layoutButtons();
     // Shows the tables' new states; when `whole`, a table not among them is unknown.
     void showStates(const QHash<QString, TableState> &states, const StatusCounts &counts, bool whole);
@@ -69,6 +75,10 @@ private:
     QString m_roomType; // of the shown tab; empty for 全部
     int m_lastTab = 0;
     bool m_large = false;
+    // What the buttons show: the tab's tables, a filter's, or a search's (and its text).
+    Look m_look = Look::Tab;
+    TableState m_filter = TableState::Unknown;
+    QString m_searchText;
 
     QScrollArea *m_area;
     QWidget *m_canvas;

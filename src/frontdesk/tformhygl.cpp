@@ -541,6 +541,9 @@ void TFormhygl::confirmTopUp()
     } catch (const DbError &) {
         m_messages.info(QStringLiteral("系统出错，充值失败。"));
         return;
+    } catch (...) {
+        m_messages.show(std::current_exception());
+        return;
     }
     m_messages.info(refund ? QStringLiteral("退还成功。") : QStringLiteral("充值成功。"));
     clearTopUp();

@@ -211,7 +211,12 @@ void Tqtyyform::connectDesk()
             [this](const QHash<QString, TableState> &, const StatusCounts &counts, bool) { m_counts->showCounts(counts); });
     connect(m_desk, &FrontDesk::countsChanged, m_counts, &StatusCountPanel::showCounts);
     connect(m_desk, &FrontDesk::countsUnreadable, m_counts, &StatusCountPanel::showUnreadable);
-    connect(m_desk, &FrontDesk::refreshFailed, this, [this](const QString &text) { statusBar()->showMessage(text, 10000); });
+    connect(m_desk, &FrontDesk::refreshFailed, this, [this](const QString &text) {
+        if (text.isEmpty())
+            statusBar()->clearMessage();
+        else
+            statusBar()->showMessage(text, 10000);
+    });
     connect(m_order, &OrderPanel::lineSelected, m_desk, &FrontDesk::selectLine);
     // The joined-tables tree takes its room beside the lines from the map, not from the lines.
     connect(m_order, &OrderPanel::groupShown, this,
@@ -437,9 +442,12 @@ void Tqtyyform::cancelTable()
 
 void Tqtyyform::dropOrder()
 {
+    // Exactly the lines there are when the question is asked go: a dish another till orders in
+    // between makes the cancel refuse instead of dropping it unseen.
+    const QList<OrderLine> seen = m_desk->linesToDrop();
     if (!m_messages.question(QStringLiteral("将要取消本次点单记录，您确认要退台吗?")))
         return;
-    m_desk->dropOrder();
+    m_desk->dropOrder(seen);
 }
 
 void Tqtyyform::returnDish()

@@ -7,6 +7,7 @@
 #include "core/clock.h"
 #include "core/database.h"
 #include "core/errors.h"
+#include "core/inputrange.h"
 #include "core/lookups.h"
 #include "core/numbering.h"
 #include "core/operatorservice.h"
@@ -116,6 +117,8 @@ Bill CheckoutService::prepare(const QString &tableIn) const
             b.groupTables << t.text(0);
     }
     b.lines = currentLines(b);
+    for (const QString &t : billTables(b))
+        b.records.insert(t, TableMapService::openRecordOf(m_db, t));
     bool charged = false;
     for (const OrderLine &l : b.lines) {
         if (l.gift)
@@ -201,6 +204,7 @@ Adjustment CheckoutService::roundOff(const Bill &bill, Decimal amount, const std
     const Operator op = authoriser(approval);
     if (amount.isNegative())
         throw UserError(QStringLiteral("抹零金额不能为负数。"));
+    InputRange::checkAmount(QStringLiteral("抹零金额"), amount);
     if (op.roundOffCap < amount)
         throw ApprovalNeeded(QStringLiteral("你输入的抹零金额超出权限，请重新录入。"));
     if (amount > bill.amountDue)
@@ -271,6 +275,18 @@ void CheckoutService::checkPayment(const Payment &p)
     } catch (const UserError &e) {
         throw PaymentError(e.text(), F::CustomerName);
     }
+    // Within these ranges the sums below never overflow.
+    const struct
+    {
+        const char *caption;
+        Decimal value;
+        F field;
+    } typed[] = {{"实收现金", p.cash, F::Cash},         {"银行卡", p.bankCard, F::BankCard},
+                 {"信用卡", p.creditCard, F::CreditCard}, {"储值卡", p.storedValue, F::StoredValue},
+                 {"代金卷", p.voucher, F::Voucher},       {"发票金额", p.invoiceAmount, F::Invoice}};
+    for (const auto &t : typed)
+        if (const QString e = InputRange::amountError(QString::fromUtf8(t.caption), t.value); !e.isEmpty())
+            throw PaymentError(e, t.field);
     for (Decimal d : {p.cash, p.bankCard, p.creditCard, p.storedValue, p.voucher})
         if (d.isNegative())
             throw PaymentError(QStringLiteral("付款金额不能为负数，请重新录入。"), F::Cash);
@@ -316,9 +332,15 @@ SettledBill CheckoutService::write(const Bill &bill, const Payment &payment, Set
             if (lookups.changeStatus(t, {TableStatus::Occupied, TableStatus::Ordering}, TableStatus::Settled))
                 continue;
             const QString status = lookups.tableStatus(t);
-            throw UserError(status == TableStatus::Settled || status == TableStatus::Idle
-                                ? QStringLiteral("餐台 %1 已经结账，不能重复结账。").arg(t)
-                                : QStringLiteral("餐台 %1 的状态已经改变，请重新结账。").arg(t));
+            if (status == TableStatus::Idle) {
+                // Nobody settled it: its guests were moved to another table, or it was cancelled.
+                const QString movedTo = TableMapService::tableOfRecord(m_db, bill.records.value(t));
+                throw UserError(!movedTo.isEmpty() && movedTo != t
+                                    ? QStringLiteral("该餐台的客人已换到 %1，请到新餐台结账。").arg(movedTo)
+                                    : QStringLiteral("该餐台已经空闲。"));
+            }
+            throw UserError(status == TableStatus::Settled ? QStringLiteral("餐台 %1 已经结账，不能重复结账。").arg(t)
+                                                           : QStringLiteral("餐台 %1 的状态已经改变，请重新结账。").arg(t));
         }
         // The group is still the one the bill was read for: no table joined or left it.
         QStringList now;
@@ -479,6 +501,7 @@ SettledBill CheckoutService::settle(const Bill &bill, const Payment &payment)
     RightsStore(m_db).require(m_session.op().number, rights::Checkout);
     checkPayment(payment);
     return m_db.transaction([&] {
+        Numbering(m_db, m_clock).lockBillSeriesFirst();
         SettledBill s = write(bill, payment, SettlementKind::Ordinary);
         const Payment &p = s.payment;
         if (!p.member)
@@ -526,7 +549,10 @@ SettledBill CheckoutService::settleOnCredit(const Bill &bill, const Payment &pay
     if (name.isEmpty())
         throw PaymentError(QStringLiteral("客户姓名不能为空。"), PaymentError::Field::CustomerName);
     checkCreditTexts(name, contactGiven ? contact : QString());
+    if (payment.member)
+        schema::checkText(QStringLiteral("会员编号"), payment.memberNumber.trimmed(), QStringLiteral("gzjl"), QStringLiteral("hybh"));
     return m_db.transaction([&] {
+        Numbering(m_db, m_clock).lockBillSeriesFirst();
         SettledBill s = write(bill, payment, SettlementKind::Credit);
         const Decimal amount = s.payment.settlement.roundedToFen();
         m_db.exec(QStringLiteral("insert into gzjl (jzid, hybh, gkmc, lxdh, gzje, gzsj, syy) "
@@ -558,6 +584,7 @@ SettledBill CheckoutService::settleFree(const Bill &bill, const Payment &payment
     if (!Switches(m_db).isOn(switches::FreeSettlement))
         throw UserError(QStringLiteral("收银结账时不允许免单操作。"));
     return m_db.transaction([&] {
+        Numbering(m_db, m_clock).lockBillSeriesFirst();
         // The approver's right as it stands now.
         store.require(approval.approver().number, rights::FreeOfCharge);
         return write(bill, payment, SettlementKind::Free);

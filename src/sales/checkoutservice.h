@@ -38,6 +38,9 @@ struct Bill
     QString cashier;
     QString billNumber;      // previewed; the settlement draws the number it stores
     QString mealNumber;
+    // The open-table record of each table when the bill was read: where its guests went when
+    // the table is found idle at the settlement.
+    QHash<QString, qint64> records;
     // The amount due as the window shows it: plain for a group (88.5), "0.00" otherwise.
     QString amountDueText() const;
 };

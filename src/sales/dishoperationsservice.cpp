@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/database.h"
+#include "core/inputrange.h"
 #include "core/rights.h"
 #include "core/rightsstore.h"
 #include "core/schema.h"
@@ -41,6 +42,8 @@ void DishOperationsService::returnDish(qint64 lineId, const QString &quantityTex
     const std::optional<Decimal> quantity = Decimal::parse(quantityText.trimmed());
     if (!quantity || !(*quantity > Decimal()))
         throw FieldError(wrong, FieldError::Field::Quantity);
+    if (const QString e = InputRange::quantityError(QStringLiteral("退菜数量"), *quantity); !e.isEmpty())
+        throw FieldError(e, FieldError::Field::Quantity);
     const QDateTime now = m_clock.now();
     m_db.transaction([&] {
         const auto table = lockLineTable(lineId);
@@ -133,6 +136,11 @@ void DishOperationsService::reprice(qint64 lineId, const QString &priceText, con
     const std::optional<Decimal> quantity = Decimal::parse(quantityText.trimmed());
     if (!quantity || !(*quantity > Decimal()))
         throw FieldError(QStringLiteral("数量不正确，请重新录入。"), FieldError::Field::Quantity);
+    // Within these the line's amount, price times quantity, always fits.
+    if (const QString e = InputRange::amountError(QStringLiteral("单价"), *price); !e.isEmpty())
+        throw FieldError(e, FieldError::Field::Price);
+    if (const QString e = InputRange::quantityError(QStringLiteral("数量"), *quantity); !e.isEmpty())
+        throw FieldError(e, FieldError::Field::Quantity);
     m_db.transaction([&] {
         if (!lockLineTable(lineId))
             throw UserError(kLineGone);

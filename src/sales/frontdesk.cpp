@@ -14,7 +14,10 @@
 #include "core/session.h"
 #include "core/switches.h"
 
+#include <QDateTime>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace cy {
 
@@ -279,6 +282,7 @@ FrontDesk::Decision FrontDesk::click(const QString &table)
     loadLines(-1);
     loadGroup();
     loadFacts();
+    noteRecord();
     const std::optional<TableState> state = currentState();
     return state ? decideClick(*state, rights()) : Decision{};
 }
@@ -328,6 +332,7 @@ void FrontDesk::pointAt(const QString &table)
     if (m_mode == Mode::Takeout) // as a click: takeout ends, the menu stays
         m_mode = Mode::Menu;
     loadFacts();
+    noteRecord();
 }
 
 void FrontDesk::setMode(Mode mode)
@@ -345,7 +350,8 @@ void FrontDesk::showMap()
     m_line = 0;
     m_lines.clear();
     emit linesChanged(QString(), {}, 0);
-    emit factsChanged(Facts());
+    m_facts = Facts();
+    emit factsChanged(m_facts);
     refresh();
 }
 
@@ -363,6 +369,7 @@ void FrontDesk::startTakeout()
     loadLines(-1);
     Facts f;
     f.table = m_table;
+    m_facts = f;
     emit factsChanged(f);
 }
 
@@ -389,7 +396,44 @@ void FrontDesk::loadFacts()
                                       std::pair{read.openedAt, &f.openedAt}, std::pair{read.timeUsed, &f.timeUsed}})
         if (!value.isEmpty())
             *into = value;
+    m_facts = f;
     emit factsChanged(f);
+}
+
+void FrontDesk::followCurrentTable()
+{
+    if (!m_shown || m_table.isEmpty())
+        return;
+    const QList<OrderLine> lines = m_map->orderLines(m_table);
+    const auto same = [](const OrderLine &a, const OrderLine &b) {
+        return a.id == b.id && a.table == b.table && a.price == b.price && a.quantity == b.quantity
+            && a.returned == b.returned && a.amount == b.amount && a.gift == b.gift && a.placed == b.placed
+            && a.confirmed == b.confirmed && a.ticked == b.ticked && a.dishName == b.dishName;
+    };
+    if (!std::equal(lines.cbegin(), lines.cend(), m_lines.cbegin(), m_lines.cend(), same)) {
+        // The selected line stays selected while it is there.
+        m_lines = lines;
+        qint64 selected = m_lines.isEmpty() ? 0 : m_lines.last().id;
+        for (const OrderLine &l : std::as_const(m_lines))
+            if (l.id == m_line)
+                selected = m_line;
+        m_line = selected;
+        emit linesChanged(m_table, m_lines, m_line);
+    }
+    if (m_mode == Mode::Takeout)
+        return; // takeout shows no facts
+    const Facts before = m_facts;
+    const TableFacts read = m_map->facts(m_table);
+    Facts f;
+    f.table = QStringLiteral("T-") + m_table;
+    for (const auto &[value, into] : {std::pair{read.guests, &f.guests}, std::pair{read.amount, &f.amount},
+                                      std::pair{read.openedAt, &f.openedAt}, std::pair{read.timeUsed, &f.timeUsed}})
+        if (!value.isEmpty())
+            *into = value;
+    if (f != before) {
+        m_facts = f;
+        emit factsChanged(f);
+    }
 }
 
 void FrontDesk::loadGroup()
@@ -397,11 +441,17 @@ void FrontDesk::loadGroup()
     emit groupChanged(m_map->group(m_table));
 }
 
+void FrontDesk::noteRecord()
+{
+    m_seenRecord = m_table.isEmpty() || m_table == OrderingService::takeout() ? 0 : TableMapService::openRecordOf(m_db, m_table);
+}
+
 void FrontDesk::reload()
 {
     loadLines(-1);
     loadGroup();
     loadFacts();
+    noteRecord();
 }
 
 void FrontDesk::orderDish(const QString &dishCode)
@@ -409,10 +459,16 @@ void FrontDesk::orderDish(const QString &dishCode)
     const bool takeout = m_mode == Mode::Takeout;
     // After 选 台 the table is no longer on display and dishes go nowhere until one is chosen.
     const QString table = takeout ? OrderingService::takeout() : m_shown ? m_table : QString();
-    const qint64 id = OrderingService(m_db, m_clock, m_session).orderDish(table, dishCode);
-    loadLines(id);
+    std::optional<OrderingService::Seen> seen;
     if (!takeout)
+        seen = OrderingService::Seen{m_seenRecord};
+    const qint64 id = OrderingService(m_db, m_clock, m_session).orderDish(table, dishCode, seen);
+    loadLines(id);
+    if (!takeout) {
         loadFacts();
+        if (m_seenRecord == 0)
+            noteRecord(); // opened on the spot by this order
+    }
     refreshSoon();
 }
 
@@ -457,6 +513,7 @@ void FrontDesk::cancelTable(qsizetype linesSeen)
     m_map->cancelTable(m_table, linesSeen);
     loadLines(-1);
     loadFacts();
+    noteRecord();
     refresh();
 }
 
@@ -475,7 +532,7 @@ void FrontDesk::changeTable(const QString &target, const QString &seenStatus)
     tableOperations().change(m_table, target, seenStatus);
     m_table = target.trimmed();
     refresh();
-    reload();
+    reload(); // the guests' record, now at the target
 }
 
 void FrontDesk::groupEdited()
@@ -484,9 +541,25 @@ void FrontDesk::groupEdited()
     reload();
 }
 
-QStringList FrontDesk::dropOrder()
+QList<OrderLine> FrontDesk::linesToDrop() const
 {
-    const QStringList tables = tableOperations().cancel(m_table);
+    QList<OrderLine> lines = tableOperations().cancelLines(m_table);
+    if (!m_shown || m_table == OrderingService::takeout())
+        return lines;
+    const QString table = m_table.trimmed();
+    lines.removeIf([&table](const OrderLine &l) { return l.table == table; });
+    return lines + m_lines;
+}
+
+QStringList FrontDesk::dropOrder(const QList<OrderLine> &seen)
+{
+    QStringList tables;
+    try {
+        tables = tableOperations().cancel(m_table, seen);
+    } catch (const LinesChanged &) {
+        reload(); // the lines as they are now, for the cashier to look at again
+        throw;
+    }
     refreshSoon();
     reload();
     return tables;
@@ -547,6 +620,29 @@ void FrontDesk::emitMap(bool hideGroup)
     for (auto it = update.changed.cbegin(); it != update.changed.cend(); ++it)
         states.insert(it.key(), tableState(it.value()));
     emit mapChanged(states, update.counts, update.whole);
+    followCurrentTable();
+}
+
+void FrontDesk::refreshMap(bool hideGroup)
+{
+    const qint64 started = QDateTime::currentMSecsSinceEpoch();
+    try {
+        emitMap(hideGroup);
+        m_retryAt = 0;
+        if (m_failing) {
+            m_failing = false;
+            emit refreshFailed(QString());
+        }
+    } catch (const DbError &e) {
+        // While the server is away each tick tries to reconnect; an attempt that had to wait
+        // for the network makes the next one wait as long again, so the map stays usable.
+        if (e.isConnectionLost()) {
+            const qint64 now = QDateTime::currentMSecsSinceEpoch();
+            m_retryAt = now + (now - started);
+        }
+        m_failing = true;
+        emit refreshFailed(e.text());
+    }
 }
 
 void FrontDesk::refresh()
@@ -555,11 +651,7 @@ void FrontDesk::refresh()
         refreshSoon();
         return;
     }
-    try {
-        emitMap(true);
-    } catch (const DbError &e) {
-        emit refreshFailed(e.text());
-    }
+    refreshMap(true);
 }
 
 void FrontDesk::refreshSoon()
@@ -569,13 +661,9 @@ void FrontDesk::refreshSoon()
 
 void FrontDesk::watch()
 {
-    if (m_db.inTransaction())
+    if (m_db.inTransaction() || QDateTime::currentMSecsSinceEpoch() < m_retryAt)
         return;
-    try {
-        emitMap(false);
-    } catch (const DbError &e) {
-        emit refreshFailed(e.text());
-    }
+    refreshMap(false);
 }
 
 void FrontDesk::updateCounts()

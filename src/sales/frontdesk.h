@@ -115,6 +115,7 @@ public:
         QString amount = QStringLiteral("0");
         QString openedAt = QStringLiteral("-");
         QString timeUsed = QStringLiteral("-");
+        bool operator==(const Facts &) const = default;
     };
     // The sizes and colours the map and the menu panel are drawn with (ctcdwg).
     struct Display
@@ -194,8 +195,13 @@ public:
     void changeTable(const QString &target, const QString &seenStatus);
     // After a merge or split: the lines, the group and the map.
     void groupEdited();
-    // 退 台: the current table, or its whole group. Returns the tables cancelled.
-    QStringList dropOrder();
+    // The lines 退 台 asks about: the current table's as the order list shows them, and those of
+    // the rest of its group as they are now.
+    QList<OrderLine> linesToDrop() const;
+    // 退 台: the current table, or its whole group, with exactly the lines asked about. Returns
+    // the tables cancelled; throws LinesChanged (after showing the lines as they are) when the
+    // lines are not those any more.
+    QStringList dropOrder(const QList<OrderLine> &seen);
     // 退 菜 on the selected line: a line at quantity 0 is removed (Removed), a gift is left
     // (None), any other line goes to the return window (Window).
     enum class ReturnStart { None, Removed, Window };
@@ -256,7 +262,8 @@ signals:
     void mapChanged(const QHash<QString, TableState> &states, const StatusCounts &counts, bool whole);
     void countsChanged(const StatusCounts &counts);
     void countsUnreadable(const QString &error);
-    // A refresh of the map or the profit posting failed; the text says why.
+    // A refresh of the map or the profit posting failed; the text says why. An empty text: the
+    // refresh works again (the server is back), and what was said is over.
     void refreshFailed(const QString &text);
 
 private:
@@ -265,7 +272,15 @@ private:
     void setMode(Mode mode);
     void loadLines(qint64 select);
     void loadFacts();
+    // The current table as another till left it: its lines and facts read again and shown when
+    // they differ from what is shown.
+    void followCurrentTable();
+    // Runs a refresh of the map; a failure is told, and while the server is away the next
+    // attempt waits a little.
+    void refreshMap(bool hideGroup);
     void loadGroup();
+    // The current table's open-table record, as the cashier now sees the table.
+    void noteRecord();
     void emitMap(bool hideGroup);
     Situation situation() const;
 
@@ -278,6 +293,9 @@ private:
     std::unique_ptr<TableMapService> m_map;
     QString m_table;
     bool m_shown = false; // the current table is on display, so dishes go to it
+    // The open-table record of the current table when the cashier last chose it or acted on it
+    // (0: none); an order for guests seen there is refused when they have gone.
+    qint64 m_seenRecord = 0;
     Mode m_mode = Mode::Tables;
     qint64 m_line = 0;
     QList<OrderLine> m_lines; // as the order list shows them
@@ -288,6 +306,9 @@ private:
     PrintDeviceFactory m_devices;
     QTimer *m_refreshSoon;
     QList<QTimer *> m_timers;
+    Facts m_facts;            // as last shown
+    bool m_failing = false;   // the last refresh failed, and the window says so
+    qint64 m_retryAt = 0;     // while the connection is lost: no attempt before this (ms since epoch)
 };
 
 } // namespace cy

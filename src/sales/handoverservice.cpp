@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/database.h"
+#include "core/inputrange.h"
 #include "core/numbering.h"
 #include "core/operatorservice.h"
 #include "core/schema.h"
@@ -80,8 +81,9 @@ Summed sumsOf(Database &db, const QString &name, const ShiftStart &from)
     return out;
 }
 
-// An amount typed by the operator: empty is 0; anything else must be a number of at least 0.
-Decimal amount(const QString &typed, const QString &wrong, HandoverError::Field field)
+// An amount typed by the operator: empty is 0; anything else must be a number of at least 0,
+// within the range of an amount.
+Decimal amount(const QString &typed, const QString &caption, const QString &wrong, HandoverError::Field field)
 {
     const QString t = typed.trimmed();
     if (t.isEmpty())
@@ -89,6 +91,8 @@ Decimal amount(const QString &typed, const QString &wrong, HandoverError::Field 
     const auto d = Decimal::parse(t);
     if (!d || d->isNegative())
         throw HandoverError(wrong, field);
+    if (const QString e = InputRange::amountError(caption, *d); !e.isEmpty())
+        throw HandoverError(e, field);
     return *d;
 }
 
@@ -114,8 +118,10 @@ HandoverDone HandoverService::handOver(const HandoverRequest &request)
         throw HandoverError(QStringLiteral("交班人的身份不能确认！"), F::OutgoingPassword);
     if (request.incoming.isEmpty() || !operators.verifyByName(request.incoming, request.incomingPassword))
         throw HandoverError(QStringLiteral("接班人的身份不能确认！"), F::IncomingPassword);
-    const Decimal drawerCash = amount(request.drawerCash, QStringLiteral("钱箱金额不正确，请重新录入。"), F::DrawerCash);
-    const Decimal takings = amount(request.takings, QStringLiteral("营业收款不正确，请重新录入。"), F::Takings);
+    const Decimal drawerCash =
+        amount(request.drawerCash, QStringLiteral("钱箱金额"), QStringLiteral("钱箱金额不正确，请重新录入。"), F::DrawerCash);
+    const Decimal takings =
+        amount(request.takings, QStringLiteral("营业收款"), QStringLiteral("营业收款不正确，请重新录入。"), F::Takings);
     schema::checkText(QStringLiteral("备注"), request.remarks, QStringLiteral("jbjl"), QStringLiteral("bz"));
 
     return m_db.transaction([&] {

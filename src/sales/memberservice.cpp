@@ -2,10 +2,12 @@
 
 #include "core/clock.h"
 #include "core/database.h"
+#include "core/inputrange.h"
 #include "core/numbering.h"
 #include "core/pinyin.h"
 #include "core/rights.h"
 #include "core/rightsstore.h"
+#include "core/schema.h"
 #include "core/session.h"
 #include "core/spreadsheet.h"
 
@@ -181,7 +183,38 @@ std::pair<Decimal, Decimal> amounts(const TopUpRequest &q)
     const std::optional<Decimal> credited = Decimal::parse(q.credited);
     if (!credited || *credited <= Decimal())
         throw MemberError(QStringLiteral("相当于储值不正确，请重新录入。"), F::Credited);
+    if (const QString e = InputRange::amountError(QStringLiteral("充值金额"), *paid); !e.isEmpty())
+        throw MemberError(e, F::Paid);
+    if (const QString e = InputRange::amountError(QStringLiteral("相当于储值"), *credited); !e.isEmpty())
+        throw MemberError(e, F::Credited);
     return {paid->roundedToFen(), credited->roundedToFen()};
+}
+
+// The texts of a member as the page names its fields: each must fit its column.
+void checkMemberTexts(const MemberRecord &m)
+{
+    using F = MemberError::Field;
+    const struct
+    {
+        const char *caption;
+        const QString &value;
+        const char *column;
+        F field;
+    } texts[] = {
+        {"会员卡号", m.cardNumber, "hy_bh", F::CardNumber}, {"姓名", m.name, "hy_xm", F::Name},
+        {"简拼", m.initials, "hy_jp", F::None},              {"性别", m.sex, "hy_xb", F::None},
+        {"电话", m.phone, "hy_dh", F::None},                 {"会员等级", m.level, "hy_hydj", F::None},
+        {"会员状态", m.status, "hy_zt", F::None},            {"卡类型", m.cardType, "hy_klx", F::None},
+        {"卡内码", m.innerCode, "hy_nm", F::None},           {"备注", m.remark, "hy_bz", F::None},
+        {"卡密码", m.password, "hymm", F::None},             {"会员序号", m.serial, "hy_xh", F::None},
+    };
+    for (const auto &t : texts) {
+        try {
+            schema::checkText(QString::fromUtf8(t.caption), t.value, QStringLiteral("hyzl"), QString::fromLatin1(t.column));
+        } catch (const UserError &e) {
+            throw MemberError(e.text(), t.field);
+        }
+    }
 }
 
 } // namespace
@@ -242,6 +275,11 @@ MemberRecord MemberService::save(MemberRecord m)
     if (m.perPoint.isZero() && !keepBlank)
         m.perPoint = Decimal(1);
     m.registered = m_clock.today();
+    checkMemberTexts(m);
+    if (const QString e = InputRange::amountError(QStringLiteral("当前积分"), m.points); !e.isEmpty())
+        throw MemberError(e, F::Points);
+    if (const QString e = InputRange::amountError(QStringLiteral("兑比"), m.perPoint); !e.isEmpty())
+        throw MemberError(e, F::None);
     const QString duplicate = QStringLiteral("会员卡号不能重复，请重新录入。");
     try {
         return m_db.transaction([&] {
@@ -331,6 +369,7 @@ TopUpResult MemberService::topUp(const TopUpRequest &q)
 {
     requireRight();
     const auto [paid, credited] = amounts(q);
+    schema::checkText(QStringLiteral("备注"), q.remark, QStringLiteral("hycz"), QStringLiteral("bz"));
     const QString card = q.cardNumber.trimmed();
     if (!q.settlement.cash && q.settlement.account.trimmed().isEmpty())
         throw UserError(QStringLiteral("请选择银行账户。"));
@@ -364,6 +403,7 @@ TopUpResult MemberService::refund(const TopUpRequest &q)
 {
     requireRight();
     const auto [paid, credited] = amounts(q);
+    schema::checkText(QStringLiteral("备注"), q.remark, QStringLiteral("hycz"), QStringLiteral("bz"));
     const QString card = q.cardNumber.trimmed();
     if (!q.settlement.cash && q.settlement.account.trimmed().isEmpty())
         throw UserError(QStringLiteral("请选择银行账户。"));
@@ -413,6 +453,9 @@ Decimal MemberService::exchangePoints(const QString &cardNumber, const QString &
     const std::optional<Decimal> points = Decimal::parse(pointsText);
     if (!points || *points <= Decimal())
         throw MemberError(QStringLiteral("兑换积分不正确，请重新录入。"), F::Points);
+    if (const QString e = InputRange::amountError(QStringLiteral("兑换积分"), *points); !e.isEmpty())
+        throw MemberError(e, F::Points);
+    schema::checkText(QStringLiteral("备注"), remark, QStringLiteral("hyjfdh"), QStringLiteral("bz"));
     return m_db.transaction([&] {
         const int changed = m_db.exec(QStringLiteral("update hyzl set hy_dqjf = hy_dqjf - :n where hy_bh = :bh and hy_dqjf >= :n"),
                                       {{"n", QVariant::fromValue(*points)}, {"bh", card}});

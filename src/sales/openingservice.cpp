@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/database.h"
 #include "core/errors.h"
+#include "core/inputrange.h"
 #include "core/lookups.h"
 #include "core/rights.h"
 #include "core/rightsstore.h"
@@ -57,21 +58,28 @@ OpeningForm OpeningService::prepare(const QString &table) const
     return f;
 }
 
+int OpeningService::guestsOf(const QString &typed)
+{
+    bool ok = false;
+    const int guests = typed.trimmed().toInt(&ok);
+    if (!ok)
+        throw UserError(QStringLiteral("就餐人数必须是整数。"));
+    if (guests < 1 || guests > kMaxGuests)
+        throw UserError(QStringLiteral("就餐人数必须是 1 到 999 之间的整数。"));
+    return guests;
+}
+
 void OpeningService::open(const OpeningRequest &r)
 {
     RightsStore(m_db).require(m_session.op().number, rights::OpenTable);
     const QString main = r.table.trimmed();
     if (main.isEmpty())
         throw UserError(QStringLiteral("请先选择台号。"));
-    bool ok = false;
-    const int guests = r.guests.trimmed().toInt(&ok);
-    if (!ok)
-        throw UserError(QStringLiteral("就餐人数必须是整数。"));
-    if (guests < 1 || guests > kMaxGuests)
-        throw UserError(QStringLiteral("就餐人数必须是 1 到 999 之间的整数。"));
+    const int guests = guestsOf(r.guests);
     const std::optional<Decimal> minimum = Decimal::parse(r.minimumCharge);
     if (!minimum || minimum->isNegative())
         throw UserError(QStringLiteral("最低消费必须是数字。"));
+    InputRange::checkAmount(QStringLiteral("最低消费"), *minimum);
     schema::checkText(QStringLiteral("服务员"), r.waiter, QStringLiteral("ktjl"), QStringLiteral("fwy"));
     schema::checkText(QStringLiteral("计费标准"), r.chargingStandard, QStringLiteral("ktjl"), QStringLiteral("jfbz"));
     schema::checkText(QStringLiteral("备注"), r.remark.trimmed(), QStringLiteral("ktjl"), QStringLiteral("bz"));

@@ -68,6 +68,10 @@ public:
     {
     }
 
+    // The number of guests as typed, by the one rule of opening, seating a booking and booking:
+    // a whole number from 1 to kMaxGuests; UserError otherwise.
+    static int guestsOf(const QString &typed);
+
     OpeningForm prepare(const QString &table) const;
     // Opens the table and its associated tables. Throws UserError when the operator lacks
     // "sy_kd", when the guest count is not a whole number from 1 to 999, the minimum charge not

@@ -11,6 +11,8 @@
 
 #include "core/tablelock.h"
 
+#include "tablemapservice.h"
+
 namespace cy {
 
 namespace {
@@ -24,7 +26,7 @@ Decimal amountFor(Decimal price, Decimal quantity, bool gift)
 
 } // namespace
 
-qint64 OrderingService::orderDish(const QString &tableIn, const QString &dishCode)
+qint64 OrderingService::orderDish(const QString &tableIn, const QString &dishCode, std::optional<Seen> seen)
 {
     const QString table = tableIn.trimmed();
     if (table.isEmpty())
@@ -46,6 +48,15 @@ qint64 OrderingService::orderDish(const QString &tableIn, const QString &dishCod
         if (!isTakeout && dish.toBool(QStringLiteral("ty")))
             throw UserError(QStringLiteral("该菜单已停用，暂不能出售。"));
 
+        if (!isTakeout && seen && seen->record != 0) {
+            // The cashier ordered for guests seen at this table: when they were moved away or
+            // have gone, the order goes nowhere, and above all does not open the empty table.
+            const QString movedTo = TableMapService::tableOfRecord(m_db, seen->record);
+            if (!movedTo.isEmpty() && movedTo != table)
+                throw UserError(QStringLiteral("该餐台的客人已换到 %1，请重新选台。").arg(movedTo));
+            if (lookups.tableStatus(table) == TableStatus::Idle)
+                throw UserError(QStringLiteral("该餐台已经空闲，请重新选台。"));
+        }
         if (!isTakeout
             && !lookups.changeStatus(table, {TableStatus::Idle, TableStatus::Occupied, TableStatus::Ordering},
                                      TableStatus::Ordering)) {

@@ -29,11 +29,20 @@ public:
     {
     }
 
+    // What the cashier saw of a table when ordering for it: its open-table record (0 when it had
+    // none, and ordering may then open it on the spot).
+    struct Seen
+    {
+        qint64 record = 0;
+    };
+
     // Orders one of the dish for the table (or takeout when table is "外卖"). Returns the new
     // line's ID. Throws UserError with the system's message when there is no table, the dish is
     // sold out, disabled (at a table), unknown, or the table cannot take orders now (reserved,
-    // or settled by another till).
-    qint64 orderDish(const QString &table, const QString &dishCode);
+    // or settled by another till). With `seen` from a table the cashier saw open, the order is
+    // refused when its guests are no longer there: moved by 换 台 to another table (named), or
+    // the table idle; it never opens the table again.
+    qint64 orderDish(const QString &table, const QString &dishCode, std::optional<Seen> seen = std::nullopt);
 
     // One more of the line; a gift stays at amount 0.
     void raiseQuantity(qint64 lineId);

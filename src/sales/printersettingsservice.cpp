@@ -66,6 +66,7 @@ RegisteredPrinter PrinterSettingsService::add(const PrinterRegistration &in)
     schema::checkText(QStringLiteral("打印分类名称"), p.category, QStringLiteral("dyjgl"), QStringLiteral("pfl"));
     schema::checkText(QStringLiteral("打印机名称"), p.name, QStringLiteral("dyjgl"), QStringLiteral("pmc"));
     schema::checkText(QStringLiteral("网口打印机IP地址"), p.address, QStringLiteral("dyjgl"), QStringLiteral("pip"));
+    schema::checkText(QStringLiteral("打印机连接方式"), p.connection, QStringLiteral("dyjgl"), QStringLiteral("pljfs"));
     try {
         return m_db.transaction([&] {
             RegisteredPrinter row = p;

@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/database.h"
 #include "core/errors.h"
+#include "core/inputrange.h"
 #include "core/lookups.h"
 #include "core/rights.h"
 #include "core/rightsstore.h"
@@ -73,16 +74,6 @@ QList<Booking> readBookings(Database &db, const QString &where, const Params &pa
     return out;
 }
 
-// A number of diners: a whole number, none or more.
-std::optional<int> dinersOf(const QString &typed)
-{
-    bool ok = false;
-    const int n = typed.trimmed().toInt(&ok);
-    if (!ok || n < 0)
-        return std::nullopt;
-    return n;
-}
-
 // Runs a write that may add a customer row. When another till added the same phone first, the
 // unique index refuses the second row; the whole write then runs again and finds the row.
 template<typename F>
@@ -140,14 +131,12 @@ int ReservationService::checkRequest(const BookingRequest &r) const
         throw UserError(QStringLiteral("保留时间不能小于预定时间。"));
     if (r.at <= m_clock.now())
         throw UserError(QStringLiteral("预定时间不正确。"));
-    const std::optional<int> guests = dinersOf(r.guests);
-    if (!guests)
-        throw UserError(QStringLiteral("就餐人数不正确，请重新录入。"));
+    const int guests = OpeningService::guestsOf(r.guests);
     schema::checkText(QStringLiteral("顾客姓名"), r.name.trimmed(), QStringLiteral("ctydgl"), QStringLiteral("gkxm"));
     schema::checkText(QStringLiteral("联系电话"), r.phone.trimmed(), QStringLiteral("ctydgl"), QStringLiteral("lxdh"));
     schema::checkText(QStringLiteral("订餐标准"), r.standard.trimmed(), QStringLiteral("ctydgl"), QStringLiteral("dcbz"));
     schema::checkText(QStringLiteral("就餐时段"), r.period.trimmed(), QStringLiteral("ctydgl"), QStringLiteral("jcsd"));
-    return *guests;
+    return guests;
 }
 
 void ReservationService::countBooking(const QString &phone, const QString &name)
@@ -332,12 +321,11 @@ BookingOpeningForm ReservationService::prepareOpening(qint64 bookingId) const
 QString ReservationService::openFromBooking(const BookingOpeningRequest &r)
 {
     RightsStore(m_db).require(m_session.op().number, rights::OpenTable);
-    const std::optional<int> guests = dinersOf(r.guests);
-    if (!guests)
-        throw UserError(QStringLiteral("就餐人数不正确，请重新录入。"));
+    const int guests = OpeningService::guestsOf(r.guests);
     const std::optional<Decimal> minimum = Decimal::parse(r.minimumCharge);
     if (!minimum || minimum->isNegative())
         throw UserError(QStringLiteral("最低消费必须是数字。"));
+    InputRange::checkAmount(QStringLiteral("最低消费"), *minimum);
     const QString remark = r.remark.trimmed();
     schema::checkText(QStringLiteral("服务员"), r.waiter, QStringLiteral("ktjl"), QStringLiteral("fwy"));
     schema::checkText(QStringLiteral("计费标准"), r.chargingStandard, QStringLiteral("ktjl"), QStringLiteral("jfbz"));
@@ -357,6 +345,14 @@ QString ReservationService::openFromBooking(const BookingOpeningRequest &r)
             if (!th.isEmpty() && th != main && th != TableStatus::Takeout && !ticked.contains(th))
                 ticked << th;
         }
+        // Only the booking's own tables are seated from it.
+        QStringList booked;
+        Rows rows = m_db.query(QStringLiteral("select ct_th from ctydgl where lxdh = :dh and ydsj = :sj"), {{"dh", phone}, {"sj", at}});
+        while (rows.next())
+            booked << rows.text(0).trimmed();
+        for (const QString &th : std::as_const(ticked))
+            if (!booked.contains(th))
+                throw UserError(QStringLiteral("餐台 %1 不是该预订的餐台。").arg(th));
         TableLock::lock(m_db, QStringList(ticked) << main);
         Lookups lookups = Lookups::strictly(m_db);
         // Each table is taken only from a status that has no guests at it: another till may have
@@ -367,13 +363,13 @@ QString ReservationService::openFromBooking(const BookingOpeningRequest &r)
         const bool grouped = !ticked.isEmpty();
         OpeningService::writeRecord(m_db, {main, lookups.roomTypeNameByCode(lookups.roomTypeOfTable(main)).value_or(QString()),
                                            r.waiter, *minimum, r.chargingStandard, now, remark, grouped, true,
-                                           grouped ? main : QString(), *guests});
+                                           grouped ? main : QString(), guests});
         for (const QString &th : ticked) {
             if (!lookups.changeStatus(th, free, TableStatus::Occupied))
                 throw UserError(QStringLiteral("同时预定餐台 %1：%2").arg(th, inUse()));
             OpeningService::writeRecord(m_db, {th, lookups.roomTypeNameByCode(lookups.roomTypeOfTable(th)).value_or(QString()),
                                                lookups.employeeNameByNumber(lookups.waiterNumberOfTable(th)), *minimum,
-                                               r.chargingStandard, now, remark, true, false, main, *guests});
+                                               r.chargingStandard, now, remark, true, false, main, guests});
         }
         // This booking's rows only, its other tables ticked or not: the same guest's later
         // bookings stay.

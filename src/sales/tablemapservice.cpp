@@ -173,6 +173,18 @@ TableFacts TableMapService::facts(const QString &table) const
     return {l.guests(table), l.amountSoFar(table), l.openingTime(table), l.timeUsed(table, m_clock)};
 }
 
+qint64 TableMapService::openRecordOf(Database &db, const QString &table)
+{
+    return Rows::toInt64(db.scalar(QStringLiteral("select ID from ktjl where ct_th = :th"), {{"th", table.trimmed()}}));
+}
+
+QString TableMapService::tableOfRecord(Database &db, qint64 record)
+{
+    if (record == 0)
+        return QString();
+    return Rows::toText(db.scalar(QStringLiteral("select ct_th from ktjl where ID = :id"), {{"id", record}})).trimmed();
+}
+
 std::optional<TableGroup> TableMapService::group(const QString &table) const
 {
     Rows g = m_db.query(QStringLiteral("select glth from ktjl where ct_th = :th and sfgl = true"), {{"th", table.trimmed()}});
@@ -224,10 +236,10 @@ QList<OrderLine> readOrderLines(Rows r)
 
 } // namespace
 
-QList<OrderLine> TableMapService::orderLines(const QString &table) const
+QList<OrderLine> TableMapService::orderLinesOf(Database &db, const QString &table)
 {
     return readOrderLines(
-        m_db.query(QStringLiteral("select * from dcqrjl where ct_th = :th order by ID asc"), {{"th", table.trimmed()}}));
+        db.query(QStringLiteral("select * from dcqrjl where ct_th = :th order by ID asc"), {{"th", table.trimmed()}}));
 }
 
 QList<OrderLine> TableMapService::groupLines(const QString &mainTable) const

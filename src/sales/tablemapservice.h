@@ -102,10 +102,16 @@ public:
     bool refresh(MapUpdate &update);
 
     TableFacts facts(const QString &table) const;
+    // The ID of the table's open-table record, 0 when it has none. The record keeps its ID when
+    // 换 台 moves the guests, so it tells where they went.
+    static qint64 openRecordOf(Database &db, const QString &table);
+    // The table an open-table record belongs to now; empty when it is gone (settled, cancelled).
+    static QString tableOfRecord(Database &db, qint64 record);
     // The table's group, when it belongs to one.
     std::optional<TableGroup> group(const QString &table) const;
     // The table's order lines in the order they were entered.
-    QList<OrderLine> orderLines(const QString &table) const;
+    QList<OrderLine> orderLines(const QString &table) const { return orderLinesOf(m_db, table); }
+    static QList<OrderLine> orderLinesOf(Database &db, const QString &table);
     // The order lines of every table of the group of `mainTable` (the main table included),
     // ordered by table number and, within a table, in the order they were entered.
     QList<OrderLine> groupLines(const QString &mainTable) const;

@@ -5,6 +5,8 @@
 #include "core/lookups.h"
 #include "core/tablelock.h"
 
+#include <QHash>
+
 namespace cy {
 
 namespace {
@@ -259,30 +261,83 @@ void TableOperationsService::split(const QString &tableIn, const QStringList &ch
 
 // --- cancel --------------------------------------------------------------------------------------
 
-QStringList TableOperationsService::cancel(const QString &tableIn)
+QStringList TableOperationsService::lockCancelled(const QString &table)
+{
+    // The group as it is before locking, then again once its tables are locked: a table that
+    // joined in between is locked and cancelled too.
+    QStringList tables;
+    for (int round = 0; round < 3; ++round) {
+        const QString main = groupMain(table);
+        QStringList now = main.isEmpty() ? QStringList{table} : groupTables(main);
+        if (!now.contains(table))
+            now << table;
+        now.sort();
+        if (now == tables)
+            break;
+        TableLock::lock(m_db, now);
+        tables = now;
+    }
+    return tables;
+}
+
+QList<OrderLine> TableOperationsService::cancelLines(const QString &tableIn) const
+{
+    const QString table = tableIn.trimmed();
+    if (table.isEmpty())
+        return {};
+    const QString main = groupMain(table);
+    QStringList tables = main.isEmpty() ? QStringList{table} : groupTables(main);
+    if (!tables.contains(table))
+        tables << table;
+    tables.sort();
+    QList<OrderLine> out;
+    for (const QString &t : std::as_const(tables))
+        out += TableMapService::orderLinesOf(m_db, t);
+    return out;
+}
+
+QList<OrderLine> TableOperationsService::claimLines(const QStringList &tables, const QList<OrderLine> &seen)
+{
+    QList<OrderLine> now;
+    for (const QString &t : tables)
+        now += TableMapService::orderLinesOf(m_db, t);
+    QHash<qint64, Decimal> asSeen;
+    for (const OrderLine &l : seen)
+        asSeen.insert(l.id, l.quantity);
+    bool same = now.size() == asSeen.size();
+    for (const OrderLine &l : std::as_const(now)) {
+        const auto it = asSeen.constFind(l.id);
+        if (it == asSeen.cend() || *it != l.quantity)
+            same = false;
+    }
+    if (!same)
+        throw LinesChanged(QStringLiteral("该餐台刚刚点了菜，请重新退台。"));
+    return now;
+}
+
+QStringList TableOperationsService::cancel(const QString &tableIn, const QList<OrderLine> &seen)
 {
     const QString table = tableIn.trimmed();
     if (table.isEmpty())
         return {};
     return m_db.transaction([&] {
-        // The group as it is before locking, then again once its tables are locked: a table that
-        // joined in between is locked and cancelled too.
-        QStringList tables;
-        for (int round = 0; round < 3; ++round) {
-            const QString main = groupMain(table);
-            QStringList now = main.isEmpty() ? QStringList{table} : groupTables(main);
-            if (!now.contains(table))
-                now << table;
-            now.sort();
-            if (now == tables)
-                break;
-            TableLock::lock(m_db, now);
-            tables = now;
-        }
+        const QStringList tables = lockCancelled(table);
+        const QList<OrderLine> lines = claimLines(tables, seen);
         Params params;
         const QString in = inList(tables, params);
         m_db.exec(QStringLiteral("delete from xdjl where ct_th in ") + in, params);
-        m_db.exec(QStringLiteral("delete from dcqrjl where ct_th in ") + in, params);
+        // Exactly the lines claimed go, by their IDs.
+        if (!lines.isEmpty()) {
+            Params ids;
+            QStringList names;
+            for (const OrderLine &l : lines) {
+                names << QStringLiteral(":id%1").arg(ids.size());
+                ids.append({QStringLiteral("id%1").arg(ids.size()), l.id});
+            }
+            if (m_db.exec(QStringLiteral("delete from dcqrjl where ID in (%1)").arg(names.join(QStringLiteral(", "))), ids)
+                != lines.size())
+                throw LinesChanged(QStringLiteral("该餐台刚刚点了菜，请重新退台。"));
+        }
         m_db.exec(QStringLiteral("delete from ktjl where ct_th in ") + in, params);
         // A table another till settled meanwhile stays settled with its bill.
         m_db.exec(QStringLiteral("update ctdw set ct_zt = '0' where ct_zt in ('2', '3') and ct_th in ") + in, params);

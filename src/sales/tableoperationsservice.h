@@ -8,6 +8,7 @@
 // table that is no longer a group, or a table billed twice. Refusals are thrown as UserError
 // with the text to show; database failures as DbError; nothing is written in either case.
 
+#include "orderline.h"
 #include "tablemapservice.h"
 
 #include <QString>
@@ -51,13 +52,25 @@ public:
     // becomes a plain table again. Nothing chosen writes nothing.
     void split(const QString &table, const QStringList &chosen);
 
+    // The lines 退 台 drops: those of the table, or of every table of its group, as they are now.
+    QList<OrderLine> cancelLines(const QString &table) const;
     // 退 台: the table, or every table of its group, loses its placed and current order lines and
-    // its open-table record and becomes idle (only from '2' or '3'). Returns the tables cancelled.
-    QStringList cancel(const QString &table);
+    // its open-table record and becomes idle (only from '2' or '3'). `seen` are the lines the
+    // cashier was asked about (IDs and quantities): exactly those are claimed, and when the lines
+    // are not those any more (a dish ordered on a member table since, a quantity changed) nothing
+    // is dropped and LinesChanged says so. Returns the tables cancelled.
+    QStringList cancel(const QString &table, const QList<OrderLine> &seen);
 
 private:
     // The tables of the group whose main table is `main`, main included, as stored now.
     QStringList groupTables(const QString &main) const;
+    // The table and the rest of its group, locked; a table that joined while the locks were
+    // taken is locked too. Inside a transaction.
+    QStringList lockCancelled(const QString &table);
+    // The lines of the tables, every one exactly as seen, read under the tables' locks; throws
+    // LinesChanged otherwise. What the cancel then drops (and what further records of a cancel
+    // are made from).
+    QList<OrderLine> claimLines(const QStringList &tables, const QList<OrderLine> &seen);
 
     Database &m_db;
 };

@@ -16,9 +16,7 @@ bool Messages::run(const std::function<void()> &operation, const QString &dbCont
     try {
         operation();
         return true;
-    } catch (const UserError &) {
-        show(std::current_exception(), dbContext);
-    } catch (const DbError &) {
+    } catch (...) {
         show(std::current_exception(), dbContext);
     }
     return false;
@@ -32,6 +30,12 @@ void Messages::show(const std::exception_ptr &failure, const QString &dbContext)
         info(e.text());
     } catch (const DbError &e) {
         error(dbContext.isEmpty() ? e.text() : dbContext + QLatin1Char('\n') + e.text());
+    } catch (const std::exception &e) {
+        // The last guard, not the way to refuse: a failure nobody expected is shown with its
+        // own text, and the program goes on.
+        error(QStringLiteral("程序运行出错：%1").arg(QString::fromLocal8Bit(e.what())));
+    } catch (...) {
+        error(QStringLiteral("程序运行出错。"));
     }
 }
 

@@ -33,9 +33,10 @@ public:
 
     // Runs an operation and tells the operator how it failed: a refusal (UserError, payment
     // refusals included) as a "提示" box with its text, a database failure as the error box with
-    // the engine's text (after `dbContext` when given). True when the operation finished.
+    // the engine's text (after `dbContext` when given), and any other failure as the error box
+    // with its own text; the program goes on in every case. True when the operation finished.
     bool run(const std::function<void()> &operation, const QString &dbContext = QString());
-    // The same for a failure already caught; anything that is not one of ours is rethrown.
+    // The same for a failure already caught.
     void show(const std::exception_ptr &failure, const QString &dbContext = QString());
 };
 

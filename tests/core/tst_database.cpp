@@ -344,9 +344,9 @@ private slots:
         } catch (const DbError &e) {
             QVERIFY2(e.isUniqueViolation(), qPrintable(e.text() + QStringLiteral(" code ") + e.nativeCode()));
         }
-        // The meal number is unique within a day, and may repeat on another day.
-        QVERIFY_THROWS_EXCEPTION(DbError, db.exec(insertBill, {{"id", QStringLiteral("ZD20240315000002")}, {"th", QStringLiteral("A02")}, {"sj", at}, {"rq", at.date()}, {"lch", QStringLiteral("0001")}}));
-        db.exec(insertBill, {{"id", QStringLiteral("ZD20240316000002")}, {"th", QStringLiteral("A02")}, {"sj", at.addDays(1)}, {"rq", at.date().addDays(1)}, {"lch", QStringLiteral("0001")}});
+        // The meal number is called out at the counter, not a key: after 9999 bills in a day it
+        // starts again, so it may repeat within a day.
+        db.exec(insertBill, {{"id", QStringLiteral("ZD20240315000002")}, {"th", QStringLiteral("A02")}, {"sj", at}, {"rq", at.date()}, {"lch", QStringLiteral("0001")}});
         QCOMPARE(count(db, QStringLiteral("jzjl")), 2);
     }
 

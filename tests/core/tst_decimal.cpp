@@ -5,6 +5,8 @@
 #include <QTest>
 
 using cy::Decimal;
+using cy::DecimalOverflow;
+using cy::UserError;
 
 class TestDecimal : public QObject
 {
@@ -100,8 +102,16 @@ private slots:
     void overflowIsRefused()
     {
         const Decimal big = Decimal::fromRaw(std::numeric_limits<qint64>::max() - 1);
-        QVERIFY_THROWS_EXCEPTION(std::overflow_error, big + Decimal(1));
-        QVERIFY_THROWS_EXCEPTION(std::overflow_error, big * Decimal(2));
+        QVERIFY_THROWS_EXCEPTION(DecimalOverflow, big + Decimal(1));
+        QVERIFY_THROWS_EXCEPTION(DecimalOverflow, big * Decimal(2));
+        QVERIFY_THROWS_EXCEPTION(DecimalOverflow, -big - Decimal(2));
+        // A refusal the operator reads, not the end of the program.
+        try {
+            (void)(big * big);
+            QFAIL("no overflow");
+        } catch (const UserError &e) {
+            QCOMPARE(e.text(), QStringLiteral("金额超出范围。"));
+        }
     }
 };
 

@@ -9,6 +9,7 @@
 #include "core/database.h"
 #include "core/errors.h"
 #include "core/numbering.h"
+#include "core/schema.h"
 
 #include <QDeadlineTimer>
 #include <QSqlQuery>
@@ -121,6 +122,8 @@ private slots:
         QFETCH(QDate, today);
         QFETCH(QStringList, previous);
         QFETCH(QString, expected);
+        if (name == QLatin1String("orderLine") && !previous.isEmpty() && cy::test::engineUnderTest() == cy::Engine::Postgres)
+            QSKIP("on a server the order line number comes from its sequence (orderLineNumbersOnAServer)");
         TestDb t(Seed::Schema);
         const SeriesUnderTest &s = series().value(name);
         insertValues(t.db(), s, previous);
@@ -199,6 +202,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, last);
         QFETCH(QString, message);
+        if (name == QLatin1String("orderLine") && cy::test::engineUnderTest() == cy::Engine::Postgres)
+            QSKIP("on a server the order line number comes from its sequence (orderLineNumbersOnAServer)");
         TestDb t(Seed::Schema);
         const SeriesUnderTest &s = series().value(name);
         insertValues(t.db(), s, {last});
@@ -212,14 +217,36 @@ private slots:
         }
     }
 
-    void mealNumberRefusals()
+    // On a server the order line number runs on from its sequence, whatever the lines hold (so
+    // that tills ordering at once never read the same newest line), and wraps after 9999.
+    void orderLineNumbersOnAServer()
+    {
+        if (cy::test::engineUnderTest() != cy::Engine::Postgres)
+            QSKIP("a file reads the last line");
+        TestDb t(Seed::Schema);
+        FixedClock clock;
+        Numbering n(t.db(), clock);
+        insertValues(t.db(), series().value("orderLine"), {"0500A010001", "A01 0001"});
+        const int first = n.nextOrderLinePrefix().toInt();
+        QCOMPARE(n.nextOrderLinePrefix().toInt(), first % 9999 + 1);
+        t->query(QStringLiteral("select setval('%1', 9998)").arg(cy::schema::OrderLineSequence));
+        QCOMPARE(n.nextOrderLinePrefix(), QStringLiteral("9999"));
+        QCOMPARE(n.nextOrderLinePrefix(), QStringLiteral("0001"));
+    }
+
+    // The 10 000th bill of a day is called out as 0001 again, and the bill goes in; a last meal
+    // number that is not a number is still refused.
+    void mealNumberWrapsWithinTheDay()
     {
         TestDb t(Seed::Schema);
         FixedClock clock;
         Numbering n(t.db(), clock);
-        insertBill(t.db(), "ZD20240315000001", clock.today(), "9999");
-        QVERIFY_THROWS_EXCEPTION(UserError, n.nextMealNumber());
-        insertBill(t.db(), "ZD20240315000002", clock.today(), "12a");
+        insertBill(t.db(), "ZD20240315000001", clock.today(), "0001");
+        insertBill(t.db(), "ZD20240315000002", clock.today(), "9999");
+        QCOMPARE(n.nextMealNumber(), QStringLiteral("0001"));
+        insertBill(t.db(), "ZD20240315000003", clock.today(), "0001");
+        QCOMPARE(n.nextMealNumber(), QStringLiteral("0002"));
+        insertBill(t.db(), "ZD20240315000004", clock.today(), "12a");
         QVERIFY_THROWS_EXCEPTION(UserError, n.nextMealNumber());
     }
 

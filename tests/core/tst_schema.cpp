@@ -391,6 +391,23 @@ private slots:
         QCOMPARE(refused, !repeated);
     }
 
+    // A day's meal numbers were unique up to version 11; they wrap after 9999 since: an upgraded
+    // database takes a second bill with the same meal number on the same day.
+    void mealNumbersNoLongerUnique()
+    {
+        TestDb t(Seed::Schema);
+        t->execScript(QStringLiteral("drop index ix_jzjl_jzrq_lch"));
+        t->execScript(QStringLiteral("create unique index ix_jzjl_jzrq_lch on jzjl (jzrq, lch)"));
+        t->exec(QStringLiteral("update db_schema set version = 11"));
+        Database reopened(t.config());
+        reopened.open();
+        QCOMPARE(schema::storedVersion(reopened), schema::Version);
+        const QString bill = QStringLiteral("insert into jzjl (jzid, jzrq, lch) values (:id, :rq, '0001')");
+        reopened.exec(bill, {{"id", QStringLiteral("ZD20240315000001")}, {"rq", QDate(2024, 3, 15)}});
+        reopened.exec(bill, {{"id", QStringLiteral("ZD20240315000002")}, {"rq", QDate(2024, 3, 15)}});
+        QCOMPARE(reopened.query(QStringLiteral("select ID from jzjl where lch = '0001'")).count(), 2);
+    }
+
     void newerDatabaseIsRefused()
     {
         TestDb t(Seed::Schema);

@@ -13,7 +13,10 @@
 #include "core/database.h"
 #include "core/lookups.h"
 #include "core/switches.h"
+#include "sales/checkoutservice.h"
 #include "sales/openingservice.h"
+#include "sales/orderingservice.h"
+#include "sales/tableoperationsservice.h"
 
 #include <QAbstractButton>
 #include <QHeaderView>
@@ -374,6 +377,74 @@ private slots:
                                      ->toolTip()
                                      .endsWith(QStringLiteral("占用")),
                                  2500);
+    }
+
+    // What another till does shows here without a click: the current table's lines and facts, the
+    // room type's counts, a table added in the back office, and the yellow of a table with dishes
+    // on it, which comes and goes with that state.
+    void anotherTillsChangesShowEverywhere()
+    {
+        MapTill t;
+        Tqtyyform &w = t.window();
+        w.selectTab(1); // 大厅: A01 to A12
+        w.clickTable(demo::A02.number);
+        QCOMPARE(t.lines().size(), demo::A02.lines);
+        QCOMPARE(t.text("roomIdle"), QStringLiteral("10"));
+        const auto button = [&](const QString &table) {
+            return t.find<QToolButton>(QStringLiteral("bh")
+                                       + Rows::toText(t.db->scalar(QStringLiteral("select ct_bh from ctdw where ct_th = :th"),
+                                                                   {{"th", table}})));
+        };
+        QVERIFY(!button(QStringLiteral("A03"))->property("yellow").toBool());
+
+        const std::unique_ptr<Database> other = t.db.openSecond();
+        OrderingService ordering(*other, t.clock, t.session);
+        ordering.orderDish(demo::A02.number, QStringLiteral("0007"));
+        ordering.orderDish(demo::A02.number, QStringLiteral("0007"));
+        ordering.orderDish(QStringLiteral("A03"), QStringLiteral("0036"));
+        other->exec(QStringLiteral("insert into ctdw (ct_bh, ct_th, ct_zt, ct_lx) select '2099', 'A13', '0', ct_lx from ctdw "
+                                   "where ct_th = 'A01'"));
+        QTRY_COMPARE_WITH_TIMEOUT(t.lines().size(), demo::A02.lines + 2, 2500);
+        QCOMPARE(t.footer(3), QStringLiteral("214.00"));
+        QTRY_COMPARE_WITH_TIMEOUT(t.text("infoAmount"), QStringLiteral("214.00 元"), 2500);
+        QTRY_VERIFY_WITH_TIMEOUT(button(QStringLiteral("A13")), 2500);
+        QCOMPARE(t.tableButtons().size(), 13);
+        QCOMPARE(t.text("roomTotal"), QStringLiteral("13"));
+        QCOMPARE(t.text("roomIdle"), QStringLiteral("10")); // A03 taken, A13 added
+        QVERIFY(button(QStringLiteral("A03"))->property("yellow").toBool());
+
+        // A03 settled on the other till: no longer yellow.
+        CheckoutService checkout(*other, t.clock, t.session);
+        const Bill bill = checkout.prepare(QStringLiteral("A03"));
+        Payment p;
+        p.settlement = bill.amountDue;
+        p.cash = bill.amountDue;
+        p.customerName = QStringLiteral("普通客户");
+        checkout.settle(bill, p);
+        QTRY_VERIFY_WITH_TIMEOUT(!button(QStringLiteral("A03"))->property("yellow").toBool(), 2500);
+        QVERIFY(button(QStringLiteral("A03"))->toolTip().endsWith(QStringLiteral("未清")));
+    }
+
+    // 退 台 drops exactly what the question was about: a dish another till ordered for a member
+    // table while the question was open makes it refuse, and nothing is dropped.
+    void dropOrderRefusesWhatItWasNotAskedAbout()
+    {
+        MapTill t;
+        Tqtyyform &w = t.window();
+        TableOperationsService(t.db.db()).merge(demo::A02.number, {QStringLiteral("C03")});
+        w.clickTable(demo::A02.number);
+        const qint64 before = t.count(QStringLiteral("select count(*) from dcqrjl"));
+        t.messages.answers.enqueue(true);
+        t.messages.whileAsking = [&](const QString &) {
+            // Meanwhile another till orders for the member table.
+            const std::unique_ptr<Database> other = t.db.openSecond();
+            OrderingService(*other, t.clock, t.session).orderDish(QStringLiteral("C03"), QStringLiteral("0007"));
+        };
+        click(&w, "cancelTable");
+        t.messages.whileAsking = nullptr;
+        QCOMPARE(t.messages.last(), QStringLiteral("该餐台刚刚点了菜，请重新退台。"));
+        QCOMPARE(t.count(QStringLiteral("select count(*) from dcqrjl")), before + 1);
+        QCOMPARE(t.status(QStringLiteral("C03")), QStringLiteral("3"));
     }
 
     void themeIsKept()

@@ -9,6 +9,7 @@
 #include "sales/checkoutservice.h"
 #include "sales/openingservice.h"
 #include "sales/orderingservice.h"
+#include "sales/tableoperationsservice.h"
 
 #include "core/errors.h"
 #include "core/rightsstore.h"
@@ -437,6 +438,26 @@ private slots:
         QCOMPARE(refusal([&] { mine.settle(seenHere, cash(seenHere, "200")); }), QStringLiteral("餐台 A02 已经结账，不能重复结账。"));
         QCOMPARE(f.count(QStringLiteral("select count(*) from jzjl")), qint64(1));
         QCOMPARE(f.count(QStringLiteral("select count(*) from xfjl")), qint64(4));
+    }
+
+    // A table whose guests another till moved, or whose order it cancelled, was settled by
+    // nobody: the refusal says where the guests went.
+    void settlingATableMovedMeanwhile()
+    {
+        Floor f;
+        CheckoutService c(f.db.db(), f.clock, f.session);
+        const Bill a02 = c.prepare(QStringLiteral("A02"));
+        const Bill b01 = c.prepare(QStringLiteral("B01"));
+        TableOperationsService ops(f.db.db());
+        ops.change(QStringLiteral("A02"), QStringLiteral("A06"));
+        QCOMPARE(refusal([&] { c.settle(a02, cash(a02, "500")); }), QStringLiteral("该餐台的客人已换到 A06，请到新餐台结账。"));
+        ops.cancel(QStringLiteral("B01"), ops.cancelLines(QStringLiteral("B01")));
+        QCOMPARE(refusal([&] { c.settle(b01, cash(b01, "500")); }), QStringLiteral("该餐台已经空闲。"));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from jzjl")), qint64(0));
+        // At the new table the same guests settle.
+        const Bill a06 = c.prepare(QStringLiteral("A06"));
+        c.settle(a06, cash(a06, "500"));
+        QCOMPARE(f.status(QStringLiteral("A06")), QStringLiteral("4"));
     }
 
     void twoTillsAtTheSameMoment()

@@ -8,6 +8,7 @@
 
 #include "sales/frontdesk.h"
 #include "sales/openingservice.h"
+#include "sales/tableoperationsservice.h"
 
 #include "core/database.h"
 #include "core/lookups.h"
@@ -327,6 +328,28 @@ private slots:
         QCOMPARE(changed.keys(), QStringList{QStringLiteral("A01")});
         t.desk.watch();
         QCOMPARE(changes, 2);
+    }
+
+    // An order for a table the cashier saw open, after another till moved its guests: refused
+    // naming the new table, and the empty table is not opened again. Chosen again, the idle table
+    // opens with its first dish as always.
+    void orderAfterTheGuestsMoved()
+    {
+        DeskTill t;
+        t.desk.click(demo::A02.number);
+        TableOperationsService(*t.db.openSecond()).change(demo::A02.number, QStringLiteral("A06"));
+        QString refused;
+        try {
+            t.desk.orderDish(QStringLiteral("0001"));
+        } catch (const UserError &e) {
+            refused = e.text();
+        }
+        QCOMPARE(refused, QStringLiteral("该餐台的客人已换到 A06，请重新选台。"));
+        QCOMPARE(t.status(demo::A02.number), QStringLiteral("0"));
+        t.desk.click(demo::A02.number);
+        t.desk.orderDish(QStringLiteral("0001"));
+        QCOMPARE(t.status(demo::A02.number), QStringLiteral("3"));
+        QCOMPARE(t.desk.lines().size(), 1);
     }
 
     // Counts that cannot be read are said to be unreadable, never shown as zeros.

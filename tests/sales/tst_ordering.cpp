@@ -5,6 +5,7 @@
 
 #include "sales/orderingservice.h"
 #include "sales/tablemapservice.h"
+#include "sales/tableoperationsservice.h"
 
 #include "core/errors.h"
 
@@ -13,6 +14,7 @@
 
 using namespace cy;
 using cy::test::Floor;
+using cy::test::refusal;
 
 namespace {
 
@@ -118,6 +120,36 @@ private slots:
         // Without the ordering right nothing is ordered, whoever calls.
         f.db->exec(QStringLiteral("update passxm set qx = :n where BH = '001' and xmbh = 'sy_dd'"), {{"n", false}});
         QCOMPARE(refusal(s, QStringLiteral("A01"), QStringLiteral("0001")), QStringLiteral("你没有该项操作的权限。"));
+    }
+
+    // An order for guests the cashier saw at a table never opens it again once they have gone:
+    // moved by 换 台 (the new table is named, also when new guests sit at the old one), or the
+    // table cancelled. A table seen idle is opened on the spot as before.
+    void orderForGuestsWhoHaveGone()
+    {
+        Floor f;
+        OrderingService s(f.db.db(), f.clock, f.session);
+        TableOperationsService ops(f.db.db());
+        const OrderingService::Seen a02{TableMapService::openRecordOf(f.db.db(), QStringLiteral("A02"))};
+        const OrderingService::Seen a05{TableMapService::openRecordOf(f.db.db(), QStringLiteral("A05"))};
+        QVERIFY(a02.record != 0 && a05.record != 0);
+        const qint64 lines = f.count(QStringLiteral("select count(*) from dcqrjl"));
+        ops.change(QStringLiteral("A02"), QStringLiteral("A06"));
+        QCOMPARE(refusal([&] { s.orderDish(QStringLiteral("A02"), QStringLiteral("0001"), a02); }),
+                 QStringLiteral("该餐台的客人已换到 A06，请重新选台。"));
+        QCOMPARE(f.status(QStringLiteral("A02")), QStringLiteral("0"));
+        ops.cancel(QStringLiteral("A05"), {});
+        QCOMPARE(refusal([&] { s.orderDish(QStringLiteral("A05"), QStringLiteral("0001"), a05); }),
+                 QStringLiteral("该餐台已经空闲，请重新选台。"));
+        QCOMPARE(f.status(QStringLiteral("A05")), QStringLiteral("0"));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from dcqrjl")), lines);
+        // New guests at the old table: the order is still for the ones who moved.
+        s.orderDish(QStringLiteral("A02"), QStringLiteral("0001"), OrderingService::Seen{});
+        QCOMPARE(refusal([&] { s.orderDish(QStringLiteral("A02"), QStringLiteral("0001"), a02); }),
+                 QStringLiteral("该餐台的客人已换到 A06，请重新选台。"));
+        // The guests' own table takes the order.
+        s.orderDish(QStringLiteral("A06"), QStringLiteral("0001"), a02);
+        QCOMPARE(f.count(QStringLiteral("select count(*) from dcqrjl where ct_th = 'A06'")), qint64(5));
     }
 
     void quantities()

@@ -327,6 +327,95 @@ private slots:
 
     // --- table and dish operations ----------------------------------------------------------------
 
+    // 退 台 (the button) on a group while another till orders for a member table: the cancel drops
+    // exactly the lines it asked about or refuses; a dish reported ordered is never dropped unseen,
+    // and an order for a member the cancel came first to is refused, never opens the table again.
+    void dropOrderAndOrderOnAMember()
+    {
+        Race r;
+        const QString main = QStringLiteral("C04"), member = QStringLiteral("C05");
+        for (int i = 0; i < rounds(); ++i) {
+            r.openWithRice(main, 1);
+            r.openWithRice(member, 2);
+            r.ops(r.db()).merge(main, {member});
+            const QList<OrderLine> asked = r.ops(r.db()).cancelLines(main);
+            const OrderingService::Seen seen{TableMapService::openRecordOf(r.db(), member)};
+            auto [drop, order] = r.tills.run([&](Database &d, Outcome &) { r.ops(d).cancel(main, asked); },
+                                             [&](Database &d, Outcome &o) { o.id = r.ordering(d).orderDish(member, kRice, seen); });
+            CHECK_ROUND(drop, order);
+            QVERIFY2(drop.done != order.done, qPrintable(drop.refusal + order.refusal));
+            if (order.done) {
+                QCOMPARE(drop.refusal, QStringLiteral("该餐台刚刚点了菜，请重新退台。"));
+                QCOMPARE(r.count(QStringLiteral("select count(*) from dcqrjl where ID = :id and ct_th = :th"),
+                                 {{"id", order.id}, {"th", member}}),
+                         qint64(1));
+                QCOMPARE(r.f.status(member), QStringLiteral("3"));
+                QCOMPARE(r.mainOf(member), main);
+            } else {
+                QCOMPARE(order.refusal, QStringLiteral("该餐台已经空闲，请重新选台。"));
+                for (const QString &t : {main, member}) {
+                    QCOMPARE(r.f.status(t), QStringLiteral("0"));
+                    QCOMPARE(r.count(QStringLiteral("select count(*) from dcqrjl where ct_th = :th"), {{"th", t}}), qint64(0));
+                }
+            }
+            r.reset({main, member});
+        }
+    }
+
+    // 换 台 while another till, which saw the table open, orders for it: the order comes first and
+    // moves with the table, or is refused naming the new table; the old table is never reopened.
+    void changeAndOrder()
+    {
+        Race r;
+        const QString source = QStringLiteral("A03"), target = QStringLiteral("A06");
+        for (int i = 0; i < rounds(); ++i) {
+            r.reset({target});
+            r.openWithRice(source, 1);
+            const OrderingService::Seen seen{TableMapService::openRecordOf(r.db(), source)};
+            auto [change, order] = r.tills.run(
+                [&](Database &d, Outcome &) { r.ops(d).change(source, target, QStringLiteral("3")); },
+                [&](Database &d, Outcome &o) { o.id = r.ordering(d).orderDish(source, kRice, seen); });
+            CHECK_ROUND(change, order);
+            QVERIFY2(change.done, qPrintable(change.refusal));
+            QCOMPARE(r.f.status(source), QStringLiteral("0"));
+            QCOMPARE(r.count(QStringLiteral("select count(*) from ktjl where ct_th = :th"), {{"th", source}}), qint64(0));
+            if (order.done)
+                QCOMPARE(r.count(QStringLiteral("select count(*) from dcqrjl where ID = :id and ct_th = :th"),
+                                 {{"id", order.id}, {"th", target}}),
+                         qint64(1));
+            else
+                QCOMPARE(order.refusal, QStringLiteral("该餐台的客人已换到 A06，请重新选台。"));
+            r.reset({source, target});
+        }
+    }
+
+    // 换 台 while another till settles the table: one of them wins; a settlement after the move is
+    // told where the guests went, never "already settled".
+    void changeAndSettle()
+    {
+        Race r;
+        const QString source = QStringLiteral("A03"), target = QStringLiteral("A06");
+        for (int i = 0; i < rounds(); ++i) {
+            r.reset({target});
+            r.openWithRice(source, 2);
+            const Bill bill = r.checkout(r.db()).prepare(source);
+            auto [settle, change] = r.tills.run(
+                [&](Database &d, Outcome &o) { o.bill = r.checkout(d).settle(bill, cash(bill)).billNumber; },
+                [&](Database &d, Outcome &) { r.ops(d).change(source, target, QStringLiteral("3")); });
+            CHECK_ROUND(settle, change);
+            QVERIFY2(settle.done != change.done, qPrintable(settle.refusal + change.refusal));
+            if (settle.done) {
+                QCOMPARE(change.refusal, QStringLiteral("餐台 A03 的状态已经改变，请重新选择。"));
+                QCOMPARE(r.f.status(target), QStringLiteral("0"));
+            } else {
+                QCOMPARE(settle.refusal, QStringLiteral("该餐台的客人已换到 A06，请到新餐台结账。"));
+                QCOMPARE(r.f.status(target), QStringLiteral("3"));
+                QCOMPARE(r.count(QStringLiteral("select count(*) from dcqrjl where ct_th = :th"), {{"th", target}}), qint64(1));
+            }
+            r.reset({source, target});
+        }
+    }
+
     // Two tables changed to one idle target: one moves, the other is told the target is taken and
     // keeps its lines.
     void twoChangesToOneTarget()

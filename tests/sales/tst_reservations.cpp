@@ -113,9 +113,9 @@ private slots:
         QTest::newRow("hold before booking") << "hold" << "-60" << "保留时间不能小于预定时间。";
         QTest::newRow("booking in the past") << "at" << "-3600" << "预定时间不正确。";
         QTest::newRow("booking right now") << "at" << "0" << "预定时间不正确。";
-        QTest::newRow("diners not a number") << "guests" << "六" << "就餐人数不正确，请重新录入。";
-        QTest::newRow("diners not whole") << "guests" << "2.5" << "就餐人数不正确，请重新录入。";
-        QTest::newRow("diners negative") << "guests" << "-1" << "就餐人数不正确，请重新录入。";
+        QTest::newRow("diners not a number") << "guests" << "六" << "就餐人数必须是整数。";
+        QTest::newRow("diners not whole") << "guests" << "2.5" << "就餐人数必须是整数。";
+        QTest::newRow("diners negative") << "guests" << "-1" << "就餐人数必须是 1 到 999 之间的整数。";
         QTest::newRow("no table") << "main" << "" << "请选择预订餐台。";
         QTest::newRow("takeout is no table") << "main" << "外卖" << "请选择预订餐台。";
     }
@@ -333,10 +333,11 @@ private slots:
         QTest::addColumn<QString>("guests");
         QTest::addColumn<QString>("minimum");
         QTest::addColumn<QString>("message");
-        QTest::newRow("diners not whole") << "3.5" << "0" << "就餐人数不正确，请重新录入。";
-        QTest::newRow("diners empty") << "" << "0" << "就餐人数不正确，请重新录入。";
+        QTest::newRow("diners not whole") << "3.5" << "0" << "就餐人数必须是整数。";
+        QTest::newRow("diners empty") << "" << "0" << "就餐人数必须是整数。";
+        QTest::newRow("no diners") << "0" << "100" << "就餐人数必须是 1 到 999 之间的整数。";
         QTest::newRow("minimum not a number") << "4" << "abc" << "最低消费必须是数字。";
-        QTest::newRow("no diners yet") << "0" << "100" << QString();
+        QTest::newRow("four diners") << "4" << "100" << QString();
     }
     void openingInput()
     {

@@ -340,7 +340,7 @@ private slots:
         f.placeAll("B01");
         f.group();
         // A member another till settled stays settled.
-        QStringList cancelled = f.tables().cancel("C03");
+        QStringList cancelled = f.tables().cancel("C03", f.tables().cancelLines("C03"));
         cancelled.sort();
         QCOMPARE(cancelled, (QStringList{"A02", "B01", "C03"}));
         for (const char *t : {"A02", "B01", "C03"}) {
@@ -352,11 +352,47 @@ private slots:
         }
         QCOMPARE(f.status("A05"), QStringLiteral("2"));
         // A single table; a table a till settled keeps its status.
-        f.tables().cancel("A05");
+        f.tables().cancel("A05", {});
         QCOMPARE(f.status("A05"), QStringLiteral("0"));
         Lookups(f.db.db()).setStatus("A07", "4");
-        f.tables().cancel("A07");
+        f.tables().cancel("A07", {});
         QCOMPARE(f.status("A07"), QStringLiteral("4"));
+        f.checkIntegrity();
+    }
+
+    // The lines asked about are exactly the lines dropped: a dish ordered on a member table since
+    // the question, a quantity changed, a line gone, refuse the whole cancel and write nothing.
+    void cancelButtonClaimsTheLinesAskedAbout()
+    {
+        Ops f;
+        f.group(); // A02 main, B01 and C03 members
+        const QList<OrderLine> asked = f.tables().cancelLines("A02");
+        QCOMPARE(asked.size(), qsizetype(f.lines("A02") + f.lines("B01") + f.lines("C03")));
+        const QString before = f.snapshot();
+        OrderingService ordering(f.db.db(), f.clock, f.session);
+        const auto refused = [&] {
+            QCOMPARE(refusal([&] { f.tables().cancel("A02", asked); }), QStringLiteral("该餐台刚刚点了菜，请重新退台。"));
+        };
+        // Another till orders a dish for a member table.
+        const qint64 added = ordering.orderDish(QStringLiteral("C03"), QStringLiteral("0001"));
+        const QString withAdded = f.snapshot();
+        refused();
+        QCOMPARE(f.snapshot(), withAdded);
+        ordering.lowerQuantity(added);
+        QCOMPARE(f.snapshot(), before);
+        // A quantity raised, then a line gone.
+        ordering.raiseQuantity(asked.first().id);
+        refused();
+        ordering.lowerQuantity(asked.first().id);
+        QCOMPARE(f.snapshot(), before);
+        f.db->exec(QStringLiteral("delete from dcqrjl where ID = :id"), {{"id", asked.last().id}});
+        refused();
+        // As asked, the whole group goes.
+        const QList<OrderLine> now = f.tables().cancelLines("B01");
+        QStringList cancelled = f.tables().cancel("B01", now);
+        cancelled.sort();
+        QCOMPARE(cancelled, (QStringList{"A02", "B01", "C03"}));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from dcqrjl where ct_th in ('A02', 'B01', 'C03')")), qint64(0));
         f.checkIntegrity();
     }
 

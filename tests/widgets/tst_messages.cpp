@@ -5,6 +5,9 @@
 #include "fixtures/uihelpers.h"
 
 #include "widgets/messages.h"
+
+#include "core/decimal.h"
+#include "core/errors.h"
 #include "widgets/programstart.h"
 
 #include <QApplication>
@@ -13,6 +16,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <limits>
+#include <stdexcept>
 
 using namespace cy;
 
@@ -33,6 +39,30 @@ class TestMessages : public QObject
     Q_OBJECT
 
 private slots:
+    // Whatever an operation throws, the operator reads why and the program goes on: a refusal as
+    // information, a database failure and anything unexpected as an error with its text.
+    void everyFailureIsShown()
+    {
+        struct Recorded : Messages
+        {
+            QStringList infos, errors;
+            void info(const QString &text) override { infos << text; }
+            bool question(const QString &, bool, Icon) override { return false; }
+            void error(const QString &text) override { errors << text; }
+        } m;
+        QVERIFY(m.run([] {}));
+        QVERIFY(!m.run([] { throw UserError(QStringLiteral("该餐台已占用，请重新选台。")); }));
+        QVERIFY(!m.run([] { (void)(Decimal::fromRaw(std::numeric_limits<qint64>::max()) + Decimal(1)); }));
+        QVERIFY(!m.run([] { throw DbError(QStringLiteral("数据库操作失败"), QStringLiteral("disk full")); }));
+        QVERIFY(!m.run([] { throw std::domain_error("division by zero"); }));
+        QVERIFY(!m.run([] { throw 42; }));
+        QCOMPARE(m.infos, (QStringList{QStringLiteral("该餐台已占用，请重新选台。"), QStringLiteral("金额超出范围。")}));
+        QCOMPARE(m.errors.size(), 3);
+        QVERIFY(m.errors[0].contains(QStringLiteral("disk full")));
+        QVERIFY(m.errors[1].contains(QStringLiteral("division by zero")));
+        QCOMPARE(m.errors[2], QStringLiteral("程序运行出错。"));
+    }
+
     void standardButtonsSpeakChinese()
     {
         QVERIFY(useChineseTranslations());
