@@ -246,11 +246,11 @@ void FrontDesk::reloadDisplay()
     // than one column.
     Lookups l(m_db);
     const auto orDefault = [](int value, int fallback) { return value > 0 ? value : fallback; };
-    const DisplaySettings::Values fallback; // what the settings windows show and save without a row
-    m_display.buttonWidth = orDefault(l.tableButtonWidth(), fallback.tableWidth);
-    m_display.buttonHeight = orDefault(l.tableButtonHeight(), fallback.tableHeight);
-    m_display.dishColumns = orDefault(l.dishPanelColumns(), fallback.dishColumns);
-    m_display.dishFontSize = orDefault(l.dishNameFontSize(), fallback.dishFontSize);
+    const DisplaySettings::Values defaults; // what the settings windows show and save without a row
+    m_display.buttonWidth = orDefault(l.tableButtonWidth(), defaults.tableWidth);
+    m_display.buttonHeight = orDefault(l.tableButtonHeight(), defaults.tableHeight);
+    m_display.dishColumns = orDefault(l.dishPanelColumns(), defaults.dishColumns);
+    m_display.dishFontSize = orDefault(l.dishNameFontSize(), defaults.dishFontSize);
     m_display.dishColour = l.dishNameColour();
 }
 
