@@ -471,14 +471,10 @@ private slots:
             }
             window.reset(w);
         }
-        if (window) {
-            window->show();
+        if (window)
             form = window.get();
-        }
-        QVERIFY(QTest::qWaitForWindowActive(form->window()));
-        test::click(form, where == QLatin1String("category") ? "confirmCategory" : "save");
+        QCOMPARE(test::focusAfterClicking(form, where == QLatin1String("category") ? "confirmCategory" : "save"), field);
         QCOMPARE(p.messages.last(), text);
-        QCOMPARE(focused(), field);
     }
 
     // "打印": the menu list of what the grid shows, printed as the preview would; a missing

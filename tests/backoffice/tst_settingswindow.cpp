@@ -583,14 +583,10 @@ private slots:
             type(w, "number", QStringLiteral("A02"));
             window.reset(w);
         }
-        if (window) {
-            window->show();
+        if (window)
             form = window.get();
-        }
-        QVERIFY(QTest::qWaitForWindowActive(form->window()));
-        test::click(form, where == QLatin1String("standard") ? "saveStandard" : "save");
+        QCOMPARE(test::focusAfterClicking(form, where == QLatin1String("standard") ? "saveStandard" : "save"), field);
         QCOMPARE(s.messages.last(), text);
-        QCOMPARE(QApplication::focusWidget()->objectName(), field);
     }
 
     void managementPage()
