@@ -1,7 +1,7 @@
 #include "housesettingspage.h"
 
-#include "widgets/desktoptools.h"
 #include "widgets/appcontext.h"
+#include "widgets/helpwindow.h"
 #include "widgets/messages.h"
 
 #include <QCheckBox>
@@ -88,7 +88,8 @@ HouseSettingsPage::HouseSettingsPage(AppContext &ctx, QWidget *parent)
         {QStringLiteral("updj"), {}, QStringLiteral("前台销售是否允许改价操作"), false},
         {QStringLiteral("mdmode"), {}, QStringLiteral("收银结账时是否允许免单操作"), false},
         {QStringLiteral("gzgn"), {}, QStringLiteral("收银结账时是否允许挂账操作"), false},
-        {QStringLiteral("zkgn"), {}, QStringLiteral("收银结账时是否允许折扣操作"), false}};
+        {QStringLiteral("zkgn"), {}, QStringLiteral("收银结账时是否允许折扣操作"), false},
+        {QStringLiteral("zdxf"), {}, QStringLiteral("结账时计入最低消费"), false}};
     for (const SwitchSetting &s : captions) {
         auto *tick = new QCheckBox(s.caption, switchesTab);
         tick->setObjectName(QStringLiteral("switch_") + s.code);
@@ -109,7 +110,7 @@ HouseSettingsPage::HouseSettingsPage(AppContext &ctx, QWidget *parent)
     connect(store, &QPushButton::clicked, this, &HouseSettingsPage::showStore);
     connect(switchesButton, &QPushButton::clicked, this, &HouseSettingsPage::showSwitches);
     connect(help, &QPushButton::clicked, this, [this] {
-        if (!desktop::openHelp(m_helpFile))
+        if (!HelpWindow::open(m_helpFile, this))
             m_ctx.messages().info(QStringLiteral("无法打开帮助文件：%1").arg(QDir::toNativeSeparators(m_helpFile)));
     });
     connect(ok, &QPushButton::clicked, this, &HouseSettingsPage::saveStore);

@@ -1,5 +1,7 @@
 #include "tmainform.h"
 
+#include "widgets/helpwindow.h"
+
 #include "office/databasemaintenance.h"
 
 #include "tableicons.h"
@@ -30,7 +32,6 @@
 #include "core/session.h"
 
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -47,7 +48,6 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace cy {
@@ -628,7 +628,7 @@ void Tmainform::startCalculator()
 void Tmainform::openHelp()
 {
     const QString help = m_ctx.paths().file(QStringLiteral("help.html"));
-    if (!QFileInfo::exists(help) || !QDesktopServices::openUrl(QUrl::fromLocalFile(help)))
+    if (!HelpWindow::open(help, this))
         m_messages.info(QStringLiteral("无法打开帮助文件：%1").arg(QDir::toNativeSeparators(help)));
 }
 

@@ -36,15 +36,18 @@ Decimal CashLedger::postCash(Direction direction, Decimal amount, const QString 
     lock();
     const Decimal after = direction == Direction::In ? cashBalance() + amount : cashBalance() - amount;
     const QString column = direction == Direction::In ? QStringLiteral("tadd") : QStringLiteral("tout");
-    m_db.exec(QStringLiteral("insert into xjgl (tdate, %1, xjye, jbr, zy, szlx, czr) values (:a, :b, :c, :d, :e, :f, :g)")
+    const QDateTime now = m_clock.now();
+    m_db.exec(QStringLiteral("insert into xjgl (tdate, %1, xjye, jbr, zy, szlx, czr, tsj) "
+                             "values (:a, :b, :c, :d, :e, :f, :g, :h)")
                   .arg(column),
-              {{"a", m_clock.today()},
+              {{"a", now.date()},
                {"b", QVariant::fromValue(amount)},
                {"c", QVariant::fromValue(after)},
                {"d", handler},
                {"e", summary},
                {"f", entryType},
-               {"g", op}});
+               {"g", op},
+               {"h", now}});
     return after;
 }
 

@@ -81,7 +81,7 @@ private:
 class PaymentError : public UserError
 {
 public:
-    enum class Field { Cash, BankCard, CreditCard, StoredValue, Voucher, Invoice, CustomerName, None };
+    enum class Field { Cash, BankCard, CreditCard, StoredValue, Voucher, Invoice, CustomerName, MemberNumber, None };
     PaymentError(const QString &text, Field field) : UserError(text), m_field(field) {}
     Field field() const { return m_field; }
 

@@ -72,7 +72,9 @@ const Decl kTables[] = {
      "!ct_th, glth"},
     {"dcqrjl", "ID, ddid text, ct_th text, cd_flbh text, cd_bh text, cd_mc text, cd_dw text, cd_jg money, "
                "cd_sl num, tc_sl num, sc_qr bool, js_sl num, hj money, gkyq text, fwsbh text, fwymc text, zt bool, "
-               "sfxd bool, sc_sj datetime, sfzs bool, tcly text",
+               "sfxd bool, sc_sj datetime, sfzs bool, tcly text, "
+               // The operator who gave a line away: the gift growing later is held to that ceiling.
+               "zsczy text v12",
      "!ddid, ct_th, cd_bh"},
     {"dclsjl", "ID, ct_th text", "ct_th"},
     {"xdjl", "ID, ddid text, ct_th text, cd_flbh text, cd_bh text, cd_dw text, cd_jg money, cd_sl num, "
@@ -131,7 +133,9 @@ const Decl kTables[] = {
     {"jbjl", "ID, jbr text, jiebr text, qxje money, sjje money, jbsj datetime, bz text", "jbsj, jiebr+jbsj"},
     {"jbbb", "ID, syy text, kssj datetime, jzsj datetime, xfhj money, mlhj money, jsje money, jsyhk money, "
              "jsczk money, jsdjq money, jsxyk money, ssje money, gzje money, mdje money, fpje money, "
-             "jbsj datetime, jbr text, bz text",
+             "jbsj datetime, jbr text, bz text, "
+             // The cash members' top-ups brought into the drawer and their refunds took out.
+             "czxj money v12, tkxj money v12",
      "jbsj, syy+jzsj"},
 
     // Warehouse: categories, goods, warehouses, suppliers, stock.
@@ -184,7 +188,9 @@ const Decl kTables[] = {
     // Finance: cash and bank.
     {"yhzh", "ID, zhmc text, zje money, bz text", "zhmc"},
     {"jckjl", "ID, zhmc text, jk money, ck money, zy text, zhye money, jbr text, czr text, rq date", "zhmc, rq"},
-    {"xjgl", "ID, tdate date, tadd money, tout money, xjye money, jbr text, zy text, szlx text, czr text", "tdate"},
+    // tsj: when a row was written, so a shift's cash movements can be told from the day's.
+    {"xjgl", "ID, tdate date, tadd money, tout money, xjye money, jbr text, zy text, szlx text, czr text, tsj datetime v12",
+     "tdate, czr+tsj"},
 
     // Finance: income and expense.
     {"cwsr", "ID, czbh text, srxm text, je money, wlf text, jbr text, zy text, rq date, czr text", "!czbh, rq"},

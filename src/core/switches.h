@@ -17,6 +17,7 @@ inline const QString ChangePrice = QStringLiteral("updj");         // changing a
 inline const QString FreeSettlement = QStringLiteral("mdmode");    // settling free of charge
 inline const QString Credit = QStringLiteral("gzgn");              // settling on credit
 inline const QString Discount = QStringLiteral("zkgn");            // discounting at checkout
+inline const QString MinimumCharge = QStringLiteral("zdxf");       // a bill below the minimum charge is made up to it
 } // namespace switches
 
 class Switches

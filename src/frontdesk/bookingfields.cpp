@@ -5,6 +5,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include "widgets/textkeyboard.h"
+
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -94,9 +96,10 @@ BookingFields::BookingFields(QWidget *parent) : QGroupBox(QStringLiteral("预订
         g->addWidget(l, row, 0);
         g->addWidget(w, row++, 1);
     };
-    add(QStringLiteral("顾客姓名："), m_name);
-    add(QStringLiteral("联系电话："), m_phone);
-    add(QStringLiteral("就餐人数："), m_guests);
+    // On-screen keyboards for the till without keys.
+    add(QStringLiteral("顾客姓名："), keyboardField(m_name));
+    add(QStringLiteral("联系电话："), keyboardField(m_phone));
+    add(QStringLiteral("就餐人数："), keyboardField(m_guests));
     add(QStringLiteral("订餐标准："), m_standard);
     add(QStringLiteral("就餐时段:"), m_period);
     add(QStringLiteral("预定时间："), timeRow(this, m_date, m_hour, m_minute));

@@ -48,13 +48,17 @@ OrderPanel::OrderPanel(QWidget *parent) : QFrame(parent)
     titles->setSortIndicatorShown(true);
     titles->setSectionsClickable(true);
     connect(titles, &QHeaderView::sectionClicked, this, &OrderPanel::sortBy);
-    // The selected line is aqua; a gift line is red until it is selected.
+    // The selected line is aqua; a gift line is red until it is selected; a line already sent to
+    // the kitchen is pale green with dark green text, so the cashier sees what "下 单" will send.
     m_grid->setItemDelegate(new RowColourDelegate(
         [this](const QModelIndex &index, bool selected) -> std::optional<RowColourDelegate::Colours> {
             if (selected)
                 return RowColourDelegate::Colours{QColor(0, 255, 255), Qt::black};
-            if (m_model->lines().at(index.row()).gift)
+            const OrderLine &line = m_model->lines().at(index.row());
+            if (line.gift)
                 return RowColourDelegate::Colours{QColor(0xff, 0x60, 0x60), Qt::black};
+            if (line.placed)
+                return RowColourDelegate::Colours{sentBackground(), QColor(0x10, 0x60, 0x10)};
             return std::nullopt;
         },
         m_grid));

@@ -7,6 +7,7 @@
 #include "sales/orderline.h"
 #include "sales/tablemapservice.h"
 
+#include <QColor>
 #include <QFrame>
 #include <optional>
 
@@ -32,6 +33,8 @@ public:
     void showGroup(const std::optional<TableGroup> &group);
     // Width the tree takes beside the lines while it is shown.
     static constexpr int groupWidth = 90;
+    // The background of a line already sent to the kitchen.
+    static QColor sentBackground() { return QColor(0xdc, 0xf2, 0xdc); }
 
 signals:
     void lineSelected(qint64 id);

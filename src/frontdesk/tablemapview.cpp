@@ -96,7 +96,7 @@ void TableMapView::buildPanels()
     QPushButton *find = parts::button(QStringLiteral("查 找"), QStringLiteral("findTable"), m_filterPanel, QSize(70, 34));
     grid->addWidget(find, 3, 0, 1, 2);
     connect(find, &QPushButton::clicked, this, [this] {
-        TFormxtjp keypad(this);
+        TFormxtjp keypad(this, m_desk.tableLetters());
         if (keypad.exec() == QDialog::Accepted)
             search(keypad.searchText());
     });

@@ -65,6 +65,11 @@ TableNumberForm::TableNumberForm(Messages &messages, const QString &caption, con
     connect(m_field, &QLineEdit::returnPressed, this, [this] { confirm(); });
 }
 
+void TableNumberForm::offerLetters(const QStringList &letters)
+{
+    m_keypad->addKeys(letters);
+}
+
 bool TableNumberForm::attempt(const std::function<void()> &operation)
 {
     if (m_messages.run(operation))

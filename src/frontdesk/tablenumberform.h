@@ -31,6 +31,8 @@ public:
 protected:
     TableNumberForm(Messages &messages, const QString &caption, const QString &name, const QString &fieldCaption,
                     QWidget *parent);
+    // Keys for the letters of the house's table numbers, beside the digits.
+    void offerLetters(const QStringList &letters);
     // Where a window puts its lists, above the field.
     QVBoxLayout *body() const { return m_body; }
     // Runs the operation; a refusal or failure is shown and the focus goes back to the field.

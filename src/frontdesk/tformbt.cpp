@@ -40,6 +40,7 @@ TFormbt::TFormbt(FrontDesk &desk, Messages &messages, QWidget *parent)
     : TableNumberForm(messages, QStringLiteral("并台"), QStringLiteral("TFormbt"), QStringLiteral("并入台号："), parent),
       m_desk(desk)
 {
+    offerLetters(desk.tableLetters());
     m_candidates = tableList(this, "candidates");
     m_chosen = tableList(this, "chosen");
     auto *selectButton = new QToolButton(this);

@@ -1,5 +1,7 @@
 #include "tformccd.h"
 
+#include "kitchenreporting.h"
+
 #include "orderlinemodel.h"
 
 #include "widgets/footerrow.h"
@@ -110,11 +112,10 @@ void TFormccd::print()
             report = DishOperationsService::hurry(kitchen, m_desk.table());
         }))
         return;
-    for (const QString &n : report.waitingNotices())
-        m_messages.notify(n);
-    const QString text = report.text();
-    if (!text.isEmpty())
-        m_messages.info(text);
+    const QString sent = report.sentText();
+    if (!sent.isEmpty())
+        emit kitchenSent(sent);
+    tellKitchenReport(m_messages, report);
 }
 
 } // namespace cy

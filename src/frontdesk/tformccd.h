@@ -29,6 +29,10 @@ public:
     // "确定".
     void print();
 
+signals:
+    // What went where, for the main window's status line ("已送厨房：2 个菜").
+    void kitchenSent(const QString &text);
+
 private:
     void reload();
 

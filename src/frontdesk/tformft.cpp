@@ -18,6 +18,7 @@ TFormft::TFormft(FrontDesk &desk, Messages &messages, QWidget *parent)
     : TableNumberForm(messages, QStringLiteral("分台管理"), QStringLiteral("TFormft"), QStringLiteral("拆分台号："), parent),
       m_desk(desk)
 {
+    offerLetters(desk.tableLetters());
     QFont big = font();
     big.setPixelSize(18);
     m_tree = new QTreeWidget(this);

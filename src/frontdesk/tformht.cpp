@@ -10,6 +10,7 @@ TFormht::TFormht(FrontDesk &desk, Messages &messages, const QString &seenStatus,
     : TableNumberForm(messages, QStringLiteral("换台"), QStringLiteral("TFormht"), QStringLiteral("更换到台号："), parent),
       m_desk(desk), m_seenStatus(seenStatus)
 {
+    offerLetters(desk.tableLetters());
 }
 
 void TFormht::confirm()

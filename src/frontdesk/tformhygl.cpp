@@ -3,6 +3,8 @@
 #include "widgets/footerrow.h"
 #include "widgets/inputdialog.h"
 #include "widgets/messages.h"
+#include "widgets/optionaldateedit.h"
+#include "widgets/textkeyboard.h"
 #include "widgets/texttablemodel.h"
 #include "widgets/tjsfsform.h"
 
@@ -74,19 +76,31 @@ void setPick(QComboBox *c, const QString &text)
     c->setCurrentIndex(c->findText(text));
 }
 
-QDateEdit *datePicker(const QString &name, QWidget *parent)
+const QStringList kLevels = {QStringLiteral("无卡客户"), QStringLiteral("普通会员"), QStringLiteral("中级会员"),
+                             QStringLiteral("高级会员")};
+const QStringList kStates = {QStringLiteral("可用"), QStringLiteral("不可用")};
+
+// A date that may stay empty (a birthday not given), as the employee form keeps it.
+OptionalDateEdit *datePicker(const QString &name, QWidget *parent)
 {
-    auto *d = new QDateEdit(QDate::currentDate(), parent);
+    auto *d = new OptionalDateEdit(parent);
     d->setObjectName(name);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     return d;
 }
 
-// Digits and one "."; anything else is refused as it is typed.
+// The choices of a pick list: the usual ones, then any other the members' data holds.
+QStringList choicesWith(QStringList usual, const QStringList &inData)
+{
+    for (const QString &v : inData)
+        if (!v.trimmed().isEmpty() && !usual.contains(v.trimmed()))
+            usual << v.trimmed();
+    return usual;
+}
+
+// Digits and one "." with at most two decimals; anything else is refused as it is typed.
 void amountKeys(QLineEdit *e)
 {
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), e));
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*(\\.[0-9]{0,2})?")), e));
 }
 
 QString sumOf(const QList<QStringList> &rows, int column)
@@ -145,6 +159,8 @@ TFormhygl::TFormhygl(Database &db, const Clock &clock, const Session &session, M
                 m_perPoint->setText(QStringLiteral("1"));
         });
     }
+    // A new member's form: no birthday, a card valid for a year.
+    fillForm(m_current);
 }
 
 void TFormhygl::openAsPage()
@@ -154,8 +170,7 @@ void TFormhygl::openAsPage()
         reloadTopUps();
         reloadBills();
     });
-    m_birthday->setDate(m_clock.today());
-    m_validUntil->setDate(m_clock.today());
+    fillForm(m_current);
 }
 
 QTableView *TFormhygl::grid(QWidget *parent, const QString &name, QAbstractItemModel *model, const QList<int> &widths)
@@ -189,12 +204,11 @@ QWidget *TFormhygl::buildInfoPage()
     m_sex = pickList(QStringLiteral("sex"), {QStringLiteral("男"), QStringLiteral("女")}, page);
     m_birthday = datePicker(QStringLiteral("birthday"), page);
     m_phone = edit(QStringLiteral("phone"), page);
-    m_level = pickList(QStringLiteral("level"),
-                       {QStringLiteral("无卡客户"), QStringLiteral("普通会员"), QStringLiteral("中级会员"), QStringLiteral("高级会员")}, page);
+    m_level = pickList(QStringLiteral("level"), kLevels, page);
     m_points = edit(QStringLiteral("points"), page);
     amountKeys(m_points);
     m_validUntil = datePicker(QStringLiteral("validUntil"), page);
-    m_status = pickList(QStringLiteral("status"), {QStringLiteral("可用"), QStringLiteral("不可用")}, page);
+    m_status = pickList(QStringLiteral("status"), kStates, page);
     m_cardType = pickList(QStringLiteral("cardType"), {QStringLiteral("折扣卡"), QStringLiteral("储值卡"), QStringLiteral("计次卡")}, page);
     m_innerCode = edit(QStringLiteral("innerCode"), page);
     m_remark = edit(QStringLiteral("remark"), page);
@@ -214,21 +228,21 @@ QWidget *TFormhygl::buildInfoPage()
         form->addWidget(new QLabel(QString::fromUtf8(caption), page), row, col * 2, Qt::AlignRight);
         form->addWidget(w, row, col * 2 + 1);
     };
-    put(0, 0, "会员卡号：", m_card);
-    put(0, 1, "姓名：", m_name);
+    put(0, 0, "会员卡号：", keyboardField(m_card));
+    put(0, 1, "姓名：", keyboardField(m_name));
     put(0, 2, "简拼：", m_initials);
     put(0, 3, "性别：", m_sex);
     put(1, 0, "生日：", m_birthday);
-    put(1, 1, "电话：", m_phone);
+    put(1, 1, "电话：", keyboardField(m_phone));
     put(1, 2, "会员等级：", m_level);
     put(1, 3, "当前积分：", m_points);
     put(2, 0, "有效期：", m_validUntil);
     put(2, 1, "会员状态：", m_status);
     put(2, 2, "卡类型：", m_cardType);
     put(2, 3, "卡内码：", m_innerCode);
-    put(3, 0, "卡密码：", m_password);
-    put(3, 1, "确认密码：", m_password2);
-    put(3, 2, "备注：", m_remark);
+    put(3, 0, "卡密码：", keyboardField(m_password));
+    put(3, 1, "确认密码：", keyboardField(m_password2));
+    put(3, 2, "备注：", keyboardField(m_remark));
     auto *ratio = new QHBoxLayout;
     ratio->addWidget(new QLabel(QStringLiteral("兑比："), page));
     ratio->addWidget(m_perPoint);
@@ -274,6 +288,21 @@ QWidget *TFormhygl::buildInfoPage()
 void TFormhygl::reloadMembers(qint64 select)
 {
     m_all = m_service.list();
+    // The levels and states the members hold are offered too, so a member is saved as it was.
+    QStringList levels, states;
+    for (const MemberRecord &m : std::as_const(m_all)) {
+        levels << m.level;
+        states << m.status;
+    }
+    const auto refill = [](QComboBox *c, const QStringList &items) {
+        const QString current = c->currentText();
+        const int index = c->currentIndex();
+        c->clear();
+        c->addItems(items);
+        c->setCurrentIndex(index < 0 ? -1 : c->findText(current));
+    };
+    refill(m_level, choicesWith(kLevels, levels));
+    refill(m_status, choicesWith(kStates, states));
     filterMembers(QString());
     for (int r = 0; select && r < m_shown.size(); ++r)
         if (m_shown[r].id == select) {
@@ -320,11 +349,12 @@ void TFormhygl::fillForm(const MemberRecord &m)
     m_name->setText(m.name);
     m_initials->setText(m.initials);
     setPick(m_sex, m.sex);
-    m_birthday->setDate(m.birthday.isValid() ? m.birthday : QDate::currentDate());
+    m_birthday->setValue(m.birthday);
     m_phone->setText(m.phone);
     setPick(m_level, m.level);
     m_points->setText(m.id ? m.points.toPlainString() : QString());
-    m_validUntil->setDate(m.validUntil.isValid() ? m.validUntil : QDate::currentDate());
+    // A new card is valid for a year from today; a stored member shows what is stored.
+    m_validUntil->setValue(m.id || m.validUntil.isValid() ? m.validUntil : m_clock.today().addYears(1));
     setPick(m_status, m.status);
     setPick(m_cardType, m.cardType);
     m_innerCode->setText(m.innerCode);
@@ -343,11 +373,11 @@ MemberRecord TFormhygl::formRecord() const
     m.name = m_name->text();
     m.initials = m_initials->text().trimmed().isEmpty() ? MemberService::initials(m_name->text()) : m_initials->text();
     m.sex = m_sex->currentText();
-    m.birthday = m_birthday->date();
+    m.birthday = m_birthday->value();
     m.phone = m_phone->text();
     m.level = m_level->currentText();
     m.points = Decimal::parseOrZero(m_points->text());
-    m.validUntil = m_validUntil->date();
+    m.validUntil = m_validUntil->value();
     m.status = m_status->currentText();
     m.cardType = m_cardType->currentText();
     m.innerCode = m_innerCode->text();
@@ -370,6 +400,12 @@ void TFormhygl::newMember()
 
 void TFormhygl::saveMember()
 {
+    if (m_password->text() != m_password2->text()) {
+        m_messages.info(QStringLiteral("两次输入的口令不相同。"));
+        m_password2->setFocus();
+        m_password2->selectAll();
+        return;
+    }
     const MemberRecord m = formRecord();
     try {
         const MemberRecord saved = m_service.save(m);
@@ -459,13 +495,13 @@ QWidget *TFormhygl::buildTopUpPage()
 
     auto *form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight);
-    form->addRow(QStringLiteral("会员卡号："), m_topUpCard);
+    form->addRow(QStringLiteral("会员卡号："), keyboardField(m_topUpCard));
     form->addRow(QStringLiteral("会员姓名："), m_topUpName);
     form->addRow(QStringLiteral("会员类型："), m_topUpType);
     form->addRow(QStringLiteral("储值余额："), m_topUpBalance);
-    form->addRow(QStringLiteral("本次实充值："), m_paid);
-    form->addRow(QStringLiteral("相当于储值："), m_credited);
-    form->addRow(QStringLiteral("备注："), m_topUpRemark);
+    form->addRow(QStringLiteral("本次实充值："), keyboardField(m_paid));
+    form->addRow(QStringLiteral("相当于储值："), keyboardField(m_credited));
+    form->addRow(QStringLiteral("备注："), keyboardField(m_topUpRemark));
     auto *checks = new QHBoxLayout;
     checks->addWidget(m_refund);
     checks->addWidget(receipt);
@@ -675,9 +711,9 @@ QWidget *TFormhygl::buildPointsPage()
     m_exchangeRemark = edit(QStringLiteral("exchangeRemark"), page);
     connect(m_exchange, &QLineEdit::textEdited, this, &TFormhygl::updateRemaining);
     auto *exchange = new QFormLayout;
-    exchange->addRow(QStringLiteral("兑换积份："), m_exchange);
+    exchange->addRow(QStringLiteral("兑换积份："), keyboardField(m_exchange));
     exchange->addRow(QStringLiteral("剩余积分："), m_remaining);
-    exchange->addRow(QStringLiteral("备注："), m_exchangeRemark);
+    exchange->addRow(QStringLiteral("备注："), keyboardField(m_exchangeRemark));
     auto *ok = button(QStringLiteral("确定"), QStringLiteral("confirmExchange"), page);
     auto *quit = button(QStringLiteral("退出"), QStringLiteral("closePoints"), page);
     connect(ok, &QPushButton::clicked, this, &TFormhygl::confirmExchange);

@@ -13,7 +13,6 @@
 class QAbstractItemModel;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
@@ -23,6 +22,7 @@ namespace cy {
 
 class FooterRow;
 class Messages;
+class OptionalDateEdit;
 class TextTableModel;
 
 class TFormhygl : public QDialog
@@ -104,7 +104,7 @@ private:
     QLineEdit *m_card, *m_name, *m_initials, *m_phone, *m_points, *m_innerCode, *m_remark, *m_password,
         *m_password2, *m_perPoint;
     QComboBox *m_sex, *m_level, *m_status, *m_cardType;
-    QDateEdit *m_birthday, *m_validUntil;
+    OptionalDateEdit *m_birthday, *m_validUntil;
     QCheckBox *m_discount, *m_autoPoints;
 
     QLineEdit *m_topUpCard, *m_topUpName, *m_topUpType, *m_topUpBalance, *m_paid, *m_credited, *m_topUpRemark;

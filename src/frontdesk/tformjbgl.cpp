@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -45,8 +46,10 @@ QPushButton *button(QWidget *parent, const QString &text, const char *name)
 
 } // namespace
 
-TFormjbgl::TFormjbgl(Database &db, const Clock &clock, Messages &messages, const QString &operatorName, QWidget *parent)
-    : QDialog(parent), m_db(db), m_clock(clock), m_messages(messages), m_service(db, clock), m_operator(operatorName)
+TFormjbgl::TFormjbgl(Database &db, const Clock &clock, Messages &messages, const QString &operatorName, QWidget *parent,
+                     const QString &operatorNumber)
+    : QDialog(parent), m_db(db), m_clock(clock), m_messages(messages), m_service(db, clock), m_operator(operatorName),
+      m_operatorNumber(operatorNumber)
 {
     setWindowTitle(QStringLiteral("交班管理"));
     setObjectName(QStringLiteral("TFormjbgl"));
@@ -66,8 +69,11 @@ TFormjbgl::TFormjbgl(Database &db, const Clock &clock, Messages &messages, const
     m_inPassword = field(work, "incomingPassword", true);
     m_drawerCash = field(work, "drawerCash");
     m_takings = field(work, "takings");
-    m_drawerCash->setText(QStringLiteral("0"));
-    m_takings->setText(QStringLiteral("0"));
+    // Empty until typed (empty counts as 0): what the cashier types is the amount.
+    for (QLineEdit *e : {m_drawerCash, m_takings}) {
+        e->setPlaceholderText(QStringLiteral("0.00"));
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*(\\.[0-9]{0,2})?")), e));
+    }
     auto *now = new QLabel(clock.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), work);
     now->setObjectName(QStringLiteral("openedAt"));
     m_expected = new QLabel(QStringLiteral("0.00"), work);
@@ -78,6 +84,10 @@ TFormjbgl::TFormjbgl(Database &db, const Clock &clock, Messages &messages, const
     m_expected->setFont(strong);
     m_expected->setStyleSheet(QStringLiteral("color: #c00000;"));
     m_remarks = field(work, "remarks");
+    m_topUps = new QLabel(QStringLiteral("0.00"), work);
+    m_topUps->setObjectName(QStringLiteral("topUpCash"));
+    m_refunds = new QLabel(QStringLiteral("0.00"), work);
+    m_refunds->setObjectName(QStringLiteral("refundCash"));
 
     int r = 0;
     grid->addWidget(new QLabel(QStringLiteral("交班人："), work), r, 0);
@@ -96,6 +106,11 @@ TFormjbgl::TFormjbgl(Database &db, const Clock &clock, Messages &messages, const
     grid->addWidget(now, r, 1);
     grid->addWidget(new QLabel(QStringLiteral("应收营业款现金："), work), r, 2);
     grid->addWidget(m_expected, r++, 3);
+    // What members' top-ups and refunds moved through the drawer, inside the figure above.
+    grid->addWidget(new QLabel(QStringLiteral("会员充值现金："), work), r, 0);
+    grid->addWidget(m_topUps, r, 1);
+    grid->addWidget(new QLabel(QStringLiteral("会员退款现金："), work), r, 2);
+    grid->addWidget(m_refunds, r++, 3);
     grid->addWidget(new QLabel(QStringLiteral("备 注："), work), r, 0);
     grid->addWidget(m_remarks, r++, 1, 1, 3);
     auto *buttons = new QHBoxLayout;
@@ -175,10 +190,14 @@ void TFormjbgl::showExpectedCash()
 {
     // Read failures leave "0.00", as the figure is only a guide until "确定" checks it again.
     m_expectedShown.reset();
-    m_expected->setText(QStringLiteral("0.00"));
+    for (QLabel *l : {m_expected, m_topUps, m_refunds})
+        l->setText(QStringLiteral("0.00"));
     try {
-        m_expectedShown = m_service.expectedCash(m_operator);
+        const ShiftCash cash = m_service.cashOfShift(m_operator, m_operatorNumber);
+        m_expectedShown = cash.total();
         m_expected->setText(m_expectedShown->toString(2));
+        m_topUps->setText(cash.topUps.toString(2));
+        m_refunds->setText(cash.refunds.toString(2));
     } catch (const DbError &) {
     }
 }
@@ -214,6 +233,7 @@ void TFormjbgl::confirm()
 {
     HandoverRequest request;
     request.outgoing = m_operator;
+    request.outgoingNumber = m_operatorNumber;
     request.outgoingPassword = m_outPassword->text();
     request.incoming = m_incoming->currentIndex() >= 0 ? m_incoming->currentText() : QString();
     request.incomingPassword = m_inPassword->text();
@@ -237,6 +257,7 @@ void TFormjbgl::confirm()
         focus->selectAll();
         return;
     } catch (const ExpectedCashChanged &e) {
+        showExpectedCash();
         m_expectedShown = e.figure();
         m_expected->setText(e.figure().toString(2));
         m_messages.info(e.text());

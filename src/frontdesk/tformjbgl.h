@@ -30,8 +30,9 @@ class TFormjbgl : public QDialog
     Q_OBJECT
 
 public:
+    // operatorNumber: the cash journal knows the outgoing operator's top-ups and refunds by it.
     TFormjbgl(Database &db, const Clock &clock, Messages &messages, const QString &operatorName,
-              QWidget *parent = nullptr);
+              QWidget *parent = nullptr, const QString &operatorNumber = QString());
 
     // True once a handover was saved: the front desk then starts again.
     bool handedOver() const { return m_handedOver; }
@@ -43,6 +44,8 @@ public:
     QLineEdit *takings() const { return m_takings; }
     QLineEdit *remarks() const { return m_remarks; }
     QLabel *expectedCash() const { return m_expected; }
+    QLabel *topUpCash() const { return m_topUps; }
+    QLabel *refundCash() const { return m_refunds; }
     QTableView *logView() const { return m_logView; }
 
 protected:
@@ -59,6 +62,7 @@ private:
     Messages &m_messages;
     HandoverService m_service;
     const QString m_operator;
+    const QString m_operatorNumber;
     std::optional<Decimal> m_expectedShown;
     bool m_handedOver = false;
 
@@ -69,6 +73,8 @@ private:
     QLineEdit *m_takings;
     QLineEdit *m_remarks;
     QLabel *m_expected;
+    QLabel *m_topUps;
+    QLabel *m_refunds;
     Keypad *m_keypad;
     QLineEdit *m_keyword;
     QStandardItemModel *m_log;

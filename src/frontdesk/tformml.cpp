@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 
 namespace cy {
 
@@ -22,8 +23,11 @@ TFormml::TFormml(Database &db, const CheckoutService &checkout, Messages &messag
     setWindowTitle(QStringLiteral("抹零"));
     setObjectName(QStringLiteral("TFormml"));
     auto *form = new QFormLayout(this);
-    m_amount = new QLineEdit(QStringLiteral("0"), this);
+    // Empty until the cashier types the amount: what is typed is the amount, never added to a 0.
+    m_amount = new QLineEdit(this);
     m_amount->setObjectName(QStringLiteral("amount"));
+    m_amount->setPlaceholderText(QStringLiteral("0.00"));
+    m_amount->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*(\\.[0-9]{0,2})?")), m_amount));
     form->addRow(QStringLiteral("输入抹零金额："), withKeypadButton(m_amount, [this](const QString &text) {
                      if (const auto v = Decimal::parse(text))
                          m_amount->setText(v->toPlainString());

@@ -1,13 +1,16 @@
 #include "tformxtjp.h"
 
+#include "widgets/keypad.h"
+
 #include <QScreen>
 
 namespace cy {
 
-TFormxtjp::TFormxtjp(QWidget *parent)
+TFormxtjp::TFormxtjp(QWidget *parent, const QStringList &letters)
     : NumericKeypad(QStringLiteral("数字键盘"), parent, QStringLiteral("确 定"), QStringLiteral("取 消"))
 {
     setObjectName(QStringLiteral("TFormxtjp"));
+    keys()->addKeys(letters);
 }
 
 QString TFormxtjp::searchText() const

@@ -12,7 +12,8 @@ class TFormxtjp : public NumericKeypad
     Q_OBJECT
 
 public:
-    explicit TFormxtjp(QWidget *parent = nullptr);
+    // letters: the keys the house's table numbers need beside the digits.
+    explicit TFormxtjp(QWidget *parent = nullptr, const QStringList &letters = {});
     // What the table map searches for once the keypad was accepted.
     QString searchText() const;
 

@@ -10,6 +10,7 @@
 #include "core/apppaths.h"
 #include "core/clock.h"
 #include "core/errors.h"
+#include "core/session.h"
 #include "core/storeinfo.h"
 #include "print/printdevice.h"
 #include "sales/tablemapservice.h"
@@ -177,6 +178,13 @@ void TFormzdxq::load()
             lines = map.groupLines(group->main);
         } else {
             lines = map.orderLines(m_table);
+            // Nothing open on a table just settled: the bill it was settled with.
+            if (lines.isEmpty()) {
+                Session none;
+                m_settled = CheckoutService(m_db, m_clock, none).lastBill(m_table);
+                if (m_settled)
+                    lines = m_settled->lines;
+            }
         }
     } catch (const DbError &err) {
         m_messages.error(err.text());
@@ -221,19 +229,21 @@ void TFormzdxq::print()
     }
     const ProvisionalBill bill = provisionalBill();
     QString error;
+    const auto draw = [&](PrintDevice &d) {
+        if (m_settled)
+            BillPrinter::drawBill(d, m_settled->print, settings, *paper);
+        else
+            BillPrinter::drawProvisionalBill(d, bill, settings, *paper);
+    };
     {
         // The window waits until the document has been handed to the printer.
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const std::unique_ptr<PrintDevice> device = m_printers();
-        error = device ? BillPrinter::print(*device, printer,
-                                            [&](PrintDevice &d) {
-                                                BillPrinter::drawProvisionalBill(d, bill, settings, *paper);
-                                            })
-                       : QStringLiteral("没有安装打印机，账单没有打印。");
+        error = device ? BillPrinter::print(*device, printer, draw) : QStringLiteral("没有安装打印机。");
         QApplication::restoreOverrideCursor();
     }
     if (!error.isEmpty())
-        m_messages.info(error);
+        m_messages.info(QStringLiteral("账单没有打印出来：") + error);
 }
 
 } // namespace cy

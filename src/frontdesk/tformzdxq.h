@@ -5,6 +5,7 @@
 // It writes nothing.
 
 #include "sales/billprinter.h"
+#include "sales/checkoutservice.h"
 #include "sales/orderline.h"
 
 #include <QDialog>
@@ -47,8 +48,14 @@ public:
 
     // What "打印" prints: the store name, the table, the lines of the list and their total.
     ProvisionalBill provisionalBill() const;
-    // "打印": prints the provisional bill on the registered bill printer or the first installed
-    // one, in the paper of dyj.ini; nothing for any other paper. A print that fails is told.
+    // The bill just settled for the table, when it is shown in place of the order (the table is
+    // settled and not yet cleared, or takeout has nothing open): "打印" then prints that bill
+    // again, as a bill that did not come out of the printer the first time.
+    const std::optional<StoredBill> &settledBill() const { return m_settled; }
+
+    // "打印": prints the provisional bill (or the settled bill shown) on the registered bill
+    // printer or the first installed one, in the paper of dyj.ini; nothing for any other paper.
+    // A print that fails is told: "账单没有打印出来：" and why.
     void print();
 
 private:
@@ -62,6 +69,7 @@ private:
     PrintDeviceFactory m_printers;
     bool m_group = false;
     Decimal m_total;
+    std::optional<StoredBill> m_settled;
 
     QWidget *m_groupPanel;
     QTreeWidget *m_tree;

@@ -25,7 +25,8 @@ TFormzk::TFormzk(Database &db, const CheckoutService &checkout, Messages &messag
     setWindowTitle(QStringLiteral("打折设置"));
     setObjectName(QStringLiteral("TFormzk"));
     auto *form = new QFormLayout(this);
-    m_rate = new QLineEdit(QStringLiteral("0"), this);
+    // Empty: a rate must be typed, so that one tap on 确定 never gives the food away.
+    m_rate = new QLineEdit(this);
     m_rate->setObjectName(QStringLiteral("rate"));
     m_rate->setValidator(new QIntValidator(0, 100, m_rate));
     // The amount keypad hands over only a whole number.

@@ -162,12 +162,13 @@ void Tprintset::remove()
 
 void Tprintset::testPrint()
 {
-    const QString printer = selectedPrinter();
-    if (printer.isEmpty())
+    const int r = m_grid->currentRow();
+    if (r < 0 || r >= m_rows.size())
         return;
+    const RegisteredPrinter &p = m_rows.at(r);
     m_messages.run([&] {
         const std::unique_ptr<PrintDevice> device = m_printers();
-        PrinterSettingsService::testPrint(*device, printer);
+        PrinterSettingsService::testPrint(*device, p.name, PrinterSettingsService::testRoll(p.use, m_iniFile));
     });
 }
 

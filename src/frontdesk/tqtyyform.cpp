@@ -1,6 +1,7 @@
 #include "tqtyyform.h"
 
 #include "dishpanel.h"
+#include "kitchenreporting.h"
 #include "infopanel.h"
 #include "mapheader.h"
 #include "mapparts.h"
@@ -34,6 +35,7 @@
 #include "tzhnrform.h"
 
 #include "widgets/desktoptools.h"
+#include "widgets/helpwindow.h"
 #include "widgets/messages.h"
 #include "widgets/themes.h"
 #include "widgets/tjsbform.h"
@@ -92,8 +94,8 @@ Tqtyyform::Tqtyyform(Database &db, const Clock &clock, Session &session, Message
         {Command::TableButtons, [this] { openTableButtons(); }},
         {Command::MenuButtons, [this] { openMenuButtons(); }},
         {Command::SelectTables, [this] { m_desk->showMap(); }},
-        {Command::RaiseQuantity, [this] { m_desk->raiseQuantity(); }},
-        {Command::LowerQuantity, [this] { m_desk->lowerQuantity(); }},
+        {Command::RaiseQuantity, [this] { raiseQuantity(); }},
+        {Command::LowerQuantity, [this] { lowerQuantity(); }},
         {Command::Takeout, [this] { m_desk->startTakeout(); }},
         {Command::Calculator,
          [this] {
@@ -103,7 +105,7 @@ Tqtyyform::Tqtyyform(Database &db, const Clock &clock, Session &session, Message
         {Command::Help,
          [this] {
              const QString help = m_paths.file(QStringLiteral("help.html"));
-             if (!desktop::openHelp(help))
+             if (!HelpWindow::open(help, this))
                  m_messages.info(QStringLiteral("无法打开帮助文件：%1").arg(QDir::toNativeSeparators(help)));
          }},
         {Command::Quit, [this] { close(); }},
@@ -137,7 +139,12 @@ Tqtyyform::Tqtyyform(Database &db, const Clock &clock, Session &session, Message
              if (const std::optional<OrderLine> line = m_desk->selectedOrderLine())
                  Txgdj(*m_desk, m_messages, *line, this).exec();
          }},
-        {Command::Hurry, [this] { TFormccd(*m_desk, m_messages, this).exec(); }},
+        {Command::Hurry,
+         [this] {
+             TFormccd hurry(*m_desk, m_messages, this);
+             connect(&hurry, &TFormccd::kitchenSent, this, [this](const QString &text) { statusBar()->showMessage(text, 15000); });
+             hurry.exec();
+         }},
         {Command::ReturnReasons, [this] { Ttcyyform(m_db, m_messages, this).exec(); }},
         {Command::NoticeTexts, [this] { Tzhnrform(m_db, m_messages, this).exec(); }},
     };
@@ -261,8 +268,17 @@ void Tqtyyform::setTheme(int index)
     themes::write(m_paths.text() + QStringLiteral("/jmsz.ini"), index);
 }
 
+void Tqtyyform::functionsOverMap(bool shown)
+{
+    // The system functions belong over the map: they step aside for the menu and for checkout,
+    // and come back with the map.
+    if (TFormxtgn *functions = TFormxtgn::current())
+        functions->setVisible(shown);
+}
+
 void Tqtyyform::modeChanged(Mode mode)
 {
+    functionsOverMap(mode == Mode::Tables);
     if (mode == Mode::Tables) {
         m_dishes->hide();
         m_map->show();
@@ -447,7 +463,38 @@ void Tqtyyform::dropOrder()
     const QList<OrderLine> seen = m_desk->linesToDrop();
     if (!m_messages.question(QStringLiteral("将要取消本次点单记录，您确认要退台吗?")))
         return;
-    m_desk->dropOrder(seen);
+    cy::tellKitchenReport(m_messages, m_desk->dropOrder(seen));
+}
+
+void Tqtyyform::raiseQuantity()
+{
+    const std::optional<OrderLine> line = m_desk->selectedOrderLine();
+    if (!line)
+        return;
+    try {
+        m_desk->raiseQuantity();
+    } catch (const ApprovalNeeded &e) {
+        // A gift growing past the ceiling of the one who gave it: another operator whose ceiling
+        // covers the new value approves, as for the gift itself.
+        m_messages.info(e.text());
+        const Decimal value = line->price * (line->placed ? Decimal(1) : line->quantity + Decimal(1));
+        TFormghqx approval(m_db, m_messages, TFormghqx::Kind::Gift, value, this);
+        if (approval.exec() == QDialog::Accepted)
+            m_desk->raiseQuantity(approval.approval());
+    }
+}
+
+void Tqtyyform::lowerQuantity()
+{
+    const std::optional<OrderLine> line = m_desk->selectedOrderLine();
+    if (!line)
+        return;
+    try {
+        m_desk->lowerQuantity();
+    } catch (const ReturnNeeded &) {
+        // The kitchen has it: one less is a return, with its reason and record.
+        Ttcgl(*m_desk, m_messages, *line, this, DishOperationsService::Gifts::Accepted).exec();
+    }
 }
 
 void Tqtyyform::returnDish()
@@ -495,7 +542,9 @@ void Tqtyyform::settle()
     m_desk->checkCanStart();
     Tsyjzgl window(m_db, m_clock, m_session, m_messages, table, this);
     window.setPrinter([this](const BillPrintData &bill) { m_printing->print(bill); });
+    functionsOverMap(false);
     window.exec();
+    functionsOverMap(mode() == Mode::Tables);
     m_settled = window.settled();
     if (m_settled)
         m_desk->settled(table);
@@ -518,7 +567,10 @@ void Tqtyyform::placeOrder()
     if (!m_desk->table().trimmed().isEmpty())
         askAboutStrandedTickets(m_desk->table(), false);
     // The tickets print here, with no transaction and no box open; what did not go is told after.
-    tellKitchenReport(m_desk->placeOrder());
+    const KitchenReport report = m_desk->placeOrder();
+    // The placed lines get their mark in the list.
+    m_desk->reload();
+    tellKitchenReport(report);
 }
 
 void Tqtyyform::askAboutStrandedTickets(const QString &table, bool resendNow)
@@ -539,11 +591,11 @@ void Tqtyyform::askAboutStrandedTickets(const QString &table, bool resendNow)
 
 void Tqtyyform::tellKitchenReport(const KitchenReport &report)
 {
-    for (const QString &n : report.waitingNotices())
-        m_messages.notify(n);
-    const QString text = report.text();
-    if (!text.isEmpty())
-        m_messages.info(text);
+    // What went where, in the status line; what did not, in a box.
+    const QString sent = report.sentText();
+    if (!sent.isEmpty())
+        statusBar()->showMessage(sent, 15000);
+    cy::tellKitchenReport(m_messages, report);
 }
 
 void Tqtyyform::openNotice()
@@ -586,7 +638,7 @@ void Tqtyyform::openMenuButtons()
 
 void Tqtyyform::openHandover()
 {
-    TFormjbgl handover(m_db, m_clock, m_messages, m_session.op().name, this);
+    TFormjbgl handover(m_db, m_clock, m_messages, m_session.op().name, this, m_session.op().number);
     handover.exec();
     if (!handover.handedOver())
         return;

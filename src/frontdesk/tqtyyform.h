@@ -85,6 +85,8 @@ private:
     void connectDesk();
     bool carryOut(const FrontDesk::Decision &decision);
     void modeChanged(Mode mode);
+    // Shows or hides the system-functions window, when it is open.
+    void functionsOverMap(bool shown);
     void openTable();
     // 预 订 and the pop-up 预订: a new booking for the current table.
     void openBooking();
@@ -93,6 +95,8 @@ private:
     void manageReservations();
     void cancelTable();
     void dropOrder();
+    void raiseQuantity();
+    void lowerQuantity();
     void returnDish();
     void giveAway();
     void openServingConfirmation();
@@ -104,6 +108,7 @@ private:
     // and sends them again when the cashier says so. With resendNow, the tables are placed here;
     // otherwise the placing that follows sends them.
     void askAboutStrandedTickets(const QString &table, bool resendNow);
+    // The status line says what went where; a box what did not go.
     void tellKitchenReport(const KitchenReport &report);
     void openNotice();
     void openHandover();

@@ -9,6 +9,8 @@
 #include "widgets/inputdialog.h"
 #include "widgets/keypad.h"
 #include "widgets/messages.h"
+#include "widgets/numerickeypad.h"
+#include "widgets/textkeyboard.h"
 
 #include "core/clock.h"
 #include "core/database.h"
@@ -25,6 +27,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QHash>
+#include <QRegularExpressionValidator>
+#include <QTimer>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -47,12 +51,16 @@ QLabel *amountLabel(const QString &name, QWidget *parent, int pixels, const QStr
     return l;
 }
 
+// A money field starts empty (showing 0.00 greyed), so what the cashier types is the amount, and
+// takes digits with at most two decimals.
 QLineEdit *moneyField(const QString &name, QWidget *parent)
 {
-    auto *e = new QLineEdit(QStringLiteral("0.00"), parent);
+    auto *e = new QLineEdit(parent);
     e->setObjectName(name);
+    e->setPlaceholderText(QStringLiteral("0.00"));
     e->setAlignment(Qt::AlignRight);
     e->setMinimumHeight(30);
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*(\\.[0-9]{0,2})?")), e));
     return e;
 }
 
@@ -146,6 +154,12 @@ void Tsyjzgl::build()
     ag->addWidget(m_concession, 1, 1);
     ag->addWidget(new QLabel(QStringLiteral("找零："), amounts), 1, 2);
     ag->addWidget(m_change, 1, 3);
+    // The top-up to the minimum charge, in the amount due, said before the cashier settles.
+    m_minimum = new QLabel(amounts);
+    m_minimum->setObjectName(QStringLiteral("minimumTopUp"));
+    m_minimum->setStyleSheet(QStringLiteral("color: #c00000;"));
+    m_minimum->hide();
+    ag->addWidget(m_minimum, 2, 0, 1, 4);
     left->addWidget(amounts);
 
     // Payment.
@@ -188,7 +202,8 @@ void Tsyjzgl::build()
     pg->addWidget(m_customerCaption, row, 0);
     pg->addWidget(m_customer, row, 1);
     pg->addWidget(new QLabel(QStringLiteral("名称："), m_payArea), row, 2);
-    pg->addWidget(m_name, row++, 3);
+    // The customer on credit is typed on the on-screen keyboard at a till without keys.
+    pg->addWidget(keyboardField(m_name), row++, 3);
     pg->addWidget(new QLabel(QStringLiteral("会员卡类型："), m_payArea), row, 0);
     pg->addWidget(m_cardType, row, 1);
     pg->addWidget(new QLabel(QStringLiteral("储值余额："), m_payArea), row, 2);
@@ -297,8 +312,13 @@ void Tsyjzgl::build()
 bool Tsyjzgl::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn)
-        if (auto *e = qobject_cast<QLineEdit *>(watched))
+        if (auto *e = qobject_cast<QLineEdit *>(watched)) {
             m_keys->setTarget(e);
+            // An amount already there (a preset stored value) is replaced by what is typed next,
+            // never added to.
+            if (e != m_customer && e != m_name)
+                QTimer::singleShot(0, e, [e] { e->selectAll(); });
+        }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -316,6 +336,8 @@ void Tsyjzgl::fill()
     m_meal->setText(m_bill.mealNumber);
     m_due->setText(m_bill.amountDueText());
     m_settlementLabel->setText(m_bill.amountDueText());
+    m_minimum->setVisible(m_bill.minimumTopUp > Decimal());
+    m_minimum->setText(Bill::minimumChargeName() + QStringLiteral("：") + m_bill.minimumTopUp.toString());
     m_adjustment = CheckoutService::noAdjustment(m_bill);
     auto *cashier = new QLabel(QStringLiteral("收银员：") + m_session.op().name, this);
     cashier->setObjectName(QStringLiteral("cashier"));
@@ -330,13 +352,15 @@ void Tsyjzgl::fill()
                 root->addChild(new QTreeWidgetItem({t}));
         m_group->expandAll();
     }
-    m_lineModel->setLines(m_bill.lines);
+    // The minimum charge's top-up, when the house counts it, shows as a line of the bill.
+    const QList<OrderLine> shown = m_bill.shownLines();
+    m_lineModel->setLines(shown);
     Decimal sum;
-    for (const OrderLine &l : m_bill.lines)
+    for (const OrderLine &l : shown)
         sum += l.amount;
     QStringList footer(m_lineModel->columnCount());
     footer[0] = QStringLiteral("合计：");
-    footer[2] = QString::number(m_bill.lines.size());
+    footer[2] = QString::number(shown.size());
     footer[8] = sum.toString();
     m_linesFooter->setTexts(footer);
     setJoint(false);
@@ -394,6 +418,11 @@ std::optional<Payment> Tsyjzgl::checkedPayment()
 
 void Tsyjzgl::updateChange()
 {
+    // No change before any cash is entered: the amount still owed is not change.
+    if (m_cash->text().trimmed().isEmpty()) {
+        m_change->setText(Decimal().toString());
+        return;
+    }
     // A field that cannot be read as an amount leaves the change as it was; settling refuses it.
     try {
         m_change->setText(payment().change().toString());
@@ -415,6 +444,8 @@ void Tsyjzgl::setMember(bool on)
 {
     if (m_memberBox->isChecked() != on)
         m_memberBox->setChecked(on); // comes back here through the toggle
+    m_member.reset();
+    m_cardType->setStyleSheet(QString());
     if (on) {
         m_customerCaption->setText(QStringLiteral("会员编号:"));
         m_customer->clear();
@@ -440,10 +471,13 @@ void Tsyjzgl::memberNumberChanged()
         return;
     }
     try {
-        if (const auto m = m_checkout.findMember(m_customer->text())) {
-            m_name->setText(m->name);
-            m_cardType->setText(m->cardType);
-            m_balance = m->balance;
+        m_member = m_checkout.findMember(m_customer->text());
+        if (m_member) {
+            m_name->setText(m_member->name);
+            // A card that pays nothing says why where its type would show, and offers no balance.
+            m_cardType->setText(m_member->refusal.isEmpty() ? m_member->cardType : m_member->refusal);
+            m_cardType->setStyleSheet(m_member->refusal.isEmpty() ? QString() : QStringLiteral("color: red;"));
+            m_balance = m_member->refusal.isEmpty() ? m_member->balance : Decimal();
             m_balanceLabel->setText(m_balance.toString());
         }
     } catch (const DbError &e) {
@@ -461,7 +495,7 @@ void Tsyjzgl::setJoint(bool on)
     for (QLineEdit *e : {m_bank, m_credit, m_stored, m_voucher}) {
         e->setEnabled(on);
         if (!on)
-            e->setText(QStringLiteral("0.00"));
+            e->clear();
     }
     if (on && m_memberBox->isChecked())
         m_stored->setText(std::min(m_adjustment.settlement(), m_balance).toString());
@@ -502,7 +536,7 @@ BillPrintData Tsyjzgl::printData() const
     d.table = m_bill.table;
     d.cashier = m_session.op().name;
     d.waiter = m_bill.waiter;
-    for (const OrderLine &l : m_bill.lines)
+    for (const OrderLine &l : m_bill.shownLines())
         d.lines.append({l.dishName, l.price, l.quantity, l.amount});
     d.amountDue = m_bill.amountDue;
     d.groupBill = m_bill.group;
@@ -522,7 +556,17 @@ BillPrintData Tsyjzgl::printData() const
     d.concession = p.concession;
     d.settlement = p.settlement;
     d.cashTendered = p.cash;
+    if (p.joint) {
+        d.bankCard = p.bankCard;
+        d.creditCard = p.creditCard;
+        d.storedValue = p.storedValue;
+        d.voucher = p.voucher;
+    }
     d.change = p.change();
+    if (m_settled && m_settled->kind == SettlementKind::Credit) {
+        d.onCredit = true;
+        d.creditCustomer = p.customerName;
+    }
     d.printedAt = m_clock.now();
     return d;
 }
@@ -542,7 +586,7 @@ bool Tsyjzgl::handleFailure(const std::exception_ptr &error)
         using F = PaymentError::Field;
         const QHash<F, QLineEdit *> fields = {{F::Cash, m_cash},       {F::BankCard, m_bank},   {F::CreditCard, m_credit},
                                               {F::StoredValue, m_stored}, {F::Voucher, m_voucher}, {F::Invoice, m_invoice},
-                                              {F::CustomerName, m_name}};
+                                              {F::CustomerName, m_name},  {F::MemberNumber, m_customer}};
         if (QLineEdit *field = fields.value(e.field())) {
             field->setFocus();
             field->selectAll();
@@ -574,11 +618,22 @@ void Tsyjzgl::finishSettlement(const SettledBill &s, bool print)
 
 void Tsyjzgl::settle()
 {
-    const auto p = checkedPayment();
+    auto p = checkedPayment();
     if (!p)
         return;
     try {
         CheckoutService::checkPayment(*p);
+        // Stored value of a card with a password: the member types it on a keypad; the checkout
+        // service compares it.
+        if (p->member && p->joint && p->storedValue > Decimal() && m_member && m_member->hasPassword
+            && m_member->number == p->memberNumber) {
+            NumericKeypad keypad(QStringLiteral("会员卡密码"), this);
+            keypad.setObjectName(QStringLiteral("memberPassword"));
+            keypad.field()->setEchoMode(QLineEdit::Password);
+            if (keypad.exec() != QDialog::Accepted)
+                return;
+            p->memberPassword = keypad.text();
+        }
         const SettledBill s = m_checkout.settle(m_bill, *p);
         m_session.setSettlementMark(BillMark::Settled);
         finishSettlement(s, m_autoPrint->isChecked());

@@ -87,6 +87,7 @@ private:
     std::function<void(const BillPrintData &)> m_print;
     Adjustment m_adjustment; // the last discount or round-off
     Decimal m_balance;
+    std::optional<Member> m_member; // as last looked up by its number
     bool m_failed = false;   // the bill could not be read
 
     QLabel *m_billNumber;
@@ -96,6 +97,7 @@ private:
     QLabel *m_due;
     QLabel *m_settlementLabel;
     QLabel *m_concession;
+    QLabel *m_minimum;
     QLabel *m_change;
     QLabel *m_cardType;
     QLabel *m_balanceLabel;

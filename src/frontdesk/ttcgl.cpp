@@ -1,7 +1,11 @@
 #include "ttcgl.h"
 
+#include "kitchenreporting.h"
+
+#include "widgets/keypad.h"
 #include "widgets/messages.h"
 #include "widgets/tablecaption.h"
+#include "widgets/textkeyboard.h"
 
 #include "sales/dishoperationsservice.h"
 #include "sales/frontdesk.h"
@@ -16,8 +20,9 @@
 
 namespace cy {
 
-Ttcgl::Ttcgl(FrontDesk &desk, Messages &messages, const OrderLine &line, QWidget *parent)
-    : QDialog(parent), m_desk(desk), m_messages(messages), m_line(line)
+Ttcgl::Ttcgl(FrontDesk &desk, Messages &messages, const OrderLine &line, QWidget *parent,
+             DishOperationsService::Gifts gifts)
+    : QDialog(parent), m_desk(desk), m_messages(messages), m_line(line), m_gifts(gifts)
 {
     setWindowTitle(QStringLiteral("退菜管理"));
     setObjectName(QStringLiteral("Ttcgl"));
@@ -48,8 +53,11 @@ Ttcgl::Ttcgl(FrontDesk &desk, Messages &messages, const OrderLine &line, QWidget
 
     auto *form = new QGridLayout;
     form->setVerticalSpacing(8);
-    const QList<std::pair<const char *, QWidget *>> rows = {
-        {"退菜名称：", name}, {"退菜单价：", price}, {"退菜合计：", m_total}, {"退菜数量：", m_quantity}, {"退菜原因：", m_reason}};
+    const QList<std::pair<const char *, QWidget *>> rows = {{"退菜名称：", name},
+                                                            {"退菜单价：", price},
+                                                            {"退菜合计：", m_total},
+                                                            {"退菜数量：", m_quantity},
+                                                            {"退菜原因：", keyboardField(m_reason)}};
     for (int i = 0; i < rows.size(); ++i) {
         form->addWidget(new QLabel(QString::fromUtf8(rows[i].first), this), i, 0, Qt::AlignRight);
         form->addWidget(rows[i].second, i, 1);
@@ -70,12 +78,21 @@ Ttcgl::Ttcgl(FrontDesk &desk, Messages &messages, const OrderLine &line, QWidget
     }
     buttons->addStretch();
 
+    // The quantity on the touch keypad beside the form.
+    auto *keypad = new Keypad(this, QSize(60, 40));
+    keypad->setObjectName(QStringLiteral("keypad"));
+    keypad->setTarget(m_quantity);
+    auto *middle = new QHBoxLayout;
+    middle->addLayout(form, 1);
+    middle->addSpacing(10);
+    middle->addWidget(keypad, 0, Qt::AlignTop);
+
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(16, 12, 16, 12);
     outer->addLayout(top);
-    outer->addLayout(form);
+    outer->addLayout(middle);
     outer->addLayout(buttons);
-    resize(420, 480);
+    resize(620, 480);
 
     QList<PhraseList::Phrase> phrases;
     m_messages.run([&] { phrases = m_desk.phraseList(PhraseList::Kind::ReturnReasons).list(); });
@@ -106,16 +123,16 @@ void Ttcgl::showTotal()
 
 void Ttcgl::confirm()
 {
-    const bool done = m_messages.run([&] {
-        m_desk.dishOperations().returnDish(m_line.id, m_quantity->text(), m_reason->text());
-        m_desk.lineChanged(m_line.id);
-    });
+    KitchenReport report;
+    const bool done = m_messages.run(
+        [&] { report = m_desk.returnDish(m_line.id, m_quantity->text(), m_reason->text(), m_gifts); });
     if (!done) {
         m_quantity->setFocus();
         m_quantity->selectAll();
         return;
     }
     accept();
+    tellKitchenReport(m_messages, report);
 }
 
 } // namespace cy

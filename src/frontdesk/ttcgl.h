@@ -4,6 +4,7 @@
 // reason typed or picked from the stored return reasons. "退菜合计：" shows the price times the
 // quantity being typed, which is what the return record keeps.
 
+#include "sales/dishoperationsservice.h"
 #include "sales/orderline.h"
 
 #include <QDialog>
@@ -22,7 +23,9 @@ class Ttcgl : public QDialog
     Q_OBJECT
 
 public:
-    Ttcgl(FrontDesk &desk, Messages &messages, const OrderLine &line, QWidget *parent = nullptr);
+    // gifts: whether the line may be a gift (a placed line lowered with ▼ comes here whatever it is).
+    Ttcgl(FrontDesk &desk, Messages &messages, const OrderLine &line, QWidget *parent = nullptr,
+          DishOperationsService::Gifts gifts = DishOperationsService::Gifts::Refused);
 
     QLineEdit *quantityField() const { return m_quantity; }
     QLineEdit *reasonField() const { return m_reason; }
@@ -37,6 +40,7 @@ private:
     FrontDesk &m_desk;
     Messages &m_messages;
     const OrderLine m_line;
+    const DishOperationsService::Gifts m_gifts;
     QLabel *m_total;
     QLineEdit *m_quantity;
     QLineEdit *m_reason;

@@ -251,7 +251,7 @@ void DemoData::populate(Database &db, const Clock &clock)
                  {"jf", QVariant::fromValue(Decimal(m.points))},
                  {"djrq", now.date().addMonths(-6)},
                  {"dqrq", now.date().addYears(2)},
-                 {"zt", u("正常")},
+                 {"zt", u("可用")},
                  {"xf", money(m.points * 10)},
                  {"kje", money(m.balance)},
                  {"klx", u("储值卡")},

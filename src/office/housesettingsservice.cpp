@@ -28,6 +28,7 @@ const SwitchRow kSwitches[] = {
     {switches::FreeSettlement, "mdcz", "收银结账时是否允许免单操作"},
     {switches::Credit, "gzgn", "收银结账时是否允许挂账操作"},
     {switches::Discount, "zkgn", "收银结账时是否允许折扣操作"},
+    {switches::MinimumCharge, "zdxf", "结账时计入最低消费"},
 };
 
 } // namespace

@@ -520,6 +520,8 @@ ReportTable ReportService::shiftRecords(const ReportPeriod &p) const
                  money(QStringLiteral("代金卷消费"), QStringLiteral("jsdjq")),
                  money(QStringLiteral("信用卡消费"), QStringLiteral("jsxyk")),
                  money(QStringLiteral("实收现金"), QStringLiteral("ssje")),
+                 money(QStringLiteral("会员充值现金"), QStringLiteral("czxj")),
+                 money(QStringLiteral("会员退款现金"), QStringLiteral("tkxj")),
                  money(QStringLiteral("挂账金额"), QStringLiteral("gzje")),
                  money(QStringLiteral("发票金额"), QStringLiteral("fpje")),
                  text(QStringLiteral("接班人"), QStringLiteral("jbr"), FooterKind::Count),

@@ -23,6 +23,8 @@ struct RecordedDocument
     int pages = 1;
     QList<DrawnLine> drawnLines;
     QList<QRect> images;
+    // The roll the document asked for (useRoll), 0 when none: its page stays this device's.
+    double rollMm = 0;
 
     // The texts in drawing order.
     QStringList lines() const;
@@ -65,6 +67,12 @@ public:
     int currentIndex() const override { return m_current; }
     bool selectPrinter(int index) override;
     bool selectDefaultPrinter() override;
+
+    void useRoll(double widthMm) override
+    {
+        if (isActive())
+            m_documents.last().rollMm = widthMm;
+    }
 
     int dpiX() const override { return m_dpiX; }
     int dpiY() const override { return m_dpiY; }

@@ -38,7 +38,15 @@ struct BillPrintData
     Decimal concession;
     Decimal settlement;
     Decimal cashTendered;
+    // The other parts of a joint payment; a part of 0 is not printed.
+    Decimal bankCard;
+    Decimal creditCard;
+    Decimal storedValue;
+    Decimal voucher;
     Decimal change;
+    // A bill settled on credit prints the customer it is booked to, and no change.
+    bool onCredit = false;
+    QString creditCustomer;
 
     QDateTime printedAt;
 };

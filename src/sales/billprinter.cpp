@@ -12,57 +12,29 @@ namespace {
 
 const QString kHei = QStringLiteral("黑体");
 const QString kSong = QStringLiteral("宋体");
-
-QString repeated(QChar c, int n)
-{
-    return QString(n, c);
-}
-
-// The order-line cells in tenths of an inch: dish, price, quantity, amount.
-struct Cells
-{
-    int tenths[4];
-};
-
-constexpr Cells kCells58{{9, 4, 2, 4}};
-constexpr Cells kCells80{{12, 5, 3, 5}};
+// The line advances, about a line of 10-point type and a little more where the bill asks.
+constexpr double kLineMm = 3.2;
 
 // What differs between the 58 and 80 mm bills.
 struct BillLook
 {
-    int topDashes;
-    int detailSize;     // date, cashier, waiter
-    int detailAdvance;
-    QString columns;    // the column heads above the order lines
-    int columnsAdvance;
-    int headEquals;     // the rule under the column heads
+    int detailSize; // date, cashier, waiter
+    double detailAdvanceMm;
+    double columnsAdvanceMm;
     int rowSize;
-    int footSize;       // everything below the order lines
-    Cells cells;
+    int footSize; // everything below the order lines
 };
 
 const BillLook &billLook(BillPaper paper)
 {
-    static const BillLook mm58{30, 10, 25, QStringLiteral("   菜名   单价  数量  小计"), 25, 26, 9, 9, kCells58};
-    static const BillLook mm80{34, 12, 30, QStringLiteral("     菜名     单价    数量    小计"), 30, 34, 10, 10,
-                               kCells80};
+    static const BillLook mm58{10, 3.2, 3.2, 9, 9};
+    static const BillLook mm80{12, 3.8, 3.8, 10, 10};
     return paper == BillPaper::Mm58 ? mm58 : mm80;
 }
 
-// What differs between the 58 and 80 mm provisional bills; both keep the 58 mm cells.
-struct ProvisionalLook
+QStringList columnTitles()
 {
-    QString columns;
-    int equals;
-    int rowSize;
-    int closingDashes;
-};
-
-const ProvisionalLook &provisionalLook(BillPaper paper)
-{
-    static const ProvisionalLook mm58{QStringLiteral("   菜名   单价  数量  小计"), 26, 9, 38};
-    static const ProvisionalLook mm80{QStringLiteral("     菜名     单价    数量    小计"), 38, 12, 31};
-    return paper == BillPaper::Mm58 ? mm58 : mm80;
+    return {QStringLiteral("菜名"), QStringLiteral("单价"), QStringLiteral("数量"), QStringLiteral("小计")};
 }
 
 // The order lines as rows of cells: dish, price, quantity, amount.
@@ -73,11 +45,6 @@ QList<QStringList> lineRows(const QList<BillPrintData::Line> &lines)
     for (const BillPrintData::Line &l : lines)
         rows.append({l.dishName, l.price.toString(2), l.quantity.toPlainString(), l.amount.toString(2)});
     return rows;
-}
-
-QList<int> tenths(const Cells &cells)
-{
-    return {std::begin(cells.tenths), std::end(cells.tenths)};
 }
 
 double widthMm(BillPaper paper)
@@ -95,6 +62,11 @@ QString titleLine(BillMark mark)
     return QString();
 }
 
+QString yuan(const QString &caption, const QString &amount)
+{
+    return caption + amount + QStringLiteral("元");
+}
+
 } // namespace
 
 std::optional<BillPaper> BillPrinter::paper(const BillSettings &settings)
@@ -110,75 +82,90 @@ void BillPrinter::drawBill(PrintDevice &device, const BillPrintData &bill, const
                            BillPaper paper)
 {
     const BillLook &look = billLook(paper);
-    const QString equals = repeated(QLatin1Char('='), 26);
     device.useRoll(widthMm(paper));
-    ReceiptRoll roll(device);
+    ReceiptRoll roll(device, widthMm(paper));
 
     roll.font(kHei, 10);
     roll.start();
-    roll.centred(settings.header, 35);
-    roll.line(repeated(QLatin1Char('-'), look.topDashes), 45);
-    roll.centred(titleLine(bill.titleKind), 25);
-    roll.line(QString(), 25);
-    roll.line(QStringLiteral("领餐号：") + bill.mealNumber + QStringLiteral("  餐台号：") + bill.table, 25);
-    roll.line(QString(), 25);
+    roll.centred(settings.header, 4.4);
+    roll.rule(QLatin1Char('-'), 5.6);
+    roll.centred(titleLine(bill.titleKind), kLineMm);
+    roll.line(QString(), kLineMm);
+    roll.line(QStringLiteral("领餐号：") + bill.mealNumber + QStringLiteral("  餐台号：") + bill.table, kLineMm);
+    roll.line(QString(), kLineMm);
 
     roll.font(kSong, look.detailSize);
-    roll.line(QStringLiteral("日 期：") + dateTimeText(bill.printedAt), look.detailAdvance);
-    roll.line(QStringLiteral("收银员：") + bill.cashier, look.detailAdvance);
-    roll.line(QStringLiteral("服务员：") + bill.waiter, look.detailAdvance);
+    roll.line(QStringLiteral("日 期：") + dateTimeText(bill.printedAt), look.detailAdvanceMm);
+    roll.line(QStringLiteral("收银员：") + bill.cashier, look.detailAdvanceMm);
+    roll.line(QStringLiteral("服务员：") + bill.waiter, look.detailAdvanceMm);
     roll.font(kSong, 10);
-    roll.line(QString(), 25);
-    roll.line(look.columns, look.columnsAdvance);
-    roll.line(repeated(QLatin1Char('='), look.headEquals), 25);
+    roll.line(QString(), kLineMm);
 
+    const QList<QStringList> rows = lineRows(bill.lines);
+    const QList<int> widths = roll.columns(columnTitles(), kSong, 10, rows, kSong, look.rowSize, 0);
+    roll.font(kSong, 10);
+    roll.titles(columnTitles(), widths, look.columnsAdvanceMm);
+    roll.rule(QLatin1Char('='), kLineMm);
     roll.font(kSong, look.rowSize);
-    roll.rows(lineRows(bill.lines), tenths(look.cells));
+    roll.rows(rows, widths);
 
     roll.font(kHei, look.footSize);
-    roll.line(equals, 25);
+    roll.rule(QLatin1Char('='), kLineMm);
     const QString due = bill.groupBill ? bill.amountDue.toPlainString() : bill.amountDue.toString();
-    roll.line(QStringLiteral("合计:") + due + QStringLiteral("元"), 25);
-    roll.line(QStringLiteral("优惠:") + bill.concession.toString() + QStringLiteral("元"), 25);
-    roll.line(QStringLiteral("应收:") + bill.settlement.toString() + QStringLiteral("元") + QStringLiteral(" 实收:")
-                  + bill.cashTendered.toString() + QStringLiteral("元"),
-              25);
-    roll.line(QStringLiteral("找零:") + bill.change.toString() + QStringLiteral("元"), 25);
-    roll.line(equals, 25);
-    roll.line(settings.footer1, 25);
-    roll.line(settings.footer2, 25);
-    roll.line(repeated(QLatin1Char('-'), 31), 25);
-    roll.centred(QStringLiteral("欢迎光临！"), 25);
+    roll.line(yuan(QStringLiteral("合计:"), due), kLineMm);
+    roll.line(yuan(QStringLiteral("优惠:"), bill.concession.toString()), kLineMm);
+    roll.line(yuan(QStringLiteral("应收:"), bill.settlement.toString()), kLineMm);
+    if (bill.onCredit) {
+        // Booked to the customer: nothing was paid and nothing is given back.
+        roll.line(QStringLiteral("挂账单位：") + bill.creditCustomer, kLineMm);
+    } else {
+        // Every part that paid the bill, then the change of the cash.
+        const QList<std::pair<QString, Decimal>> parts = {
+            {QStringLiteral("现金:"), bill.cashTendered},   {QStringLiteral("银行卡:"), bill.bankCard},
+            {QStringLiteral("信用卡:"), bill.creditCard},   {QStringLiteral("储值卡:"), bill.storedValue},
+            {QStringLiteral("代金券:"), bill.voucher}};
+        for (const auto &[caption, amount] : parts)
+            if (!amount.isZero())
+                roll.line(yuan(caption, amount.toString()), kLineMm);
+        roll.line(yuan(QStringLiteral("找零:"), bill.change.toString()), kLineMm);
+    }
+    roll.rule(QLatin1Char('='), kLineMm);
+    roll.line(settings.footer1, kLineMm);
+    roll.line(settings.footer2, kLineMm);
+    roll.rule(QLatin1Char('-'), kLineMm);
+    roll.centred(QStringLiteral("欢迎光临！"), kLineMm);
 }
 
 void BillPrinter::drawProvisionalBill(PrintDevice &device, const ProvisionalBill &bill, const BillSettings &settings,
                                       BillPaper paper)
 {
-    const ProvisionalLook &look = provisionalLook(paper);
-    const QString equals = repeated(QLatin1Char('='), look.equals);
+    const int rowSize = paper == BillPaper::Mm58 ? 9 : 12;
     device.useRoll(widthMm(paper));
-    ReceiptRoll roll(device);
+    ReceiptRoll roll(device, widthMm(paper));
 
     roll.font(kHei, 10);
     roll.start();
-    roll.centred(bill.storeName, 25);
-    roll.line(QStringLiteral("账单："), 25);
-    roll.line(QStringLiteral("餐台号：") + bill.table, 25);
-    roll.line(QStringLiteral("日 期：") + dateTimeText(bill.printedAt), 25);
-    roll.line(QString(), 25);
-    roll.line(look.columns, 25);
-    roll.line(equals, 25);
+    roll.centred(bill.storeName, kLineMm);
+    roll.line(QStringLiteral("账单："), kLineMm);
+    roll.line(QStringLiteral("餐台号：") + bill.table, kLineMm);
+    roll.line(QStringLiteral("日 期：") + dateTimeText(bill.printedAt), kLineMm);
+    roll.line(QString(), kLineMm);
 
-    roll.font(kSong, look.rowSize);
-    roll.rows(lineRows(bill.lines), tenths(kCells58));
+    const QList<QStringList> rows = lineRows(bill.lines);
+    const QList<int> widths = roll.columns(columnTitles(), kHei, 10, rows, kSong, rowSize, 0);
+    roll.font(kHei, 10);
+    roll.titles(columnTitles(), widths, kLineMm);
+    roll.rule(QLatin1Char('='), kLineMm);
+    roll.font(kSong, rowSize);
+    roll.rows(rows, widths);
 
     roll.font(kHei, 10);
-    roll.line(equals, 25);
-    roll.line(QStringLiteral("合计:") + bill.total.toString(2) + QStringLiteral("元"), 25);
-    roll.line(settings.footer1, 25);
-    roll.line(settings.footer2, 25);
-    roll.line(repeated(QLatin1Char('-'), look.closingDashes), 25);
-    roll.centred(QStringLiteral("欢迎光临！"), 25);
+    roll.rule(QLatin1Char('='), kLineMm);
+    roll.line(yuan(QStringLiteral("合计:"), bill.total.toString(2)), kLineMm);
+    roll.line(settings.footer1, kLineMm);
+    roll.line(settings.footer2, kLineMm);
+    roll.rule(QLatin1Char('-'), kLineMm);
+    roll.centred(QStringLiteral("欢迎光临！"), kLineMm);
 }
 
 QString BillPrinter::registeredBillPrinter(Database &db)
@@ -191,17 +178,29 @@ QString BillPrinter::print(PrintDevice &device, const QString &printer, const st
 {
     const QStringList installed = device.printerNames();
     if (installed.isEmpty())
-        return QStringLiteral("没有安装打印机，账单没有打印。");
+        return QStringLiteral("没有安装打印机。");
     if (printer.isEmpty()) {
         device.selectPrinter(0);
     } else if (!installed.contains(printer) || !device.selectPrinterByName(printer)) {
-        return QStringLiteral("结账单打印机“%1”没有安装，账单没有打印。请在打印机设置中登记已安装的打印机。").arg(printer);
+        return QStringLiteral("结账单打印机“%1”没有安装，请在打印机设置中登记已安装的打印机。").arg(printer);
     }
+    // As the kitchen's tickets do: a stopped queue would keep the bill without a word.
+    const QString name = device.currentPrinterName();
+    const PrinterState state = device.printerState(name);
+    if (!state.takesJobs())
+        return QStringLiteral("打印机“%1”已停止。").arg(name);
     if (!device.beginDocument())
-        return QStringLiteral("账单没有打印：%1").arg(device.errorString());
-    draw(device);
+        return device.errorString();
+    try {
+        draw(device);
+    } catch (...) {
+        (void)device.endDocument();
+        throw;
+    }
     if (!device.endDocument())
-        return QStringLiteral("账单没有打印：%1").arg(device.errorString());
+        return device.errorString();
+    if (state.needsAttention())
+        return QStringLiteral("打印机“%1”缺纸或脱机，账单在打印队列中等待打印。").arg(name);
     return QString();
 }
 

@@ -33,9 +33,9 @@ struct ProvisionalBill
     QDateTime printedAt;
 };
 
-// The layouts are drawn on a device whose document is open. All positions are in printer dots:
-// the fixed line advances do not scale with the resolution, the order lines step by two tenths
-// of the vertical resolution and their cells are measured in tenths of an inch.
+// The layouts are drawn on a device whose document is open, in millimetres of the roll and in its
+// columns (see ReceiptRoll): the price, quantity and amount columns are as wide as their texts and
+// the dish name takes the rest, on either paper, so no amount is ever cut.
 class BillPrinter
 {
 public:
@@ -54,8 +54,10 @@ public:
 
     // Prints one document on the named printer, or on the first installed printer when the name
     // is empty: selects it, begins, draws, ends. Returns empty text when the document was sent,
-    // otherwise the reason in the cashier's words. A registered printer that is not installed is
-    // refused rather than replaced, so the bill never lands on an unexpected printer unseen.
+    // otherwise the reason in the cashier's words (to follow "账单没有打印出来："). A registered
+    // printer that is not installed is refused rather than replaced, so the bill never lands on an
+    // unexpected printer unseen; a stopped queue is refused, as kitchen tickets are; a queue
+    // whose printer is out of paper or offline takes the bill and says that it waits there.
     static QString print(PrintDevice &device, const QString &printer,
                          const std::function<void(PrintDevice &)> &draw);
 

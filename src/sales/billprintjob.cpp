@@ -30,7 +30,7 @@ bool BillPrintJob::start()
         try {
             error = run(p);
         } catch (const std::exception &e) {
-            error = QStringLiteral("账单没有打印：%1").arg(QString::fromLocal8Bit(e.what()));
+            error = QString::fromLocal8Bit(e.what());
         }
         QMetaObject::invokeMethod(
             this,
@@ -50,7 +50,7 @@ QString BillPrintJob::run(BillPaper paper) const
 {
     std::unique_ptr<PrintDevice> device = m_devices();
     if (!device)
-        return QStringLiteral("没有安装打印机，账单没有打印。");
+        return QStringLiteral("没有安装打印机。");
     return BillPrinter::print(*device, m_printer,
                               [&](PrintDevice &d) { BillPrinter::drawBill(d, m_bill, m_settings, paper); });
 }

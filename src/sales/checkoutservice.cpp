@@ -16,6 +16,7 @@
 #include "core/schema.h"
 #include "core/session.h"
 #include "core/switches.h"
+#include "core/wholefen.h"
 
 namespace cy {
 
@@ -42,6 +43,35 @@ QStringList billTables(const Bill &bill)
 QString Bill::amountDueText() const
 {
     return group ? amountDue.toPlainString() : amountDue.toString();
+}
+
+QList<OrderLine> Bill::shownLines() const
+{
+    QList<OrderLine> out = lines;
+    if (minimumTopUp > Decimal()) {
+        OrderLine l;
+        l.table = table;
+        l.dishCode = minimumChargeCode();
+        l.dishName = minimumChargeName();
+        l.unit = QStringLiteral("元");
+        l.price = minimumTopUp;
+        l.quantity = Decimal(1);
+        l.countQuantity = Decimal(1);
+        l.amount = minimumTopUp;
+        l.waiterName = waiter;
+        out << l;
+    }
+    return out;
+}
+
+Decimal CheckoutService::minimumTopUp(const QStringList &tables, Decimal charged) const
+{
+    if (tables.isEmpty() || !Switches(m_db).isOn(switches::MinimumCharge))
+        return Decimal();
+    Params params;
+    const Decimal minimum =
+        Rows::toDecimal(m_db.scalar(QStringLiteral("select sum(zdxf) from ktjl where ct_th in ") + inList(tables, params), params));
+    return charged < minimum ? (minimum - charged).roundedToFen() : Decimal();
 }
 
 void CheckoutService::checkCanStart(const QString &tableIn) const
@@ -126,7 +156,9 @@ Bill CheckoutService::prepare(const QString &tableIn) const
         b.amountDue += l.amount;
         charged = true;
     }
-    b.complete = charged;
+    b.minimumTopUp = minimumTopUp(billTables(b), b.amountDue);
+    b.amountDue += b.minimumTopUp;
+    b.complete = charged || b.minimumTopUp > Decimal();
     Lookups lookups(m_db);
     b.waiter = b.lines.isEmpty() ? QString() : b.lines.first().waiterName.trimmed();
     if (b.waiter.isEmpty())
@@ -205,6 +237,8 @@ Adjustment CheckoutService::roundOff(const Bill &bill, Decimal amount, const std
     if (amount.isNegative())
         throw UserError(QStringLiteral("抹零金额不能为负数。"));
     InputRange::checkAmount(QStringLiteral("抹零金额"), amount);
+    if (!isWholeFen(amount))
+        throw UserError(fractionOfFen());
     if (op.roundOffCap < amount)
         throw ApprovalNeeded(QStringLiteral("你输入的抹零金额超出权限，请重新录入。"));
     if (amount > bill.amountDue)
@@ -256,15 +290,86 @@ Adjustment CheckoutService::applied(const Bill &bill, const Adjustment &adjustme
     return a;
 }
 
+QString CheckoutService::cardRefusal(const QString &status, const QDate &validUntil, const QDate &today)
+{
+    if (status.trimmed() == QStringLiteral("不可用"))
+        return QStringLiteral("该会员卡已停用。");
+    if (validUntil.isValid() && validUntil < today)
+        return QStringLiteral("该会员卡已过有效期。");
+    return QString();
+}
+
 std::optional<Member> CheckoutService::findMember(const QString &number) const
 {
     if (!schema::searchable(number))
         return std::nullopt;
-    Rows r = m_db.query(QStringLiteral("select hy_bh, hy_xm, hy_klx, hy_kje from hyzl where hy_bh = :bh"),
+    Rows r = m_db.query(QStringLiteral("select hy_bh, hy_xm, hy_klx, hy_kje, hy_zt, hy_dqrq, hymm from hyzl where hy_bh = :bh"),
                         {{"bh", number.trimmed()}});
     if (!r.first())
         return std::nullopt;
-    return Member{r.text(0), r.text(1), r.text(2), r.decimal(3)};
+    Member m;
+    m.number = r.text(0);
+    m.name = r.text(1);
+    m.cardType = r.text(2);
+    m.balance = r.decimal(3);
+    m.refusal = cardRefusal(r.text(4), r.date(5), m_clock.today());
+    m.hasPassword = !r.text(6).isEmpty();
+    return m;
+}
+
+std::optional<StoredBill> CheckoutService::lastBill(const QString &tableIn) const
+{
+    const QString table = tableIn.trimmed();
+    if (table != OrderingService::takeout() && Lookups(m_db).tableStatus(table) != TableStatus::Settled)
+        return std::nullopt;
+    Rows b = m_db.query(QStringLiteral("select jzid, jsfs, xfhj, xf_ml, js_xj, js_yhk, js_czk, js_djq, js_xyk, ssje, gkmc, syy, "
+                                       "lch from jzjl where ct_th = :th order by jzsj desc, ID desc limit 1"),
+                        {{"th", table}});
+    if (!b.first())
+        return std::nullopt;
+    StoredBill out;
+    out.billNumber = b.text(0);
+    BillPrintData &d = out.print;
+    const QString kind = b.text(1);
+    d.titleKind = kind == storedForm(SettlementKind::Credit) ? BillMark::Credit : BillMark::Settled;
+    d.mealNumber = b.text(12);
+    d.table = table;
+    d.cashier = b.text(11);
+    d.settlement = b.decimal(4);
+    d.concession = b.decimal(3);
+    d.amountDue = d.settlement + d.concession;
+    d.bankCard = b.decimal(5);
+    d.storedValue = b.decimal(6);
+    d.voucher = b.decimal(7);
+    d.creditCard = b.decimal(8);
+    d.cashTendered = b.decimal(9);
+    d.onCredit = kind == storedForm(SettlementKind::Credit);
+    d.creditCustomer = b.text(10);
+    d.printedAt = m_clock.now();
+    Rows l = m_db.query(QStringLiteral("select ct_th, cd_bh, cd_mc, cd_dw, cd_dj, jf_sl, tc_sl, xfhj, fwymc, sfzs, cd_fl "
+                                       "from xfjl where jzid = :id order by ID"),
+                        {{"id", out.billNumber}});
+    while (l.next()) {
+        OrderLine line;
+        line.table = l.text(0);
+        line.dishCode = l.text(1);
+        line.dishName = l.text(2);
+        line.unit = l.text(3);
+        line.price = l.decimal(4);
+        line.quantity = l.decimal(5);
+        line.countQuantity = line.quantity;
+        line.returned = l.decimal(6);
+        line.gift = l.toBool(9);
+        line.amount = line.gift ? Decimal() : l.decimal(7);
+        line.waiterName = l.text(8);
+        line.category = l.text(10);
+        line.confirmed = true;
+        line.placed = true;
+        out.lines << line;
+        d.lines.append({line.dishName, line.price, line.quantity, line.amount});
+    }
+    d.waiter = out.lines.isEmpty() ? QString() : out.lines.first().waiterName;
+    return out;
 }
 
 void CheckoutService::checkPayment(const Payment &p)
@@ -290,6 +395,12 @@ void CheckoutService::checkPayment(const Payment &p)
     for (Decimal d : {p.cash, p.bankCard, p.creditCard, p.storedValue, p.voucher})
         if (d.isNegative())
             throw PaymentError(QStringLiteral("付款金额不能为负数，请重新录入。"), F::Cash);
+    // Money typed is yuan and fen: 0.0038 is a slip of the keys, never an amount.
+    for (const auto &[d, field] : {std::pair{p.cash, F::Cash}, std::pair{p.bankCard, F::BankCard},
+                                   std::pair{p.creditCard, F::CreditCard}, std::pair{p.storedValue, F::StoredValue},
+                                   std::pair{p.voucher, F::Voucher}, std::pair{p.invoiceAmount, F::Invoice}})
+        if (!isWholeFen(d))
+            throw PaymentError(fractionOfFen(), field);
     if (p.change().roundedToFen().isNegative())
         throw PaymentError(QStringLiteral("实收金额不足，请重新录入。"), F::Cash);
     if (p.joint) {
@@ -355,6 +466,16 @@ SettledBill CheckoutService::write(const Bill &bill, const Payment &payment, Set
         now.sort();
         seen.sort();
         if (now != seen)
+            throw UserError(changed);
+    }
+    // The minimum charge as it stands now, before its records go: a switch turned or a minimum
+    // changed since the bill was read makes it another bill.
+    {
+        Decimal charged;
+        for (const OrderLine &l : bill.lines)
+            if (!l.gift)
+                charged += l.amount;
+        if (minimumTopUp(tables, charged) != bill.minimumTopUp)
             throw UserError(changed);
     }
     Params claim;
@@ -478,6 +599,29 @@ SettledBill CheckoutService::write(const Bill &bill, const Payment &payment, Set
                                {"tcds", menu.points.isValid() ? menu.points : QVariant::fromValue(Decimal())}});
     }
 
+    // The minimum charge's top-up, an item and a category of its own: one yuan a unit, so the
+    // reports sum it as one item whatever each bill added.
+    if (bill.minimumTopUp > Decimal())
+        m_db.exec(insertLine, {{"jzid", s.billNumber},
+                               {"ct_th", bill.table},
+                               {"jzsj", s.at},
+                               {"fwybh", waiterNumber},
+                               {"fwymc", waiter},
+                               {"cd_fl", Bill::minimumChargeCode()},
+                               {"cd_bh", Bill::minimumChargeCode()},
+                               {"cd_mc", Bill::minimumChargeName()},
+                               {"cd_dw", QStringLiteral("元")},
+                               {"cd_dj", QVariant::fromValue(Decimal(1))},
+                               {"jf_sl", QVariant::fromValue(bill.minimumTopUp)},
+                               {"xfhj", QVariant::fromValue(bill.minimumTopUp)},
+                               {"tc_sl", QVariant::fromValue(Decimal())},
+                               {"tcly", QString()},
+                               {"sfzs", kind == SettlementKind::Free},
+                               {"xfrq", s.at.date()},
+                               {"cdfl_mc", Bill::minimumChargeName()},
+                               {"sftc", false},
+                               {"tcds", QVariant::fromValue(Decimal())}});
+
     // Exactly the lines billed go, by their IDs; anything else on the tables stays.
     Params clear;
     m_db.exec(QStringLiteral("delete from xdjl where ct_th in ") + inList(tables, clear), clear);
@@ -507,12 +651,20 @@ SettledBill CheckoutService::settle(const Bill &bill, const Payment &payment)
         if (!p.member)
             return s;
         const QString member = p.memberNumber.trimmed();
-        Rows m = m_db.query(QStringLiteral("select sfjf, jfdb from hyzl where hy_bh = :hy_bh"), {{"hy_bh", member}});
+        Rows m = m_db.query(QStringLiteral("select sfjf, jfdb, hy_zt, hy_dqrq, hymm from hyzl where hy_bh = :hy_bh"),
+                            {{"hy_bh", member}});
         if (!m.first()) {
             if (p.joint && p.storedValue > Decimal())
                 throw PaymentError(QStringLiteral("储值卡结算金额不能大于实际储值金额，请重新录入。"), PaymentError::Field::StoredValue);
             return s;
         }
+        // A card stopped or out of date pays nothing and earns nothing, as it stands now.
+        const QString refusal = cardRefusal(m.text(2), m.date(3), s.at.date());
+        if (!refusal.isEmpty())
+            throw PaymentError(refusal, PaymentError::Field::MemberNumber);
+        // The card's own password guards its stored value; compared here, never in the window.
+        if (p.joint && p.storedValue > Decimal() && !m.text(4).isEmpty() && m.text(4) != p.memberPassword)
+            throw PaymentError(QStringLiteral("会员卡密码不正确，请重新录入。"), PaymentError::Field::StoredValue);
         // A member without an amount per point earns no points.
         const Decimal perPoint = m.decimal(1);
         Decimal points;

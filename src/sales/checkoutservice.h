@@ -5,6 +5,7 @@
 // free of charge). Every settlement is one transaction that first claims the tables: it settles
 // only while their status still allows it and their lines are still the ones the cashier saw.
 
+#include "billprintdata.h"
 #include "orderline.h"
 
 #include "core/decimal.h"
@@ -32,7 +33,11 @@ struct Bill
     QString mainTable;       // of the group
     QStringList groupTables; // every table of the group, in the order read
     QList<OrderLine> lines;  // a group's lines ordered by table
-    Decimal amountDue;       // the lines' amounts, gifts left out
+    Decimal amountDue;       // the lines' amounts, gifts left out, and the minimum charge's top-up
+    // With the switch "zdxf" on: what makes a bill below the open-table records' minimum charge
+    // up to it ("最低消费补足"); 0 otherwise. It is in the amount due, on the bill as a line of its
+    // own, and in the consumption lines as an item of its own.
+    Decimal minimumTopUp;
     bool complete = false;   // false: nothing to charge ("该单有未完成项目不能结账。")
     QString waiter;
     QString cashier;
@@ -43,6 +48,12 @@ struct Bill
     QHash<QString, qint64> records;
     // The amount due as the window shows it: plain for a group (88.5), "0.00" otherwise.
     QString amountDueText() const;
+    // The lines as the bill shows and prints them: the order lines, then the minimum charge's
+    // top-up when there is one.
+    QList<OrderLine> shownLines() const;
+    // The name and code the top-up goes by on the bill and in the consumption lines.
+    static QString minimumChargeName() { return QStringLiteral("最低消费补足"); }
+    static QString minimumChargeCode() { return QStringLiteral("ZDXF"); }
 };
 
 struct Member
@@ -51,6 +62,10 @@ struct Member
     QString name;
     QString cardType;
     Decimal balance; // stored value
+    // Why the card pays nothing (stored value, points, member prices): "该会员卡已停用。",
+    // "该会员卡已过有效期。"; empty for a card in use.
+    QString refusal;
+    bool hasPassword = false; // paying from its stored value asks for the card's password
 };
 
 // A discount or round-off as the checkout service made it: what was asked, whose limit allows
@@ -102,6 +117,7 @@ struct Payment
     QString memberNumber;
     QString customerName;  // 名称
     Decimal memberBalance; // the balance shown for the member (0 when none was found)
+    QString memberPassword; // typed for a card with a password when stored value pays
 
     Decimal otherPayments() const { return bankCard + creditCard + storedValue + voucher; }
     // 找零: cash less what cash must cover.
@@ -119,6 +135,15 @@ struct SettledBill
     QDateTime at;
     SettlementKind kind = SettlementKind::Ordinary;
     Payment payment; // as settled: the amounts the bill stores and prints
+};
+
+// A settled bill read back to be printed again: the bill as it prints, and its lines as the bill
+// details window lists them.
+struct StoredBill
+{
+    QString billNumber;
+    BillPrintData print;
+    QList<OrderLine> lines;
 };
 
 // Which of the checkout's optional settlements and adjustments the house allows (its switches).
@@ -156,6 +181,9 @@ public:
     Adjustment roundOff(const Bill &bill, Decimal amount, const std::optional<Approval> &approval = std::nullopt) const;
 
     std::optional<Member> findMember(const QString &number) const;
+    // Why a card with this status (hy_zt) and validity (hy_dqrq, the last day it is valid) pays
+    // nothing on `today`; empty when it is in use.
+    static QString cardRefusal(const QString &status, const QDate &validUntil, const QDate &today);
 
     // The three settlements. Each applies the payment's adjustment again to the lines it
     // settles, within the authorising operator's limit as it stands now, and refuses a
@@ -167,6 +195,11 @@ public:
     SettledBill settle(const Bill &bill, const Payment &payment);
     SettledBill settleOnCredit(const Bill &bill, const Payment &payment, const QString &contact, bool contactGiven);
     SettledBill settleFree(const Bill &bill, const Payment &payment, const Approval &approval);
+
+    // The last bill settled for the table, while the table is settled and not yet cleared ('4'),
+    // or of takeout; none otherwise. What the cashier gave in cash is printed as the cash kept,
+    // with no change.
+    std::optional<StoredBill> lastBill(const QString &table) const;
 
     // The checks of an ordinary settlement's payment, without writing.
     static void checkPayment(const Payment &payment);
@@ -193,6 +226,9 @@ private:
     // The operator whose limit covers an adjustment: the approver, or the logged-in operator.
     Operator authoriser(const std::optional<Approval> &approval) const;
     Decimal discountableSum(const Bill &bill) const;
+    // What the minimum charge of the bill's tables adds to lines worth `charged`, as the switch
+    // stands now; 0 without it.
+    Decimal minimumTopUp(const QStringList &tables, Decimal charged) const;
     QList<OrderLine> currentLines(const Bill &bill) const;
     // What each line of the tables charges now, by line ID.
     QHash<qint64, ChargedLine> chargedLines(const QStringList &tables) const;

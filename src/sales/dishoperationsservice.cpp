@@ -1,5 +1,7 @@
 #include "dishoperationsservice.h"
 
+#include "linelimits.h"
+
 #include "core/clock.h"
 #include "core/database.h"
 #include "core/inputrange.h"
@@ -9,6 +11,7 @@
 #include "core/session.h"
 #include "core/switches.h"
 #include "core/tablelock.h"
+#include "core/wholefen.h"
 
 namespace cy {
 
@@ -16,7 +19,6 @@ namespace {
 
 const QString kLineGone = QStringLiteral("该点菜记录已不存在，请重新选择。");
 const QString kLineChanged = QStringLiteral("该点菜记录已经改变，请重新选择。");
-const QString kOverCap = QStringLiteral("你赠送的金额超出权限，请重新录入。");
 
 QVariant money(Decimal d)
 {
@@ -34,7 +36,8 @@ std::optional<QString> DishOperationsService::lockLineTable(qint64 lineId)
     return Rows::toText(table);
 }
 
-void DishOperationsService::returnDish(qint64 lineId, const QString &quantityText, const QString &reasonIn)
+std::optional<ReturnedDish> DishOperationsService::returnDish(qint64 lineId, const QString &quantityText,
+                                                              const QString &reasonIn, Gifts gifts)
 {
     const QString reason = reasonIn.trimmed();
     schema::checkText(QStringLiteral("退菜原因"), reason, QStringLiteral("gktcjl"), QStringLiteral("tc_yy"));
@@ -45,31 +48,34 @@ void DishOperationsService::returnDish(qint64 lineId, const QString &quantityTex
     if (const QString e = InputRange::quantityError(QStringLiteral("退菜数量"), *quantity); !e.isEmpty())
         throw FieldError(e, FieldError::Field::Quantity);
     const QDateTime now = m_clock.now();
-    m_db.transaction([&] {
+    const bool giftsToo = gifts == Gifts::Accepted;
+    return m_db.transaction([&]() -> std::optional<ReturnedDish> {
         const auto table = lockLineTable(lineId);
-        Rows line = table ? m_db.query(QStringLiteral("select ddid, cd_bh, cd_mc, cd_dw, cd_jg, cd_sl, sfzs, fwsbh from dcqrjl "
-                                                      "where ID = :id and ct_th = :th"),
+        Rows line = table ? m_db.query(QStringLiteral("select ddid, cd_bh, cd_mc, cd_dw, cd_jg, cd_sl, sfzs, fwsbh, sfxd "
+                                                      "from dcqrjl where ID = :id and ct_th = :th"),
                                        {{"id", lineId}, {"th", *table}})
                           : Rows();
         if (!line.first())
             throw UserError(kLineGone);
-        if (line.toBool(6))
+        const bool gift = line.toBool(6);
+        if (gift && !giftsToo)
             throw UserError(kLineChanged); // given away meanwhile: a gift is not returned
         const Decimal price = line.decimal(4);
         const Decimal old = line.decimal(5);
         if (*quantity > old)
             throw FieldError(wrong, FieldError::Field::Quantity);
-        // The amount is the price times what is left, as ordering computes it; the guard keeps
-        // the update to the quantity this was computed from.
+        // The amount is the price times what is left, as ordering computes it (a gift's stays 0);
+        // the guard keeps the update to the quantity this was computed from.
         if (m_db.exec(QStringLiteral("update dcqrjl set cd_sl = cd_sl - :n, tc_sl = coalesce(tc_sl, 0) + :n2, hj = :hj, "
-                                     "tcly = :yy where ID = :id and cd_sl = :old and cd_sl >= :n3 and sfzs = false"),
+                                     "tcly = :yy where ID = :id and cd_sl = :old and cd_sl >= :n3 and sfzs = :gift"),
                       {{"n", money(*quantity)},
                        {"n2", money(*quantity)},
-                       {"hj", money(price * (old - *quantity))},
+                       {"hj", money(gift ? Decimal() : price * (old - *quantity))},
                        {"yy", reason},
                        {"id", lineId},
                        {"old", money(old)},
-                       {"n3", money(*quantity)}})
+                       {"n3", money(*quantity)},
+                       {"gift", gift}})
             != 1)
             throw UserError(kLineChanged);
         m_db.exec(QStringLiteral("insert into gktcjl (ddid, ct_th, ycsj, cd_bh, cd_mc, cd_dw, cd_dj, tc_sl, tc_hj, tc_yy, "
@@ -86,6 +92,9 @@ void DishOperationsService::returnDish(qint64 lineId, const QString &quantityTex
                    {"yy", reason},
                    {"fwy", line.text(7)},
                    {"czy", m_session.op().number}});
+        if (!line.toBool(8))
+            return std::nullopt; // the kitchen never had it
+        return ReturnedDish{line.text(1), line.text(2), *quantity};
     });
 }
 
@@ -93,35 +102,31 @@ void DishOperationsService::giveAway(qint64 lineId, const std::optional<Approval
 {
     if (!Switches(m_db).isOn(switches::Gifts))
         throw UserError(RightsStore::refusal());
-    const QString number = approval ? approval->approver().number : m_session.op().number;
-    // The ceiling as it stands now, not as it was at login or at the approval.
-    const std::optional<Operator> acting = OperatorService(m_db).findByNumber(number);
-    if (!acting)
-        throw UserError(RightsStore::refusal());
-    const Decimal cap = acting->giftCap;
+    const QString giver = m_session.op().number;
     m_db.transaction([&] {
         const auto table = lockLineTable(lineId);
         if (!table)
             throw UserError(kLineGone);
-        // One conditional update: a quantity raised by another till since the window read the
-        // line is measured against the ceiling here, not the amount seen before.
-        if (m_db.exec(QStringLiteral("update dcqrjl set hj = 0, sfzs = true where ID = :id and sfzs = false and hj <= :cap"),
-                      {{"id", lineId}, {"cap", money(cap)}})
-            == 1)
-            return;
-        Rows line = m_db.query(QStringLiteral("select sfzs from dcqrjl where ID = :id"), {{"id", lineId}});
+        Rows line = m_db.query(QStringLiteral("select hj, sfzs from dcqrjl where ID = :id"), {{"id", lineId}});
         if (!line.first())
             throw UserError(kLineGone);
-        if (line.toBool(0))
+        if (line.toBool(1))
             return; // already a gift
-        if (approval)
-            throw UserError(kOverCap);
-        throw ApprovalNeeded(kOverCap);
+        // The amount as it stands now, under the table's lock: a quantity another till raised
+        // since the window read the line is what is measured against the ceiling.
+        const Decimal amount = line.decimal(0);
+        linelimits::requireGift(m_db, amount, giver, approval);
+        // The giver is kept: the gift growing later is held to the same ceiling.
+        if (m_db.exec(QStringLiteral("update dcqrjl set hj = 0, sfzs = true, zsczy = :giver where ID = :id and sfzs = false "
+                                     "and hj = :hj"),
+                      {{"giver", giver}, {"id", lineId}, {"hj", money(amount)}})
+            != 1)
+            throw UserError(kLineChanged);
     });
 }
 
-void DishOperationsService::reprice(qint64 lineId, const QString &priceText, const QString &quantityText, Decimal seenPrice,
-                                    Decimal seenQuantity)
+qint64 DishOperationsService::reprice(qint64 lineId, const QString &priceText, const QString &quantityText,
+                                      Decimal seenPrice, Decimal seenQuantity, const std::optional<Approval> &approval)
 {
     RightsStore(m_db).require(m_session.op().number, rights::ChangePrice);
     if (!Switches(m_db).isOn(switches::ChangePrice))
@@ -133,6 +138,8 @@ void DishOperationsService::reprice(qint64 lineId, const QString &priceText, con
     const std::optional<Decimal> price = Decimal::parse(priceText.trimmed());
     if (!price || price->isNegative())
         throw FieldError(QStringLiteral("价格不正确，请重新录入。"), FieldError::Field::Price);
+    if (*price != price->roundedToFen())
+        throw FieldError(fractionOfFen(), FieldError::Field::Price);
     const std::optional<Decimal> quantity = Decimal::parse(quantityText.trimmed());
     if (!quantity || !(*quantity > Decimal()))
         throw FieldError(QStringLiteral("数量不正确，请重新录入。"), FieldError::Field::Quantity);
@@ -141,20 +148,56 @@ void DishOperationsService::reprice(qint64 lineId, const QString &priceText, con
         throw FieldError(e, FieldError::Field::Price);
     if (const QString e = InputRange::quantityError(QStringLiteral("数量"), *quantity); !e.isEmpty())
         throw FieldError(e, FieldError::Field::Quantity);
-    m_db.transaction([&] {
+    // A price of 0 gives the line away, under the gift's own rules.
+    const bool gift = price->isZero();
+    if (gift && !Switches(m_db).isOn(switches::Gifts))
+        throw UserError(RightsStore::refusal());
+    const QString number = m_session.op().number;
+    return m_db.transaction([&] {
         if (!lockLineTable(lineId))
             throw UserError(kLineGone);
+        Rows line = m_db.query(QStringLiteral("select d.cd_jg, d.cd_sl, d.sfzs, d.sfxd, m.cd_dj from dcqrjl d "
+                                              "left join cdxm m on m.cd_bh = d.cd_bh where d.ID = :id"),
+                               {{"id", lineId}});
+        if (!line.first() || line.decimal(0) != seenPrice || line.decimal(1) != seenQuantity || line.toBool(2))
+            throw UserError(kLineChanged);
+        const bool placed = line.toBool(3);
+        if (placed && *quantity < seenQuantity)
+            throw ReturnNeeded(QStringLiteral("该菜已送厨房，减少数量请退菜。"));
+        // What the kitchen has keeps its quantity; the rest is a new line for the next "下 单".
+        const Decimal kept = placed ? seenQuantity : *quantity;
+        const Decimal extra = *quantity - kept;
+        if (gift) {
+            // The gift's value is the line's price, as a gift line keeps it.
+            linelimits::requireGift(m_db, seenPrice * *quantity, number, approval);
+            if (m_db.exec(QStringLiteral("update dcqrjl set cd_sl = :q, js_sl = :q2, hj = 0, sfzs = true, zsczy = :giver "
+                                         "where ID = :id and cd_jg = :seenp and cd_sl = :seenq and sfzs = false"),
+                          {{"q", money(kept)},
+                           {"q2", money(kept)},
+                           {"giver", number},
+                           {"id", lineId},
+                           {"seenp", money(seenPrice)},
+                           {"seenq", money(seenQuantity)}})
+                != 1)
+                throw UserError(kLineChanged);
+            return extra > Decimal() ? OrderingService::addExtraLine(m_db, m_clock, lineId, seenPrice, extra) : lineId;
+        }
+        // The menu's price is what a lower one is a discount of; a dish no longer on the menu
+        // counts from the price the line had.
+        const Decimal reference = line.value(4).isNull() ? seenPrice : line.decimal(4);
+        linelimits::requirePrice(m_db, *price, reference, number, approval);
         if (m_db.exec(QStringLiteral("update dcqrjl set cd_jg = :p, cd_sl = :q, js_sl = :q2, hj = :hj where ID = :id "
                                      "and cd_jg = :seenp and cd_sl = :seenq and sfzs = false"),
                       {{"p", money(*price)},
-                       {"q", money(*quantity)},
-                       {"q2", money(*quantity)},
-                       {"hj", money(*price * *quantity)},
+                       {"q", money(kept)},
+                       {"q2", money(kept)},
+                       {"hj", money(*price * kept)},
                        {"id", lineId},
                        {"seenp", money(seenPrice)},
                        {"seenq", money(seenQuantity)}})
             != 1)
             throw UserError(kLineChanged);
+        return extra > Decimal() ? OrderingService::addExtraLine(m_db, m_clock, lineId, *price, extra) : lineId;
     });
 }
 

@@ -6,6 +6,7 @@
 #include "orderingservice.h"
 #include "profitposting.h"
 
+#include "core/clock.h"
 #include "core/database.h"
 #include "core/errors.h"
 #include "core/lookups.h"
@@ -472,12 +473,12 @@ void FrontDesk::orderDish(const QString &dishCode)
     refreshSoon();
 }
 
-void FrontDesk::raiseQuantity()
+void FrontDesk::raiseQuantity(const std::optional<Approval> &approval)
 {
     if (m_table.isEmpty() || m_line == 0)
         return;
-    OrderingService(m_db, m_clock, m_session).raiseQuantity(m_line);
-    loadLines(m_line);
+    const qint64 grown = OrderingService(m_db, m_clock, m_session).raiseQuantity(m_line, approval);
+    loadLines(grown);
     if (m_mode != Mode::Takeout)
         loadFacts();
 }
@@ -551,18 +552,55 @@ QList<OrderLine> FrontDesk::linesToDrop() const
     return lines + m_lines;
 }
 
-QStringList FrontDesk::dropOrder(const QList<OrderLine> &seen)
+KitchenReport FrontDesk::dropOrder(const QList<OrderLine> &seen)
 {
-    QStringList tables;
+    QList<TableOperationsService::Returned> returned;
     try {
-        tables = tableOperations().cancel(m_table, seen);
+        tableOperations().cancel(m_table, seen, {m_session.op().number, m_clock.now()}, &returned);
     } catch (const LinesChanged &) {
         reload(); // the lines as they are now, for the cashier to look at again
         throw;
     }
     refreshSoon();
     reload();
-    return tables;
+    // The cancellation stands; then the kitchen hears of what it had already been sent.
+    KitchenReport report;
+    report.cancel = true;
+    KitchenTicketService kitchen = this->kitchen();
+    for (const TableOperationsService::Returned &r : std::as_const(returned)) {
+        const KitchenReport one = cancelTickets(kitchen, r.table, r.dishes);
+        report.delivered += one.delivered;
+        report.missed += one.missed;
+        report.waiting += one.waiting;
+        if (report.refusal.isEmpty())
+            report.refusal = one.refusal;
+    }
+    return report;
+}
+
+KitchenReport FrontDesk::cancelTickets(KitchenTicketService &kitchen, const QString &table,
+                                       const QList<ReturnedDish> &dishes)
+{
+    try {
+        return kitchen.cancelTickets(table, dishes);
+    } catch (const UserError &e) {
+        // The return stands; the cashier hears why the kitchen was not told.
+        KitchenReport report;
+        report.cancel = true;
+        report.refusal = e.text();
+        return report;
+    }
+}
+
+KitchenReport FrontDesk::returnDish(qint64 line, const QString &quantity, const QString &reason,
+                                    DishOperationsService::Gifts gifts)
+{
+    const std::optional<ReturnedDish> returned = dishOperations().returnDish(line, quantity, reason, gifts);
+    lineChanged(line);
+    if (!returned)
+        return KitchenReport();
+    KitchenTicketService kitchen = this->kitchen();
+    return cancelTickets(kitchen, m_table, {*returned});
 }
 
 FrontDesk::ReturnStart FrontDesk::startReturn()
@@ -694,6 +732,15 @@ QList<RoomType> FrontDesk::roomTypes() const
 QList<TableEntry> FrontDesk::tables(const QString &roomType, std::optional<TableState> state) const
 {
     return m_map->tables(roomType, state ? tableStateCode(*state) : QString());
+}
+
+QStringList FrontDesk::tableLetters() const
+{
+    try {
+        return m_map->tableNumberLetters();
+    } catch (const DbError &) {
+        return {};
+    }
 }
 
 std::optional<QList<TableEntry>> FrontDesk::search(const QString &text) const

@@ -174,7 +174,10 @@ public:
     void startTakeout();
 
     void orderDish(const QString &dishCode);
-    void raiseQuantity();
+    // ▲ and ▼ on the selected line (see OrderingService): a placed line grows by a new line, which
+    // is then selected; a gift grows within a ceiling (ApprovalNeeded, then with the approval); a
+    // placed line is lowered only as a return (ReturnNeeded).
+    void raiseQuantity(const std::optional<Approval> &approval = std::nullopt);
     void lowerQuantity();
     // The current table, settled, becomes idle.
     void clearTable();
@@ -186,6 +189,7 @@ public:
 
     // The table and dish operations of the current table and line. Each shows its outcome: the
     // order list, the group and the map read again.
+    Database &database() const { return m_db; }
     TableOperationsService tableOperations() const { return TableOperationsService(m_db); }
     DishOperationsService dishOperations() const { return DishOperationsService(m_db, m_clock, m_session); }
     PhraseList phraseList(PhraseList::Kind kind) const { return PhraseList(m_db, kind); }
@@ -198,14 +202,18 @@ public:
     // The lines 退 台 asks about: the current table's as the order list shows them, and those of
     // the rest of its group as they are now.
     QList<OrderLine> linesToDrop() const;
-    // 退 台: the current table, or its whole group, with exactly the lines asked about. Returns
-    // the tables cancelled; throws LinesChanged (after showing the lines as they are) when the
-    // lines are not those any more.
-    QStringList dropOrder(const QList<OrderLine> &seen);
+    // 退 台: the current table, or its whole group, with exactly the lines asked about; throws
+    // LinesChanged (after showing the lines as they are) when the lines are not those any more.
+    // The kitchen then gets a cancel ticket for what it already had; returns how those went.
+    KitchenReport dropOrder(const QList<OrderLine> &seen);
     // 退 菜 on the selected line: a line at quantity 0 is removed (Removed), a gift is left
     // (None), any other line goes to the return window (Window).
     enum class ReturnStart { None, Removed, Window };
     ReturnStart startReturn();
+    // 退 菜 of `quantity` of the line with its reason; when the kitchen had the line, it gets a
+    // cancel ticket. Shows the line's change; returns how the cancel ticket went.
+    KitchenReport returnDish(qint64 line, const QString &quantity, const QString &reason,
+                             DishOperationsService::Gifts gifts = DishOperationsService::Gifts::Refused);
     // After a line was changed by a window: the lines (on that line), the facts and the map.
     void lineChanged(qint64 line);
     // 赠送 on the selected line, within the operator's ceiling or the approver's.
@@ -231,6 +239,8 @@ public:
     // What the map and the menu show.
     QList<RoomType> roomTypes() const;
     QList<TableEntry> tables(const QString &roomType, std::optional<TableState> state = std::nullopt) const;
+    // The letters of the house's table numbers, for the table-number keypads; none when unreadable.
+    QStringList tableLetters() const;
     // Tables whose number holds the text; none when the read failed, and the map stays as it was.
     std::optional<QList<TableEntry>> search(const QString &text) const;
     StatusCounts counts(const QString &roomType) const;
@@ -282,6 +292,9 @@ private:
     // The current table's open-table record, as the cashier now sees the table.
     void noteRecord();
     void emitMap(bool hideGroup);
+    // Cancel tickets after a return or cancellation that stands: a refusal becomes the report's.
+    static KitchenReport cancelTickets(KitchenTicketService &kitchen, const QString &table,
+                                       const QList<ReturnedDish> &dishes);
     Situation situation() const;
 
     Database &m_db;

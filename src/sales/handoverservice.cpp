@@ -1,11 +1,13 @@
 #include "handoverservice.h"
 
+#include "core/cashledger.h"
 #include "core/clock.h"
 #include "core/database.h"
 #include "core/inputrange.h"
 #include "core/numbering.h"
 #include "core/operatorservice.h"
 #include "core/schema.h"
+#include "core/wholefen.h"
 
 namespace cy {
 
@@ -81,8 +83,34 @@ Summed sumsOf(Database &db, const QString &name, const ShiftStart &from)
     return out;
 }
 
+struct CashMoved
+{
+    Decimal topUps;
+    Decimal refunds;
+    QDateTime latest;
+};
+
+// The cash the operator took for members' top-ups (entry type "9") and paid out for refunds
+// ("10") from the shift start, by the time each journal row was written.
+CashMoved cashMovedBy(Database &db, const QString &number, const ShiftStart &from)
+{
+    CashMoved out;
+    if (number.isEmpty())
+        return out;
+    Rows r = db.query(QStringLiteral("select sum(case when szlx = '9' then tadd else 0 end), "
+                                     "sum(case when szlx = '10' then tout else 0 end), max(tsj) from xjgl "
+                                     "where czr = :czr and szlx in ('9', '10') and tsj >= :a"),
+                      {{"czr", number}, {"a", from.at}});
+    if (r.first()) {
+        out.topUps = r.decimal(0);
+        out.refunds = r.decimal(1);
+        out.latest = r.dateTime(2);
+    }
+    return out;
+}
+
 // An amount typed by the operator: empty is 0; anything else must be a number of at least 0,
-// within the range of an amount.
+// within the range of an amount, in yuan and fen.
 Decimal amount(const QString &typed, const QString &caption, const QString &wrong, HandoverError::Field field)
 {
     const QString t = typed.trimmed();
@@ -93,6 +121,8 @@ Decimal amount(const QString &typed, const QString &caption, const QString &wron
         throw HandoverError(wrong, field);
     if (const QString e = InputRange::amountError(caption, *d); !e.isEmpty())
         throw HandoverError(e, field);
+    if (!isWholeFen(*d))
+        throw HandoverError(fractionOfFen(), field);
     return *d;
 }
 
@@ -103,10 +133,12 @@ QDateTime HandoverService::shiftStart(const QString &operatorName) const
     return startOf(m_db, operatorName, m_clock.today()).at;
 }
 
-Decimal HandoverService::expectedCash(const QString &operatorName) const
+ShiftCash HandoverService::cashOfShift(const QString &operatorName, const QString &operatorNumber) const
 {
-    // Every bill of the shift so far, as the handover will sum them.
-    return sumsOf(m_db, operatorName, startOf(m_db, operatorName, m_clock.today())).sums.ssje;
+    // Every bill and cash movement of the shift so far, as the handover will sum them.
+    const ShiftStart start = startOf(m_db, operatorName, m_clock.today());
+    const CashMoved moved = cashMovedBy(m_db, operatorNumber, start);
+    return {sumsOf(m_db, operatorName, start).sums.ssje, moved.topUps, moved.refunds};
 }
 
 HandoverDone HandoverService::handOver(const HandoverRequest &request)
@@ -129,6 +161,8 @@ HandoverDone HandoverService::handOver(const HandoverRequest &request)
         // the lock is held; the time and the sums are read after it, so every bill stamped up to
         // the handover time is in these sums and every later one in the next shift's.
         Numbering(m_db, m_clock).lockBillSeries();
+        // Top-ups and refunds write the cash journal under its lock: none is half written now.
+        CashLedger(m_db, m_clock).lock();
         HandoverDone done;
         const QDateTime now = m_clock.now();
         const ShiftStart start = startOf(m_db, request.outgoing, now.date());
@@ -138,10 +172,18 @@ HandoverDone HandoverService::handOver(const HandoverRequest &request)
         // the second of the handover) moves the handover time past it, so the summary ends after
         // every bill it holds and the next shift starts after them.
         const Summed summed = sumsOf(m_db, request.outgoing, start);
+        const CashMoved moved = cashMovedBy(m_db, request.outgoingNumber, start);
         done.sums = summed.sums;
-        done.at = summed.latest.isValid() && summed.latest >= now ? summed.latest.addSecs(1) : now;
-        if (request.expectedShown && done.sums.ssje != *request.expectedShown)
-            throw ExpectedCashChanged(done.sums.ssje);
+        done.sums.czxj = moved.topUps;
+        done.sums.tkxj = moved.refunds;
+        // After every bill and every cash movement of the shift, as the next shift starts after it.
+        done.at = now;
+        for (const QDateTime &latest : {summed.latest, moved.latest})
+            if (latest.isValid() && latest >= done.at)
+                done.at = latest.addSecs(1);
+        const Decimal expected = ShiftCash{done.sums.ssje, moved.topUps, moved.refunds}.total();
+        if (request.expectedShown && expected != *request.expectedShown)
+            throw ExpectedCashChanged(expected);
 
         m_db.exec(QStringLiteral("insert into jbjl (jbr, jiebr, qxje, sjje, jbsj, bz) values (:a, :b, :c, :d, :e, :f)"),
                   {{"a", request.outgoing},
@@ -153,8 +195,9 @@ HandoverDone HandoverService::handOver(const HandoverRequest &request)
         const ShiftSums &s = done.sums;
         auto m = [](Decimal d) { return QVariant::fromValue(d); };
         m_db.exec(QStringLiteral("insert into jbbb (syy, kssj, jzsj, xfhj, mlhj, jsje, jsyhk, jsczk, jsdjq, jsxyk, ssje, "
-                                 "gzje, mdje, fpje, jbsj, jbr, bz) values (:syy, :kssj, :jzsj, :xfhj, :mlhj, :jsje, "
-                                 ":jsyhk, :jsczk, :jsdjq, :jsxyk, :ssje, :gzje, :mdje, :fpje, :jbsj, :jbr, :bz)"),
+                                 "gzje, mdje, fpje, jbsj, jbr, bz, czxj, tkxj) values (:syy, :kssj, :jzsj, :xfhj, :mlhj, "
+                                 ":jsje, :jsyhk, :jsczk, :jsdjq, :jsxyk, :ssje, :gzje, :mdje, :fpje, :jbsj, :jbr, :bz, "
+                                 ":czxj, :tkxj)"),
                   {{"syy", request.outgoing},
                    {"kssj", done.shiftStart},
                    {"jzsj", done.at},
@@ -171,7 +214,9 @@ HandoverDone HandoverService::handOver(const HandoverRequest &request)
                    {"fpje", m(s.fpje)},
                    {"jbsj", done.at},
                    {"jbr", request.incoming},
-                   {"bz", request.remarks}});
+                   {"bz", request.remarks},
+                   {"czxj", m(s.czxj)},
+                   {"tkxj", m(s.tkxj)}});
         return done;
     });
 }

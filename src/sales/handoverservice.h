@@ -62,20 +62,34 @@ struct ShiftSums
     Decimal jsdjq; // voucher, ordinary bills
     Decimal jsxyk; // credit card, ordinary bills
     Decimal ssje;  // cash kept, ordinary bills
+    Decimal czxj;  // cash taken for members' top-ups
+    Decimal tkxj;  // cash paid out for members' refunds
     int bills = 0;
     friend bool operator==(const ShiftSums &, const ShiftSums &) = default;
+};
+
+// The cash the outgoing cashier should hand in: what his ordinary bills kept, plus what members'
+// top-ups brought into the drawer, less what refunds took out of it.
+struct ShiftCash
+{
+    Decimal bills;
+    Decimal topUps;
+    Decimal refunds;
+    Decimal total() const { return bills + topUps - refunds; }
 };
 
 struct HandoverRequest
 {
     QString outgoing; // the logged-in operator's name
+    QString outgoingNumber; // and number, which the cash journal records
     QString outgoingPassword;
     QString incoming; // the chosen operator's name
     QString incomingPassword;
     QString drawerCash; // as typed; empty means 0
     QString takings;    // as typed; empty means 0
     QString remarks;
-    // The expected cash the window showed; when set, a different figure at the handover refuses it.
+    // The expected cash (ShiftCash::total) the window showed; when set, a different figure at the
+    // handover refuses it.
     std::optional<Decimal> expectedShown;
 };
 
@@ -105,9 +119,14 @@ public:
     // The later of the operator's last take-over and the end of his last summary; with neither,
     // today at 00:00.
     QDateTime shiftStart(const QString &operatorName) const;
-    // The cash his ordinary bills of the shift so far kept (ssje of jsfs "0"): every bill after
-    // the shift start, as the handover sums them.
-    Decimal expectedCash(const QString &operatorName) const;
+    // The cash of the shift so far, as the handover sums it: his ordinary bills' cash (ssje of
+    // jsfs "0") after the shift start, and the cash of the members' top-ups and refunds he took
+    // (the cash journal's rows of his number) in the same time.
+    ShiftCash cashOfShift(const QString &operatorName, const QString &operatorNumber) const;
+    Decimal expectedCash(const QString &operatorName, const QString &operatorNumber = QString()) const
+    {
+        return cashOfShift(operatorName, operatorNumber).total();
+    }
 
     // Verifies both passwords ("交班人的身份不能确认！" / "接班人的身份不能确认！") and the two amounts
     // (numbers of at least 0), then writes the log row and the summary in one transaction under

@@ -10,37 +10,12 @@ namespace {
 
 const QString kHei = QStringLiteral("黑体");
 const QString kSong = QStringLiteral("宋体");
-constexpr int kAdvance = 25;
+// A line's advance: about a line of 10-point type, a little more after the notice's rows.
+constexpr double kLineMm = 3.2;
 
-// What differs between the 58 and 80 mm tickets. The cells are in tenths of an inch.
-struct TicketLook
+int rowSize(BillPaper paper)
 {
-    QString columns;
-    int equals;
-    int rowSize;
-    QList<int> cells; // dish name, quantity
-};
-
-const TicketLook &ticketLook(BillPaper paper)
-{
-    static const TicketLook mm58{QStringLiteral("   菜名       数量  "), 26, 9, {10, 3}};
-    static const TicketLook mm80{QStringLiteral("     菜名           数量      "), 36, 12, {15, 5}};
-    return paper == BillPaper::Mm58 ? mm58 : mm80;
-}
-
-struct NoticeLook
-{
-    QString columns;
-    int equals;
-    int rowSize;
-    int rowStep;
-};
-
-const NoticeLook &noticeLook(BillPaper paper)
-{
-    static const NoticeLook mm58{QStringLiteral("   菜名          内容  "), 26, 9, 25};
-    static const NoticeLook mm80{QStringLiteral("       菜名              内容  "), 37, 12, 45};
-    return paper == BillPaper::Mm58 ? mm58 : mm80;
+    return paper == BillPaper::Mm58 ? 9 : 12;
 }
 
 double widthMm(BillPaper paper)
@@ -48,65 +23,77 @@ double widthMm(BillPaper paper)
     return paper == BillPaper::Mm58 ? 58 : 80;
 }
 
+// The ticket's and notice's head: store, title, table and time.
+void drawHead(ReceiptRoll &roll, const QString &storeName, double titleXMm, const QString &title, bool blankAfterStore,
+              const QString &table, const QDateTime &printedAt)
+{
+    roll.centred(storeName, kLineMm);
+    if (blankAfterStore)
+        roll.line(QString(), kLineMm);
+    roll.lineAt(titleXMm, title, kLineMm);
+    roll.line(QString(), kLineMm);
+    roll.line(QStringLiteral("餐台号：") + table, kLineMm);
+    roll.line(QStringLiteral("日 期：") + BillPrinter::dateTimeText(printedAt), kLineMm);
+    roll.line(QString(), kLineMm);
+}
+
+void drawFoot(ReceiptRoll &roll, const QString &guests, const QString &waiter)
+{
+    roll.font(kHei, 10);
+    roll.rule(QLatin1Char('='), kLineMm);
+    roll.line(QStringLiteral("就餐人数：") + guests, kLineMm);
+    roll.line(QStringLiteral("服务员：") + waiter, 0);
+}
+
 } // namespace
 
 void KitchenTicketPrinter::drawTicket(PrintDevice &device, const KitchenTicket &ticket, BillPaper paper)
 {
-    const TicketLook &look = ticketLook(paper);
-    const QString rule(look.equals, QLatin1Char('='));
     device.useRoll(widthMm(paper));
-    ReceiptRoll roll(device);
-
+    ReceiptRoll roll(device, widthMm(paper));
     roll.font(kHei, 10);
     roll.start();
-    roll.centred(ticket.storeName, kAdvance);
-    roll.line(QString(), kAdvance);
-    roll.lineAt(25, ticket.title, kAdvance);
-    roll.line(QString(), kAdvance);
-    roll.line(QStringLiteral("餐台号：") + ticket.table, kAdvance);
-    roll.line(QStringLiteral("日 期：") + BillPrinter::dateTimeText(ticket.printedAt), kAdvance);
-    roll.line(QString(), kAdvance);
-    roll.line(look.columns, kAdvance);
-    roll.line(rule, kAdvance);
+    drawHead(roll, ticket.storeName, 3.2, ticket.title, true, ticket.table, ticket.printedAt);
 
-    roll.font(kSong, look.rowSize);
     QList<QStringList> rows;
     rows.reserve(ticket.lines.size());
     for (const KitchenTicket::Line &l : ticket.lines)
         rows.append({l.dishName, l.quantity.toPlainString()});
-    roll.rows(rows, look.cells);
-
+    const QStringList titles = {QStringLiteral("菜名"), QStringLiteral("数量")};
+    const QList<int> widths = roll.columns(titles, kHei, 10, rows, kSong, rowSize(paper), 0);
     roll.font(kHei, 10);
-    roll.line(rule, kAdvance);
-    roll.line(QStringLiteral("就餐人数：") + ticket.guests, kAdvance);
-    roll.line(QStringLiteral("服务员：") + ticket.waiter, 0);
+    roll.titles(titles, widths, kLineMm);
+    roll.rule(QLatin1Char('='), kLineMm);
+    roll.font(kSong, rowSize(paper));
+    roll.rows(rows, widths);
+    drawFoot(roll, ticket.guests, ticket.waiter);
 }
 
 void KitchenTicketPrinter::drawNotice(PrintDevice &device, const KitchenNotice &notice, BillPaper paper)
 {
-    const NoticeLook &look = noticeLook(paper);
-    const QString rule(look.equals, QLatin1Char('='));
     device.useRoll(widthMm(paper));
-    ReceiptRoll roll(device);
-
+    ReceiptRoll roll(device, widthMm(paper));
     roll.font(kHei, 10);
-    roll.startAt(120);
-    roll.centred(notice.storeName, kAdvance);
-    roll.lineAt(50, QStringLiteral("======") + QStringLiteral("顾客要求") + QStringLiteral("======"), kAdvance);
-    roll.line(QString(), kAdvance);
-    roll.line(QStringLiteral("餐台号：") + notice.table, kAdvance);
-    roll.line(QStringLiteral("日 期：") + BillPrinter::dateTimeText(notice.printedAt), kAdvance);
-    roll.line(QString(), kAdvance);
-    roll.line(look.columns, kAdvance);
-    roll.line(rule, kAdvance);
+    roll.startAt(15);
+    drawHead(roll, notice.storeName, 6.3, QStringLiteral("======") + QStringLiteral("顾客要求") + QStringLiteral("======"),
+             false, notice.table, notice.printedAt);
 
-    roll.font(kSong, look.rowSize);
-    roll.texts({{0, notice.dishName}, {250, QStringLiteral("[ ") + notice.text + QStringLiteral(" ]")}}, look.rowStep);
-
+    // The dish in its column, the request in the next one, wrapped there: they never meet, at any
+    // resolution. The dish's column takes at most half the roll.
+    const QString request = QStringLiteral("[ ") + notice.text + QStringLiteral(" ]");
+    const QStringList titles = {QStringLiteral("菜名"), QStringLiteral("内容")};
+    QList<int> widths = roll.columns(titles, kHei, 10, {{notice.dishName, QString()}}, kSong, rowSize(paper), 1);
+    const int half = roll.width() / 2;
+    if (widths[0] > half) {
+        widths[1] += widths[0] - half;
+        widths[0] = half;
+    }
     roll.font(kHei, 10);
-    roll.line(rule, kAdvance);
-    roll.line(QStringLiteral("就餐人数：") + notice.guests, kAdvance);
-    roll.line(QStringLiteral("服务员：") + notice.waiter, 0);
+    roll.titles(titles, widths, kLineMm);
+    roll.rule(QLatin1Char('='), kLineMm);
+    roll.font(kSong, rowSize(paper));
+    roll.wrappedRow(notice.dishName, request, widths, paper == BillPaper::Mm58 ? kLineMm : 5.6);
+    drawFoot(roll, notice.guests, notice.waiter);
 }
 
 QString KitchenTicketPrinter::print(PrintDevice &device, const QString &printer,

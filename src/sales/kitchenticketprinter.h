@@ -46,15 +46,15 @@ struct KitchenNotice
     QString waiter;
 };
 
-// The layouts are drawn on a device whose document is open, in printer dots. Fixed advances do
-// not scale with the resolution; the ticket's rows step by two tenths of the vertical resolution
-// and their cells are measured in inches. A line taller than its advance moves on by its height,
-// so nothing prints over anything else on a fine printer.
+// The layouts are drawn on a device whose document is open, in millimetres of the roll and in its
+// columns (see ReceiptRoll): the columns are as wide as their texts, the dish name takes the rest,
+// and a notice's request wraps inside its own column, so no two texts meet at any resolution.
 class KitchenTicketPrinter
 {
 public:
     static QString placingTitle() { return QStringLiteral("====== 传菜单 ======"); }
     static QString hurryTitle() { return QStringLiteral("<<<<<<< 催菜单 >>>>>>>"); }
+    static QString cancelTitle() { return QStringLiteral("退菜"); }
 
     static void drawTicket(PrintDevice &device, const KitchenTicket &ticket, BillPaper paper);
     static void drawNotice(PrintDevice &device, const KitchenNotice &notice, BillPaper paper);

@@ -36,6 +36,18 @@ void forEachIdList(const QList<qint64> &ids, const std::function<void(const QStr
     }
 }
 
+// Counts one more line sent for a department.
+void countSent(QList<std::pair<QString, int>> &sent, const QString &department)
+{
+    const QString name = department.trimmed();
+    for (auto &[d, n] : sent)
+        if (d == name) {
+            ++n;
+            return;
+        }
+    sent.append({name, 1});
+}
+
 MissedTicket missedFor(const QString &printer, const PrinterState &state)
 {
     MissedTicket m;
@@ -61,15 +73,25 @@ QString MissedTicket::reason() const
 
 QString KitchenReport::text() const
 {
+    if (!refusal.isEmpty())
+        return refusal;
     if (noKitchenPrinter)
         return kNoKitchenPrinter;
     if (missed.isEmpty())
         return QString();
-    QStringList lines{QStringLiteral("以下菜品没有送到厨房：")};
+    QStringList lines{cancel ? QStringLiteral("以下退菜没有通知到厨房：") : QStringLiteral("以下菜品没有送到厨房：")};
     for (const MissedTicket &m : missed)
         lines << QStringLiteral("%1（%2）：%3").arg(m.printer, m.reason(), m.dishes.join(QStringLiteral("、")));
-    lines << QStringLiteral("请检查打印机后再按“下 单”重新发送。");
+    lines << (cancel ? QStringLiteral("请另行通知厨房。") : QStringLiteral("请检查打印机后再按“下 单”重新发送。"));
     return lines.join(QLatin1Char('\n'));
+}
+
+QString KitchenReport::sentText() const
+{
+    QStringList parts;
+    for (const auto &[department, count] : sent)
+        parts << QStringLiteral("%1：%2 个菜").arg(department).arg(count);
+    return parts.isEmpty() ? QString() : QStringLiteral("已送") + parts.join(QStringLiteral("，"));
 }
 
 QStringList KitchenReport::waitingNotices() const
@@ -90,6 +112,7 @@ struct KitchenTicketService::Routed
     KitchenTicket::Line line;
     bool prints = false; // the department's print flag
     QString printer;     // the department's printer, empty without routing
+    QString department;  // the production department's name
 };
 
 // What the claim decided: the tickets to print now, each with the lines this press claimed for
@@ -101,6 +124,7 @@ struct KitchenTicketService::Claim
         QString printer;
         QList<KitchenTicket::Line> lines;
         QStringList dishes;
+        QStringList departments;
         QList<qint64> journal;
     };
     bool found = false; // the table had lines to place, and this press got some of them
@@ -174,13 +198,14 @@ KitchenTicketService::Claim KitchenTicketService::claim(const QString &table, co
 {
     TableLock::lock(m_db, table);
     QList<Routed> lines;
-    Rows r = m_db.query(QStringLiteral("select a.ID, a.ddid, a.cd_mc, a.cd_sl, b.sfdy, b.dyja from dcqrjl a "
+    Rows r = m_db.query(QStringLiteral("select a.ID, a.ddid, a.cd_mc, a.cd_sl, b.sfdy, b.dyja, z.bmmc from dcqrjl a "
                                        "left join zzbmdyj b on a.cd_bh = b.cd_bh "
+                                       "left join cdxm c on c.cd_bh = a.cd_bh left join zzbmb z on z.bmbh = c.zzbm "
                                        "where a.ct_th = :th and a.sfxd = :xd order by a.ID"),
                         {{"th", table}, {"xd", false}});
     while (r.next())
         lines.append(Routed{r.toInt64(QStringLiteral("ID")), r.text(1), {r.text(2), r.decimal(3)}, r.toBool(4),
-                            r.text(5).trimmed()});
+                            r.text(5).trimmed(), r.text(6)});
 
     // A printer takes part when a line of a printing department is routed to it; its ticket then
     // carries every line routed to it.
@@ -232,6 +257,7 @@ KitchenTicketService::Claim KitchenTicketService::claim(const QString &table, co
         t.printer = l.printer;
         t.lines << l.line;
         t.dishes << l.line.dishName;
+        t.departments << l.department;
         t.journal << m_db.insert(QStringLiteral("insert into xdfsjl (ct_th, pmc, dcid, ddid, fssj, czy) "
                                                 "values (:ct_th, :pmc, :dcid, :ddid, :fssj, :czy)"),
                                  {{"ct_th", table},
@@ -293,6 +319,8 @@ KitchenReport KitchenTicketService::place(const QString &tableIn)
             continue;
         }
         report.delivered << t.printer;
+        for (const QString &d : t.departments)
+            countSent(report.sent, d);
         if (dev->printerState(t.printer).needsAttention())
             report.waiting << t.printer;
     }
@@ -349,13 +377,16 @@ KitchenReport KitchenTicketService::printTickets(const QString &title, Selection
             continue;
         KitchenTicket ticket = facts;
         QStringList dishes;
-        Rows r = m_db.query(QStringLiteral("select a.cd_mc, a.cd_sl from dcqrjl a left join zzbmdyj b on a.cd_bh = b.cd_bh "
+        QStringList departments;
+        Rows r = m_db.query(QStringLiteral("select a.cd_mc, a.cd_sl, z.bmmc from dcqrjl a left join zzbmdyj b on a.cd_bh = b.cd_bh "
+                                           "left join cdxm c on c.cd_bh = a.cd_bh left join zzbmb z on z.bmbh = c.zzbm "
                                            "where a.ct_th = :th and %1 and b.dyja = :dyja order by a.ID")
                                 .arg(which),
                             {{"th", table}, {"dyja", p}});
         while (r.next()) {
             ticket.lines.append({r.text(0), r.decimal(1)});
             dishes << r.text(0);
+            departments << r.text(2);
         }
         const PrinterState state = dev->printerState(p);
         if (!state.takesJobs()) {
@@ -368,6 +399,66 @@ KitchenReport KitchenTicketService::printTickets(const QString &title, Selection
             KitchenTicketPrinter::print(*dev, p, [&](PrintDevice &d) { KitchenTicketPrinter::drawTicket(d, ticket, layout); });
         if (!error.isEmpty()) {
             report.missed << MissedTicket{p, MissedTicket::Why::Failed, error, dishes};
+            continue;
+        }
+        report.delivered << p;
+        for (const QString &d : std::as_const(departments))
+            countSent(report.sent, d);
+        if (dev->printerState(p).needsAttention())
+            report.waiting << p;
+    }
+    return report;
+}
+
+KitchenReport KitchenTicketService::cancelTickets(const QString &tableIn, const QList<ReturnedDish> &dishes)
+{
+    requireNoTransaction();
+    KitchenReport report;
+    report.cancel = true;
+    if (dishes.isEmpty())
+        return report;
+    const QString table = tableIn.trimmed();
+    const BillPaper layout = paper();
+    const QStringList printers = kitchenPrinters();
+    // Each dish to the printer of its department, when the department prints: the kitchen that
+    // made it hears that it is not wanted.
+    QStringList routedTo; // in the order the dishes come
+    QHash<QString, QList<const ReturnedDish *>> byPrinter;
+    for (const ReturnedDish &d : dishes) {
+        Rows r = m_db.query(QStringLiteral("select sfdy, dyja from zzbmdyj where cd_bh = :bh"), {{"bh", d.dishCode}});
+        if (!r.first() || !r.toBool(0) || r.text(1).trimmed().isEmpty())
+            continue;
+        const QString printer = r.text(1).trimmed();
+        if (!byPrinter.contains(printer))
+            routedTo << printer;
+        byPrinter[printer] << &d;
+    }
+    if (routedTo.isEmpty())
+        return report;
+    const KitchenTicket facts = ticketFacts(table, KitchenTicketPrinter::cancelTitle());
+    const std::unique_ptr<PrintDevice> dev = device();
+    for (const QString &p : std::as_const(routedTo)) {
+        KitchenTicket ticket = facts;
+        QStringList names;
+        for (const ReturnedDish *d : byPrinter.value(p)) {
+            ticket.lines.append({d->dishName, d->quantity});
+            names << d->dishName;
+        }
+        if (!printers.contains(p)) {
+            report.missed << MissedTicket{p, MissedTicket::Why::NotKitchenPrinter, {}, names};
+            continue;
+        }
+        const PrinterState state = dev->printerState(p);
+        if (!state.takesJobs()) {
+            MissedTicket m = missedFor(p, state);
+            m.dishes = names;
+            report.missed << m;
+            continue;
+        }
+        const QString error =
+            KitchenTicketPrinter::print(*dev, p, [&](PrintDevice &d) { KitchenTicketPrinter::drawTicket(d, ticket, layout); });
+        if (!error.isEmpty()) {
+            report.missed << MissedTicket{p, MissedTicket::Why::Failed, error, names};
             continue;
         }
         report.delivered << p;

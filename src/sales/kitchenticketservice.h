@@ -49,19 +49,38 @@ struct MissedTicket
     QString reason() const;
 };
 
-// How a placing, a hurry ticket or a notice went, for the window to tell the cashier.
+// How a placing, a hurry ticket, a cancel ticket or a notice went, for the window to tell the
+// cashier.
 struct KitchenReport
 {
     QStringList delivered;       // printers that were handed their ticket
     QList<MissedTicket> missed;  // in the order of the kitchen printers
     QStringList waiting;         // delivered, but the printer says it is out of paper or offline
     bool noKitchenPrinter = false;
+    // The lines on the tickets handed over, counted per production department, in the order the
+    // departments first came.
+    QList<std::pair<QString, int>> sent;
+    // Cancel tickets: what did not reach the kitchen is told it another way, not sent again.
+    bool cancel = false;
+    // Why nothing was printed at all (the paper setting refuses kitchen tickets), after the
+    // operation it reports on was done.
+    QString refusal;
 
-    // The one box to show: "后厨打印机未设置。", or the dishes that did not reach the kitchen
+    // The one box to show: the refusal, "后厨打印机未设置。", or the dishes that did not reach the kitchen
     // with their printers and reasons; empty when everything went.
     QString text() const;
+    // For the status line: "已送厨房：3 个菜，吧台：1 个菜"; empty when no ticket went.
+    QString sentText() const;
     // One notice per printer whose tickets wait in its queue.
     QStringList waitingNotices() const;
+};
+
+// A dish taken back after the kitchen had it: what its cancel ticket ("退菜") tells.
+struct ReturnedDish
+{
+    QString dishCode;
+    QString dishName;
+    Decimal quantity;
 };
 
 // Journal rows of a placing that never recorded its outcome.
@@ -107,6 +126,11 @@ public:
     // each listing all selected lines routed to it. No line changes. Throws the self-edit
     // refusal.
     KitchenReport printTickets(const QString &title, Selection selection, const QString &table);
+
+    // The cancel tickets ("退菜") of dishes taken back from the table after the kitchen had them:
+    // one for each kitchen printer whose department made any of them and prints, listing those
+    // dishes with the quantities taken back. Writes nothing. Throws the self-edit refusal.
+    KitchenReport cancelTickets(const QString &table, const QList<ReturnedDish> &dishes);
 
     // The customer's request about a dish of the table, on every kitchen printer that makes it.
     // Throws UserError "知会内容不能为空。", "后厨打印机未设置。",

@@ -6,6 +6,7 @@
 #include "core/numbering.h"
 #include "core/pinyin.h"
 #include "core/rights.h"
+#include "core/wholefen.h"
 #include "core/rightsstore.h"
 #include "core/schema.h"
 #include "core/session.h"
@@ -180,6 +181,8 @@ std::pair<Decimal, Decimal> amounts(const TopUpRequest &q)
     const std::optional<Decimal> paid = Decimal::parse(q.paid);
     if (!paid || paid->isNegative())
         throw MemberError(QStringLiteral("充值金额不正确，请重新录入。"), F::Paid);
+    if (!isWholeFen(*paid))
+        throw MemberError(fractionOfFen(), F::Paid);
     const std::optional<Decimal> credited = Decimal::parse(q.credited);
     if (!credited || *credited <= Decimal())
         throw MemberError(QStringLiteral("相当于储值不正确，请重新录入。"), F::Credited);
@@ -187,7 +190,9 @@ std::pair<Decimal, Decimal> amounts(const TopUpRequest &q)
         throw MemberError(e, F::Paid);
     if (const QString e = InputRange::amountError(QStringLiteral("相当于储值"), *credited); !e.isEmpty())
         throw MemberError(e, F::Credited);
-    return {paid->roundedToFen(), credited->roundedToFen()};
+    if (!isWholeFen(*credited))
+        throw MemberError(fractionOfFen(), F::Credited);
+    return {*paid, *credited};
 }
 
 // The texts of a member as the page names its fields: each must fit its column.
@@ -505,6 +510,18 @@ QStringList MemberService::memberBillColumns()
             QStringLiteral("代金卷消费"), QStringLiteral("银行卡消费"), QStringLiteral("信用卡消费"), QStringLiteral("收银员")};
 }
 
+QString MemberService::settlementName(const QString &jsfs)
+{
+    const QString code = jsfs.trimmed();
+    if (code == QLatin1String("0"))
+        return QStringLiteral("结账");
+    if (code == QLatin1String("1"))
+        return QStringLiteral("挂账");
+    if (code == QLatin1String("2"))
+        return QStringLiteral("免单");
+    return code;
+}
+
 QList<QStringList> MemberService::memberBills()
 {
     requireRight();
@@ -514,7 +531,7 @@ QList<QStringList> MemberService::memberBills()
                  {{"yes", true}}, [&out](const Database::TextRow &r) {
                      QStringList row;
                      row.reserve(12);
-                     row << r.text(0) << r.text(1) << textDay(r.bytes(2)) << r.text(3);
+                     row << r.text(0) << r.text(1) << textDay(r.bytes(2)) << settlementName(r.text(3));
                      for (int c = 4; c <= 10; ++c)
                          row << textMoney(r.bytes(c));
                      row << r.text(11);

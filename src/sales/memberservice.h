@@ -123,6 +123,8 @@ public:
     static QStringList topUpColumns();
     // "会员消费查询": the member bills with their twelve columns.
     QList<QStringList> memberBills();
+    // The name a bill's settlement kind (jzjl.jsfs) shows by: 结账, 挂账, 免单.
+    static QString settlementName(const QString &jsfs);
     static QStringList memberBillColumns();
     // The member grid's fifteen columns and a member's texts in them.
     static QStringList memberColumns();

@@ -1,5 +1,7 @@
 #include "orderingservice.h"
 
+#include "linelimits.h"
+
 #include "core/clock.h"
 #include "core/database.h"
 #include "core/errors.h"
@@ -136,39 +138,94 @@ std::optional<QString> OrderingService::lockLineTable(qint64 lineId)
     return Rows::toText(table);
 }
 
-void OrderingService::changeQuantity(qint64 lineId, int step)
+qint64 OrderingService::addExtraLine(Database &db, const Clock &clock, qint64 placedLine, Decimal price, Decimal quantity)
 {
-    const bool deleted = m_db.transaction([&] {
+    Rows line = db.query(QStringLiteral("select ct_th, cd_flbh, cd_bh, cd_mc, cd_dw, sc_qr, gkyq, fwsbh, fwymc, sfzs, zsczy "
+                                        "from dcqrjl where ID = :id"),
+                         {{"id", placedLine}});
+    if (!line.first())
+        throw UserError(QStringLiteral("该点菜记录已不存在，请重新选择。"));
+    const QDateTime now = clock.now();
+    const QString table = line.text(0);
+    const QString code = line.text(2).trimmed();
+    const bool gift = line.toBool(9);
+    const QString ddid = (Numbering(db, clock).nextOrderLinePrefix() + table + code
+                          + now.toString(QStringLiteral("yy-MM-dd-hhmm")))
+                             .trimmed();
+    return db.insert(QStringLiteral("insert into dcqrjl (ddid, ct_th, cd_flbh, cd_bh, cd_mc, cd_dw, cd_jg, cd_sl, sc_qr, js_sl, "
+                                    "hj, gkyq, fwsbh, fwymc, sfzs, zsczy) values (:ddid, :ct_th, :cd_flbh, :cd_bh, :cd_mc, "
+                                    ":cd_dw, :cd_jg, :cd_sl, :sc_qr, :js_sl, :hj, :gkyq, :fwsbh, :fwymc, :sfzs, :zsczy)"),
+                     {{"ddid", ddid},
+                      {"ct_th", table},
+                      {"cd_flbh", line.text(1)},
+                      {"cd_bh", code},
+                      {"cd_mc", line.text(3)},
+                      {"cd_dw", line.text(4)},
+                      {"cd_jg", QVariant::fromValue(price)},
+                      {"cd_sl", QVariant::fromValue(quantity)},
+                      {"sc_qr", line.toBool(5)},
+                      {"js_sl", QVariant::fromValue(quantity)},
+                      {"hj", QVariant::fromValue(amountFor(price, quantity, gift))},
+                      {"gkyq", line.text(6)},
+                      {"fwsbh", line.text(7)},
+                      {"fwymc", line.text(8)},
+                      {"sfzs", gift},
+                      {"zsczy", line.text(10)}});
+}
+
+qint64 OrderingService::changeQuantity(qint64 lineId, int step, const std::optional<Approval> &approval)
+{
+    const auto [deleted, selected] = m_db.transaction([&]() -> std::pair<bool, qint64> {
         const auto table = lockLineTable(lineId);
-        Rows line = table ? m_db.query(QStringLiteral("select cd_jg, cd_sl, sfzs from dcqrjl where ID = :id and ct_th = :th"),
+        Rows line = table ? m_db.query(QStringLiteral("select cd_jg, cd_sl, sfzs, sfxd, zsczy from dcqrjl "
+                                                      "where ID = :id and ct_th = :th"),
                                        {{"id", lineId}, {"th", *table}})
                           : Rows();
         if (!line.first())
             throw UserError(QStringLiteral("该点菜记录已不存在，请重新选择。"));
+        const Decimal price = line.decimal(0);
         const Decimal old = line.decimal(1);
+        const bool gift = line.toBool(2);
+        const bool placed = line.toBool(3);
+        // Who gave a gift away; a gift from before that was recorded counts as the operator's own.
+        QString giver = line.text(4).trimmed();
+        if (giver.isEmpty())
+            giver = m_session.op().number;
+        if (placed) {
+            if (step < 0)
+                throw ReturnNeeded(QStringLiteral("该菜已送厨房，减少数量请退菜。"));
+            // The kitchen has the placed quantity; the extra goes to it as a line of its own.
+            if (gift)
+                linelimits::requireGift(m_db, price * Decimal(step), giver, approval);
+            return {false, addExtraLine(m_db, m_clock, lineId, price, Decimal(step))};
+        }
         const Decimal quantity = old + Decimal(step);
         if (!(quantity > Decimal())) {
             m_db.exec(QStringLiteral("delete from dcqrjl where ID = :id"), {{"id", lineId}});
-            return true;
+            return {true, 0};
         }
+        // A gift that grows is a larger gift: its whole value is held to the ceiling again.
+        if (gift && step > 0)
+            linelimits::requireGift(m_db, price * quantity, giver, approval);
         m_db.exec(QStringLiteral("update dcqrjl set cd_sl = cd_sl + :step, hj = :hj where ID = :id and cd_sl = :old"),
                   {{"step", QVariant::fromValue(Decimal(step))},
-                   {"hj", QVariant::fromValue(amountFor(line.decimal(0), quantity, line.toBool(2)))},
+                   {"hj", QVariant::fromValue(amountFor(price, quantity, gift))},
                    {"id", lineId},
                    {"old", QVariant::fromValue(old)}});
-        return false;
+        return {false, lineId};
     });
     m_lastDeleted = deleted;
+    return selected;
 }
 
-void OrderingService::raiseQuantity(qint64 lineId)
+qint64 OrderingService::raiseQuantity(qint64 lineId, const std::optional<Approval> &approval)
 {
-    changeQuantity(lineId, 1);
+    return changeQuantity(lineId, 1, approval);
 }
 
 bool OrderingService::lowerQuantity(qint64 lineId)
 {
-    changeQuantity(lineId, -1);
+    changeQuantity(lineId, -1, std::nullopt);
     return m_lastDeleted;
 }
 

@@ -6,7 +6,9 @@
 
 #include "orderline.h"
 
+#include "core/errors.h"
 #include "core/lookups.h"
+#include "core/operatorservice.h"
 
 #include <QList>
 #include <QString>
@@ -17,6 +19,14 @@ namespace cy {
 class Clock;
 class Database;
 class Session;
+
+// Lowering a line the kitchen already has is a return: it goes through 退 菜 with its reason and
+// return record, and the kitchen is told.
+class ReturnNeeded : public UserError
+{
+public:
+    using UserError::UserError;
+};
 
 class OrderingService
 {
@@ -44,10 +54,20 @@ public:
     // the table idle; it never opens the table again.
     qint64 orderDish(const QString &table, const QString &dishCode, std::optional<Seen> seen = std::nullopt);
 
-    // One more of the line; a gift stays at amount 0.
-    void raiseQuantity(qint64 lineId);
-    // One less; a line that reaches 0 is deleted. True when the line was deleted.
+    // One more of the line. A line not yet placed grows; a placed one stays as the kitchen has it
+    // and one more goes on a new unplaced line of the same dish (price, flags and request copied),
+    // so the next "下 单" sends exactly the extra. A gift stays at amount 0, and its value at the
+    // new quantity must be within the gift ceiling of the operator who gave it, or of an approver
+    // (ApprovalNeeded / UserError "你赠送的金额超出权限，请重新录入。"). Returns the line that grew.
+    qint64 raiseQuantity(qint64 lineId, const std::optional<Approval> &approval = std::nullopt);
+    // One less; a line that reaches 0 is deleted. True when the line was deleted. A placed line is
+    // not lowered here: ReturnNeeded.
     bool lowerQuantity(qint64 lineId);
+
+    // A new unplaced line beside a placed one, for `quantity` more of it at `price`: the dish, its
+    // flags, the request and the waiter copied, a number of its own. The caller holds the
+    // transaction and the table's lock. Returns its ID.
+    static qint64 addExtraLine(Database &db, const Clock &clock, qint64 placedLine, Decimal price, Decimal quantity);
 
     // The serving-confirmation window: unticks the confirmed lines of the table; ticks or
     // unticks every unconfirmed line; flips one unconfirmed line; confirms the ticked lines
@@ -60,7 +80,7 @@ public:
 private:
     // Locks the table the line belongs to; nullopt when the line is gone.
     std::optional<QString> lockLineTable(qint64 lineId);
-    void changeQuantity(qint64 lineId, int step);
+    qint64 changeQuantity(qint64 lineId, int step, const std::optional<Approval> &approval);
 
     Database &m_db;
     const Clock &m_clock;

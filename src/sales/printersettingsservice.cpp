@@ -1,5 +1,7 @@
 #include "printersettingsservice.h"
 
+#include "print/billsettings.h"
+
 #include "core/database.h"
 #include "core/errors.h"
 #include "core/numbering.h"
@@ -107,7 +109,14 @@ void PrinterSettingsService::remove(const QString &printer)
     });
 }
 
-void PrinterSettingsService::testPrint(PrintDevice &device, const QString &printer)
+double PrinterSettingsService::testRoll(int use, const QString &iniFile)
+{
+    if (use != 1 && use != 2)
+        return 0;
+    return BillSettings::read(iniFile).paper == QLatin1String("58") ? 58 : 80;
+}
+
+void PrinterSettingsService::testPrint(PrintDevice &device, const QString &printer, double rollMm)
 {
     // By name, as every real print goes: the list position it was registered at may belong to
     // another printer by now.
@@ -116,6 +125,9 @@ void PrinterSettingsService::testPrint(PrintDevice &device, const QString &print
         throw UserError(QStringLiteral("打印机 %1 没有安装。").arg(printer));
     if (!device.beginDocument())
         throw UserError(device.errorString());
+    // A receipt printer feeds a slip as long as the line, not a whole sheet.
+    if (rollMm > 0)
+        device.useRoll(rollMm);
     device.setFont(QStringLiteral("黑体"), 10);
     device.drawText(0, 0, QStringLiteral("打印侧试成功！"));
     if (!device.endDocument())

@@ -66,10 +66,14 @@ public:
     // printer that a production department names as its printer.
     void remove(const QString &printer);
 
-    // Prints one line "打印侧试成功！" in 黑体 10 on the named printer. Throws UserError
-    // "打印机 X 没有安装。" when there is no such printer, or with the print system's words when
-    // the job fails; says nothing when it went.
-    static void testPrint(PrintDevice &device, const QString &printer);
+    // Prints one line "打印侧试成功！" in 黑体 10 on the named printer, on a page as wide as the
+    // roll of rollMm (58 or 80) for a receipt printer, or on the printer's own page for a report
+    // printer (rollMm 0). Throws UserError "打印机 X 没有安装。" when there is no such printer, or
+    // with the print system's words when the job fails; says nothing when it went.
+    static void testPrint(PrintDevice &device, const QString &printer, double rollMm = 0);
+    // The roll a registered printer's test line goes on: the bill paper of text/dyj.ini (58 mm,
+    // else 80 mm) for bill and kitchen printers, none for report printers.
+    static double testRoll(int use, const QString &iniFile);
 
 private:
     Database &m_db;

@@ -236,6 +236,18 @@ QList<OrderLine> readOrderLines(Rows r)
 
 } // namespace
 
+QStringList TableMapService::tableNumberLetters() const
+{
+    QStringList out;
+    Rows r = m_db.query(QStringLiteral("select ct_th from ctdw"));
+    while (r.next())
+        for (const QChar c : r.text(0).trimmed())
+            if (!c.isDigit() && c != QLatin1Char('.') && !c.isSpace() && !out.contains(QString(c)))
+                out << QString(c);
+    out.sort();
+    return out;
+}
+
 QList<OrderLine> TableMapService::orderLinesOf(Database &db, const QString &table)
 {
     return readOrderLines(

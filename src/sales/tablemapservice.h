@@ -88,6 +88,9 @@ public:
     QList<TableEntry> tables(const QString &roomTypeCode = QString(), const QString &status = QString()) const;
     // Tables whose number contains the text.
     QList<TableEntry> search(const QString &text) const;
+    // The characters other than digits the house's table numbers use ("A", "B", "C"), in order:
+    // the keys the table-number keypads offer beside the digits.
+    QStringList tableNumberLetters() const;
     // The status of every table, by table number, read with one statement.
     QHash<QString, QString> statuses() const;
     // Tables per status, of all tables or of one room type, read with one statement. A failed

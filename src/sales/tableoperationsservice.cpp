@@ -315,7 +315,37 @@ QList<OrderLine> TableOperationsService::claimLines(const QStringList &tables, c
     return now;
 }
 
-QStringList TableOperationsService::cancel(const QString &tableIn, const QList<OrderLine> &seen)
+QList<TableOperationsService::Returned> TableOperationsService::recordPlacedReturns(const QList<OrderLine> &lines,
+                                                                                   const CancelledBy &by)
+{
+    // The lines the kitchen had, each returned whole with the reason "退台", in the order ordered.
+    QList<Returned> out;
+    for (const OrderLine &l : lines) {
+        if (!l.placed || !(l.quantity > Decimal()))
+            continue;
+        m_db.exec(QStringLiteral("insert into gktcjl (ddid, ct_th, ycsj, cd_bh, cd_mc, cd_dw, cd_dj, tc_sl, tc_hj, tc_yy, "
+                                 "fwybh, czybh) values (:ddid, :th, :at, :bh, :mc, :dw, :dj, :sl, :hj, :yy, :fwy, :czy)"),
+                  {{"ddid", l.ddid},
+                   {"th", l.table},
+                   {"at", by.at},
+                   {"bh", l.dishCode},
+                   {"mc", l.dishName},
+                   {"dw", l.unit},
+                   {"dj", QVariant::fromValue(l.price)},
+                   {"sl", QVariant::fromValue(l.quantity)},
+                   {"hj", QVariant::fromValue(l.price * l.quantity)},
+                   {"yy", QStringLiteral("退台")},
+                   {"fwy", l.waiterNumber},
+                   {"czy", by.operatorNumber}});
+        if (out.isEmpty() || out.last().table != l.table)
+            out.append(Returned{l.table, {}});
+        out.last().dishes.append(ReturnedDish{l.dishCode, l.dishName, l.quantity});
+    }
+    return out;
+}
+
+QStringList TableOperationsService::cancel(const QString &tableIn, const QList<OrderLine> &seen, const CancelledBy &by,
+                                           QList<Returned> *returned)
 {
     const QString table = tableIn.trimmed();
     if (table.isEmpty())
@@ -325,6 +355,9 @@ QStringList TableOperationsService::cancel(const QString &tableIn, const QList<O
         const QList<OrderLine> lines = claimLines(tables, seen);
         Params params;
         const QString in = inList(tables, params);
+        const QList<Returned> placed = recordPlacedReturns(lines, by);
+        if (returned)
+            *returned = placed;
         m_db.exec(QStringLiteral("delete from xdjl where ct_th in ") + in, params);
         // Exactly the lines claimed go, by their IDs.
         if (!lines.isEmpty()) {

@@ -8,9 +8,13 @@
 // table that is no longer a group, or a table billed twice. Refusals are thrown as UserError
 // with the text to show; database failures as DbError; nothing is written in either case.
 
+#include "kitchenticketservice.h"
 #include "orderline.h"
 #include "tablemapservice.h"
 
+#include "core/database.h"
+
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -52,16 +56,34 @@ public:
     // becomes a plain table again. Nothing chosen writes nothing.
     void split(const QString &table, const QStringList &chosen);
 
+    // Who cancels and when: the return records of the lines the kitchen already had name them.
+    struct CancelledBy
+    {
+        QString operatorNumber;
+        QDateTime at;
+    };
+    // The dishes of one cancelled table the kitchen already had, for its cancel tickets.
+    struct Returned
+    {
+        QString table;
+        QList<ReturnedDish> dishes;
+    };
+
     // The lines 退 台 drops: those of the table, or of every table of its group, as they are now.
     QList<OrderLine> cancelLines(const QString &table) const;
     // 退 台: the table, or every table of its group, loses its placed and current order lines and
     // its open-table record and becomes idle (only from '2' or '3'). `seen` are the lines the
     // cashier was asked about (IDs and quantities): exactly those are claimed, and when the lines
     // are not those any more (a dish ordered on a member table since, a quantity changed) nothing
-    // is dropped and LinesChanged says so. Returns the tables cancelled.
-    QStringList cancel(const QString &table, const QList<OrderLine> &seen);
+    // is dropped and LinesChanged says so. Every line the kitchen already had is a return: it
+    // gets a return record (reason "退台", by `by`) and is given back in `returned`, so the
+    // kitchen can be told. Returns the tables cancelled.
+    QStringList cancel(const QString &table, const QList<OrderLine> &seen, const CancelledBy &by = {},
+                       QList<Returned> *returned = nullptr);
 
 private:
+    // The return records of the claimed lines the kitchen had, by table.
+    QList<Returned> recordPlacedReturns(const QList<OrderLine> &lines, const CancelledBy &by);
     // The tables of the group whose main table is `main`, main included, as stored now.
     QStringList groupTables(const QString &main) const;
     // The table and the rest of its group, locked; a table that joined while the locks were

@@ -1,10 +1,7 @@
 #include "desktoptools.h"
 
-#include <QDesktopServices>
-#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QUrl>
 
 namespace cy::desktop {
 
@@ -16,11 +13,6 @@ bool startCalculator()
             return true;
     }
     return false;
-}
-
-bool openHelp(const QString &file)
-{
-    return QFileInfo::exists(file) && QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 
 } // namespace cy::desktop

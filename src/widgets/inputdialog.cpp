@@ -1,5 +1,7 @@
 #include "inputdialog.h"
 
+#include "textkeyboard.h"
+
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -68,6 +70,17 @@ InputDialog::InputDialog(const QString &caption, const QString &prompt, const QS
         b->setFixedSize(du.across(50), du.down(14));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // At a till without keys the answer is typed on the on-screen keyboard.
+    auto *keyboard = new QPushButton(QStringLiteral("键盘"), this);
+    keyboard->setObjectName(QStringLiteral("keyboard"));
+    keyboard->setAutoDefault(false);
+    keyboard->setFixedSize(du.across(24), du.down(14));
+    connect(keyboard, &QPushButton::clicked, this, [this] {
+        TextKeyboard keys(m_edit->text(), this);
+        if (keys.exec() == QDialog::Accepted)
+            m_edit->setText(keys.text());
+        m_edit->setFocus();
+    });
 
     // Prompt and edit 8 units in from the left and top, the edit 5 pixels under the prompt, the
     // buttons 15 pixels under the edit and centred with 4 units between them, 13 pixels to spare
@@ -75,8 +88,11 @@ InputDialog::InputDialog(const QString &caption, const QString &prompt, const QS
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(du.across(4));
     buttons->addStretch();
+    // As wide as the keyboard button on the other side, so 确定 and 取消 stay centred.
+    buttons->addSpacing(keyboard->width() + du.across(4));
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
+    buttons->addWidget(keyboard);
     buttons->addStretch();
 
     auto *layout = new QVBoxLayout(this);

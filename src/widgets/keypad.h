@@ -5,6 +5,7 @@
 // empties it. The keys never take the focus, so the field being typed into keeps it.
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPointer>
 #include <QWidget>
 
@@ -16,6 +17,9 @@ class Keypad : public QWidget
 
 public:
     explicit Keypad(QWidget *parent = nullptr, QSize keySize = QSize(85, 41));
+    // More keys after the twelve, three to a row, each typing its caption (the letters of the
+    // house's table numbers, say). Object names "key" + caption.
+    void addKeys(const QStringList &keys);
     void setTarget(QLineEdit *edit) { m_target = edit; }
     QLineEdit *target() const { return m_target; }
 
@@ -25,7 +29,10 @@ signals:
 
 private:
     void press(const QString &key);
+    QPushButton *makeKey(const QString &caption);
     QPointer<QLineEdit> m_target;
+    QSize m_keySize;
+    int m_count = 0;
 };
 
 } // namespace cy

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -88,7 +89,14 @@ LoginDialog::LoginDialog(Database &db, Messages &messages, const QString &pictur
     m_toPassword = new QTimer(this);
     m_toPassword->setSingleShot(true);
     m_toPassword->setInterval(200);
-    connect(m_toPassword, &QTimer::timeout, this, [this] { m_password->setFocus(); });
+    // Only while the operator is still in the number field: a fast typist who has already moved
+    // on (Tab, a click) keeps the focus where he put it.
+    connect(m_toPassword, &QTimer::timeout, this, [this] {
+        if (m_number->hasFocus() && m_password->text().isEmpty()) {
+            m_password->setFocus();
+            m_movedToPassword = true;
+        }
+    });
     connect(m_number, &QLineEdit::textChanged, this, &LoginDialog::numberChanged);
     connect(m_name, &QLineEdit::textChanged, m_toPassword, qOverload<>(&QTimer::start));
     connect(ok, &QPushButton::clicked, this, &LoginDialog::confirm);
@@ -116,6 +124,15 @@ void LoginDialog::showEvent(QShowEvent *e)
 
 bool LoginDialog::eventFilter(QObject *watched, QEvent *event)
 {
+    // The Tab a fast typist meant for the number field, arriving after the focus was moved to
+    // the password for him, stays in the password field.
+    if (watched == m_password && event->type() == QEvent::KeyPress) {
+        const bool tab = static_cast<QKeyEvent *>(event)->key() == Qt::Key_Tab;
+        const bool swallow = tab && m_movedToPassword && m_password->text().isEmpty();
+        m_movedToPassword = false;
+        if (swallow)
+            return true;
+    }
     // The keypad types into whichever of the number and password fields last had the focus.
     if (event->type() == QEvent::FocusIn) {
         if (watched == m_number)
@@ -150,13 +167,18 @@ void LoginDialog::confirm()
         m_messages.error(err.text());
         return;
     }
-    m_number->clear();
     if (!op) {
         if (!m_messages.question(QStringLiteral("输入的用户名与口令不对,或该用户已经登陆!请重新输入。"), true,
-                                 Messages::Icon::Stop))
+                                 Messages::Icon::Stop)) {
             reject();
+            return;
+        }
+        // What was typed stays: the password is selected, so the next one typed replaces it.
+        m_password->setFocus();
+        m_password->selectAll();
         return;
     }
+    m_number->clear();
     m_operator = *op;
     m_storeName = StoreInfo(m_db).name();
     accept();

@@ -52,6 +52,7 @@ private:
     QLabel *m_hint;
     Keypad *m_keys;
     QTimer *m_toPassword;
+    bool m_movedToPassword = false; // the timer put the focus in the password, not the operator
     Operator m_operator;
     QString m_storeName;
 };

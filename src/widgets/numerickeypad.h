@@ -25,6 +25,7 @@ public:
                            const QString &cancelText = QStringLiteral("取消"));
     QString text() const;
     QLineEdit *field() const { return m_field; }
+    Keypad *keys() const { return m_keys; }
     // Places the keypad as it stands beside a "键盘" button: left = window left + button left + 25,
     // top = window top + button top.
     void placeBeside(QWidget *button);

@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -25,6 +24,12 @@
 namespace cy {
 
 namespace {
+
+// Dates as the whole system writes them, whatever the machine's locale: 2024-03-05.
+QString dateFormat()
+{
+    return QStringLiteral("yyyy-MM-dd");
+}
 
 QPushButton *toolButton(QWidget *parent, const QString &text, const char *name)
 {
@@ -63,7 +68,7 @@ Tjsbform::Tjsbform(const Clock &clock, Messages &messages, const QString &noteFi
     m_date = new QDateEdit(this);
     m_date->setObjectName(QStringLiteral("date"));
     m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    m_date->setDisplayFormat(dateFormat());
     bar->addWidget(m_date);
     QPushButton *find = toolButton(this, QStringLiteral("查 询"), "find");
     QPushButton *clear = toolButton(this, QStringLiteral("清 空"), "clear");
@@ -94,7 +99,7 @@ Tjsbform::Tjsbform(const Clock &clock, Messages &messages, const QString &noteFi
     // The search text is taken now; choosing another date later does not change it.
     const QDate today = clock.today();
     m_date->setDate(today);
-    m_search = QLocale().toString(today, QLocale::ShortFormat);
+    m_search = today.toString(dateFormat());
 
     QString text;
     QString error;
@@ -197,7 +202,7 @@ void Tjsbform::openFind()
 
 void Tjsbform::insertDate()
 {
-    const QString line = QStringLiteral("*****%1*****").arg(QLocale().toString(m_clock.today(), QLocale::ShortFormat));
+    const QString line = QStringLiteral("*****%1*****").arg(m_clock.today().toString(dateFormat()));
     QTextCursor c(m_text->document());
     c.movePosition(QTextCursor::End);
     const bool onEmptyLine = m_text->document()->isEmpty() || c.block().text().isEmpty();

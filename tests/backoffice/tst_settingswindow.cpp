@@ -624,7 +624,9 @@ private slots:
         auto *ratio = child<QLineEdit>(page, "perPoint");
         ratio->setText(QStringLiteral("0"));
         QCOMPARE(ratio->text(), QStringLiteral("1"));
-        QCOMPARE(child<QDateEdit>(page, "birthday")->date(), s.clock.today());
+        // A new member's birthday is empty and the card is valid for a year.
+        QCOMPARE(child<QDateEdit>(page, "birthday")->text(), QStringLiteral(" "));
+        QCOMPARE(child<QDateEdit>(page, "validUntil")->date(), s.clock.today().addYears(1));
         test::click(page, "closePoints");
         QVERIFY(!s.window.isVisible());
 

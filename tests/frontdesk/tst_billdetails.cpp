@@ -8,11 +8,13 @@
 #include "frontdesk/tformzdxq.h"
 
 #include "core/apppaths.h"
+#include "core/lookups.h"
 #include "core/clock.h"
 #include "core/database.h"
 #include "core/operatorservice.h"
 #include "core/session.h"
 #include "print/recordingprintdevice.h"
+#include "sales/checkoutservice.h"
 #include "sales/openingservice.h"
 #include "sales/orderingservice.h"
 #include "sales/tablemapservice.h"
@@ -182,10 +184,13 @@ private slots:
         QCOMPARE(w.footerText(ColAmount), QStringLiteral("0.00"));
         click(w, "print");
         QCOMPARE(d.documents.size(), 1);
-        QCOMPARE(d.documents.first().lines(),
-                 QStringList({"青樾餐厅（示范店）", "账单：", "餐台号：A05", "日 期：2024/3/15 18:30:00", "",
-                              "   菜名   单价  数量  小计", QString(26, '='), QString(26, '='), "合计:0.00元",
-                              "谢谢惠顾", "欢迎再来", QString(38, '-'), "欢迎光临！"}));
+        const QStringList printed = d.documents.first().lines();
+        QCOMPARE(printed.size(), 16);
+        QCOMPARE(printed.mid(0, 9), QStringList({"青樾餐厅（示范店）", "账单：", "餐台号：A05", "日 期：2024/3/15 18:30:00", "",
+                                                 "菜名", "单价", "数量", "小计"}));
+        QCOMPARE(printed.at(9), printed.at(10)); // the two rules, with no row between them
+        QCOMPARE(printed.mid(11, 3), QStringList({"合计:0.00元", "谢谢惠顾", "欢迎再来"}));
+        QCOMPARE(printed.last(), QStringLiteral("欢迎光临！"));
         QVERIFY(d.messages.shown.isEmpty());
     }
 
@@ -228,7 +233,7 @@ private slots:
         QCOMPARE(d.documents.size(), 1);
         const QStringList printed = d.documents.first().lines();
         QCOMPARE(printed.at(2), QStringLiteral("餐台号：") + openedFrom);
-        const int firstRow = printed.indexOf(QString(38, '=')) + 1;
+        const int firstRow = int(printed.indexOf(QStringLiteral("小计"))) + 2;
         for (int i = 0; i < 5; ++i) {
             const OrderLine &l = w.lines().at(i);
             QCOMPARE(printed.mid(firstRow + 4 * i, 4),
@@ -236,10 +241,18 @@ private slots:
         }
         QCOMPARE(printed.at(firstRow + 4 * 4 + 3), QStringLiteral("0.00"));
         QCOMPARE(printed.at(firstRow + 21), QStringLiteral("合计:") + paid.toString(2) + QStringLiteral("元"));
-        // The 80 mm provisional bill keeps the 58 mm cells and prints the rows in 宋体 12.
+        // The 80 mm provisional bill uses the 80 mm roll and prints the rows in 宋体 12: every
+        // amount whole in its column.
         const DrawnText dish = d.documents.first().texts.at(firstRow);
-        QCOMPARE(dish.clip.width(), qRound(203 * 0.9));
         QCOMPARE(dish.font.pointSize, 12);
+        RecordingPrintDevice measure;
+        measure.setResolution(203, 203);
+        measure.setPageWidth(qRound(80 * 203 / 25.4));
+        for (const DrawnText &t : d.documents.first().texts)
+            if (t.clipped && t.clip.x() > 0) {
+                measure.setFont(t.font);
+                QVERIFY2(measure.textWidth(t.text) <= t.clip.width(), qPrintable(t.text));
+            }
     }
 
     void rowColours()
@@ -278,10 +291,10 @@ private slots:
         QTest::newRow("first installed") << "" << two << "" << "Office A4" << "";
         QTest::newRow("registered bill printer") << "XP-58" << two << "" << "XP-58" << "";
         QTest::newRow("registered, not installed")
-            << "XP-80" << two << "" << "" << QStringLiteral("结账单打印机“XP-80”没有安装，账单没有打印。请在打印机设置中登记已安装的打印机。");
-        QTest::newRow("no printer") << "" << QStringList() << "" << "" << QStringLiteral("没有安装打印机，账单没有打印。");
+            << "XP-80" << two << "" << "" << QStringLiteral("账单没有打印出来：结账单打印机“XP-80”没有安装，请在打印机设置中登记已安装的打印机。");
+        QTest::newRow("no printer") << "" << QStringList() << "" << "" << QStringLiteral("账单没有打印出来：没有安装打印机。");
         QTest::newRow("printer error") << "" << two << QStringLiteral("打印机脱机") << "Office A4"
-                                       << QStringLiteral("账单没有打印：打印机脱机");
+                                       << QStringLiteral("账单没有打印出来：打印机脱机");
     }
 
     void printerAndOutcome()
@@ -322,6 +335,40 @@ private slots:
         click(w, "print");
         QCOMPARE(d.devicesMade, 0);
         QVERIFY(d.messages.shown.isEmpty());
+    }
+
+    // A table just settled (not cleared) shows the bill it was settled with; "打印" prints that
+    // bill again, with every part that paid it, as a bill that did not come out the first time.
+    void settledBillPrintsAgain()
+    {
+        Desk d;
+        d.setPaper(QStringLiteral("58"));
+        CheckoutService checkout(d.db.db(), d.clock, d.session);
+        const Bill bill = checkout.prepare(QStringLiteral("A02"));
+        Payment p;
+        p.settlement = bill.amountDue;
+        p.joint = true;
+        p.bankCard = Decimal(100);
+        p.cash = bill.amountDue - Decimal(100);
+        p.customerName = QStringLiteral("普通客户");
+        const SettledBill settled = checkout.settle(bill, p);
+        TFormzdxq w(d.db.db(), d.clock, d.messages, d.paths, QStringLiteral("A02"), nullptr, d.printers());
+        QVERIFY(w.settledBill());
+        QCOMPARE(w.settledBill()->billNumber, settled.billNumber);
+        QCOMPARE(w.lines().size(), bill.lines.size());
+        QCOMPARE(w.footerText(ColAmount), bill.amountDue.toString(2));
+        click(w, "print");
+        QCOMPARE(d.documents.size(), 1);
+        const QStringList printed = d.documents.first().lines();
+        QVERIFY(printed.contains(QStringLiteral("======结账单======")));
+        QVERIFY(printed.contains(QStringLiteral("领餐号：") + settled.mealNumber + QStringLiteral("  餐台号：A02")));
+        QVERIFY(printed.contains(QStringLiteral("银行卡:100.00元")));
+        QVERIFY(printed.contains(QStringLiteral("现金:") + p.cash.toString() + QStringLiteral("元")));
+        // Once the table is cleared, there is nothing to show.
+        Lookups(d.db.db()).setStatus(QStringLiteral("A02"), QStringLiteral("0"));
+        TFormzdxq cleared(d.db.db(), d.clock, d.messages, d.paths, QStringLiteral("A02"), nullptr, d.printers());
+        QVERIFY(!cleared.settledBill());
+        QVERIFY(cleared.lines().isEmpty());
     }
 
     void exitCloses()

@@ -108,6 +108,47 @@ private slots:
         QCOMPARE(Rows::toDecimal(t.db->scalar(QStringLiteral("select ssje from jzjl"))), Decimal(138));
     }
 
+    // The cash field starts empty, so 38 typed is 38 (not 0.0038); it takes two decimals at most;
+    // no change shows before cash is typed; the service refuses fractions of a fen all the same.
+    void typedCashIsTheAmount()
+    {
+        Till t;
+        auto w = t.open(QStringLiteral("A02"));
+        auto *cash = w->findChild<QLineEdit *>(QStringLiteral("cash"));
+        QCOMPARE(cash->text(), QString());
+        QCOMPARE(text(w.get(), "change"), QStringLiteral("0.00"));
+        cash->setFocus();
+        QTest::keyClicks(cash, QStringLiteral("38"));
+        QCOMPARE(cash->text(), QStringLiteral("38"));
+        QCOMPARE(text(w.get(), "change"), QStringLiteral("-100.00"));
+        QTest::keyClicks(cash, QStringLiteral(".125"));
+        QCOMPARE(cash->text(), QStringLiteral("38.12"));
+        Payment p = w->payment();
+        p.cash = *Decimal::parse(QStringLiteral("138.0038"));
+        QString refused;
+        try {
+            CheckoutService::checkPayment(p);
+        } catch (const PaymentError &e) {
+            refused = e.text();
+        }
+        QCOMPARE(refused, QStringLiteral("金额最多两位小数。"));
+    }
+
+    // The discount window opens without a rate: 确定 alone gives nothing away.
+    void discountNeedsARate()
+    {
+        Till t;
+        CheckoutService checkout(t.db.db(), t.clock, t.session);
+        const Bill bill = checkout.prepare(QStringLiteral("A02"));
+        TFormzk w(t.db.db(), checkout, t.messages, bill, CheckoutService::noAdjustment(bill));
+        w.show();
+        QCOMPARE(w.rateField()->text(), QString());
+        click(&w, "ok");
+        QCOMPARE(t.messages.texts(), QStringList{QStringLiteral("请输入整数折率。")});
+        QCOMPARE(w.result().kind(), Adjustment::Kind::None);
+        QVERIFY(w.isVisible());
+    }
+
     // An amount field that is not an amount is refused naming it, with the focus on it; nothing
     // is settled, so the change shown, stored and printed can never disagree.
     void unreadableAmountsAreRefused_data()
@@ -278,11 +319,11 @@ private slots:
         QTest::addColumn<bool>("confirmed");
         QTest::addColumn<QString>("field");
         QTest::newRow("rate rounded") << true << "79.6" << true << "80";
-        QTest::newRow("rate not a number") << true << "7.9.6" << true << "0";
-        QTest::newRow("rate cancelled") << true << "80" << false << "0";
+        QTest::newRow("rate not a number") << true << "7.9.6" << true << "";
+        QTest::newRow("rate cancelled") << true << "80" << false << "";
         QTest::newRow("amount") << false << "12.50" << true << "12.5";
-        QTest::newRow("amount not a number") << false << "1.2.3" << true << "0";
-        QTest::newRow("amount cancelled") << false << "8" << false << "0";
+        QTest::newRow("amount not a number") << false << "1.2.3" << true << "";
+        QTest::newRow("amount cancelled") << false << "8" << false << "";
     }
 
     void keypadBesideTheField()

@@ -46,7 +46,7 @@ struct HandoverTill : Till
     }
     std::unique_ptr<TFormjbgl> open()
     {
-        auto w = std::make_unique<TFormjbgl>(db.db(), clock, messages, kCashier);
+        auto w = std::make_unique<TFormjbgl>(db.db(), clock, messages, kCashier, nullptr, QStringLiteral("002"));
         w->show();
         return w;
     }
@@ -92,13 +92,18 @@ private slots:
         t.bill(QTime(13, 0), "300");
         t.db->exec(QStringLiteral("insert into jbjl (jbr, jiebr, qxje, sjje, jbsj, bz) values (:a, :b, 1000000, 0, :t, 'Morning')"),
                    {{"a", kAdmin}, {"b", QStringLiteral("someone")}, {"t", QDateTime(t.clock.today(), QTime(8, 0))}});
+        // A member's top-up of 200.00 in cash this afternoon is in the drawer too.
+        t.db->exec(QStringLiteral("insert into xjgl (tdate, tadd, szlx, czr, tsj) values (:d, :a, '9', '002', :t)"),
+                   {{"d", t.clock.today()}, {"a", QVariant::fromValue(Decimal(200))}, {"t", QDateTime(t.clock.today(), QTime(14, 0))}});
         auto w = t.open();
         QCOMPARE(w->windowTitle(), QStringLiteral("交班管理"));
-        QCOMPARE(w->expectedCash()->text(), QStringLiteral("800.00"));
+        QCOMPARE(w->expectedCash()->text(), QStringLiteral("1000.00"));
+        QCOMPARE(w->topUpCash()->text(), QStringLiteral("200.00"));
+        QCOMPARE(w->refundCash()->text(), QStringLiteral("0.00"));
         QCOMPARE(w->findChild<QLabel *>(QStringLiteral("outgoing"))->text(), kCashier);
         QCOMPARE(w->findChild<QLabel *>(QStringLiteral("openedAt"))->text(), QStringLiteral("2024-03-15 18:30:00"));
-        QCOMPARE(w->drawerCash()->text(), QStringLiteral("0"));
-        QCOMPARE(w->takings()->text(), QStringLiteral("0"));
+        QCOMPARE(w->drawerCash()->text(), QString());
+        QCOMPARE(w->takings()->text(), QString());
         QCOMPARE(w->incoming()->currentIndex(), -1);
         QVERIFY(w->incoming()->findText(kAdmin) >= 0 && w->incoming()->findText(kCashier) >= 0);
 

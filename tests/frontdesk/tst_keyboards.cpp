@@ -3,13 +3,16 @@
 
 #include "frontdesk/tformqjp.h"
 #include "frontdesk/tformxtjp.h"
+#include "widgets/textkeyboard.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QHBoxLayout>
 #include <QTest>
+#include <QTimer>
 
 using namespace cy;
 
@@ -62,6 +65,41 @@ private slots:
         QCOMPARE(keypad.searchText(), QStringLiteral("12"));
         press(&keypad, QStringLiteral("ok"));
         QCOMPARE(keypad.result(), int(QDialog::Accepted));
+
+        // With the letters of the house's table numbers: A01 on the keys alone.
+        TFormxtjp lettered(nullptr, {QStringLiteral("A"), QStringLiteral("B")});
+        for (const char *k : {"keyA", "key0", "key1"})
+            press(&lettered, QString::fromLatin1(k));
+        QCOMPARE(lettered.searchText(), QStringLiteral("A01"));
+    }
+
+    // The keyboard beside a text field at the till: it starts from the field's text, types at its
+    // caret, and 确定 hands the text to the field as if typed and ended with Enter; 取消 hands
+    // nothing.
+    void textKeyboardBesideAField()
+    {
+        QWidget form;
+        auto *field = new QLineEdit(QStringLiteral("张"), &form);
+        field->setObjectName(QStringLiteral("name"));
+        auto *row = withKeyboardButton(field);
+        form.setLayout(row);
+        form.show();
+        int entered = 0;
+        QObject::connect(field, &QLineEdit::returnPressed, &form, [&] { ++entered; });
+        for (bool confirm : {false, true}) {
+            QTimer::singleShot(0, [confirm] {
+                auto *k = qobject_cast<TextKeyboard *>(QApplication::activeModalWidget());
+                QVERIFY(k);
+                QCOMPARE(k->text(), QStringLiteral("张"));
+                for (const char *key : {"keyT", "key1", "keySpace", "keyHyphen", "keyBackspace", "key2"})
+                    press(k, QString::fromLatin1(key));
+                QCOMPARE(k->text(), QStringLiteral("张T1 2"));
+                press(k, confirm ? QStringLiteral("ok") : QStringLiteral("cancel"));
+            });
+            press(&form, QStringLiteral("nameKeyboard"));
+            QCOMPARE(field->text(), confirm ? QStringLiteral("张T1 2") : QStringLiteral("张"));
+            QCOMPARE(entered, confirm ? 1 : 0);
+        }
     }
 
     void fullKeyboardTypes_data()

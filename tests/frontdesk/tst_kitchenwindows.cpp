@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -121,6 +122,31 @@ private slots:
         w.run(Command::PlaceOrder);
         QCOMPARE(KitchenPrinters::dishes(t.printers.printed().last()), QStringList{QStringLiteral("拍黄瓜")});
         QCOMPARE(t.unplaced(demo::A05.number), qint64(0));
+        QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("已送厨房：1 个菜"));
+    }
+
+    // 退 台 of a table whose dishes the kitchen has: each kitchen printer gets a cancel ticket
+    // "退菜" with its dishes, and each placed line a return record.
+    void cancellingATableTellsTheKitchen()
+    {
+        KitchenTill t;
+        Tqtyyform &w = t.window();
+        w.clickTable(demo::A05.number);
+        w.orderDish(QStringLiteral("0007"));
+        w.orderDish(QStringLiteral("0035"));
+        w.run(Command::PlaceOrder);
+        t.printers.reset();
+        w.orderDish(QStringLiteral("0001")); // not sent: nothing to take back from the kitchen
+        t.messages.answers << true;
+        w.run(Command::DropOrder);
+        QCOMPARE(t.printers.printed().size(), 2);
+        for (const RecordedDocument &d : t.printers.printed())
+            QVERIFY(d.lines().contains(QStringLiteral("退菜")));
+        QCOMPARE(KitchenPrinters::dishes(t.printers.on(kKitchen).value(0)), QStringList{QStringLiteral("宫保鸡丁")});
+        QCOMPARE(KitchenPrinters::dishes(t.printers.on(kBar).value(0)), QStringList{QStringLiteral("青岛啤酒")});
+        QCOMPARE(t.count(QStringLiteral("select count(*) from gktcjl where ct_th = :th and tc_yy = '退台'"), {{"th", demo::A05.number}}),
+                 qint64(2));
+        QCOMPARE(t.status(demo::A05.number), QStringLiteral("0"));
     }
 
     // In takeout "下 单" sends the takeout lines.

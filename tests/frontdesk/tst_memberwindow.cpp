@@ -9,6 +9,7 @@
 #include "frontdesk/tformhygl.h"
 #include "frontdesk/tformxtgn.h"
 #include "frontdesk/tqtyyform.h"
+#include "sales/memberservice.h"
 
 #include "widgets/inputdialog.h"
 #include "widgets/texttablemodel.h"
@@ -163,6 +164,38 @@ private slots:
         click(TFormxtgn::current(), "members");
         QVERIFY(t.messages.texts().isEmpty());
         TFormxtgn::current()->close();
+    }
+
+    // A new member: no birthday (saved empty, not today), a card valid for a year; the two
+    // passwords must agree; the levels and states the data holds are offered; bills show their
+    // settlement by name.
+    void memberFormDatesPasswordsAndChoices()
+    {
+        MemberTill t;
+        t.db->exec(QStringLiteral("update hyzl set hy_hydj = '金卡' where hy_bh = '8001'"));
+        click(t.w.get(), "refresh");
+        QVERIFY(t.field<QComboBox>("level")->findText(QStringLiteral("金卡")) >= 0);
+        QVERIFY(t.field<QComboBox>("level")->findText(QStringLiteral("高级会员")) >= 0);
+        QCOMPARE(t.field<QComboBox>("status")->itemText(0), QStringLiteral("可用"));
+        click(t.w.get(), "newMember");
+        t.type("card", QStringLiteral("9001"));
+        t.type("name", QStringLiteral("张三"));
+        t.type("password", QStringLiteral("2468"));
+        t.type("password2", QStringLiteral("2469"));
+        click(t.w.get(), "save");
+        QCOMPARE(t.messages.last(), QStringLiteral("两次输入的口令不相同。"));
+        QCOMPARE(t.count(QStringLiteral("select count(*) from hyzl where hy_bh = '9001'")), qint64(0));
+        t.type("password2", QStringLiteral("2468"));
+        click(t.w.get(), "save");
+        Rows m = t.db->query(QStringLiteral("select hy_sr, hy_dqrq, hymm from hyzl where hy_bh = '9001'"));
+        QVERIFY(m.first());
+        QVERIFY(m.value(0).isNull());
+        QCOMPARE(m.date(1), t.clock.today().addYears(1));
+        QCOMPARE(m.text(2), QStringLiteral("2468"));
+
+        t.db->exec(QStringLiteral("insert into jzjl (jzid, ct_th, jsfs, gkmc, sfhy, jzrq) values ('ZDX', 'A01', '1', '刘洋', :y, :d)"),
+                   {{"y", true}, {"d", t.clock.today()}});
+        QCOMPARE(MemberService(t.db.db(), t.clock, t.session).memberBills().last().value(3), QStringLiteral("挂账"));
     }
 
     // 新建 empties the form and writes nothing; entering 简拼 builds it; 保存 stores the member with

@@ -6,9 +6,12 @@
 #include "fixtures/till.h"
 #include "fixtures/uihelpers.h"
 
+#include "frontdesk/orderpanel.h"
+#include "frontdesk/tformxtgn.h"
 #include "frontdesk/tqtyyform.h"
 #include "frontdesk/txfkd.h"
 #include "widgets/footerrow.h"
+#include "widgets/helpwindow.h"
 
 #include "core/database.h"
 #include "core/lookups.h"
@@ -26,7 +29,9 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTabBar>
+#include <QFile>
 #include <QTableView>
+#include <QTextBrowser>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -304,6 +309,70 @@ private slots:
         MapTill fresh;
         for (QAction *a : fresh.window().tableMenu()->actions())
             QVERIFY(!a->isEnabled());
+    }
+
+    // 退 台 of C03 (dishes on it, yellow): the button loses its yellow with its dishes.
+    void cancelledTableIsNoLongerYellow()
+    {
+        MapTill t;
+        Tqtyyform &w = t.window();
+        QToolButton *c03 = nullptr;
+        for (QToolButton *b : t.tableButtons())
+            if (b->text() == demo::C03.number)
+                c03 = b;
+        QVERIFY(c03);
+        QVERIFY(c03->property("yellow").toBool());
+        w.clickTable(demo::C03.number);
+        t.messages.answers << true;
+        w.run(Command::DropOrder);
+        w.refreshDisplay();
+        QCOMPARE(t.status(demo::C03.number), QStringLiteral("0"));
+        QVERIFY(!c03->property("yellow").toBool());
+    }
+
+    // The system functions stay over the map only: they step aside for the menu and come back
+    // with the map. "帮 助" shows the help in a window of the program.
+    void functionsOverTheMapAndHelpInAWindow()
+    {
+        MapTill t;
+        Tqtyyform &w = t.window();
+        w.run(Command::More);
+        QVERIFY(TFormxtgn::current() && TFormxtgn::current()->isVisible());
+        w.enterMenuMode();
+        QVERIFY(!TFormxtgn::current()->isVisible());
+        w.selectTables();
+        QVERIFY(TFormxtgn::current()->isVisible());
+        TFormxtgn::current()->close();
+
+        w.run(Command::Help);
+        QVERIFY(t.messages.last().startsWith(QStringLiteral("无法打开帮助文件：")));
+        QFile help(t.paths.file(QStringLiteral("help.html")));
+        QVERIFY(help.open(QIODevice::WriteOnly));
+        help.write(QStringLiteral("<html><body><h1>青樾餐饮 使用帮助</h1></body></html>").toUtf8());
+        help.close();
+        w.run(Command::Help);
+        QVERIFY(HelpWindow::current() && HelpWindow::current()->isVisible());
+        QVERIFY(HelpWindow::current()->browser()->toPlainText().contains(QStringLiteral("使用帮助")));
+        HelpWindow::current()->close();
+    }
+
+    // A line already sent to the kitchen is marked in the order list; a new one is not.
+    void sentLinesAreMarked()
+    {
+        MapTill t;
+        Tqtyyform &w = t.window();
+        w.clickTable(demo::A02.number);
+        t.db->exec(QStringLiteral("update dcqrjl set sfxd = (ID = (select min(ID) from dcqrjl where ct_th = 'A02')) "
+                                  "where ct_th = 'A02'"));
+        w.desk().reload();
+        auto *grid = t.find<QTableView>(QStringLiteral("lines"));
+        grid->clearSelection();
+        const auto background = [&](int row) {
+            const QRect cell = grid->visualRect(grid->model()->index(row, 1));
+            return grid->viewport()->grab().toImage().pixelColor(cell.left() + 2, cell.top() + 2);
+        };
+        QCOMPARE(background(0), OrderPanel::sentBackground());
+        QVERIFY(background(1) != OrderPanel::sentBackground());
     }
 
     void filtersAndSearch()

@@ -109,8 +109,11 @@ private slots:
             QCOMPARE(t.messages.last(), QStringLiteral("您选择的台号还没有上台，请重新选择。"));
             QVERIFY(z->isVisible());
             QCOMPARE(z->focusWidget(), z->field());
-            z->field()->setText(QStringLiteral("C0"));
-            key(z, "key3");
+            // The keypad has the letters of the house's table numbers beside the digits.
+            z->field()->clear();
+            for (const char *k : {"keyC", "key0", "key3"})
+                key(z, k);
+            QVERIFY(!z->findChild<QPushButton *>(QStringLiteral("keyD")));
             QCOMPARE(z->field()->text(), QStringLiteral("C03"));
             click(z, "ok");
         });
@@ -321,6 +324,8 @@ private slots:
         Tqtyyform &w = t.window();
         w.clickTable(demo::A02.number);
         const qint64 line = w.selectedLine();
+        t.db->exec(QStringLiteral("update dcqrjl set sfxd = false where ID = :id"), {{"id", line}});
+        w.desk().reload();
         onModal<Txgdj>([&](Txgdj *x) {
             QCOMPARE(x->windowTitle(), QStringLiteral("修改价格"));
             QVERIFY(QTest::qWaitForWindowActive(x)); // focus moves only in the active window
@@ -332,22 +337,82 @@ private slots:
             QCOMPARE(t.messages.last(), QStringLiteral("价格不正确，请重新录入。"));
             QCOMPARE(x->focusWidget(), x->priceField());
             key(x, "keyClear");
-            for (const char *k : {"key8", "keyDot", "key5"})
+            for (const char *k : {"key9", "keyDot", "key5"})
                 key(x, k);
             x->quantityField()->setFocus();
             key(x, "keyClear");
             key(x, "key2");
-            QCOMPARE(x->priceField()->text(), QStringLiteral("8.5"));
+            QCOMPARE(x->priceField()->text(), QStringLiteral("9.5"));
             QCOMPARE(x->quantityField()->text(), QStringLiteral("2"));
             click(x, "ok");
         });
         w.run(Command::Reprice);
-        QCOMPARE(t.column(line, "cd_jg"), *Decimal::parse(QStringLiteral("8.5")));
-        QCOMPARE(t.column(line, "hj"), Decimal(17));
+        QCOMPARE(t.column(line, "cd_jg"), *Decimal::parse(QStringLiteral("9.5")));
+        QCOMPARE(t.column(line, "hj"), Decimal(19));
+
+        // Below 002's floor of 90 %: approved as such a discount by operator 001.
+        bool approved = false;
+        onModal<Txgdj>([&](Txgdj *x) {
+            x->priceField()->setText(QStringLiteral("5"));
+            onModal<TFormghqx>([&](TFormghqx *a) {
+                approved = true;
+                QCOMPARE(a->kind(), TFormghqx::Kind::Discount);
+                QCOMPARE(t.messages.last(), QStringLiteral("你输入的折率超出权限，请重新录入。"));
+                a->numberField()->setText(QStringLiteral("001"));
+                a->passwordField()->setText(QStringLiteral("947"));
+                click(a, "ok");
+            });
+            click(x, "ok");
+        });
+        w.run(Command::Reprice);
+        QVERIFY(approved);
+        QCOMPARE(t.column(line, "cd_jg"), Decimal(5));
 
         t.db->exec(QStringLiteral("update passxm set qx = false where BH = '002' and xmbh = 'sy_gj'"));
         w.run(Command::Reprice);
         QCOMPARE(t.messages.last(), QStringLiteral("你没有该项操作的权限。"));
+    }
+
+    // ▲ on a gift beyond the ceiling of the one who gave it asks for approval; ▼ on a placed line
+    // is a return through the return window (a gift too), and the kitchen gets its cancel ticket.
+    void quantityButtonsOnGiftsAndPlacedLines()
+    {
+        MapTill t(QStringLiteral("002"));
+        Tqtyyform &w = t.window();
+        w.clickTable(demo::A02.number);
+        const qint64 beer = w.selectedLine(); // 3 bottles at 10.00, placed
+        t.db->exec(QStringLiteral("update dcqrjl set sfxd = false where ID = :id"), {{"id", beer}});
+        w.desk().reload();
+        w.run(Command::Gift); // 30.00: within 002's ceiling
+        bool asked = false;
+        onModal<TFormghqx>([&](TFormghqx *a) {
+            asked = true;
+            QCOMPARE(a->kind(), TFormghqx::Kind::Gift);
+            a->numberField()->setText(QStringLiteral("001"));
+            a->passwordField()->setText(QStringLiteral("947"));
+            click(a, "ok");
+        });
+        w.run(Command::RaiseQuantity);
+        QVERIFY(asked);
+        QCOMPARE(t.column(beer, "cd_sl"), Decimal(4));
+        QCOMPARE(t.column(beer, "hj"), Decimal());
+
+        t.db->exec(QStringLiteral("update dcqrjl set sfxd = true where ID = :id"), {{"id", beer}});
+        w.desk().reload();
+        bool returned = false;
+        onModal<Ttcgl>([&](Ttcgl *r) {
+            returned = true;
+            QCOMPARE(r->quantityField()->text(), QStringLiteral("1"));
+            r->reasonField()->setText(QStringLiteral("点错了"));
+            click(r, "ok");
+        });
+        w.run(Command::LowerQuantity);
+        QVERIFY(returned);
+        QCOMPARE(t.column(beer, "cd_sl"), Decimal(3));
+        QCOMPARE(t.column(beer, "tc_sl"), Decimal(1));
+        QCOMPARE(Rows::toText(t.db->scalar(QStringLiteral("select tc_yy from gktcjl where ddid = (select ddid from dcqrjl where ID = :id)"),
+                                           {{"id", beer}})),
+                 QStringLiteral("点错了"));
     }
 
     // 催 菜: a click on any cell flips the tick; the footer counts; 确定 prints and stays open.

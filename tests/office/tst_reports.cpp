@@ -507,7 +507,7 @@ private slots:
                        {{"k", at(8, 0).addSecs(6 * 3600 * i)}, {"j", at(14, 0).addSecs(6 * 3600 * i)}, {"x", v(Decimal(100 + i))}});
         const ReportTable t = r.service().shiftRecords(defaultWindow());
         QCOMPARE(t.dataSet, QStringLiteral("jbbb"));
-        QCOMPARE(t.columns.size(), 15);
+        QCOMPARE(t.columns.size(), 17);
         QCOMPARE(column(t, "jzsj"), (QStringList{"2024-03-15 14:00", "2024-03-15 20:00"}));
         QCOMPARE(footerOf(t, "xfhj"), QStringLiteral("201.00"));
         QCOMPARE(footerOf(t, "jbr"), QStringLiteral("2"));

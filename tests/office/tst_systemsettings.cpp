@@ -267,7 +267,9 @@ private slots:
         // A switch without a row reads off and gets its row, with its name, on saving.
         o.db->exec(QStringLiteral("delete from xmcs where xmbh in ('autoclick', 'updj')"));
         QList<SwitchSetting> s = o.house().switches();
-        QCOMPARE(s.size(), 7);
+        QCOMPARE(s.size(), 8);
+        QCOMPARE(s.last().code, switches::MinimumCharge); // off until the house turns it on
+        QVERIFY(!s.last().on);
         QCOMPARE(s[1].code, switches::AutoClick);
         QVERIFY(!s[1].on);
         for (SwitchSetting &one : s)

@@ -2,6 +2,7 @@
 // (texts, fonts, positions, cells), the printer a bill goes to, and the print job on its worker
 // thread reporting success and each way a print can fail.
 
+#include "fixtures/rolllayout.h"
 #include "fixtures/testmain.h"
 
 #include "sales/billprinter.h"
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <functional>
 #include <mutex>
 
 using namespace cy;
@@ -22,13 +24,7 @@ using cy::test::TestDb;
 
 namespace {
 
-const QString kHei = QStringLiteral("黑体");
-const QString kSong = QStringLiteral("宋体");
 
-int rollWidth(int mm, int dpi)
-{
-    return qRound(mm * dpi / 25.4);
-}
 
 BillSettings settings(const QString &paper, bool withTexts = true)
 {
@@ -74,140 +70,6 @@ ProvisionalBill sampleProvisional()
     return p;
 }
 
-// One line of a layout as the printed bill describes it; rows stands for the order lines.
-struct Step
-{
-    QString family;
-    int size = 0;
-    QString text;
-    int advance = 0;
-    bool centred = false;
-    bool rows = false;
-};
-
-Step rows(const QString &family, int size)
-{
-    return Step{family, size, QString(), 0, false, true};
-}
-
-QString times(QChar c, int n)
-{
-    return QString(n, c);
-}
-
-QList<Step> billSteps(bool mm80, const BillPrintData &b, const BillSettings &s, const QString &title)
-{
-    const int detail = mm80 ? 12 : 10;
-    const int detailAdvance = mm80 ? 30 : 25;
-    const int foot = mm80 ? 10 : 9;
-    const QString eq26 = times(QLatin1Char('='), 26);
-    return {
-        {kHei, 10, s.header, 35, true},
-        {kHei, 10, times(QLatin1Char('-'), mm80 ? 34 : 30), 45},
-        {kHei, 10, title, 25, true},
-        {kHei, 10, QString(), 25},
-        {kHei, 10, QStringLiteral("领餐号：0007  餐台号：A02"), 25},
-        {kHei, 10, QString(), 25},
-        {kSong, detail, QStringLiteral("日 期：2024/3/5 8:05:09"), detailAdvance},
-        {kSong, detail, QStringLiteral("收银员：系统管理员"), detailAdvance},
-        {kSong, detail, QStringLiteral("服务员：王芳"), detailAdvance},
-        {kSong, 10, QString(), 25},
-        {kSong, 10, mm80 ? QStringLiteral("     菜名     单价    数量    小计") : QStringLiteral("   菜名   单价  数量  小计"),
-         mm80 ? 30 : 25},
-        {kSong, 10, times(QLatin1Char('='), mm80 ? 34 : 26), 25},
-        rows(kSong, mm80 ? 10 : 9),
-        {kHei, foot, eq26, 25},
-        {kHei, foot, QStringLiteral("合计:68.75元"), 25},
-        {kHei, foot, QStringLiteral("优惠:0.00元"), 25},
-        {kHei, foot, QStringLiteral("应收:68.75元 实收:100.00元"), 25},
-        {kHei, foot, QStringLiteral("找零:31.25元"), 25},
-        {kHei, foot, eq26, 25},
-        {kHei, foot, s.footer1, 25},
-        {kHei, foot, s.footer2, 25},
-        {kHei, foot, times(QLatin1Char('-'), 31), 25},
-        {kHei, foot, QStringLiteral("欢迎光临！"), 25, true},
-    };
-}
-
-QList<Step> provisionalSteps(bool mm80, const BillSettings &s)
-{
-    const QString eq = times(QLatin1Char('='), mm80 ? 38 : 26);
-    return {
-        {kHei, 10, QStringLiteral("青樾餐饮"), 25, true},
-        {kHei, 10, QStringLiteral("账单："), 25},
-        {kHei, 10, QStringLiteral("餐台号：C01"), 25},
-        {kHei, 10, QStringLiteral("日 期：2024/3/5 18:30:00"), 25},
-        {kHei, 10, QString(), 25},
-        {kHei, 10, mm80 ? QStringLiteral("     菜名     单价    数量    小计") : QStringLiteral("   菜名   单价  数量  小计"), 25},
-        {kHei, 10, eq, 25},
-        rows(kSong, mm80 ? 12 : 9),
-        {kHei, 10, eq, 25},
-        {kHei, 10, QStringLiteral("合计:68.75元"), 25},
-        {kHei, 10, s.footer1, 25},
-        {kHei, 10, s.footer2, 25},
-        {kHei, 10, times(QLatin1Char('-'), mm80 ? 31 : 38), 25},
-        {kHei, 10, QStringLiteral("欢迎光临！"), 25, true},
-    };
-}
-
-// Walks the recorded document along the expected steps: every line at x = 0 or centred at the
-// current position, which then grows by the step's advance; the rows a tenth of an inch below,
-// two tenths apart, four cells of the given tenths of an inch, each text cut to its cell.
-void checkLayout(RecordingPrintDevice &device, const QList<Step> &steps, const QList<BillPrintData::Line> &lines,
-                 const QList<int> &cellTenths)
-{
-    QCOMPARE(device.documents().size(), 1);
-    const QList<DrawnText> texts = device.documents().first().texts;
-    const int t = device.dpiY() / 10;
-    device.setFont(kHei, 10);
-    int y = device.textHeight(QStringLiteral("x")) + t;
-    int i = 0;
-    for (const Step &step : steps) {
-        if (step.rows) {
-            int r = y + t;
-            for (const BillPrintData::Line &l : lines) {
-                const QStringList cells = {l.dishName, l.price.toString(2), l.quantity.toPlainString(),
-                                           l.amount.toString(2)};
-                int left = 0;
-                for (int c = 0; c < 4; ++c) {
-                    QVERIFY2(i < texts.size(), "a row is missing");
-                    const DrawnText &d = texts.at(i++);
-                    const int width = qRound(device.dpiX() * cellTenths[c] / 10.0);
-                    QCOMPARE(d.text, cells[c]);
-                    QVERIFY(d.clipped);
-                    QCOMPARE(d.clip, QRect(left, r, width, 2 * t));
-                    QCOMPARE(d.pos, QPoint(left, r));
-                    QCOMPARE(d.font.family, step.family);
-                    QCOMPARE(d.font.pointSize, step.size);
-                    left += width;
-                }
-                r += 2 * t;
-            }
-            y = r;
-            continue;
-        }
-        QVERIFY2(i < texts.size(), qPrintable(QStringLiteral("missing line: ") + step.text));
-        const DrawnText &d = texts.at(i++);
-        QCOMPARE(d.text, step.text);
-        QCOMPARE(d.font.family, step.family);
-        QCOMPARE(d.font.pointSize, step.size);
-        QVERIFY(!d.clipped);
-        device.setFont(step.family, step.size);
-        const int x = step.centred ? device.pageWidth() / 2 - device.textWidth(step.text) / 2 : 0;
-        QCOMPARE(d.pos, QPoint(x, y));
-        // A fixed advance, or the line's height where the printer is fine enough that the line
-        // would not fit in it.
-        y += std::max(step.advance, device.textHeight(QStringLiteral("x")));
-    }
-    QCOMPARE(i, texts.size());
-}
-
-RecordingPrintDevice &prepared(RecordingPrintDevice &device, int mm, int dpiX, int dpiY)
-{
-    device.setResolution(dpiX, dpiY);
-    device.setPageWidth(rollWidth(mm, dpiX));
-    return device;
-}
 
 // A recording device that hands what it recorded, and the thread it was made on, to the test
 // when the job destroys it.
@@ -268,134 +130,104 @@ private slots:
             QVERIFY(!BillPrinter::paper(settings(QString::fromLatin1(other))));
     }
 
-    void billLayout_data()
+    // Every bill, provisional bill and their amounts on both papers, on a thermal printer and on
+    // a fine queue: within the roll, nothing over anything else, no amount cut at its column.
+    void layoutsHoldOnEveryPaperAndPrinter_data()
     {
-        QTest::addColumn<bool>("mm80");
-        QTest::addColumn<int>("dpiX");
-        QTest::addColumn<int>("dpiY");
-        QTest::addColumn<bool>("withTexts");
-        QTest::newRow("58 mm, 203 dpi") << false << 203 << 203 << true;
-        QTest::newRow("80 mm, 203 dpi") << true << 203 << 203 << true;
-        // Cells follow the horizontal resolution, the row step the vertical one.
-        QTest::newRow("58 mm, 180 x 256 dpi") << false << 180 << 256 << true;
-        QTest::newRow("80 mm, 300 x 203 dpi") << true << 300 << 203 << true;
-        // Empty header and footers are drawn as empty lines and still advance.
-        QTest::newRow("58 mm, empty header and footers") << false << 203 << 203 << false;
+        QTest::addColumn<int>("paper");
+        QTest::addColumn<int>("dpi");
+        for (int paper : {58, 80})
+            for (int dpi : {203, 600})
+                QTest::newRow(qPrintable(QStringLiteral("%1 mm, %2 dpi").arg(paper).arg(dpi))) << paper << dpi;
+    }
+    void layoutsHoldOnEveryPaperAndPrinter()
+    {
+        QFETCH(int, paper);
+        QFETCH(int, dpi);
+        const BillPaper kind = paper == 58 ? BillPaper::Mm58 : BillPaper::Mm80;
+        const BillSettings s = settings(QString::number(paper));
+        BillPrintData joint = sampleBill();
+        joint.lines.append({QStringLiteral("香辣蟹"), Decimal(128), Decimal(9), Decimal(1152)});
+        joint.lines.append({QStringLiteral("全家福大拼盘"), *Decimal::parse(QStringLiteral("1288.80")), Decimal(12),
+                            *Decimal::parse(QStringLiteral("15465.60"))});
+        BillPrintData credit = joint;
+        credit.titleKind = BillMark::Credit;
+        credit.onCredit = true;
+        credit.creditCustomer = QStringLiteral("青樾科技有限公司");
+        ProvisionalBill provisional = sampleProvisional();
+        provisional.lines = joint.lines;
+        const QList<std::pair<QString, std::function<void(PrintDevice &)>>> layouts = {
+            {QStringLiteral("bill"), [&](PrintDevice &d) { BillPrinter::drawBill(d, joint, s, kind); }},
+            {QStringLiteral("credit bill"), [&](PrintDevice &d) { BillPrinter::drawBill(d, credit, s, kind); }},
+            {QStringLiteral("provisional bill"), [&](PrintDevice &d) { BillPrinter::drawProvisionalBill(d, provisional, s, kind); }},
+        };
+        for (const auto &[name, draw] : layouts) {
+            RecordingPrintDevice device;
+            test::prepareRoll(device, paper, dpi);
+            QVERIFY(device.beginDocument());
+            draw(device);
+            QVERIFY(device.endDocument());
+            const QStringList faults = test::layoutFaults(device, device.documents().first(), paper);
+            QVERIFY2(faults.isEmpty(), qPrintable(name + QLatin1Char('\n') + faults.join(QLatin1Char('\n'))));
+            // The amounts print whole, each in its own cell.
+            const QStringList printed = device.documents().first().lines();
+            for (const char *amount : {"1288.80", "15465.60", "1152.00", "12.75"})
+                QVERIFY2(printed.contains(QString::fromLatin1(amount)), amount);
+        }
     }
 
-    void billLayout()
+    // The bill in order: the head, the lines under their column titles, and below them every
+    // part that paid (a part of 0 left out) and the change; a credit bill names its customer and
+    // gives no change.
+    void billLinesInOrder_data()
     {
-        QFETCH(bool, mm80);
-        QFETCH(int, dpiX);
-        QFETCH(int, dpiY);
-        QFETCH(bool, withTexts);
+        QTest::addColumn<bool>("onCredit");
+        QTest::addColumn<QStringList>("foot");
+        QTest::newRow("joint payment") << false
+                                       << QStringList{"合计:170.00元", "优惠:0.00元", "应收:170.00元", "现金:60.00元",
+                                                      "银行卡:80.00元", "储值卡:20.00元", "代金券:10.00元", "找零:0.00元"};
+        QTest::newRow("on credit") << true
+                                   << QStringList{"合计:170.00元", "优惠:0.00元", "应收:170.00元",
+                                                  "挂账单位：青樾科技有限公司"};
+    }
+    void billLinesInOrder()
+    {
+        QFETCH(bool, onCredit);
+        QFETCH(QStringList, foot);
+        BillPrintData b = sampleBill(onCredit ? BillMark::Credit : BillMark::Settled);
+        b.amountDue = Decimal(170);
+        b.settlement = Decimal(170);
+        b.cashTendered = onCredit ? Decimal() : Decimal(60);
+        b.bankCard = onCredit ? Decimal() : Decimal(80);
+        b.storedValue = onCredit ? Decimal() : Decimal(20);
+        b.voucher = onCredit ? Decimal() : Decimal(10);
+        b.change = onCredit ? Decimal(-170) : Decimal();
+        b.onCredit = onCredit;
+        b.creditCustomer = QStringLiteral("青樾科技有限公司");
         RecordingPrintDevice device;
-        prepared(device, mm80 ? 80 : 58, dpiX, dpiY);
-        const BillSettings s = settings(mm80 ? QStringLiteral("80") : QStringLiteral("58"), withTexts);
-        const BillPrintData bill = sampleBill();
+        test::prepareRoll(device, 58, 203);
+        const BillSettings s = settings(QStringLiteral("58"));
         QVERIFY(device.beginDocument());
-        BillPrinter::drawBill(device, bill, s, mm80 ? BillPaper::Mm80 : BillPaper::Mm58);
+        BillPrinter::drawBill(device, b, s, BillPaper::Mm58);
         QVERIFY(device.endDocument());
-        checkLayout(device, billSteps(mm80, bill, s, QStringLiteral("======结账单======")), bill.lines,
-                    mm80 ? QList<int>{12, 5, 3, 5} : QList<int>{9, 4, 2, 4});
-    }
-
-    void bill58AtThermalResolution()
-    {
-        // Worked out by hand at 203 dpi: T = 20, the first line at 28 + 20. A 黑体 or 宋体 10
-        // line is 28 dots tall, more than the 25-dot advances, so those lines move on by 28;
-        // 9-point lines are 25 tall and keep their 25.
-        RecordingPrintDevice device;
-        prepared(device, 58, 203, 203);
-        QVERIFY(device.beginDocument());
-        BillPrinter::drawBill(device, sampleBill(), settings(QStringLiteral("58")), BillPaper::Mm58);
-        QVERIFY(device.endDocument());
-        const QList<DrawnText> t = device.documents().first().texts;
-        QCOMPARE(t.size(), 12 + 8 + 10);
-        QCOMPARE(t[0].pos.y(), 48);
-        QCOMPARE(t[1].pos.y(), 83);   // after the header's 35
-        QCOMPARE(t[2].pos.y(), 128);  // after the dashes' 45
-        QCOMPARE(t[3].pos.y(), 156);  // 28, not 25
-        QCOMPARE(t[11].text, times(QLatin1Char('='), 26));
-        QCOMPARE(t[11].pos.y(), 128 + 9 * 28);
-        // Rows a tenth of an inch below, 40 apart; cells 183, 81, 41 and 81 dots wide.
-        const int rows = 128 + 10 * 28 + 20;
-        QCOMPARE(t[12].clip, QRect(0, rows, 183, 40));
-        QCOMPARE(t[13].clip, QRect(183, rows, 81, 40));
-        QCOMPARE(t[14].clip, QRect(264, rows, 41, 40));
-        QCOMPARE(t[15].clip, QRect(305, rows, 81, 40));
-        // The long name is cut at its cell; 8.5 prints with two decimals.
-        QCOMPARE(t[16].text, QStringLiteral("秘制香辣蟹配手工面特大份"));
-        QVERIFY(device.textWidth(t[16].text) > t[16].clip.width());
-        QCOMPARE(t[16].clip, QRect(0, rows + 40, 183, 40));
-        QCOMPARE(t[17].text, QStringLiteral("8.50"));
-        QCOMPARE(t[18].text, QStringLiteral("1.5"));
-        QCOMPARE(t[19].text, QStringLiteral("12.75"));
-        QCOMPARE(t[20].pos.y(), rows + 80);
-        // 欢迎光临！ in 黑体 9: five characters of 25 dots, centred on 464 dots of roll.
-        QCOMPARE(t.last().pos, QPoint(232 - 63, rows + 80 + 9 * 25));
-        // No line starts before the one above it has ended.
-        for (int i = 1; i < t.size(); ++i)
-            if (!t[i].clipped && !t[i - 1].clipped) {
-                device.setFont(t[i - 1].font);
-                QVERIFY2(t[i].pos.y() - t[i - 1].pos.y() >= device.textHeight(t[i - 1].text), qPrintable(t[i].text));
-            }
-    }
-
-    void titleByKind_data()
-    {
-        QTest::addColumn<BillMark>("kind");
-        QTest::addColumn<QString>("title");
-        QTest::newRow("ordinary") << BillMark::Settled << QStringLiteral("======结账单======");
-        QTest::newRow("credit") << BillMark::Credit << QStringLiteral("签单______________");
-        QTest::newRow("before any settlement") << BillMark::None << QString();
-    }
-
-    void titleByKind()
-    {
-        QFETCH(BillMark, kind);
-        QFETCH(QString, title);
-        RecordingPrintDevice device;
-        prepared(device, 80, 203, 203);
-        QVERIFY(device.beginDocument());
-        BillPrinter::drawBill(device, sampleBill(kind), settings(QStringLiteral("80")), BillPaper::Mm80);
-        QVERIFY(device.endDocument());
-        const DrawnText line = device.documents().first().texts.at(2);
-        QCOMPARE(line.text, title);
-        device.setFont(kHei, 10);
-        QCOMPARE(line.pos, QPoint(device.pageWidth() / 2 - device.textWidth(title) / 2, 48 + 35 + 45));
-    }
-
-    void provisionalLayout_data()
-    {
-        QTest::addColumn<bool>("mm80");
-        QTest::addColumn<int>("dpiX");
-        QTest::addColumn<int>("dpiY");
-        QTest::newRow("58 mm, 203 dpi") << false << 203 << 203;
-        QTest::newRow("80 mm, 203 dpi") << true << 203 << 203;
-        QTest::newRow("80 mm, 300 x 180 dpi") << true << 300 << 180;
-    }
-
-    void provisionalLayout()
-    {
-        QFETCH(bool, mm80);
-        QFETCH(int, dpiX);
-        QFETCH(int, dpiY);
-        RecordingPrintDevice device;
-        prepared(device, mm80 ? 80 : 58, dpiX, dpiY);
-        const BillSettings s = settings(mm80 ? QStringLiteral("80") : QStringLiteral("58"));
-        const ProvisionalBill bill = sampleProvisional();
-        QVERIFY(device.beginDocument());
-        BillPrinter::drawProvisionalBill(device, bill, s, mm80 ? BillPaper::Mm80 : BillPaper::Mm58);
-        QVERIFY(device.endDocument());
-        // Both papers keep the 58 mm cells.
-        checkLayout(device, provisionalSteps(mm80, s), bill.lines, {9, 4, 2, 4});
+        const QStringList printed = device.documents().first().lines();
+        QCOMPARE(printed.mid(0, 12),
+                 (QStringList{s.header, printed.at(1), onCredit ? "签单______________" : "======结账单======", "",
+                              "领餐号：0007  餐台号：A02", "", "日 期：2024/3/5 8:05:09", "收银员：系统管理员", "服务员：王芳",
+                              "", "菜名", "单价"}));
+        QVERIFY(printed.at(1).startsWith(QStringLiteral("-----")) && printed.at(1).count(QLatin1Char('-')) == printed.at(1).size());
+        QCOMPARE(printed.mid(12, 2), (QStringList{"数量", "小计"}));
+        QCOMPARE(printed.mid(15, 8), (QStringList{"宫保鸡丁", "28.00", "2", "56.00", "秘制香辣蟹配手工面特大份", "8.50", "1.5", "12.75"}));
+        QCOMPARE(printed.mid(24, foot.size()), foot);
+        QCOMPARE(printed.mid(24 + foot.size() + 1),
+                 (QStringList{s.footer1, s.footer2, printed.at(24 + foot.size() + 3), "欢迎光临！"}));
+        QVERIFY(!printed.join(QString()).contains(QStringLiteral("实收")));
     }
 
     void provisionalWithoutLines()
     {
         RecordingPrintDevice device;
-        prepared(device, 58, 203, 203);
+        test::prepareRoll(device, 58, 203);
         ProvisionalBill bill = sampleProvisional();
         bill.lines.clear();
         bill.total = Decimal();
@@ -403,14 +235,26 @@ private slots:
         QVERIFY(device.beginDocument());
         BillPrinter::drawProvisionalBill(device, bill, settings(QStringLiteral("58")), BillPaper::Mm58);
         QVERIFY(device.endDocument());
-        const QList<DrawnText> t = device.documents().first().texts;
-        QCOMPARE(t.size(), 13);
-        QCOMPARE(t[0].text, QString());
-        QCOMPARE(t[0].pos, QPoint(device.pageWidth() / 2, 48));
-        // No rows: the closing rule follows a tenth of an inch below the opening one (whose
-        // 黑体 10 line, 28 dots at this resolution, takes more than its 25-dot advance).
-        QCOMPARE(t[7].pos.y() - t[6].pos.y(), 28 + 20);
-        QCOMPARE(t[8].text, QStringLiteral("合计:0.00元"));
+        const QStringList printed = device.documents().first().lines();
+        QCOMPARE(printed.mid(0, 5), (QStringList{QString(), "账单：", "餐台号：C01", "日 期：2024/3/5 18:30:00", QString()}));
+        QCOMPARE(printed.mid(5, 4), (QStringList{"菜名", "单价", "数量", "小计"}));
+        QCOMPARE(printed.at(11), QStringLiteral("合计:0.00元"));
+        QVERIFY(test::layoutFaults(device, device.documents().first(), 58).isEmpty());
+    }
+
+    // A header longer than the roll goes on as many lines as it needs instead of past the edge.
+    void longHeaderWraps()
+    {
+        RecordingPrintDevice device;
+        test::prepareRoll(device, 58, 203);
+        BillSettings s = settings(QStringLiteral("58"));
+        s.header = QStringLiteral("青樾餐饮集团旗舰店欢迎您光临品尝本店的招牌菜");
+        QVERIFY(device.beginDocument());
+        BillPrinter::drawBill(device, sampleBill(), s, BillPaper::Mm58);
+        QVERIFY(device.endDocument());
+        const QStringList printed = device.documents().first().lines();
+        QCOMPARE(printed.at(0) + printed.at(1), s.header);
+        QVERIFY(test::layoutFaults(device, device.documents().first(), 58).isEmpty());
     }
 
     void registeredBillPrinter()
@@ -436,14 +280,19 @@ private slots:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("printedOn");
         QTest::addColumn<QString>("errorPart");
+        QTest::addColumn<int>("state"); // of XP-80: 0 ready, 1 stopped, 2 out of paper
         const QStringList two = {QStringLiteral("Office A4"), QStringLiteral("XP-80")};
-        QTest::newRow("first installed when none is registered") << two << "" << "" << true << "Office A4" << "";
-        QTest::newRow("the registered printer") << two << "XP-80" << "" << true << "XP-80" << "";
+        QTest::newRow("first installed when none is registered") << two << "" << "" << true << "Office A4" << "" << 0;
+        QTest::newRow("the registered printer") << two << "XP-80" << "" << true << "XP-80" << "" << 0;
         QTest::newRow("registered but not installed")
-            << two << "XP-58" << "" << false << "" << QStringLiteral("结账单打印机“XP-58”没有安装");
-        QTest::newRow("no printer installed") << QStringList() << "" << "" << false << "" << QStringLiteral("没有安装打印机");
+            << two << "XP-58" << "" << false << "" << QStringLiteral("结账单打印机“XP-58”没有安装") << 0;
+        QTest::newRow("no printer installed") << QStringList() << "" << "" << false << "" << QStringLiteral("没有安装打印机") << 0;
         QTest::newRow("printer error at the end")
-            << two << "" << QStringLiteral("缺纸") << false << "Office A4" << QStringLiteral("账单没有打印：缺纸");
+            << two << "" << QStringLiteral("缺纸") << false << "Office A4" << QStringLiteral("缺纸") << 0;
+        // As for the kitchen's tickets: a stopped queue gets nothing, and is named.
+        QTest::newRow("stopped bill printer") << two << "XP-80" << "" << false << "" << QStringLiteral("打印机“XP-80”已停止") << 1;
+        QTest::newRow("out of paper: waits in the queue")
+            << two << "XP-80" << "" << false << "XP-80" << QStringLiteral("缺纸或脱机，账单在打印队列中等待打印") << 2;
     }
 
     void jobOutcome()
@@ -454,6 +303,7 @@ private slots:
         QFETCH(bool, ok);
         QFETCH(QString, printedOn);
         QFETCH(QString, errorPart);
+        QFETCH(int, state);
 
         Outcome out;
         BillPrintData bill = sampleBill();
@@ -462,6 +312,11 @@ private slots:
             // The system's default is the last printer: the job must not settle for it.
             device->setPrinters(installed, int(installed.size()) - 1);
             device->setEndFailure(endFailure);
+            PrinterState s = PrinterState::ready();
+            s.stopped = state == 1;
+            s.paperOut = state == 2;
+            if (state)
+                device->setPrinterState(QStringLiteral("XP-80"), s);
             return device;
         });
         QPointer<BillPrintJob> alive(job);
@@ -530,7 +385,7 @@ private slots:
         std::lock_guard lock(out.mutex);
         QCOMPARE(out.documents.size(), 2);
         for (const RecordedDocument &d : out.documents)
-            QCOMPARE(d.texts.size(), 12 + 8 + 10);
+            QCOMPARE(d.texts.size(), 10 + 4 + 1 + 8 + 1 + 5 + 5); // head, titles, rule, rows, rule, amounts, foot
     }
 };
 

@@ -12,7 +12,9 @@
 #include "sales/tableoperationsservice.h"
 
 #include "core/errors.h"
+#include "core/integritycheck.h"
 #include "core/rightsstore.h"
+#include "core/switches.h"
 
 #include <QMutex>
 #include <QTest>
@@ -320,6 +322,117 @@ private slots:
         QCOMPARE(m.decimal(0), Decimal());
         QCOMPARE(m.decimal(1), Decimal(5)); // 50 / 10 per point
         QCOMPARE(m.decimal(2), Decimal(50));
+    }
+
+    // A card stopped or past its validity pays nothing and earns nothing, whatever the window
+    // showed; a card with a password pays from its stored value only with it.
+    void cardsThatMayNotPay_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("validDays"); // validity from today; 0 for none recorded
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("storedValue");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("stopped") << "不可用" << 30 << "" << "" << false << "该会员卡已停用。";
+        QTest::newRow("stopped, stored value") << "不可用" << 30 << "" << "" << true << "该会员卡已停用。";
+        QTest::newRow("expired yesterday") << "可用" << -1 << "" << "" << true << "该会员卡已过有效期。";
+        QTest::newRow("valid through today") << "可用" << 0 << "" << "" << true << "";
+        QTest::newRow("no validity recorded") << "可用" << 9999 << "" << "" << true << "";
+        QTest::newRow("password typed") << "可用" << 30 << "2468" << "2468" << true << "";
+        QTest::newRow("wrong password") << "可用" << 30 << "2468" << "1357" << true << "会员卡密码不正确，请重新录入。";
+        QTest::newRow("password not asked without stored value") << "可用" << 30 << "2468" << "" << false << "";
+    }
+    void cardsThatMayNotPay()
+    {
+        QFETCH(QString, status);
+        QFETCH(int, validDays);
+        QFETCH(QString, password);
+        QFETCH(QString, typed);
+        QFETCH(bool, storedValue);
+        QFETCH(QString, refusal);
+        Floor f;
+        orderFifty(f, QStringLiteral("C06"));
+        const QVariant valid = validDays == 9999 ? QVariant() : QVariant(f.clock.today().addDays(validDays));
+        f.db->exec(QStringLiteral("update hyzl set hy_zt = :zt, hy_dqrq = :dq, hymm = :mm, hy_kje = :kje, hy_dqjf = 0 "
+                                  "where hy_bh = '8004'"),
+                   {{"zt", status}, {"dq", valid}, {"mm", password}, {"kje", QVariant::fromValue(Decimal(300))}});
+        CheckoutService s(f.db.db(), f.clock, f.session);
+        const auto member = s.findMember(QStringLiteral("8004"));
+        QVERIFY(member);
+        QCOMPARE(member->refusal, refusal.startsWith(QStringLiteral("该会员卡")) ? refusal : QString());
+        QCOMPARE(member->hasPassword, !password.isEmpty());
+        const Bill bill = s.prepare(QStringLiteral("C06"));
+        Payment p = cash(bill, storedValue ? "0" : "50");
+        p.member = true;
+        p.memberNumber = QStringLiteral("8004");
+        p.customerName = QStringLiteral("吴婷");
+        p.memberBalance = Decimal(300); // as a window that did not look again would show it
+        p.memberPassword = typed;
+        if (storedValue) {
+            p.joint = true;
+            p.storedValue = Decimal(50);
+        }
+        QCOMPARE(cy::test::refusal([&] { s.settle(bill, p); }), refusal);
+        const Decimal left = Rows::toDecimal(f.db->scalar(QStringLiteral("select hy_kje from hyzl where hy_bh = '8004'")));
+        const Decimal points = Rows::toDecimal(f.db->scalar(QStringLiteral("select hy_dqjf from hyzl where hy_bh = '8004'")));
+        if (refusal.isEmpty()) {
+            QCOMPARE(left, Decimal(storedValue ? 250 : 300));
+            QCOMPARE(points, Decimal(5));
+        } else {
+            QCOMPARE(left, Decimal(300));
+            QCOMPARE(points, Decimal());
+            QCOMPARE(f.count(QStringLiteral("select count(*) from jzjl")), qint64(0));
+        }
+    }
+
+    // The minimum charge counts only with the switch on: a bill below it gets the line
+    // 最低消费补足 for the difference, in the amount due, and a consumption line of its own that
+    // the reports sum as one item; a bill above it gets nothing; a switch turned since the bill
+    // was read is another bill.
+    void minimumChargeWithTheSwitch()
+    {
+        Floor f;
+        orderFifty(f, QStringLiteral("B05"));
+        f.db->exec(QStringLiteral("update ktjl set zdxf = :z where ct_th = 'B05'"), {{"z", QVariant::fromValue(Decimal(500))}});
+        CheckoutService s(f.db.db(), f.clock, f.session);
+        Bill bill = s.prepare(QStringLiteral("B05"));
+        QCOMPARE(bill.amountDue, Decimal(50)); // off: as the house always billed
+        QCOMPARE(bill.shownLines().size(), bill.lines.size());
+
+        QVERIFY(Switches(f.db.db()).write(switches::MinimumCharge, QStringLiteral("zdxf"), true));
+        const Bill stale = bill;
+        bill = s.prepare(QStringLiteral("B05"));
+        QCOMPARE(bill.minimumTopUp, Decimal(450));
+        QCOMPARE(bill.amountDue, Decimal(500));
+        QCOMPARE(bill.shownLines().last().dishName, QStringLiteral("最低消费补足"));
+        QCOMPARE(bill.shownLines().last().amount, Decimal(450));
+        QCOMPARE(refusal([&] { s.settle(stale, cash(stale, "50")); }),
+                 QStringLiteral("该餐台的点菜记录已经改变（其他收银台刚刚点菜或修改），请重新打开结账。"));
+        const SettledBill settled = s.settle(bill, cash(bill, "500"));
+        QCOMPARE(Rows::toDecimal(f.db->scalar(QStringLiteral("select xfhj from jzjl where jzid = :id"), {{"id", settled.billNumber}})),
+                 Decimal(500));
+        Rows top = f.db->query(QStringLiteral("select cd_mc, cd_dj, jf_sl, xfhj, sfzs, cd_fl, cdfl_mc from xfjl "
+                                              "where jzid = :id and cd_bh = 'ZDXF'"),
+                               {{"id", settled.billNumber}});
+        QCOMPARE(top.count(), 1);
+        QVERIFY(top.first());
+        QCOMPARE(top.text(0), QStringLiteral("最低消费补足"));
+        QCOMPARE(top.decimal(1), Decimal(1));
+        QCOMPARE(top.decimal(2), Decimal(450));
+        QCOMPARE(top.decimal(3), Decimal(450));
+        QVERIFY(!top.toBool(4));
+        QCOMPARE(top.text(5), QStringLiteral("ZDXF")); // a category of its own in the reports
+        QCOMPARE(top.text(6), QStringLiteral("最低消费补足"));
+        const QStringList broken = IntegrityCheck::run(f.db.db());
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
+
+        // Above the minimum: nothing added.
+        orderFifty(f, QStringLiteral("B06"));
+        f.db->exec(QStringLiteral("update ktjl set zdxf = :z where ct_th = 'B06'"), {{"z", QVariant::fromValue(Decimal(40))}});
+        const Bill above = s.prepare(QStringLiteral("B06"));
+        QCOMPARE(above.minimumTopUp, Decimal());
+        QCOMPARE(above.amountDue, Decimal(50));
     }
 
     void pointsAreWholeAndNeverFail_data()

@@ -8,6 +8,7 @@
 
 #include "sales/checkoutservice.h"
 #include "sales/handoverservice.h"
+#include "sales/memberservice.h"
 
 #include "core/numbering.h"
 
@@ -150,6 +151,54 @@ private slots:
         QCOMPARE(h.shiftStart(kCashier), at(15, 0));
         QCOMPARE(h.expectedCash(kCashier).toString(), QStringLiteral("800.00"));
         QCOMPARE(h.expectedCash(QStringLiteral("nobody")).toString(), QStringLiteral("0.00"));
+    }
+
+    // Cash the cashier took for members' top-ups and paid out for refunds in the shift is in the
+    // drawer too: in the expected cash, on lines of its own, and in the summary. Bank top-ups,
+    // other operators' and yesterday's are not.
+    void memberCashOfTheShift()
+    {
+        Floor f("002");
+        auto topUp = [&](const QDateTime &when, const QString &number, const char *paid, bool cash, bool refund) {
+            f.clock.set(when);
+            Session s;
+            s.setOperator(*OperatorService(f.db.db()).findByNumber(number));
+            MemberService m(f.db.db(), f.clock, s);
+            TopUpRequest q{QStringLiteral("8001"), QString::fromLatin1(paid), QString::fromLatin1(paid), QString(),
+                           Settlement{cash, cash ? QString() : QStringLiteral("工商银行")}};
+            if (refund)
+                m.refund(q);
+            else
+                m.topUp(q);
+        };
+        f.db->exec(QStringLiteral("insert into yhzh (zhmc, zje) values ('工商银行', 0)"));
+        topUp(at(14, 20), "002", "70", true, false);   // yesterday
+        topUp(at(15, 10), "002", "200", true, false);
+        topUp(at(15, 10, 30), "002", "90", false, false); // to the bank
+        topUp(at(15, 11), "001", "40", true, false);   // another operator
+        topUp(at(15, 12), "002", "50", true, true);    // a refund in cash
+        bill(f, kCashier, at(15, 13), "0", "113.5");
+        f.clock.set(at(15, 18));
+        HandoverService h(f.db.db(), f.clock);
+        const ShiftCash cash = h.cashOfShift(kCashier, QStringLiteral("002"));
+        QCOMPARE(cash.bills, dec("113.5"));
+        QCOMPARE(cash.topUps, Decimal(200));
+        QCOMPARE(cash.refunds, Decimal(50));
+        QCOMPARE(cash.total(), dec("263.5"));
+        HandoverRequest r = request();
+        r.outgoingNumber = QStringLiteral("002");
+        r.expectedShown = dec("113.5"); // what a window without the members' cash showed
+        QVERIFY_THROWS_EXCEPTION(ExpectedCashChanged, h.handOver(r));
+        r.expectedShown = cash.total();
+        h.handOver(r);
+        Rows sum = f.db->query(QStringLiteral("select ssje, czxj, tkxj from jbbb"));
+        QVERIFY(sum.first());
+        QCOMPARE(sum.decimal(0), dec("113.5"));
+        QCOMPARE(sum.decimal(1), Decimal(200));
+        QCOMPARE(sum.decimal(2), Decimal(50));
+        // The next shift starts from nothing, and counts the next top-up.
+        topUp(at(15, 19), "002", "30", true, false);
+        QCOMPARE(h.cashOfShift(kCashier, QStringLiteral("002")).total(), Decimal(30));
     }
 
     void shiftStartsAtTheLaterOfTakeOverAndLastSummary()

@@ -297,8 +297,10 @@ private slots:
              "抹零金额超出范围，应小于 10000000。"},
         };
         runCases(cases);
-        // Just inside the ranges the price change goes through.
+        // Just inside the ranges the price change goes through (on a line not yet sent, which
+        // changes in place).
         Floor f;
+        f.db->exec(QStringLiteral("update dcqrjl set sfxd = false where ID = :id"), {{"id", lineOf(f, QStringLiteral("A02"))}});
         reprice("9999999.99", "99999")(f);
         QCOMPARE(Rows::toDecimal(f.db->scalar(QStringLiteral("select hj from dcqrjl where ID = :id"), {{"id", lineOf(f, QStringLiteral("A02"))}})),
                  *Decimal::parse("999989999000.01"));

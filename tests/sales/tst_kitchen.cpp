@@ -7,6 +7,7 @@
 #include "salesfixture.h"
 
 #include "fixtures/kitchenprinters.h"
+#include "fixtures/rolllayout.h"
 #include "fixtures/statementwatch.h"
 #include "fixtures/testmain.h"
 #include "fixtures/till.h"
@@ -31,8 +32,6 @@ Q_DECLARE_METATYPE(cy::MissedTicket::Why)
 
 namespace {
 
-const QString kHei = QStringLiteral("黑体");
-const QString kSong = QStringLiteral("宋体");
 const QString kKitchen = cy::test::KitchenPrinters::kitchen();
 const QString kBar = cy::test::KitchenPrinters::bar();
 const QString kFront = cy::test::KitchenPrinters::front();
@@ -80,69 +79,6 @@ struct Kitchen : Floor
     Printers printers;
 };
 
-// One line of a layout: its font, text, place and advance.
-struct Step
-{
-    QString family;
-    int size = 0;
-    QString text;
-    int x = 0;
-    bool centred = false;
-    int advance = 25;
-    bool sameLine = false; // the next text goes on this line too
-};
-
-// Walks the recorded document along the steps from y0: every text at its x (or centred) at the
-// current position, which then grows by the step's advance, or by the line's height where that
-// is larger. `rowsAfter` is the step the ticket's rows follow, with the rows' font and cells.
-void checkWalk(RecordingPrintDevice &device, const QList<Step> &steps, int y0, int rowsAfter = -1,
-               const QList<QStringList> &rows = {}, const QString &rowFamily = QString(), int rowSize = 0,
-               const QList<int> &cellTenths = {})
-{
-    QCOMPARE(device.documents().size(), 1);
-    const QList<DrawnText> texts = device.documents().first().texts;
-    const int gap = device.dpiY() / 10;
-    int y = y0;
-    int i = 0;
-    for (int s = 0; s < steps.size(); ++s) {
-        const Step &step = steps[s];
-        QVERIFY2(i < texts.size(), qPrintable(QStringLiteral("missing: ") + step.text));
-        const DrawnText &d = texts.at(i++);
-        QCOMPARE(d.text, step.text);
-        QCOMPARE(d.font.family, step.family);
-        QCOMPARE(d.font.pointSize, step.size);
-        QVERIFY(!d.clipped);
-        device.setFont(step.family, step.size);
-        const int x = step.centred ? device.pageWidth() / 2 - device.textWidth(step.text) / 2 : step.x;
-        QCOMPARE(d.pos, QPoint(x, y));
-        if (!step.sameLine)
-            y += std::max(step.advance, device.textHeight(QStringLiteral("x")));
-        if (s != rowsAfter)
-            continue;
-        device.setFont(rowFamily, rowSize);
-        const int height = std::max(2 * gap, device.textHeight(QStringLiteral("x")));
-        int r = y + gap;
-        for (const QStringList &row : rows) {
-            int left = 0;
-            for (int c = 0; c < row.size(); ++c) {
-                QVERIFY2(i < texts.size(), "a row is missing");
-                const DrawnText &cell = texts.at(i++);
-                const int width = (device.dpiX() * cellTenths[c] + 5) / 10;
-                QCOMPARE(cell.text, row[c]);
-                QCOMPARE(cell.font.family, rowFamily);
-                QCOMPARE(cell.font.pointSize, rowSize);
-                QVERIFY(cell.clipped);
-                QCOMPARE(cell.clip, QRect(left, r, width, height));
-                QCOMPARE(cell.pos, QPoint(left, r));
-                left += width;
-            }
-            r += 2 * gap;
-        }
-        y = r;
-    }
-    QCOMPARE(i, texts.size());
-}
-
 KitchenTicket sampleTicket()
 {
     KitchenTicket t;
@@ -167,94 +103,65 @@ class TestKitchen : public QObject
 private slots:
     // --- layouts ---------------------------------------------------------------------------------
 
-    // At 203 dpi a 黑体 10 line (28 dots on this device) is taller than its advance of 25 and
-    // moves on by its height; at 180 dpi it fits and the advances stay 25.
-    void ticketLayout_data()
+    // The ticket and the notice on both papers, on a thermal printer and on a fine queue: the
+    // texts in order, within the roll, and never one over another (the dish and the request of a
+    // notice side by side in their own columns, the request wrapped in its column).
+    void layoutsHoldAtEveryResolution_data()
     {
-        QTest::addColumn<bool>("mm80");
-        QTest::addColumn<int>("dpiX");
-        QTest::addColumn<int>("dpiY");
-        QTest::newRow("58 mm, 203 dpi") << false << 203 << 203;
-        QTest::newRow("80 mm, 203 dpi") << true << 203 << 203;
-        QTest::newRow("58 mm, 180 dpi") << false << 180 << 180;
-        QTest::newRow("80 mm, 300 x 180 dpi") << true << 300 << 180;
-    }
-    void ticketLayout()
-    {
-        QFETCH(bool, mm80);
-        QFETCH(int, dpiX);
-        QFETCH(int, dpiY);
-        RecordingPrintDevice device;
-        device.setResolution(dpiX, dpiY);
-        device.setPageWidth(qRound((mm80 ? 80 : 58) * dpiX / 25.4));
-        const KitchenTicket t = sampleTicket();
-        QVERIFY(device.beginDocument());
-        KitchenTicketPrinter::drawTicket(device, t, mm80 ? BillPaper::Mm80 : BillPaper::Mm58);
-        QVERIFY(device.endDocument());
-
-        const QList<Step> steps = {
-            {kHei, 10, QStringLiteral("青樾餐厅"), 0, true},
-            {kHei, 10, QString()},
-            {kHei, 10, QStringLiteral("====== 传菜单 ======"), 25},
-            {kHei, 10, QString()},
-            {kHei, 10, QStringLiteral("餐台号：A02")},
-            {kHei, 10, QStringLiteral("日 期：2024/3/5 18:05:09")},
-            {kHei, 10, QString()},
-            {kHei, 10, mm80 ? QStringLiteral("     菜名           数量      ") : QStringLiteral("   菜名       数量  ")},
-            {kHei, 10, QString(mm80 ? 36 : 26, QLatin1Char('='))},
-            {kHei, 10, QString(mm80 ? 36 : 26, QLatin1Char('='))},
-            {kHei, 10, QStringLiteral("就餐人数：3 人")},
-            {kHei, 10, QStringLiteral("服务员：王芳")},
-        };
-        device.setFont(kHei, 10);
-        const int y0 = device.textHeight(QStringLiteral("x")) + dpiY / 10;
-        checkWalk(device, steps, y0, 8, {{QStringLiteral("宫保鸡丁"), QStringLiteral("2")},
-                                         {QStringLiteral("秘制香辣蟹配手工面特大份"), QStringLiteral("1.5")}},
-                  kSong, mm80 ? 12 : 9, mm80 ? QList<int>{15, 5} : QList<int>{10, 3});
-    }
-
-    void noticeLayout_data()
-    {
-        QTest::addColumn<bool>("mm80");
+        QTest::addColumn<int>("paper");
         QTest::addColumn<int>("dpi");
-        QTest::newRow("58 mm, 203 dpi") << false << 203;
-        QTest::newRow("80 mm, 203 dpi") << true << 203;
-        QTest::newRow("80 mm, 180 dpi") << true << 180;
+        for (int paper : {58, 80})
+            for (int dpi : {203, 600})
+                QTest::newRow(qPrintable(QStringLiteral("%1 mm, %2 dpi").arg(paper).arg(dpi))) << paper << dpi;
     }
-    void noticeLayout()
+    void layoutsHoldAtEveryResolution()
     {
-        QFETCH(bool, mm80);
+        QFETCH(int, paper);
         QFETCH(int, dpi);
-        RecordingPrintDevice device;
-        device.setResolution(dpi, dpi);
-        KitchenNotice n;
-        n.storeName = QStringLiteral("青樾餐厅");
-        n.table = QStringLiteral("外卖");
-        n.printedAt = QDateTime(QDate(2024, 3, 5), QTime(9, 0, 0));
-        n.dishName = QStringLiteral("宫保鸡丁");
-        n.text = QStringLiteral("少辣");
-        QVERIFY(device.beginDocument());
-        KitchenTicketPrinter::drawNotice(device, n, mm80 ? BillPaper::Mm80 : BillPaper::Mm58);
-        QVERIFY(device.endDocument());
+        const BillPaper kind = paper == 58 ? BillPaper::Mm58 : BillPaper::Mm80;
+        RecordingPrintDevice ticket;
+        test::prepareRoll(ticket, paper, dpi);
+        QVERIFY(ticket.beginDocument());
+        KitchenTicketPrinter::drawTicket(ticket, sampleTicket(), kind);
+        QVERIFY(ticket.endDocument());
+        QStringList faults = test::layoutFaults(ticket, ticket.documents().first(), paper);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        const QStringList lines = ticket.documents().first().lines();
+        QCOMPARE(lines.mid(0, 7), (QStringList{"青樾餐厅", "", "====== 传菜单 ======", "", "餐台号：A02",
+                                               "日 期：2024/3/5 18:05:09", ""}));
+        QCOMPARE(lines.mid(7, 2), (QStringList{"菜名", "数量"}));
+        QCOMPARE(lines.mid(10, 4), (QStringList{"宫保鸡丁", "2", "秘制香辣蟹配手工面特大份", "1.5"}));
+        QCOMPARE(lines.mid(15), (QStringList{"就餐人数：3 人", "服务员：王芳"}));
+        QCOMPARE(lines.at(9), lines.at(14)); // the rules above and below the rows
+        QVERIFY(lines.at(9).count(QLatin1Char('=')) == lines.at(9).size());
 
-        const QString rule(mm80 ? 37 : 26, QLatin1Char('='));
-        const int rowSize = mm80 ? 12 : 9;
-        const QList<Step> steps = {
-            {kHei, 10, QStringLiteral("青樾餐厅"), 0, true},
-            {kHei, 10, QStringLiteral("======顾客要求======"), 50},
-            {kHei, 10, QString()},
-            {kHei, 10, QStringLiteral("餐台号：外卖")},
-            {kHei, 10, QStringLiteral("日 期：2024/3/5 9:00:00")},
-            {kHei, 10, QString()},
-            {kHei, 10, mm80 ? QStringLiteral("       菜名              内容  ") : QStringLiteral("   菜名          内容  ")},
-            {kHei, 10, rule},
-            {kSong, rowSize, QStringLiteral("宫保鸡丁"), 0, false, 0, true},
-            {kSong, rowSize, QStringLiteral("[ 少辣 ]"), 250, false, mm80 ? 45 : 25},
-            {kHei, 10, rule},
-            {kHei, 10, QStringLiteral("就餐人数：")},
-            {kHei, 10, QStringLiteral("服务员：")},
-        };
-        checkWalk(device, steps, 120);
+        for (const QString &request : {QStringLiteral("少辣"), QStringLiteral("不要香菜不要葱多放醋分两盘装先上一半")}) {
+            RecordingPrintDevice device;
+            test::prepareRoll(device, paper, dpi);
+            KitchenNotice n;
+            n.storeName = QStringLiteral("青樾餐厅");
+            n.table = QStringLiteral("外卖");
+            n.printedAt = QDateTime(QDate(2024, 3, 5), QTime(9, 0, 0));
+            n.dishName = QStringLiteral("鱼香肉丝");
+            n.text = request;
+            QVERIFY(device.beginDocument());
+            KitchenTicketPrinter::drawNotice(device, n, kind);
+            QVERIFY(device.endDocument());
+            faults = test::layoutFaults(device, device.documents().first(), paper);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+            const QList<DrawnText> texts = device.documents().first().texts;
+            const QStringList printed = device.documents().first().lines();
+            QCOMPARE(printed.mid(0, 8), (QStringList{"青樾餐厅", "======顾客要求======", "", "餐台号：外卖",
+                                                     "日 期：2024/3/5 9:00:00", "", "菜名", "内容"}));
+            const int dish = int(printed.indexOf(QStringLiteral("鱼香肉丝")));
+            QCOMPARE(texts.at(dish + 1).pos.y(), texts.at(dish).pos.y()); // side by side
+            QVERIFY(texts.at(dish + 1).pos.x() >= texts.at(dish).clip.right());
+            QString joined;
+            for (int i = dish + 1; i < printed.size() && !printed.at(i).startsWith(QLatin1Char('=')); ++i)
+                joined += printed.at(i);
+            QCOMPARE(joined, QStringLiteral("[ ") + request + QStringLiteral(" ]"));
+            QCOMPARE(printed.mid(printed.size() - 2), (QStringList{"就餐人数：", "服务员："}));
+        }
     }
 
     // --- placing ---------------------------------------------------------------------------------
@@ -405,6 +312,61 @@ private slots:
         QCOMPARE(k.printers.printed().size(), 1);
         QCOMPARE(dishes(k.printers.on(kKitchen).value(0)), (QStringList{QStringLiteral("宫保鸡丁"), QStringLiteral("拍黄瓜")}));
         QVERIFY(k.placed(chicken) && k.placed(cucumber));
+    }
+
+    // 青岛啤酒 ×3 goes to the bar; one more after "下 单" goes as a line of its own, and the next
+    // "下 单" sends exactly that one. The status line says what went where.
+    void moreOfAPlacedLineReachesTheKitchen()
+    {
+        Kitchen k;
+        OrderingService ordering(k.db.db(), k.clock, k.session);
+        const QString table = demo::A05.number;
+        const qint64 beer = k.order(table, kBeer);
+        ordering.raiseQuantity(beer);
+        ordering.raiseQuantity(beer);
+        k.order(table, kChicken);
+        k.order(table, kCucumber);
+        k.order(table, kChicken);
+        const KitchenReport first = k.service().place(table);
+        QCOMPARE(first.sentText(), QStringLiteral("已送厨房：3 个菜，吧台：1 个菜"));
+        QCOMPARE(k.printers.on(kBar).value(0).lines().count(QStringLiteral("3")), 1);
+        const qint64 extra = ordering.raiseQuantity(beer);
+        QVERIFY(extra != beer);
+        k.printers.reset();
+        const KitchenReport second = k.service().place(table);
+        QCOMPARE(second.sentText(), QStringLiteral("已送吧台：1 个菜"));
+        QCOMPARE(k.printers.printed().size(), 1);
+        const RecordedDocument bar = k.printers.on(kBar).value(0);
+        QCOMPARE(dishes(bar), QStringList{QStringLiteral("青岛啤酒")});
+        QVERIFY(bar.lines().contains(QStringLiteral("1")));
+        QVERIFY(k.placed(extra));
+    }
+
+    // Dishes taken back after the kitchen had them: a cancel ticket "退菜" on each printer that
+    // made them, with the quantities taken back; a department that does not print gets none; a
+    // printer that cannot take it is named, and the return stands.
+    void cancelTickets()
+    {
+        Kitchen k;
+        const QList<ReturnedDish> back = {{kChicken, QStringLiteral("宫保鸡丁"), Decimal(1)},
+                                          {kBeer, QStringLiteral("青岛啤酒"), Decimal(2)},
+                                          {kCucumber, QStringLiteral("拍黄瓜"), *Decimal::parse(QStringLiteral("0.5"))}};
+        KitchenReport report = k.service().cancelTickets(demo::A05.number, back);
+        QVERIFY(report.text().isEmpty());
+        QCOMPARE(report.delivered, (QStringList{kKitchen, kBar}));
+        const RecordedDocument hot = k.printers.on(kKitchen).value(0);
+        QVERIFY(hot.lines().contains(KitchenTicketPrinter::cancelTitle()));
+        QCOMPARE(dishes(hot), (QStringList{QStringLiteral("宫保鸡丁"), QStringLiteral("拍黄瓜")}));
+        QVERIFY(hot.lines().contains(QStringLiteral("0.5")));
+        QVERIFY(k.printers.on(kBar).value(0).lines().contains(QStringLiteral("2")));
+
+        k.printers.reset();
+        k.db->exec(QStringLiteral("update zzbmb set sfdy = false where bmbh = 'zz0002'"));
+        k.printers.states.insert(kKitchen, stopped());
+        report = k.service().cancelTickets(demo::A05.number, back);
+        QVERIFY(k.printers.printed().isEmpty());
+        QCOMPARE(report.text(), QStringLiteral("以下退菜没有通知到厨房：\n厨房打印机（打印机已停止）：宫保鸡丁、拍黄瓜\n请另行通知厨房。"));
+        QVERIFY(k.service().cancelTickets(demo::A05.number, {}).text().isEmpty());
     }
 
     // Both printers in trouble: each is tried and named, in the order of the kitchen printers.
@@ -566,14 +528,14 @@ private slots:
     void hurryTicket_data()
     {
         QTest::addColumn<QString>("paper");
-        QTest::addColumn<QString>("columns");
-        QTest::newRow("58") << "58" << QStringLiteral("   菜名       数量  ");
-        QTest::newRow("80") << "80" << QStringLiteral("     菜名           数量      ");
+        QTest::addColumn<int>("rowSize");
+        QTest::newRow("58") << "58" << 9;
+        QTest::newRow("80") << "80" << 12;
     }
     void hurryTicket()
     {
         QFETCH(QString, paper);
-        QFETCH(QString, columns);
+        QFETCH(int, rowSize);
         Kitchen k(paper);
         k.order(demo::A02.number, kCucumber); // unplaced, not ticked
         k.db->exec(QStringLiteral("update dcqrjl set zt = true where ct_th = 'A02' and cd_bh in ('0007', '0035')"));
@@ -584,7 +546,10 @@ private slots:
         const RecordedDocument hot = k.printers.on(kKitchen).value(0);
         QCOMPARE(dishes(hot), QStringList{QStringLiteral("宫保鸡丁")});
         QVERIFY(hot.lines().contains(QStringLiteral("<<<<<<< 催菜单 >>>>>>>")));
-        QVERIFY(hot.lines().contains(columns));
+        const auto dish = std::find_if(hot.texts.cbegin(), hot.texts.cend(),
+                                       [](const DrawnText &t) { return t.text == QStringLiteral("宫保鸡丁"); });
+        QVERIFY(dish != hot.texts.cend());
+        QCOMPARE(dish->font.pointSize, rowSize);
         QCOMPARE(dishes(k.printers.on(kBar).value(0)), QStringList{QStringLiteral("青岛啤酒")});
         QCOMPARE(k.count(QStringLiteral("select count(*) from dcqrjl where sfxd = true")), placedBefore);
         QCOMPARE(k.count(QStringLiteral("select count(*) from dcqrjl where zt = true")), 2);

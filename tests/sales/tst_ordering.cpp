@@ -3,6 +3,7 @@
 #include "fixtures/testmain.h"
 #include "salesfixture.h"
 
+#include "sales/dishoperationsservice.h"
 #include "sales/orderingservice.h"
 #include "sales/tablemapservice.h"
 #include "sales/tableoperationsservice.h"
@@ -196,6 +197,89 @@ private slots:
         QVERIFY(r.first());
         QCOMPARE(r.decimal(0), Decimal(3));
         QCOMPARE(r.decimal(1), Decimal(114));
+    }
+
+    // A gift grows only within the ceiling of the operator who gave it away (002: 30.00), or with
+    // the approval of one whose ceiling covers the new value; on a second till as on the first.
+    void giftGrowsWithinTheGiversCeiling()
+    {
+        Floor f("002");
+        OrderingService s(f.db.db(), f.clock, f.session);
+        const qint64 id = s.orderDish(QStringLiteral("A01"), QStringLiteral("0035")); // 青岛啤酒, 10.00
+        DishOperationsService(f.db.db(), f.clock, f.session).giveAway(id);
+        auto quantity = [&] {
+            return Rows::toDecimal(f.db->scalar(QStringLiteral("select cd_sl from dcqrjl where ID = :id"), {{"id", id}}));
+        };
+        s.raiseQuantity(id);
+        auto other = f.db.openSecond();
+        OrderingService(*other, f.clock, f.session).raiseQuantity(id); // 3 bottles, 30.00: still within
+        QCOMPARE(quantity(), Decimal(3));
+        const QString overCap = QStringLiteral("你赠送的金额超出权限，请重新录入。");
+        QVERIFY_THROWS_EXCEPTION(ApprovalNeeded, s.raiseQuantity(id));
+        QCOMPARE(cy::test::refusal([&] { OrderingService(*other, f.clock, f.session).raiseQuantity(id); }), overCap);
+        // The manager at the till does not widen the cashier's gift without approving it.
+        Session manager;
+        manager.setOperator(*OperatorService(f.db.db()).findByNumber(QStringLiteral("001")));
+        QVERIFY_THROWS_EXCEPTION(ApprovalNeeded, OrderingService(f.db.db(), f.clock, manager).raiseQuantity(id));
+        QCOMPARE(quantity(), Decimal(3));
+        // An approver whose ceiling is too low is refused outright; 001's 1000.00 covers 40.00.
+        const auto self = OperatorService(f.db.db()).approve("002", QStringLiteral("收银员小李"), "123");
+        QCOMPARE(cy::test::refusal([&] { s.raiseQuantity(id, self); }), overCap);
+        const auto approval = OperatorService(f.db.db()).approve("001", QStringLiteral("系统管理员"), "947");
+        s.raiseQuantity(id, approval);
+        QCOMPARE(quantity(), Decimal(4));
+        QCOMPARE(Rows::toDecimal(f.db->scalar(QStringLiteral("select hj from dcqrjl where ID = :id"), {{"id", id}})), Decimal());
+        // Lowering a gift needs nothing.
+        QVERIFY(!s.lowerQuantity(id));
+        QCOMPARE(quantity(), Decimal(3));
+    }
+
+    // A placed line keeps what the kitchen has: ▲ adds a new unplaced line of the same dish with
+    // its price, flags and request; ▼ on it is a return (refused here); the new line is free.
+    void placedLineGrowsByANewLine()
+    {
+        Floor f;
+        OrderingService s(f.db.db(), f.clock, f.session);
+        const qint64 id = s.orderDish(QStringLiteral("A01"), QStringLiteral("0035"));
+        s.raiseQuantity(id);
+        s.raiseQuantity(id);
+        f.db->exec(QStringLiteral("update dcqrjl set sfxd = true, gkyq = '冰镇', cd_jg = :p, hj = :hj where ID = :id"),
+                   {{"p", QVariant::fromValue(Decimal(9))}, {"hj", QVariant::fromValue(Decimal(27))}, {"id", id}});
+        f.clock.advanceSecs(60);
+        const qint64 extra = s.raiseQuantity(id);
+        QVERIFY(extra != id);
+        Rows r = f.db->query(QStringLiteral("select ID, cd_bh, cd_jg, cd_sl, js_sl, hj, sfxd, gkyq, sc_qr, sfzs, ddid "
+                                            "from dcqrjl where ct_th = 'A01' order by ID"));
+        QCOMPARE(r.count(), 2);
+        QVERIFY(r.first());
+        QCOMPARE(r.decimal(3), Decimal(3)); // the placed line as the kitchen has it
+        const QString placedDdid = r.text(10);
+        QVERIFY(r.next());
+        QCOMPARE(Rows::toInt64(r.value(0)), extra);
+        QCOMPARE(r.text(1), QStringLiteral("0035"));
+        QCOMPARE(r.decimal(2), Decimal(9));
+        QCOMPARE(r.decimal(3), Decimal(1));
+        QCOMPARE(r.decimal(4), Decimal(1));
+        QCOMPARE(r.decimal(5), Decimal(9));
+        QVERIFY(!r.toBool(6));
+        QCOMPARE(r.text(7), QStringLiteral("冰镇"));
+        QVERIFY(r.toBool(8));
+        QVERIFY(!r.toBool(9));
+        QVERIFY(r.text(10) != placedDdid);
+
+        auto rows = [&] {
+            QStringList out;
+            for (const QStringList &row : f.db->texts(QStringLiteral("select cd_sl, hj, sfxd from dcqrjl order by ID")))
+                out << row.join(QLatin1Char('|'));
+            return out;
+        };
+        const QStringList before = rows();
+        QVERIFY_THROWS_EXCEPTION(ReturnNeeded, s.lowerQuantity(id));
+        QCOMPARE(rows(), before);
+        s.raiseQuantity(extra); // the unplaced line grows itself
+        QVERIFY(!s.lowerQuantity(extra));
+        QVERIFY(s.lowerQuantity(extra));
+        QCOMPARE(f.count(QStringLiteral("select count(*) from dcqrjl where ct_th = 'A01'")), qint64(1));
     }
 
     void servingConfirmation()

@@ -11,8 +11,10 @@
 
 #include "core/database.h"
 #include "core/errors.h"
+#include "print/billsettings.h"
 #include "print/recordingprintdevice.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 #include <barrier>
 #include <thread>
@@ -154,13 +156,27 @@ private slots:
         QCOMPARE(d.lines(), QStringList{QStringLiteral("打印侧试成功！")});
         QCOMPARE(d.texts.first().font.family, QStringLiteral("黑体"));
         QCOMPARE(d.texts.first().font.pointSize, 10);
+        QCOMPARE(d.rollMm, 0.0); // a report printer's own page
+
+        // A receipt printer's line goes on a slip of its roll, as the bill settings say.
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("dyj.ini"));
+        QCOMPARE(PrinterSettingsService::testRoll(3, ini), 0.0);
+        QCOMPARE(PrinterSettingsService::testRoll(2, ini), 80.0);
+        BillSettings paper;
+        paper.paper = QStringLiteral("58");
+        QVERIFY(paper.write(ini));
+        QCOMPARE(PrinterSettingsService::testRoll(1, ini), 58.0);
+        PrinterSettingsService::testPrint(device, QStringLiteral("厨房打印机"), PrinterSettingsService::testRoll(2, ini));
+        QCOMPARE(device.documents().last().rollMm, 58.0);
+        device.clear();
 
         QCOMPARE(refusal([&] { PrinterSettingsService::testPrint(device, QStringLiteral("吧台打印机")); }),
                  QStringLiteral("打印机 吧台打印机 没有安装。"));
         device.setBeginFailure(QStringLiteral("打印机脱机"));
         QCOMPARE(refusal([&] { PrinterSettingsService::testPrint(device, QStringLiteral("厨房打印机")); }),
                  QStringLiteral("打印机脱机"));
-        QCOMPARE(device.documents().size(), 1);
+        QCOMPARE(device.documents().size(), 0);
     }
 
     // --- the button looks ------------------------------------------------------------------------

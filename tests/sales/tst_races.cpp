@@ -543,23 +543,27 @@ private slots:
     }
 
     // A gift within a ceiling of 4.00 while another till raises the quantity from 2 to 3 bowls:
-    // the line is a gift at 0, or it stays charged at its full amount and the gift is refused.
+    // either the gift came first and the gift may not grow past the ceiling, or the raise came
+    // first and 6.00 is too much to give away. Never a gift of 3 bowls.
     void giftAndRaise()
     {
         Race r;
         r.db().exec(QStringLiteral("update yhb set zssx = :c where BH = '001'"), {{"c", QVariant::fromValue(Decimal(4))}});
         const QString table = QStringLiteral("A03");
+        const QString overCap = QStringLiteral("你赠送的金额超出权限，请重新录入。");
         for (int i = 0; i < rounds(); ++i) {
             const qint64 line = r.openWithRice(table, 2);
             auto [gift, raise] = r.tills.run([&](Database &d, Outcome &) { r.dishes(d).giveAway(line); },
                                              [&](Database &d, Outcome &) { r.ordering(d).raiseQuantity(line); });
             CHECK_ROUND(gift, raise);
-            QVERIFY2(raise.done, qPrintable(raise.refusal));
-            QCOMPARE(r.column(line, "cd_sl"), Decimal(3));
+            QVERIFY(gift.done != raise.done);
             if (gift.done) {
+                QCOMPARE(raise.refusal, overCap);
+                QCOMPARE(r.column(line, "cd_sl"), Decimal(2));
                 QCOMPARE(r.column(line, "hj"), Decimal());
             } else {
-                QCOMPARE(gift.refusal, QStringLiteral("你赠送的金额超出权限，请重新录入。"));
+                QCOMPARE(gift.refusal, overCap);
+                QCOMPARE(r.column(line, "cd_sl"), Decimal(3));
                 QCOMPARE(r.column(line, "hj"), Decimal(6));
             }
         }

@@ -66,13 +66,13 @@ struct Ops : Floor
     {
         return count(QStringLiteral("select count(*) from dcqrjl where ct_th = :th"), {{"th", table}});
     }
-    // A line of the table set to this price and quantity.
+    // A line of the table set to this price and quantity, not yet placed.
     qint64 lineAt(const QString &table, const QString &price, const QString &quantity)
     {
         const qint64 id = firstLine(table);
         const Decimal p = *Decimal::parse(price), q = *Decimal::parse(quantity);
-        db->exec(QStringLiteral("update dcqrjl set cd_jg = :p, cd_sl = :q, js_sl = :q2, hj = :hj, tc_sl = 0, sfzs = false "
-                                "where ID = :id"),
+        db->exec(QStringLiteral("update dcqrjl set cd_jg = :p, cd_sl = :q, js_sl = :q2, hj = :hj, tc_sl = 0, sfzs = false, "
+                                "sfxd = false where ID = :id"),
                  {{"p", QVariant::fromValue(p)},
                   {"q", QVariant::fromValue(q)},
                   {"q2", QVariant::fromValue(q)},
@@ -360,11 +360,47 @@ private slots:
         f.checkIntegrity();
     }
 
+    // The lines the kitchen already had are returns: a record each (reason 退台, the whole quantity
+    // left, by the cancelling operator), and they come back for the cancel tickets; lines never
+    // placed and lines returned to 0 leave no record.
+    void cancelRecordsTheReturnsOfPlacedLines()
+    {
+        Ops f;
+        const qint64 first = f.lineAt("A02", "12", "3");
+        const qint64 last = Rows::toInt64(f.db->scalar(QStringLiteral("select max(ID) from dcqrjl where ct_th = 'A02'")));
+        QVERIFY(last != first);
+        f.db->exec(QStringLiteral("update dcqrjl set sfxd = true where ID = :id"), {{"id", first}});
+        f.db->exec(QStringLiteral("update dcqrjl set sfxd = false where ct_th = 'A02' and ID <> :id"), {{"id", first}});
+        f.db->exec(QStringLiteral("update dcqrjl set sfxd = true, cd_sl = 0 where ct_th = 'C03'"));
+        f.tables().merge("A02", {"C03"});
+        QList<TableOperationsService::Returned> returned;
+        f.tables().cancel("C03", f.tables().cancelLines("C03"), {QStringLiteral("002"), f.clock.now()}, &returned);
+        QCOMPARE(returned.size(), 1);
+        QCOMPARE(returned.first().table, QStringLiteral("A02"));
+        QCOMPARE(returned.first().dishes.size(), 1);
+        const QString dish = f.db->texts(QStringLiteral("select cd_bh, cd_mc from gktcjl")).value(0).value(0);
+        QCOMPARE(returned.first().dishes.first().dishCode, dish);
+        QCOMPARE(returned.first().dishes.first().quantity, Decimal(3));
+        Rows rec = f.db->query(QStringLiteral("select ct_th, cd_dj, tc_sl, tc_hj, tc_yy, czybh, ycsj from gktcjl"));
+        QCOMPARE(rec.count(), 1);
+        QVERIFY(rec.first());
+        QCOMPARE(rec.text(0), QStringLiteral("A02"));
+        QCOMPARE(rec.decimal(1), Decimal(12));
+        QCOMPARE(rec.decimal(2), Decimal(3));
+        QCOMPARE(rec.decimal(3), Decimal(36));
+        QCOMPARE(rec.text(4), QStringLiteral("退台"));
+        QCOMPARE(rec.text(5), QStringLiteral("002"));
+        QCOMPARE(rec.dateTime(6), f.clock.now());
+        f.checkIntegrity();
+    }
+
     // The lines asked about are exactly the lines dropped: a dish ordered on a member table since
     // the question, a quantity changed, a line gone, refuse the whole cancel and write nothing.
     void cancelButtonClaimsTheLinesAskedAbout()
     {
         Ops f;
+        // Lines not yet sent, so the quantity buttons change them in place.
+        f.db->exec(QStringLiteral("update dcqrjl set sfxd = false"));
         f.group(); // A02 main, B01 and C03 members
         const QList<OrderLine> asked = f.tables().cancelLines("A02");
         QCOMPARE(asked.size(), qsizetype(f.lines("A02") + f.lines("B01") + f.lines("C03")));
@@ -519,16 +555,87 @@ private slots:
 
     void reprice()
     {
-        Ops f("002");
+        Ops f;
         const qint64 line = f.lineAt("A02", "12", "3");
         f.dishes().reprice(line, " 8.5 ", "2", Decimal(12), Decimal(3));
         QCOMPARE(f.decimal(line, "cd_jg"), *Decimal::parse("8.5"));
         QCOMPARE(f.decimal(line, "cd_sl"), Decimal(2));
         QCOMPARE(f.decimal(line, "js_sl"), Decimal(2));
         QCOMPARE(f.decimal(line, "hj"), Decimal(17));
-        // A price of 0 is allowed.
+        // A price of 0 gives the line away: the price is kept, as a gift line keeps it.
         f.dishes().reprice(line, "0", "2", *Decimal::parse("8.5"), Decimal(2));
         QCOMPARE(f.decimal(line, "hj"), Decimal());
+        QCOMPARE(f.decimal(line, "cd_jg"), *Decimal::parse("8.5"));
+        QVERIFY(Rows::toBool(f.db->scalar(QStringLiteral("select sfzs from dcqrjl where ID = :id"), {{"id", line}})));
+        QCOMPARE(f.column(line, "zsczy"), QStringLiteral("001"));
+    }
+
+    // 002 may lower a price to 90 % of the menu's and give away 30.00: a lower price, or a price of
+    // 0 on more, is approved like the discount or the gift it is.
+    void repriceWithinTheOperatorsLimits_data()
+    {
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("refusal"); // without approval; empty: allowed
+        QTest::addColumn<bool>("managerMay");
+        const QString floor = QStringLiteral("你输入的折率超出权限，请重新录入。");
+        QTest::newRow("higher") << "25" << "2" << "" << true;
+        QTest::newRow("at the floor") << "18" << "2" << "" << true;
+        QTest::newRow("below the floor") << "17.99" << "2" << floor << true;
+        QTest::newRow("a fen") << "0.01" << "2" << floor << true;
+        QTest::newRow("free within the gift ceiling") << "0" << "1" << "" << true;
+        QTest::newRow("free beyond it") << "0" << "2" << kOverCap << true;
+        QTest::newRow("free beyond any ceiling") << "0" << "60" << kOverCap << false;
+    }
+    void repriceWithinTheOperatorsLimits()
+    {
+        QFETCH(QString, price);
+        QFETCH(QString, quantity);
+        QFETCH(QString, refusal);
+        QFETCH(bool, managerMay);
+        Ops f("002");
+        const qint64 line = f.lineAt("A02", "20", "1");
+        f.db->exec(QStringLiteral("update cdxm set cd_dj = :p where cd_bh = (select cd_bh from dcqrjl where ID = :id)"),
+                   {{"p", QVariant::fromValue(Decimal(20))}, {"id", line}});
+        const QString before = f.snapshot();
+        if (refusal.isEmpty()) {
+            f.dishes().reprice(line, price, quantity, Decimal(20), Decimal(1));
+            QCOMPARE(f.decimal(line, "cd_sl"), *Decimal::parse(quantity));
+            return;
+        }
+        QVERIFY_THROWS_EXCEPTION(ApprovalNeeded, f.dishes().reprice(line, price, quantity, Decimal(20), Decimal(1)));
+        QCOMPARE(cy::test::refusal([&] { f.dishes().reprice(line, price, quantity, Decimal(20), Decimal(1)); }), refusal);
+        QCOMPARE(f.snapshot(), before);
+        const auto self = OperatorService(f.db.db()).approve("002", QStringLiteral("收银员小李"), "123");
+        QCOMPARE(cy::test::refusal([&] { f.dishes().reprice(line, price, quantity, Decimal(20), Decimal(1), self); }), refusal);
+        const auto manager = OperatorService(f.db.db()).approve("001", QStringLiteral("系统管理员"), "947");
+        const QString managerRefusal =
+            cy::test::refusal([&] { f.dishes().reprice(line, price, quantity, Decimal(20), Decimal(1), manager); });
+        QCOMPARE(managerRefusal, managerMay ? QString() : refusal);
+        if (managerMay)
+            QCOMPARE(f.decimal(line, "cd_sl"), *Decimal::parse(quantity));
+    }
+
+    // A placed line keeps what the kitchen has: a higher quantity goes on a new unplaced line at
+    // the new price; a lower one is a return.
+    void repricePlacedLine()
+    {
+        Ops f;
+        const qint64 line = f.lineAt("A02", "12", "3");
+        f.db->exec(QStringLiteral("update dcqrjl set sfxd = true where ID = :id"), {{"id", line}});
+        const QString before = f.snapshot();
+        QVERIFY_THROWS_EXCEPTION(ReturnNeeded, f.dishes().reprice(line, "12", "2", Decimal(12), Decimal(3)));
+        QCOMPARE(f.snapshot(), before);
+        const qint64 extra = f.dishes().reprice(line, "10", "5", Decimal(12), Decimal(3));
+        QVERIFY(extra != line);
+        QCOMPARE(f.decimal(line, "cd_sl"), Decimal(3));
+        QCOMPARE(f.decimal(line, "cd_jg"), Decimal(10));
+        QCOMPARE(f.decimal(line, "hj"), Decimal(30));
+        QCOMPARE(f.decimal(extra, "cd_sl"), Decimal(2));
+        QCOMPARE(f.decimal(extra, "cd_jg"), Decimal(10));
+        QCOMPARE(f.decimal(extra, "hj"), Decimal(20));
+        QCOMPARE(f.column(extra, "cd_bh"), f.column(line, "cd_bh"));
+        QVERIFY(!Rows::toBool(f.db->scalar(QStringLiteral("select sfxd from dcqrjl where ID = :id"), {{"id", extra}})));
     }
 
     void repriceRefusals_data()

@@ -67,6 +67,36 @@ private slots:
         QVERIFY(messages.shown.isEmpty());
     }
 
+    // A fast typist's Tab and password land in the password field, whether the Tab came before
+    // the focus was moved for him or just after.
+    void fastTypistKeepsTheFocusWhereHePutIt_data()
+    {
+        QTest::addColumn<int>("tabAfterMs");
+        QTest::newRow("tab at once") << 0;
+        QTest::newRow("tab after the move") << 400;
+    }
+    void fastTypistKeepsTheFocusWhereHePutIt()
+    {
+        QFETCH(int, tabAfterMs);
+        TestDb t(Seed::Pristine);
+        ScriptedMessages messages;
+        LoginDialog dialog(t.db(), messages, QString());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QTest::keyClicks(dialog.numberField(), QStringLiteral("001"));
+        if (tabAfterMs)
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dialog.passwordField()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dialog.passwordField()));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("947"));
+        QTest::qWait(300);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dialog.passwordField()));
+        QCOMPARE(dialog.passwordField()->text(), QStringLiteral("947"));
+        QCOMPARE(dialog.numberField()->text(), QStringLiteral("001"));
+        QTest::keyClick(dialog.passwordField(), Qt::Key_Return);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+
     void wrongPasswordAsksToRetryOrEnd()
     {
         TestDb t(Seed::Pristine);
@@ -79,8 +109,10 @@ private slots:
         click(&dialog, "ok");
         QCOMPARE(messages.last(), QStringLiteral("输入的用户名与口令不对,或该用户已经登陆!请重新输入。"));
         QVERIFY(dialog.isVisible());
-        QCOMPARE(dialog.numberField()->text(), QString());
+        // Nothing typed is thrown away: the password is selected for the next try.
+        QCOMPARE(dialog.numberField()->text(), QStringLiteral("001"));
         QCOMPARE(dialog.nameField()->text(), QStringLiteral("系统管理员"));
+        QCOMPARE(dialog.passwordField()->selectedText(), QStringLiteral("123"));
         messages.answers << false; // No: the program ends
         click(&dialog, "ok");
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
@@ -131,7 +163,6 @@ private slots:
         messages.answers << true;
         click(&dialog, "ok");
         QVERIFY(dialog.isVisible());
-        QTest::keyClicks(dialog.numberField(), QStringLiteral("001"));
         dialog.passwordField()->setText(QStringLiteral("5821"));
         click(&dialog, "ok");
         QCOMPARE(dialog.result(), int(QDialog::Accepted));

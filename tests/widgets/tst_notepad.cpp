@@ -57,8 +57,8 @@ class TestNotepad : public QObject
 private slots:
     void initTestCase()
     {
-        // A short date format of year-month-day, as the notepad's date line uses it.
-        QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
+        // Under the C locale too the notepad writes dates as 2024-03-05, never "5 Mar 2024".
+        QLocale::setDefault(QLocale::c());
     }
 
     void fileIsGbkCompatibleWithCrLf()
