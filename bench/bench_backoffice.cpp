@@ -10,6 +10,7 @@
 #include "office/operatoradminservice.h"
 #include "office/tablesetupservice.h"
 
+#include "widgets/appcontext.h"
 #include "widgets/messages.h"
 
 #include "core/apppaths.h"
@@ -135,7 +136,8 @@ void BM_WindowTickAfterChange(benchmark::State &state)
     Restaurant &r = restaurant();
     SilentMessages messages;
     QTemporaryDir folder;
-    cy::Tmainform window(*r.db, r.clock, r.session, messages, cy::AppPaths(folder.path()));
+    cy::AppContext ctx(*r.db, r.clock, r.session, messages, cy::AppPaths(folder.path()));
+    cy::Tmainform window(ctx);
     window.show();
     window.start();
     cy::Database other(r.db->config());
@@ -158,7 +160,8 @@ void BM_WindowIconsRebuilt(benchmark::State &state)
     Restaurant &r = restaurant();
     SilentMessages messages;
     QTemporaryDir folder;
-    cy::Tmainform window(*r.db, r.clock, r.session, messages, cy::AppPaths(folder.path()));
+    cy::AppContext ctx(*r.db, r.clock, r.session, messages, cy::AppPaths(folder.path()));
+    cy::Tmainform window(ctx);
     window.show();
     window.start();
     for (auto _ : state) {

@@ -3,6 +3,7 @@
 // settings window's grid, the layout of a 300 000-row, 12-column list (with the resident memory it
 // added) and its first preview page, and the PDF of the 40-dish menu list.
 
+#include "backoffice/menusetuppage.h"
 #include "backoffice/tformxtsz.h"
 #include "office/databasesetup.h"
 #include "office/demodata.h"
@@ -11,6 +12,7 @@
 #include "report/report.h"
 #include "report/reportoutput.h"
 
+#include "widgets/appcontext.h"
 #include "widgets/messages.h"
 
 #include "core/apppaths.h"
@@ -144,10 +146,11 @@ void BM_DishRefreshInGrid(benchmark::State &state)
     Restaurant r(2000);
     Silent messages;
     const cy::AppPaths paths(r.dir.path());
-    cy::TFormxtsz window(*r.db, r.clock, r.session, messages, paths);
+    cy::AppContext ctx(*r.db, r.clock, r.session, messages, paths);
+    cy::TFormxtsz window(ctx);
     window.openPage(cy::TFormxtsz::Menu);
     for (auto _ : state)
-        window.refreshDishes();
+        window.menuPage()->refreshDishes();
 }
 BENCHMARK(BM_DishRefreshInGrid)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,8 @@
 #include "backoffice/datamanagementpage.h"
 #include "backoffice/housesettingspage.h"
 #include "backoffice/operatorpage.h"
+#include "backoffice/menusetuppage.h"
+#include "backoffice/tablesetuppage.h"
 #include "backoffice/tformxtsz.h"
 #include "backoffice/tyybbform.h"
 #include "backoffice/tysform.h"
@@ -49,6 +51,7 @@
 #include "report/report.h"
 #include "report/reportoutput.h"
 #include "report/reportpreview.h"
+#include "widgets/appcontext.h"
 #include "widgets/tjsfsform.h"
 #include "print/recordingprintdevice.h"
 #include "sales/billprinter.h"
@@ -332,7 +335,8 @@ int main(int argc, char *argv[])
         cy::OpeningService(db, clock, session)
             .open({QStringLiteral("A07"), QStringLiteral("6"), QStringLiteral("0"), QString(), QString(), QString(),
                    {QStringLiteral("A08"), QStringLiteral("A09")}});
-        cy::Tmainform back(db, clock, session, messages, paths);
+        cy::AppContext ctx(db, clock, session, messages, paths);
+        cy::Tmainform back(ctx);
         back.loggedIn(QStringLiteral("青樾餐厅（示范店）"));
         back.show();
         back.start();
@@ -355,7 +359,7 @@ int main(int argc, char *argv[])
         shoot(back, QStringLiteral("backoffice-group"));
 
         // Parented as in the program, so they wear the main window's skin.
-        cy::TFormxtsz settings(db, clock, session, messages, paths, &back);
+        cy::TFormxtsz settings(ctx, &back);
         shoot(settings, QStringLiteral("settings-start"));
         settings.openPage(cy::TFormxtsz::Tables);
         shoot(settings, QStringLiteral("settings-tables"));
@@ -379,36 +383,34 @@ int main(int argc, char *argv[])
         shoot(settings, QStringLiteral("settings-data-restore"));
         cy::Tysform compacting([] {}, paths.text() + QStringLiteral("/qycylogo.jpg"), &settings);
         shoot(compacting, QStringLiteral("settings-compacting"));
-        cy::Txtfwlxform addType(db, clock, session, messages, &settings);
+        cy::Txtfwlxform addType(ctx, &settings);
         shoot(addType, QStringLiteral("settings-add-roomtype"));
-        cy::Txtcttj addTable(db, clock, session, messages, &settings);
+        cy::Txtcttj addTable(ctx, &settings);
         shoot(addTable, QStringLiteral("settings-add-table"));
-        cy::Txtctxg editTable(db, clock, session, messages, &settings);
-        editTable.load(settings.tableRows().value(1));
+        cy::Txtctxg editTable(ctx, &settings);
+        editTable.load(settings.tablesPage()->tableRows().value(1));
         shoot(editTable, QStringLiteral("settings-modify-table"));
-        cy::Txtfwlxxg editType(db, clock, session, messages, &settings);
-        editType.load(settings.roomTypeRows().value(1));
+        cy::Txtfwlxxg editType(ctx, &settings);
+        editType.load(settings.tablesPage()->roomTypeRows().value(1));
         shoot(editType, QStringLiteral("settings-modify-roomtype"));
-        settings.setProgramFolder(paths.root());
         settings.openPage(cy::TFormxtsz::Menu);
-        settings.addCategory();
+        settings.menuPage()->addCategory();
         shoot(settings, QStringLiteral("settings-menu"));
-        cy::Txtcdtj addDish(db, clock, session, messages, paths.images(), &settings);
+        cy::Txtcdtj addDish(ctx, paths.images(), &settings);
         shoot(addDish, QStringLiteral("settings-add-dish"));
-        cy::Tcdxgform editDish(db, clock, session, messages, paths.images(), &settings);
-        editDish.load(settings.dishRows().value(3));
+        cy::Tcdxgform editDish(ctx, paths.images(), &settings);
+        editDish.load(settings.menuPage()->dishRows().value(3));
         shoot(editDish, QStringLiteral("settings-modify-dish"));
-        cy::TFormzzbm departments(db, clock, session, messages, {QStringLiteral("厨房打印机"), QStringLiteral("CUPS-PDF")},
-                                  &settings);
+        cy::TFormzzbm departments(ctx, {QStringLiteral("厨房打印机"), QStringLiteral("CUPS-PDF")}, &settings);
         departments.rowClicked(0);
         shoot(departments, QStringLiteral("settings-departments"));
-        settings.setReportShower([&](cy::report::Report &r) {
+        settings.menuPage()->setReportShower([&](cy::report::Report &r) {
             cy::report::ReportPreview preview(r, messages, [] { return cy::systemPrintDevice(); }, QString(), &settings);
             shoot(preview, QStringLiteral("report-preview"));
             QString error;
             cy::report::exportPdf(r, g_out.filePath(QStringLiteral("cdlb.pdf")), &error);
         });
-        settings.printMenu();
+        settings.menuPage()->printMenu();
         // An empty bills list, as the sales reports will print it.
         cy::report::Report bills(cy::report::Layout::load(paths.reports() + QStringLiteral("/sybb.json")));
         bills.setDataSet(QStringLiteral("bdwxx"),
@@ -419,7 +421,7 @@ int main(int argc, char *argv[])
         cy::report::renderPage(bills, 0, 96).save(g_out.filePath(QStringLiteral("report-sybb.png")));
         cy::TFormddjl record(db, clock, session, messages, QStringLiteral("B01"), true, &back);
         shoot(record, QStringLiteral("backoffice-order-record"));
-        cy::Tyybbform reports(db, clock, session, messages, paths, &back);
+        cy::Tyybbform reports(ctx, &back);
         shoot(reports, QStringLiteral("reports-start"));
         reports.openPage(cy::Tyybbform::Bills);
         reports.query();

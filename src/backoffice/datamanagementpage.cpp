@@ -2,6 +2,7 @@
 
 #include "tysform.h"
 
+#include "widgets/appcontext.h"
 #include "widgets/messages.h"
 
 #include "office/databasemaintenance.h"
@@ -72,9 +73,8 @@ QString fromField(const QLineEdit *field)
 
 } // namespace
 
-DataManagementPage::DataManagementPage(Database &db, const AppPaths &paths, const Clock &clock, const Session &session,
-                                       Messages &messages, QWidget *parent)
-    : QWidget(parent), m_db(db), m_paths(paths), m_clock(clock), m_session(session), m_messages(messages)
+DataManagementPage::DataManagementPage(AppContext &ctx, QWidget *parent)
+    : QWidget(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("dataPage"));
     auto *v = new QVBoxLayout(this);
@@ -176,7 +176,7 @@ QWidget *DataManagementPage::buildAutoBackupTab()
     g->addWidget(choose, 2, 1);
     m_serverNote = new QLabel(QStringLiteral("服务器数据库请用 cygl backup 定时备份。"), tab);
     m_serverNote->setObjectName(QStringLiteral("serverNote"));
-    m_serverNote->setVisible(!m_db.isSqlite());
+    m_serverNote->setVisible(!m_ctx.db().isSqlite());
     g->addWidget(m_serverNote, 3, 0, 1, 2);
     auto *row = new QHBoxLayout;
     auto *ok = button(QStringLiteral("确 定"), QStringLiteral("autoSave"), tab);
@@ -230,7 +230,7 @@ QWidget *DataManagementPage::buildRestoreTab()
 
 DatabaseMaintenance DataManagementPage::maintenance() const
 {
-    return DatabaseMaintenance(m_db, m_paths, m_clock, &m_session);
+    return m_ctx.service<DatabaseMaintenance>();
 }
 
 void DataManagementPage::load()
@@ -241,7 +241,7 @@ void DataManagementPage::load()
 void DataManagementPage::showBackup()
 {
     // A setting that cannot be read leaves the tick and the path as they are.
-    m_messages.run([&] {
+    m_ctx.messages().run([&] {
         const DatabaseMaintenance::AutoBackup a = maintenance().autoBackup();
         m_autoOn->setChecked(a.on);
         m_autoPath->setText(shown(a.folder));
@@ -253,7 +253,7 @@ bool DataManagementPage::withProgress(QProgressBar *bar,
                                       const std::function<void(const std::function<void(qint64, qint64)> &)> &work)
 {
     bar->setValue(0);
-    const bool done = m_messages.run([&] {
+    const bool done = m_ctx.messages().run([&] {
         work([bar](qint64 doneSoFar, qint64 total) {
             bar->setValue(total > 0 ? int(doneSoFar * 100 / total) : 100);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -268,16 +268,16 @@ void DataManagementPage::backup()
     const QString file = fromField(m_backupPath);
     if (!withProgress(m_backupProgress, [&](const auto &progress) { maintenance().backup(file, progress); }))
         return;
-    m_messages.info(QStringLiteral("运行完毕。"));
+    m_ctx.messages().info(QStringLiteral("运行完毕。"));
     emit closeRequested();
 }
 
 void DataManagementPage::saveAutoBackup()
 {
-    if (!m_messages.run([&] { maintenance().setAutoBackup({m_autoOn->isChecked(), fromField(m_autoPath)}); }))
+    if (!m_ctx.messages().run([&] { maintenance().setAutoBackup({m_autoOn->isChecked(), fromField(m_autoPath)}); }))
         return;
     m_autoPath->setText(shown(maintenance().autoBackup().folder));
-    m_messages.info(QStringLiteral("设置成功。"));
+    m_ctx.messages().info(QStringLiteral("设置成功。"));
     emit closeRequested();
 }
 
@@ -285,58 +285,58 @@ void DataManagementPage::restore()
 {
     const QString source = m_lastClose->isChecked() ? maintenance().lastCloseCopy() : fromField(m_restorePath);
     // Checked before the question, so nothing is asked about a file that cannot be used.
-    if (!m_messages.run([&] {
+    if (!m_ctx.messages().run([&] {
             maintenance().requireRight();
             maintenance().checkBackup(source);
         }))
         return;
-    if (!m_messages.question(QStringLiteral("将用备份数据替换当前的所有数据，您确认本项操作吗?"), false))
+    if (!m_ctx.messages().question(QStringLiteral("将用备份数据替换当前的所有数据，您确认本项操作吗?"), false))
         return;
     if (!withProgress(m_restoreProgress, [&](const auto &progress) { maintenance().restore(source, progress); }))
         return;
-    m_messages.info(QStringLiteral("运行完毕，系统已成功恢复，请重新启动。"));
+    m_ctx.messages().info(QStringLiteral("运行完毕，系统已成功恢复，请重新启动。"));
     emit restartRequested();
 }
 
 void DataManagementPage::compact()
 {
-    if (!m_messages.run([&] { maintenance().requireRight(); }))
+    if (!m_ctx.messages().run([&] { maintenance().requireRight(); }))
         return;
     m_tabs->setCurrentIndex(StartTab);
     DatabaseMaintenance::AutoBackup a;
-    m_messages.run([&] { a = maintenance().autoBackup(); });
+    m_ctx.messages().run([&] { a = maintenance().autoBackup(); });
     if (a.on && DatabaseMaintenance::backupCount(a.folder) > 100) {
-        m_messages.info(QStringLiteral("软件自动备份目录的文件过多，为了节省空间请删除以前的备份。"));
+        m_ctx.messages().info(QStringLiteral("软件自动备份目录的文件过多，为了节省空间请删除以前的备份。"));
         QDesktopServices::openUrl(QUrl::fromLocalFile(a.folder));
     }
     // The work runs on a connection of its own on the window's thread, so the window paints.
-    const DbConfig config = m_db.config();
-    const AppPaths &paths = m_paths;
-    const Clock &clock = m_clock;
-    const Session &session = m_session;
+    const DbConfig config = m_ctx.db().config();
+    const AppPaths &paths = m_ctx.paths();
+    const Clock &clock = m_ctx.clock();
+    const Session &session = m_ctx.session();
     Tysform window(
         [config, &paths, &clock, &session] {
             Database own(config);
             own.open();
             DatabaseMaintenance(own, paths, clock, &session).compact();
         },
-        m_paths.text() + QStringLiteral("/qycylogo.jpg"), this);
+        m_ctx.paths().text() + QStringLiteral("/qycylogo.jpg"), this);
     window.exec();
     if (window.failure())
-        m_messages.show(window.failure());
+        m_ctx.messages().show(window.failure());
 }
 
 void DataManagementPage::initialise()
 {
-    if (!m_messages.run([&] { maintenance().requireRight(); }))
+    if (!m_ctx.messages().run([&] { maintenance().requireRight(); }))
         return;
     m_tabs->setCurrentIndex(InitialiseTab);
-    if (!m_messages.question(QStringLiteral("将要清空当前的所有数据，您确认本项操作吗?"), false))
+    if (!m_ctx.messages().question(QStringLiteral("将要清空当前的所有数据，您确认本项操作吗?"), false))
         return;
     QString safety;
-    if (!m_messages.run([&] { safety = maintenance().initialise(); }))
+    if (!m_ctx.messages().run([&] { safety = maintenance().initialise(); }))
         return;
-    m_messages.info(QStringLiteral("数据已初始化，原数据已保存在：%1").arg(shown(safety)));
+    m_ctx.messages().info(QStringLiteral("数据已初始化，原数据已保存在：%1").arg(shown(safety)));
 }
 
 } // namespace cy

@@ -18,12 +18,8 @@ class QTabWidget;
 
 namespace cy {
 
-class AppPaths;
-class Clock;
-class Database;
+class AppContext;
 class DatabaseMaintenance;
-class Messages;
-class Session;
 
 class DataManagementPage : public QWidget
 {
@@ -32,8 +28,7 @@ class DataManagementPage : public QWidget
 public:
     enum Tab { BackupTab, AutoBackupTab, RestoreTab, InitialiseTab, StartTab };
 
-    DataManagementPage(Database &db, const AppPaths &paths, const Clock &clock, const Session &session,
-                       Messages &messages, QWidget *parent = nullptr);
+    DataManagementPage(AppContext &ctx, QWidget *parent = nullptr);
 
     // What the page shows when it opens: the backup tab with the automatic backup setting read.
     void load();
@@ -64,11 +59,7 @@ private:
     // Runs a long operation with its progress on the bar; true when it finished.
     bool withProgress(QProgressBar *bar, const std::function<void(const std::function<void(qint64, qint64)> &)> &work);
 
-    Database &m_db;
-    const AppPaths &m_paths;
-    const Clock &m_clock;
-    const Session &m_session;
-    Messages &m_messages;
+    AppContext &m_ctx;
     QTabWidget *m_tabs = nullptr;
     QLineEdit *m_backupPath = nullptr;
     QProgressBar *m_backupProgress = nullptr;

@@ -1,5 +1,8 @@
 #include "dishform.h"
 
+#include "formfields.h"
+
+#include "widgets/appcontext.h"
 #include "widgets/messages.h"
 
 #include "core/pinyin.h"
@@ -53,39 +56,30 @@ QCheckBox *flag(const QString &text, const QString &name, QWidget *parent)
 
 } // namespace
 
-DishForm::DishForm(Database &db, const Clock &clock, const Session &session, Messages &messages, const QString &caption,
-                   const QString &imagesDir, bool modify, QWidget *parent)
-    : QDialog(parent), m_db(db), m_clock(clock), m_session(session), m_messages(messages), m_imagesDir(imagesDir)
+DishForm::DishForm(AppContext &ctx, const QString &caption, const QString &imagesDir, bool modify, QWidget *parent)
+    : RecordForm(ctx, caption, parent), m_imagesDir(imagesDir)
 {
-    setWindowTitle(caption);
+    // A refusal selects the text of its field.
+    m_selectText = true;
     auto *outer = new QHBoxLayout(this);
 
-    auto *info = new QGroupBox(QStringLiteral("菜单信息"), this);
-    info->setObjectName(QStringLiteral("dishArea"));
+    auto *info = formfields::named<QGroupBox>("dishArea", this, QStringLiteral("菜单信息"));
     auto *form = new QGridLayout(info);
-    m_category = new QComboBox(info);
-    m_category->setObjectName(QStringLiteral("category"));
-    m_code = new QLineEdit(info);
-    m_code->setObjectName(QStringLiteral("code"));
+    m_category = formfields::named<QComboBox>("category", info);
+    m_code = formfields::named<QLineEdit>("code", info);
     m_code->setEnabled(false);
-    m_name = new QLineEdit(info);
-    m_name->setObjectName(QStringLiteral("name"));
-    m_shortName = new QLineEdit(info);
-    m_shortName->setObjectName(QStringLiteral("shortName"));
-    m_unit = new QComboBox(info);
-    m_unit->setObjectName(QStringLiteral("unit"));
-    m_newUnit = new QLineEdit(info);
-    m_newUnit->setObjectName(QStringLiteral("newUnit"));
+    m_name = formfields::named<QLineEdit>("name", info);
+    m_shortName = formfields::named<QLineEdit>("shortName", info);
+    m_unit = formfields::named<QComboBox>("unit", info);
+    m_newUnit = formfields::named<QLineEdit>("newUnit", info);
     m_newUnit->hide();
-    m_addUnit = new QPushButton(QStringLiteral("+ 添加"), info);
-    m_addUnit->setObjectName(QStringLiteral("addUnit"));
+    m_addUnit = formfields::named<QPushButton>("addUnit", info, QStringLiteral("+ 添加"));
     m_addUnit->setAutoDefault(false);
     const double maxMoney = 999999.99;
     m_price = numberField(QStringLiteral("price"), 0, maxMoney, info);
     m_cost = numberField(QStringLiteral("cost"), 0, maxMoney, info);
     m_margin = numberField(QStringLiteral("margin"), -maxMoney, maxMoney, info);
-    m_department = new QComboBox(info);
-    m_department->setObjectName(QStringLiteral("department"));
+    m_department = formfields::named<QComboBox>("department", info);
 
     int row = 0;
     auto addRow = [&](const QString &label, QWidget *field, QWidget *extra = nullptr) {
@@ -150,30 +144,21 @@ DishForm::DishForm(Database &db, const Clock &clock, const Session &session, Mes
     outer->addWidget(info, 1);
 
     auto *side = new QVBoxLayout;
-    auto *pictureArea = new QGroupBox(QStringLiteral("菜单图片"), this);
-    pictureArea->setObjectName(QStringLiteral("pictureArea"));
+    auto *pictureArea = formfields::named<QGroupBox>("pictureArea", this, QStringLiteral("菜单图片"));
     auto *pv = new QVBoxLayout(pictureArea);
-    m_pictureView = new QLabel(pictureArea);
-    m_pictureView->setObjectName(QStringLiteral("picture"));
+    m_pictureView = formfields::named<QLabel>("picture", pictureArea);
     m_pictureView->setFixedSize(240, 180);
     m_pictureView->setFrameShape(QFrame::Box);
     m_pictureView->setAlignment(Qt::AlignCenter);
     pv->addWidget(m_pictureView);
-    m_pictureButton = new QPushButton(QStringLiteral("图片"), pictureArea);
-    m_pictureButton->setObjectName(QStringLiteral("choosePicture"));
+    m_pictureButton = formfields::named<QPushButton>("choosePicture", pictureArea, QStringLiteral("图片"));
     m_pictureButton->setAutoDefault(false);
     pv->addWidget(m_pictureButton);
     side->addWidget(pictureArea);
     side->addStretch();
-    m_save = new QPushButton(QStringLiteral("保存"), this);
-    m_save->setObjectName(QStringLiteral("save"));
-    auto *exit = new QPushButton(QStringLiteral("退出"), this);
-    exit->setObjectName(QStringLiteral("exit"));
-    for (QPushButton *b : {m_save, exit}) {
-        b->setAutoDefault(false);
-        b->setMinimumSize(80, 30);
-        side->addWidget(b);
-    }
+    const auto [save, exit] = saveAndExit();
+    side->addWidget(save);
+    side->addWidget(exit);
     outer->addLayout(side);
 
     m_commissionLabel->hide();
@@ -202,8 +187,6 @@ DishForm::DishForm(Database &db, const Clock &clock, const Session &session, Mes
         if (!file.isEmpty())
             choosePicture(file);
     });
-    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     m_shortName->installEventFilter(this);
     resize(680, 520);
 }
@@ -215,7 +198,7 @@ QString DishForm::pictureFilter()
 
 MenuSetupService DishForm::service() const
 {
-    return MenuSetupService(m_db, m_clock, m_session);
+    return m_ctx.service<MenuSetupService>();
 }
 
 bool DishForm::eventFilter(QObject *watched, QEvent *event)
@@ -240,7 +223,7 @@ void DishForm::reloadLists()
     QList<MenuCategory> categories;
     QStringList units;
     QList<DepartmentRecord> departments;
-    m_messages.run([&] {
+    m_ctx.messages().run([&] {
         MenuSetupService s = service();
         categories = s.categories();
         units = s.units();
@@ -279,7 +262,7 @@ bool DishForm::choosePicture(const QString &source)
 {
     const QString target = QDir(m_imagesDir).filePath(QFileInfo(source).completeBaseName() + QStringLiteral(".jpg"));
     QByteArray jpeg;
-    const bool ok = m_messages.run([&] {
+    const bool ok = m_ctx.messages().run([&] {
         QDir().mkpath(m_imagesDir);
         importDishPicture(source, target, 75, 800, 600);
         QFile f(target);
@@ -326,51 +309,6 @@ DishInput DishForm::input() const
     if (!m_pictureData.isEmpty())
         in.picture = m_pictureData;
     return in;
-}
-
-QWidget *DishForm::fieldOf(MenuSetupError::Field field) const
-{
-    using F = MenuSetupError::Field;
-    switch (field) {
-    case F::Code:
-        return m_code;
-    case F::Name:
-        return m_name;
-    case F::Unit:
-        return m_newUnit->isHidden() ? static_cast<QWidget *>(m_unit) : m_newUnit;
-    case F::Department:
-        return m_department;
-    case F::Price:
-        return m_price;
-    case F::Cost:
-        return m_cost;
-    case F::Margin:
-        return m_margin;
-    case F::Commission:
-        return m_commissionPoints;
-    case F::ShortName:
-        return m_shortName;
-    default:
-        return nullptr;
-    }
-}
-
-bool DishForm::runSave(const std::function<void()> &operation)
-{
-    try {
-        operation();
-        return true;
-    } catch (const MenuSetupError &e) {
-        m_messages.info(e.text());
-        if (QWidget *w = fieldOf(e.field()); w && w->isEnabled()) {
-            w->setFocus();
-            if (auto *line = qobject_cast<QLineEdit *>(w))
-                line->selectAll();
-        }
-    } catch (...) {
-        m_messages.show(std::current_exception());
-    }
-    return false;
 }
 
 } // namespace cy

@@ -6,9 +6,10 @@
 // picture with "图片", and "保存" / "退出". The short name is built when the focus enters its
 // field; the margin follows the cost (a price change alone leaves it).
 
+#include "recordform.h"
+
 #include "office/menusetupservice.h"
 
-#include <QDialog>
 #include <QImage>
 
 class QCheckBox;
@@ -19,21 +20,13 @@ class QPushButton;
 
 namespace cy {
 
-class Clock;
-class Database;
-class Messages;
-class Session;
-
-class DishForm : public QDialog
+class DishForm : public RecordForm
 {
     Q_OBJECT
 
 public:
-    DishForm(Database &db, const Clock &clock, const Session &session, Messages &messages, const QString &caption,
-             const QString &imagesDir, bool modify, QWidget *parent);
+    DishForm(AppContext &ctx, const QString &caption, const QString &imagesDir, bool modify, QWidget *parent);
 
-    // 保存.
-    virtual void save() = 0;
     // "图片" with the file already chosen: imports it into the images folder and shows it.
     bool choosePicture(const QString &source);
     // The picture the window shows; null when none.
@@ -48,18 +41,11 @@ protected:
     // Fills the category, unit and department lists again and shows the unit list.
     void reloadLists();
     DishInput input() const;
-    QWidget *fieldOf(MenuSetupError::Field field) const;
-    // Runs a save: a refusal is shown, its field focused and selected. True when saved.
-    bool runSave(const std::function<void()> &operation);
     void setUnitTyping(bool typing);
     void fillShortName();
     // Selects the list entry whose data (or text, when data is empty) is the value.
     static void choose(QComboBox *box, const QString &value, bool byData);
 
-    Database &m_db;
-    const Clock &m_clock;
-    const Session &m_session;
-    Messages &m_messages;
     QString m_imagesDir;
     QComboBox *m_category;
     QLineEdit *m_code;
@@ -85,7 +71,6 @@ protected:
     QCheckBox *m_manualCode = nullptr;
     QLabel *m_pictureView;
     QPushButton *m_pictureButton;
-    QPushButton *m_save;
     QImage m_picture;
     QByteArray m_pictureData; // the JPEG of a newly chosen picture, written with the row
 };

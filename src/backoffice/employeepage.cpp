@@ -1,30 +1,24 @@
 #include "employeepage.h"
 
-#include "formfields.h"
-
-#include "widgets/inputdialog.h"
-#include "widgets/messages.h"
 #include "widgets/optionaldateedit.h"
 
 #include "core/clock.h"
 
 #include <QComboBox>
-#include <QDate>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace cy {
 
 namespace {
 
-QComboBox *list(const QString &name, const QStringList &items, bool editable, QWidget *parent)
+using E = EmployeeRecord;
+
+QComboBox *choices(const QString &name, const QStringList &items, bool editable, QWidget *parent)
 {
     auto *c = new QComboBox(parent);
     c->setObjectName(name);
@@ -34,44 +28,55 @@ QComboBox *list(const QString &name, const QStringList &items, bool editable, QW
     return c;
 }
 
-QLineEdit *field(const QString &name, QWidget *parent)
+QLineEdit *line(const QString &name, QWidget *parent)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(name);
     return e;
 }
 
-OptionalDateEdit *dateField(const QString &name, QWidget *parent)
+// The fields by the object names of the form's widgets.
+QList<RecordField<E>> fields()
 {
-    auto *d = new OptionalDateEdit(parent);
-    d->setObjectName(name);
-    return d;
+    return {field("number", &E::number),   field("name", &E::name),       field("sex", &E::sex),
+            field("idCard", &E::idCard),   field("contact", &E::contact), field("area", &E::areaName),
+            field("grade", &E::grade),     field("status", &E::status),   field("birthday", &E::birthday),
+            field("payDate", &E::payDate), field("remark", &E::remark)};
+}
+
+QList<RecordColumn<E>> columns()
+{
+    return {column("编号", 0, &E::number),      column("姓名", 0, &E::name),      column("性别", 0, &E::sex),
+            column("身份证", 0, &E::idCard),    column("联系方式", 0, &E::contact), column("服务区域", 0, &E::areaName),
+            column("服务等级", 0, &E::grade),   column("服务状态", 0, &E::status),  column("生日", 0, &E::birthday),
+            column("计薪日", 0, &E::payDate),   column("备注", 0, &E::remark)};
 }
 
 } // namespace
 
-EmployeePage::EmployeePage(Database &db, const Clock &clock, const Session &session, Messages &messages, QWidget *parent)
-    : QWidget(parent), m_db(db), m_clock(clock), m_session(session), m_messages(messages)
+EmployeePage::EmployeePage(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("employeesPage"));
     auto *v = new QVBoxLayout(this);
     auto *group = new QGroupBox(QStringLiteral("员工信息添加"), this);
     auto *g = new QGridLayout(group);
-    m_number = field(QStringLiteral("number"), group);
-    m_name = field(QStringLiteral("name"), group);
-    m_sex = list(QStringLiteral("sex"), {QStringLiteral("男"), QStringLiteral("女")}, true, group);
-    m_idCard = field(QStringLiteral("idCard"), group);
-    m_contact = field(QStringLiteral("contact"), group);
-    m_area = list(QStringLiteral("area"), {}, false, group);
-    m_grade = list(QStringLiteral("grade"), {QStringLiteral("普通"), QStringLiteral("中级"), QStringLiteral("高级")}, true, group);
-    m_status = list(QStringLiteral("status"), {QStringLiteral("工作"), QStringLiteral("休息")}, true, group);
-    m_birthday = dateField(QStringLiteral("birthday"), group);
-    m_payDate = dateField(QStringLiteral("payDate"), group);
-    m_remark = field(QStringLiteral("remark"), group);
+    m_number = line(QStringLiteral("number"), group);
+    auto *name = line(QStringLiteral("name"), group);
+    auto *sex = choices(QStringLiteral("sex"), {QStringLiteral("男"), QStringLiteral("女")}, true, group);
+    auto *idCard = line(QStringLiteral("idCard"), group);
+    auto *contact = line(QStringLiteral("contact"), group);
+    m_area = choices(QStringLiteral("area"), {}, false, group);
+    auto *grade = choices(QStringLiteral("grade"), {QStringLiteral("普通"), QStringLiteral("中级"), QStringLiteral("高级")}, true, group);
+    auto *status = choices(QStringLiteral("status"), {QStringLiteral("工作"), QStringLiteral("休息")}, true, group);
+    m_birthday = new OptionalDateEdit(group);
+    m_birthday->setObjectName(QStringLiteral("birthday"));
+    m_payDate = new OptionalDateEdit(group);
+    m_payDate->setObjectName(QStringLiteral("payDate"));
+    auto *remark = line(QStringLiteral("remark"), group);
     const QList<std::pair<const char *, QWidget *>> cells = {
-        {"编 号：", m_number},   {"姓名：", m_name},       {"性别：", m_sex},        {"身份证：", m_idCard},
-        {"联系方式：", m_contact}, {"服务区：", m_area},     {"服务等级：", m_grade},  {"服务状态：", m_status},
-        {"生日：", m_birthday},  {"计薪日期：", m_payDate}, {"备注：", m_remark}};
+        {"编 号：", m_number},   {"姓名：", name},         {"性别：", sex},          {"身份证：", idCard},
+        {"联系方式：", contact}, {"服务区：", m_area},     {"服务等级：", grade},    {"服务状态：", status},
+        {"生日：", m_birthday},  {"计薪日期：", m_payDate}, {"备注：", remark}};
     for (int i = 0; i < cells.size(); ++i) {
         g->addWidget(new QLabel(QString::fromUtf8(cells[i].first), group), i / 4, (i % 4) * 2);
         g->addWidget(cells[i].second, i / 4, (i % 4) * 2 + 1);
@@ -79,149 +84,70 @@ EmployeePage::EmployeePage(Database &db, const Clock &clock, const Session &sess
     v->addWidget(group);
 
     v->addLayout(formfields::toolRow(this, {
-        {"保存", "save"}, {"修改", "modify"}, {"删除", "remove"}, {"查找", "find"}, {"刷 新", "refresh"}}));
-    connect(findChild<QPushButton *>(QStringLiteral("save")), &QPushButton::clicked, this, &EmployeePage::save);
-    connect(findChild<QPushButton *>(QStringLiteral("modify")), &QPushButton::clicked, this, &EmployeePage::modify);
-    connect(findChild<QPushButton *>(QStringLiteral("remove")), &QPushButton::clicked, this, &EmployeePage::remove);
-    connect(findChild<QPushButton *>(QStringLiteral("find")), &QPushButton::clicked, this, &EmployeePage::find);
-    connect(findChild<QPushButton *>(QStringLiteral("refresh")), &QPushButton::clicked, this, &EmployeePage::refresh);
+        {"保存", "save", [this] { m_records->save(QStringLiteral("保存成功。")); }},
+        {"修改", "modify", [this] { m_records->modify(QStringLiteral("修改成功。")); }},
+        {"删除", "remove", [this] { m_records->remove(QString()); }},
+        {"查找", "find", [this] { m_records->find(QStringLiteral("输入姓名关键字查询")); }},
+        {"刷 新", "refresh", [this] { refresh(); }}}));
 
-    auto *hint = new QLabel(QStringLiteral("双击记录进行修改"), this);
-    v->addWidget(hint);
-    m_grid = new QTableWidget(0, 11, this);
-    m_grid->setObjectName(QStringLiteral("employeeGrid"));
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("编号"), QStringLiteral("姓名"), QStringLiteral("性别"),
-                                       QStringLiteral("身份证"), QStringLiteral("联系方式"), QStringLiteral("服务区域"),
-                                       QStringLiteral("服务等级"), QStringLiteral("服务状态"), QStringLiteral("生日"),
-                                       QStringLiteral("计薪日"), QStringLiteral("备注")});
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->verticalHeader()->hide();
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    v->addWidget(m_grid, 1);
-    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { loadRow(row); });
+    v->addWidget(new QLabel(QStringLiteral("双击记录进行修改"), this));
+    using S = EmployeeService;
+    m_records = std::make_unique<RecordPage<E>>(
+        ctx, this,
+        serviceSource<E, S>(ctx, {.fields = fields, .list = [](S &s) { return s.list(); }, .search = &S::list,
+                                  .add = &S::add, .modify = &S::modify, .remove = [](S &s, const E &e) { s.remove(e.number); }}),
+        columns(), RecordGridLook{"employeeGrid", "", 0, false}, [](const E &e) { return e.number; });
+    m_records->setRefresh([this] { refresh(); });
+    v->addWidget(m_records->view(), 1);
+    connect(m_records->view(), &QTableView::doubleClicked, this, [this](const QModelIndex &i) { loadRow(i.row()); });
 
     // Enter and choices move on as the manager types.
-    formfields::enterMoves(m_number, m_name);
-    formfields::enterMoves(m_name, m_sex);
-    formfields::enterMoves(m_idCard, m_contact);
-    formfields::enterMoves(m_contact, m_area);
-    connect(m_sex, &QComboBox::activated, this, [this] { m_idCard->setFocus(); });
-    connect(m_area, &QComboBox::activated, this, [this] { m_grade->setFocus(); });
-    connect(m_grade, &QComboBox::activated, this, [this] { m_status->setFocus(); });
+    formfields::enterMoves(m_number, name);
+    formfields::enterMoves(name, sex);
+    formfields::enterMoves(idCard, contact);
+    formfields::enterMoves(contact, m_area);
+    connect(sex, &QComboBox::activated, idCard, [idCard] { idCard->setFocus(); });
+    connect(m_area, &QComboBox::activated, grade, [grade] { grade->setFocus(); });
+    connect(grade, &QComboBox::activated, status, [status] { status->setFocus(); });
     connect(m_birthday, &QDateEdit::editingFinished, this, [this] {
         if (m_birthday->hasFocus())
             m_payDate->setFocus();
     });
-    connect(m_payDate, &QDateEdit::dateChanged, this, [this] {
+    connect(m_payDate, &QDateEdit::dateChanged, remark, [this, remark] {
         if (m_payDate->hasFocus())
-            m_remark->setFocus();
+            remark->setFocus();
     });
 }
 
-EmployeeService EmployeePage::service() const
-{
-    return EmployeeService(m_db, m_session);
-}
-
-bool EmployeePage::run(const std::function<void()> &operation)
-{
-    return formfields::runFocusing(m_messages, this, operation);
-}
+EmployeePage::~EmployeePage() = default;
 
 void EmployeePage::load()
 {
-    run([&] {
+    m_records->run([&] {
         const QString chosen = m_area->currentText();
         m_area->clear();
         m_area->addItems(service().areaNames());
         m_area->setCurrentIndex(m_area->findText(chosen));
     });
-    m_birthday->setValue(m_clock.now().date());
-    m_payDate->setValue(m_clock.now().date());
+    m_birthday->setValue(m_ctx.clock().now().date());
+    m_payDate->setValue(m_ctx.clock().now().date());
     refresh();
-}
-
-EmployeeRecord EmployeePage::typed() const
-{
-    return {m_number->text(),      m_name->text(),  m_sex->currentText(),    m_idCard->text(),
-            m_contact->text(),     m_area->currentText(), m_grade->currentText(), m_status->currentText(),
-            m_birthday->value(),   m_payDate->value(), m_remark->text()};
-}
-
-void EmployeePage::show(const QList<EmployeeRecord> &rows)
-{
-    m_rows = rows;
-    m_grid->setRowCount(int(rows.size()));
-    for (int r = 0; r < rows.size(); ++r) {
-        const EmployeeRecord &e = rows[r];
-        const QStringList cells = {e.number, e.name, e.sex, e.idCard, e.contact, e.areaName, e.grade, e.status,
-                                   e.birthday.toString(QStringLiteral("yyyy-MM-dd")),
-                                   e.payDate.toString(QStringLiteral("yyyy-MM-dd")), e.remark};
-        for (int c = 0; c < cells.size(); ++c)
-            m_grid->setItem(r, c, new QTableWidgetItem(cells[c]));
-    }
-}
-
-void EmployeePage::save()
-{
-    if (!run([&] { service().add(typed()); }))
-        return;
-    m_messages.info(QStringLiteral("保存成功。"));
-    refresh();
-}
-
-void EmployeePage::modify()
-{
-    if (!run([&] { service().modify(typed()); }))
-        return;
-    m_messages.info(QStringLiteral("修改成功。"));
-    refresh();
-}
-
-void EmployeePage::remove()
-{
-    if (run([&] { service().remove(m_number->text()); }))
-        refresh();
-}
-
-void EmployeePage::find()
-{
-    QString keyword;
-    if (InputDialog::ask(this, QStringLiteral("关键字查询"), QStringLiteral("输入姓名关键字查询"), keyword))
-        search(keyword);
-}
-
-void EmployeePage::search(const QString &keyword)
-{
-    run([&] { show(service().list(keyword)); });
 }
 
 void EmployeePage::refresh()
 {
-    run([&] { show(service().list()); });
+    m_records->showAll();
     m_number->setEnabled(true);
     m_number->clear();
 }
 
 void EmployeePage::loadRow(int row)
 {
-    if (row < 0 || row >= m_rows.size())
+    const EmployeeRecord *e = m_records->at(row);
+    if (!e)
         return;
-    const EmployeeRecord &e = m_rows[row];
-    m_number->setText(e.number);
-    m_name->setText(e.name);
-    m_sex->setCurrentText(e.sex);
-    m_idCard->setText(e.idCard);
-    m_contact->setText(e.contact);
-    m_area->setCurrentIndex(m_area->findText(e.areaName));
-    m_grade->setCurrentText(e.grade);
-    m_status->setCurrentText(e.status);
-    // A date the employee's record does not hold stays empty.
-    m_birthday->setValue(e.birthday);
-    m_payDate->setValue(e.payDate);
-    m_remark->setText(e.remark);
-    // A loaded employee keeps their number.
+    // A date the employee's record does not hold stays empty; a loaded employee keeps their number.
+    m_records->load(*e);
     m_number->setEnabled(false);
 }
 

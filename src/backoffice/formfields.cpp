@@ -1,12 +1,18 @@
 #include "formfields.h"
 
 #include "widgets/messages.h"
+#include "widgets/optionaldateedit.h"
 
+#include "core/decimal.h"
 #include "office/fielderror.h"
+#include "office/tablesetupservice.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QKeyEvent>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -19,7 +25,7 @@ namespace {
 class EnterMover : public QObject
 {
 public:
-    EnterMover(QLineEdit *from, QWidget *to) : QObject(from), m_to(to) { from->installEventFilter(this); }
+    EnterMover(QWidget *from, QWidget *to) : QObject(from), m_to(to) { from->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -57,38 +63,56 @@ std::optional<qint64> wholeValue(const QLineEdit *field)
     return ok ? std::optional<qint64>(v) : std::nullopt;
 }
 
-void enterMoves(QLineEdit *from, QWidget *to)
+void enterMoves(QWidget *from, QWidget *to)
 {
     new EnterMover(from, to);
 }
 
-bool save(Messages &messages, const std::function<void()> &operation,
-          const std::function<QWidget *(SetupError::Field)> &focusOf)
+QVariant value(const QWidget *field)
 {
-    try {
-        operation();
-        return true;
-    } catch (const SetupError &e) {
-        messages.info(e.text());
-        if (QWidget *w = focusOf(e.field()))
-            w->setFocus();
-    } catch (const UserError &) {
-        messages.show(std::current_exception());
-    } catch (const DbError &) {
-        messages.show(std::current_exception());
-    }
-    return false;
+    if (auto *line = qobject_cast<const QLineEdit *>(field))
+        return line->text();
+    if (auto *list = qobject_cast<const QComboBox *>(field))
+        return list->currentText();
+    if (auto *tick = qobject_cast<const QCheckBox *>(field))
+        return tick->isChecked();
+    if (auto *date = qobject_cast<const OptionalDateEdit *>(field))
+        return date->value();
+    if (auto *number = qobject_cast<const QDoubleSpinBox *>(field))
+        return QVariant::fromValue(Decimal::parseOrZero(number->cleanText()));
+    return QVariant();
 }
 
-bool runFocusing(Messages &messages, QWidget *form, const std::function<void()> &operation)
+void setValue(QWidget *field, const QVariant &value)
+{
+    const QString text = value.metaType() == QMetaType::fromType<Decimal>() ? value.value<Decimal>().toString(2)
+                                                                           : value.toString();
+    if (auto *line = qobject_cast<QLineEdit *>(field))
+        line->setText(text);
+    else if (auto *list = qobject_cast<QComboBox *>(field); list && list->isEditable())
+        list->setCurrentText(text);
+    else if (list)
+        list->setCurrentIndex(list->findText(text));
+    else if (auto *tick = qobject_cast<QCheckBox *>(field))
+        tick->setChecked(value.toBool());
+    else if (auto *date = qobject_cast<OptionalDateEdit *>(field))
+        date->setValue(value.toDate());
+    else if (auto *number = qobject_cast<QDoubleSpinBox *>(field))
+        number->setValue(text.toDouble());
+}
+
+bool runFocusing(Messages &messages, QWidget *form, const std::function<void()> &operation, bool selectText)
 {
     try {
         operation();
         return true;
     } catch (const FieldError &e) {
         messages.info(e.text());
-        if (QWidget *w = form->findChild<QWidget *>(e.field()))
+        if (QWidget *w = form->findChild<QWidget *>(e.field()); w && w->isEnabled()) {
             w->setFocus();
+            if (auto *line = qobject_cast<QLineEdit *>(w); line && selectText)
+                line->selectAll();
+        }
         return false;
     } catch (...) {
         messages.show(std::current_exception());
@@ -96,16 +120,22 @@ bool runFocusing(Messages &messages, QWidget *form, const std::function<void()> 
     }
 }
 
-QHBoxLayout *toolRow(QWidget *parent, const QList<std::pair<const char *, const char *>> &buttons)
+void addTools(QBoxLayout *into, QWidget *parent, const QList<Tool> &tools, QSize minimum)
+{
+    for (const Tool &t : tools) {
+        auto *b = new QPushButton(QString::fromUtf8(t.text), parent);
+        b->setObjectName(QString::fromLatin1(t.name));
+        b->setAutoDefault(false);
+        b->setMinimumSize(minimum);
+        QObject::connect(b, &QPushButton::clicked, parent, t.action);
+        into->addWidget(b);
+    }
+}
+
+QHBoxLayout *toolRow(QWidget *parent, const QList<Tool> &tools)
 {
     auto *row = new QHBoxLayout;
-    for (const auto &[text, name] : buttons) {
-        auto *b = new QPushButton(QString::fromUtf8(text), parent);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        b->setMinimumSize(80, 30);
-        row->addWidget(b);
-    }
+    addTools(row, parent, tools, QSize(80, 30));
     row->addStretch();
     return row;
 }

@@ -1,7 +1,7 @@
 #include "housesettingspage.h"
 
+#include "widgets/appcontext.h"
 #include "widgets/helpwindow.h"
-
 #include "widgets/messages.h"
 
 #include <QCheckBox>
@@ -35,9 +35,8 @@ const char *const kStoreNames[] = {"storeName", "storePhone", "storeFax", "store
 
 } // namespace
 
-HouseSettingsPage::HouseSettingsPage(Database &db, const Session &session, Messages &messages, const QString &helpFile,
-                                     QWidget *parent)
-    : QWidget(parent), m_db(db), m_session(session), m_messages(messages), m_helpFile(helpFile)
+HouseSettingsPage::HouseSettingsPage(AppContext &ctx, QWidget *parent)
+    : QWidget(parent), m_ctx(ctx), m_helpFile(ctx.paths().file(QStringLiteral("help.html")))
 {
     setObjectName(QStringLiteral("managementPage"));
     auto *v = new QVBoxLayout(this);
@@ -112,7 +111,7 @@ HouseSettingsPage::HouseSettingsPage(Database &db, const Session &session, Messa
     connect(switchesButton, &QPushButton::clicked, this, &HouseSettingsPage::showSwitches);
     connect(help, &QPushButton::clicked, this, [this] {
         if (!HelpWindow::open(m_helpFile, this))
-            m_messages.info(QStringLiteral("无法打开帮助文件：%1").arg(QDir::toNativeSeparators(m_helpFile)));
+            m_ctx.messages().info(QStringLiteral("无法打开帮助文件：%1").arg(QDir::toNativeSeparators(m_helpFile)));
     });
     connect(ok, &QPushButton::clicked, this, &HouseSettingsPage::saveStore);
     connect(leave, &QPushButton::clicked, this, [this] { m_tabs->setCurrentIndex(Empty); });
@@ -122,13 +121,13 @@ HouseSettingsPage::HouseSettingsPage(Database &db, const Session &session, Messa
 
 HouseSettingsService HouseSettingsPage::service() const
 {
-    return HouseSettingsService(m_db, m_session);
+    return m_ctx.service<HouseSettingsService>();
 }
 
 void HouseSettingsPage::showStore()
 {
     StoreRecord s;
-    if (!m_messages.run([&] { s = service().store(); }))
+    if (!m_ctx.messages().run([&] { s = service().store(); }))
         return;
     const QStringList values = {s.name, s.phone, s.fax, s.address, s.owner, s.account, s.email, s.website};
     for (int i = 0; i < 8; ++i)
@@ -141,15 +140,15 @@ void HouseSettingsPage::saveStore()
     const StoreRecord s{m_storeFields[0]->text(), m_storeFields[1]->text(), m_storeFields[2]->text(),
                         m_storeFields[3]->text(), m_storeFields[4]->text(), m_storeFields[5]->text(),
                         m_storeFields[6]->text(), m_storeFields[7]->text()};
-    if (!m_messages.run([&] { service().saveStore(s); }))
+    if (!m_ctx.messages().run([&] { service().saveStore(s); }))
         return;
     emit storeNameChanged(s.name);
-    m_messages.info(QStringLiteral("修改成功。"));
+    m_ctx.messages().info(QStringLiteral("修改成功。"));
 }
 
 void HouseSettingsPage::showSwitches()
 {
-    if (!m_messages.run([&] { m_switches = service().switches(); }))
+    if (!m_ctx.messages().run([&] { m_switches = service().switches(); }))
         return;
     for (int i = 0; i < m_switches.size() && i < m_ticks.size(); ++i)
         m_ticks[i]->setChecked(m_switches[i].on);
@@ -158,14 +157,14 @@ void HouseSettingsPage::showSwitches()
 
 void HouseSettingsPage::saveSwitches()
 {
-    if (m_switches.isEmpty() && !m_messages.run([&] { m_switches = service().switches(); }))
+    if (m_switches.isEmpty() && !m_ctx.messages().run([&] { m_switches = service().switches(); }))
         return;
     QList<SwitchSetting> settings = m_switches;
     for (int i = 0; i < settings.size() && i < m_ticks.size(); ++i)
         settings[i].on = m_ticks[i]->isChecked();
-    if (!m_messages.run([&] { service().saveSwitches(settings); }))
+    if (!m_ctx.messages().run([&] { service().saveSwitches(settings); }))
         return;
-    m_messages.info(QStringLiteral("设置成功。"));
+    m_ctx.messages().info(QStringLiteral("设置成功。"));
 }
 
 } // namespace cy

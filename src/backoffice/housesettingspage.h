@@ -13,7 +13,7 @@ class QTabWidget;
 
 namespace cy {
 
-class Messages;
+class AppContext;
 
 class HouseSettingsPage : public QWidget
 {
@@ -22,8 +22,7 @@ class HouseSettingsPage : public QWidget
 public:
     enum Tab { Empty, StoreTab, SwitchesTab };
 
-    HouseSettingsPage(Database &db, const Session &session, Messages &messages, const QString &helpFile,
-                      QWidget *parent = nullptr);
+    HouseSettingsPage(AppContext &ctx, QWidget *parent = nullptr);
 
     void showStore();     // 企业资料
     void saveStore();     // 确 定
@@ -40,9 +39,7 @@ signals:
 private:
     HouseSettingsService service() const;
 
-    Database &m_db;
-    const Session &m_session;
-    Messages &m_messages;
+    AppContext &m_ctx;
     QString m_helpFile;
     QTabWidget *m_tabs;
     QList<QLineEdit *> m_storeFields;

@@ -4,6 +4,7 @@
 #include "tmainform.h"
 #include "tsplace.h"
 
+#include "widgets/appcontext.h"
 #include "widgets/messages.h"
 #include "widgets/programstart.h"
 
@@ -45,7 +46,8 @@ int main(int argc, char *argv[])
         return start.exitCode;
 
     cy::SystemClock clock;
-    auto owned = std::make_unique<cy::Tmainform>(*start.db, clock, session, messages, paths);
+    cy::AppContext ctx(*start.db, clock, session, messages, paths);
+    auto owned = std::make_unique<cy::Tmainform>(ctx);
     cy::Tmainform &window = *owned;
     {
         cy::Tdenglu login(*start.db, messages, paths.text() + QStringLiteral("/qycy.jpg"));

@@ -1,11 +1,5 @@
 #include "operatorpage.h"
 
-#include "formfields.h"
-
-#include "widgets/inputdialog.h"
-#include "widgets/messages.h"
-
-
 #include "core/rights.h"
 
 #include <QCheckBox>
@@ -14,16 +8,16 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace cy {
 
 namespace {
+
+using O = OperatorRecord;
 
 QDoubleSpinBox *limit(const QString &name, double max, QWidget *parent)
 {
@@ -36,20 +30,17 @@ QDoubleSpinBox *limit(const QString &name, double max, QWidget *parent)
     return s;
 }
 
-Decimal valueOf(const QDoubleSpinBox *s)
+QList<RecordColumn<O>> columns()
 {
-    return Decimal::parseOrZero(s->cleanText());
-}
-
-QString shown(Decimal d)
-{
-    return d.toString(2);
+    return {column("编号", 0, &O::number),          column("姓名", 0, &O::name),
+            column("职务", 0, &O::job),             column("是否可用", 0, &O::usable),
+            column("抹零上限", 0, &O::roundOffCap, true), column("打折底限", 0, &O::discountFloor, true),
+            column("增送上限", 0, &O::giftCap, true)};
 }
 
 } // namespace
 
-OperatorPage::OperatorPage(Database &db, const Session &session, Messages &messages, QWidget *parent)
-    : QWidget(parent), m_db(db), m_session(session), m_messages(messages)
+OperatorPage::OperatorPage(AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("operatorsPage"));
     auto *v = new QVBoxLayout(this);
@@ -60,28 +51,29 @@ OperatorPage::OperatorPage(Database &db, const Session &session, Messages &messa
         e->setObjectName(name);
         return e;
     };
-    m_number = edit(QStringLiteral("number"));
-    m_name = edit(QStringLiteral("name"));
+    auto *number = edit(QStringLiteral("number"));
+    auto *name = edit(QStringLiteral("name"));
     m_password = edit(QStringLiteral("password"));
     m_password->setEchoMode(QLineEdit::Password);
     m_confirm = edit(QStringLiteral("confirm"));
     m_confirm->setEchoMode(QLineEdit::Password);
-    m_job = new QComboBox(group);
-    m_job->setObjectName(QStringLiteral("job"));
-    m_job->setEditable(true);
-    m_job->addItems({QStringLiteral("收银员"), QStringLiteral("大堂经理"), QStringLiteral("邻班"), QStringLiteral("经理"),
-                     QStringLiteral("总经理"), QStringLiteral("仓管员"), QStringLiteral("财务")});
-    m_job->setCurrentIndex(-1);
-    m_status = new QComboBox(group);
-    m_status->setObjectName(QStringLiteral("status"));
-    m_status->addItems({QStringLiteral("可用"), QStringLiteral("停用")});
-    m_roundOff = limit(QStringLiteral("roundOffCap"), 999999.99, group);
-    m_discount = limit(QStringLiteral("discountFloor"), 100, group);
-    m_gift = limit(QStringLiteral("giftCap"), 999999.99, group);
+    auto *job = formfields::named<QComboBox>("job", group);
+    job->setEditable(true);
+    job->addItems({QStringLiteral("收银员"), QStringLiteral("大堂经理"), QStringLiteral("邻班"), QStringLiteral("经理"),
+                   QStringLiteral("总经理"), QStringLiteral("仓管员"), QStringLiteral("财务")});
+    job->setCurrentIndex(-1);
+    auto *status = formfields::named<QComboBox>("status", group);
+    status->addItems({QStringLiteral("可用"), QStringLiteral("停用")});
     const QList<std::pair<const char *, QWidget *>> cells = {
-        {"编号：", m_number}, {"姓名：", m_name},  {"密码：", m_password},           {"确认：", m_confirm},
-        {"职务：", m_job},    {"状态：", m_status}, {"抹零金额上限：", m_roundOff}, {"打折底限（%）:", m_discount},
-        {"赠送金额上限：", m_gift}};
+        {"编号：", number},
+        {"姓名：", name},
+        {"密码：", m_password},
+        {"确认：", m_confirm},
+        {"职务：", job},
+        {"状态：", status},
+        {"抹零金额上限：", limit(QStringLiteral("roundOffCap"), 999999.99, group)},
+        {"打折底限（%）:", limit(QStringLiteral("discountFloor"), 100, group)},
+        {"赠送金额上限：", limit(QStringLiteral("giftCap"), 999999.99, group)}};
     for (int i = 0; i < cells.size(); ++i) {
         g->addWidget(new QLabel(QString::fromUtf8(cells[i].first), group), i / 4, (i % 4) * 2);
         g->addWidget(cells[i].second, i / 4, (i % 4) * 2 + 1);
@@ -108,140 +100,74 @@ OperatorPage::OperatorPage(Database &db, const Session &session, Messages &messa
     v->addWidget(group);
 
     v->addLayout(formfields::toolRow(this, {
-        {"保存", "save"}, {"修改", "modify"}, {"删除", "remove"}, {"查找", "find"}, {"刷新", "refresh"}}));
-    connect(findChild<QPushButton *>(QStringLiteral("save")), &QPushButton::clicked, this, &OperatorPage::save);
-    connect(findChild<QPushButton *>(QStringLiteral("modify")), &QPushButton::clicked, this, &OperatorPage::modify);
-    connect(findChild<QPushButton *>(QStringLiteral("remove")), &QPushButton::clicked, this, &OperatorPage::remove);
-    connect(findChild<QPushButton *>(QStringLiteral("find")), &QPushButton::clicked, this, &OperatorPage::find);
-    connect(findChild<QPushButton *>(QStringLiteral("refresh")), &QPushButton::clicked, this, &OperatorPage::refresh);
+        {"保存", "save", [this] { save(); }},
+        {"修改", "modify", [this] { m_records->modify(QStringLiteral("修改成功。")); }},
+        {"删除", "remove", [this] { m_records->remove(QStringLiteral("删除成功。")); }},
+        {"查找", "find", [this] { m_records->find(QStringLiteral("输入用户名关键字查询")); }},
+        {"刷新", "refresh", [this] { m_records->reload(); }}}));
 
-    m_grid = new QTableWidget(0, 7, this);
-    m_grid->setObjectName(QStringLiteral("operatorGrid"));
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("编号"), QStringLiteral("姓名"), QStringLiteral("职务"),
-                                       QStringLiteral("是否可用"), QStringLiteral("抹零上限"), QStringLiteral("打折底限"),
-                                       QStringLiteral("增送上限")});
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->verticalHeader()->hide();
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    v->addWidget(m_grid, 1);
-    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { loadRow(row); });
+    using S = OperatorAdminService;
+    m_records = std::make_unique<RecordPage<O>>(
+        ctx, this,
+        serviceSource<O, S>(ctx, {.fields = [this] { return fields(); },
+                                  .list = [](S &s) { return s.list(); },
+                                  .search = &S::list,
+                                  .add = [this](S &s, const O &o) { s.add(o, m_password->text(), m_confirm->text()); },
+                                  .modify = &S::modify,
+                                  .remove = [](S &s, const O &o) { s.remove(o.number, o.name); }}),
+        columns(), RecordGridLook{"operatorGrid", "", 0, false}, [](const O &o) { return o.number; });
+    v->addWidget(m_records->view(), 1);
+    connect(m_records->view(), &QTableView::doubleClicked, this, [this](const QModelIndex &i) { loadRow(i.row()); });
 
-    formfields::enterMoves(m_number, m_name);
-    formfields::enterMoves(m_name, m_password);
+    formfields::enterMoves(number, name);
+    formfields::enterMoves(name, m_password);
     formfields::enterMoves(m_password, m_confirm);
 }
 
-OperatorAdminService OperatorPage::service() const
-{
-    return OperatorAdminService(m_db, m_session);
-}
+OperatorPage::~OperatorPage() = default;
 
-bool OperatorPage::run(const std::function<void()> &operation)
+QList<RecordField<O>> OperatorPage::fields() const
 {
-    return formfields::runFocusing(m_messages, this, operation);
-}
-
-void OperatorPage::load()
-{
-    m_status->setCurrentIndex(0);
-    m_keyword.clear();
-    refresh();
-}
-
-OperatorRecord OperatorPage::typed() const
-{
-    OperatorRecord o;
-    o.number = m_number->text();
-    o.name = m_name->text();
-    o.job = m_job->currentText();
-    o.usable = m_status->currentIndex() == 0;
-    o.roundOffCap = valueOf(m_roundOff);
-    o.discountFloor = valueOf(m_discount);
-    o.giftCap = valueOf(m_gift);
-    for (auto it = m_ticks.cbegin(); it != m_ticks.cend(); ++it)
-        if (it.value()->isChecked())
-            o.rights.insert(it.key());
-    return o;
-}
-
-void OperatorPage::show(const QList<OperatorRecord> &rows)
-{
-    m_rows = rows;
-    m_grid->setRowCount(int(rows.size()));
-    for (int r = 0; r < rows.size(); ++r) {
-        const OperatorRecord &o = rows[r];
-        const QStringList cells = {o.number, o.name, o.job, o.usable ? QStringLiteral("是") : QStringLiteral("否"),
-                                   shown(o.roundOffCap), shown(o.discountFloor), shown(o.giftCap)};
-        for (int c = 0; c < cells.size(); ++c) {
-            auto *item = new QTableWidgetItem(cells[c]);
-            if (c >= 4)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            m_grid->setItem(r, c, item);
-        }
-    }
+    // 状态 is the list's first entry (可用) or not; the ticks are the rights.
+    const RecordField<O> usable{QStringLiteral("status"),
+                                [](const O &o, QWidget *w) { static_cast<QComboBox *>(w)->setCurrentIndex(o.usable ? 0 : 1); },
+                                [](O &o, const QWidget *w) { o.usable = static_cast<const QComboBox *>(w)->currentIndex() == 0; }};
+    // The ticks are shown by loadRow(), with the rights read for the operator.
+    const RecordField<O> rights{QStringLiteral("rights"), [](const O &, QWidget *) {},
+                                [this](O &o, const QWidget *) {
+                                    for (auto it = m_ticks.cbegin(); it != m_ticks.cend(); ++it)
+                                        if (it.value()->isChecked())
+                                            o.rights.insert(it.key());
+                                }};
+    return {field("number", &O::number),           field("name", &O::name),       field("job", &O::job), usable,
+            field("roundOffCap", &O::roundOffCap), field("discountFloor", &O::discountFloor),
+            field("giftCap", &O::giftCap),         rights};
 }
 
 void OperatorPage::save()
 {
-    if (!run([&] { service().add(typed(), m_password->text(), m_confirm->text()); }))
-        return;
     // No message follows a save; the fields are emptied for the next operator.
-    m_number->clear();
-    m_name->clear();
-    m_password->clear();
-    m_confirm->clear();
-    refresh();
-}
-
-void OperatorPage::modify()
-{
-    if (!run([&] { service().modify(typed()); }))
+    if (!m_records->save(QString()))
         return;
-    m_messages.info(QStringLiteral("修改成功。"));
-    refresh();
+    for (const char *name : {"number", "name", "password", "confirm"})
+        findChild<QLineEdit *>(QString::fromLatin1(name))->clear();
 }
 
-void OperatorPage::remove()
+void OperatorPage::load()
 {
-    if (!run([&] { service().remove(m_number->text(), m_name->text()); }))
-        return;
-    m_messages.info(QStringLiteral("删除成功。"));
-    refresh();
-}
-
-void OperatorPage::find()
-{
-    QString keyword;
-    if (InputDialog::ask(this, QStringLiteral("关键字查询"), QStringLiteral("输入用户名关键字查询"), keyword))
-        search(keyword);
-}
-
-void OperatorPage::search(const QString &keyword)
-{
-    m_keyword = keyword;
-    refresh();
-}
-
-void OperatorPage::refresh()
-{
-    run([&] { show(service().list(m_keyword)); });
+    findChild<QComboBox *>(QStringLiteral("status"))->setCurrentIndex(0);
+    m_records->showAll();
 }
 
 void OperatorPage::loadRow(int row)
 {
-    if (row < 0 || row >= m_rows.size())
+    const OperatorRecord *o = m_records->at(row);
+    if (!o)
         return;
-    const OperatorRecord &o = m_rows[row];
-    m_number->setText(o.number);
-    m_name->setText(o.name);
-    m_job->setCurrentText(o.job);
-    m_status->setCurrentIndex(o.usable ? 0 : 1);
-    m_roundOff->setValue(o.roundOffCap.toString(2).toDouble());
-    m_discount->setValue(o.discountFloor.toString(2).toDouble());
-    m_gift->setValue(o.giftCap.toString(2).toDouble());
+    const OperatorRecord loaded = *o;
+    m_records->load(loaded);
     QSet<QString> granted;
-    run([&] { granted = service().rightsOf(o.number); });
+    m_records->run([&] { granted = service().rightsOf(loaded.number); });
     for (auto it = m_ticks.cbegin(); it != m_ticks.cend(); ++it)
         it.value()->setChecked(granted.contains(it.key()));
 }

@@ -1,65 +1,47 @@
 #pragma once
 
 // The settings window's page "用户设置": an operator's number, name, password, job, status, three
-// limits and 31 right ticks in four groups; saving, changing, deleting and finding operators; the
-// list. A double-click loads an operator with their ticks.
+// limits and 31 right ticks in four groups, and the list, a record page over the operators. A
+// double-click loads an operator with their ticks; 刷新 lists the operators of the last search.
+
+#include "recordpage.h"
 
 #include "office/operatoradminservice.h"
 
 #include <QMap>
 #include <QWidget>
 
+#include <memory>
+
 class QCheckBox;
-class QComboBox;
-class QDoubleSpinBox;
 class QLineEdit;
-class QTableWidget;
 
 namespace cy {
-
-class Messages;
 
 class OperatorPage : public QWidget
 {
     Q_OBJECT
 
 public:
-    OperatorPage(Database &db, const Session &session, Messages &messages, QWidget *parent = nullptr);
+    OperatorPage(AppContext &ctx, QWidget *parent = nullptr);
+    ~OperatorPage() override;
 
-    void load();                          // opening the page: 可用, the list
-    void save();
-    void modify();
-    void remove();
-    void find();                          // 查找: asks for the keyword
-    void search(const QString &keyword);
-    void refresh();                       // 刷新: the list as last asked for
+    void load(); // opening the page: 可用, every operator
     void loadRow(int row);
 
-    const QList<OperatorRecord> &rows() const { return m_rows; }
+    const QList<OperatorRecord> &rows() const { return m_records->rows(); }
     QCheckBox *tick(const QString &code) const { return m_ticks.value(code); }
 
 private:
-    OperatorAdminService service() const;
-    OperatorRecord typed() const;
-    void show(const QList<OperatorRecord> &rows);
-    bool run(const std::function<void()> &operation);
+    OperatorAdminService service() const { return m_ctx.service<OperatorAdminService>(); }
+    QList<RecordField<OperatorRecord>> fields() const;
+    void save();
 
-    Database &m_db;
-    const Session &m_session;
-    Messages &m_messages;
-    QLineEdit *m_number;
-    QLineEdit *m_name;
+    AppContext &m_ctx;
     QLineEdit *m_password;
     QLineEdit *m_confirm;
-    QComboBox *m_job;
-    QComboBox *m_status;
-    QDoubleSpinBox *m_roundOff;
-    QDoubleSpinBox *m_discount;
-    QDoubleSpinBox *m_gift;
     QMap<QString, QCheckBox *> m_ticks;
-    QTableWidget *m_grid;
-    QList<OperatorRecord> m_rows;
-    QString m_keyword; // the last search, kept by 刷新
+    std::unique_ptr<RecordPage<OperatorRecord>> m_records;
 };
 
 } // namespace cy

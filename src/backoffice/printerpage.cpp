@@ -1,6 +1,8 @@
 #include "printerpage.h"
 
 #include "frontdesk/tprintset.h"
+#include "sales/printersettingsservice.h"
+#include "widgets/appcontext.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -9,7 +11,9 @@
 
 namespace cy {
 
-PrinterPage::PrinterPage(Tprintset *settings, QWidget *parent) : QWidget(parent), m_settings(settings)
+PrinterPage::PrinterPage(AppContext &ctx, QWidget *parent)
+    : QWidget(parent), m_settings(new Tprintset(ctx.service<PrinterSettingsService>(), ctx.messages(),
+                                                ctx.paths().text() + QStringLiteral("/dyj.ini")))
 {
     setObjectName(QStringLiteral("printersPage"));
     auto *v = new QVBoxLayout(this);

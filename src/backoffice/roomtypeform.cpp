@@ -2,6 +2,7 @@
 
 #include "formfields.h"
 
+#include "widgets/appcontext.h"
 #include "widgets/messages.h"
 
 #include <QComboBox>
@@ -14,18 +15,14 @@
 
 namespace cy {
 
-RoomTypeForm::RoomTypeForm(Database &db, const Clock &clock, const Session &session, Messages &messages,
-                           const QString &caption, const QString &minimumLabel, QWidget *parent)
-    : QDialog(parent), m_db(db), m_clock(clock), m_session(session), m_messages(messages)
+RoomTypeForm::RoomTypeForm(AppContext &ctx, const QString &caption, const QString &minimumLabel, QWidget *parent)
+    : RecordForm(ctx, caption, parent)
 {
-    setWindowTitle(caption);
     auto *outer = new QVBoxLayout(this);
     m_form = new QGridLayout;
-    m_name = new QLineEdit(this);
-    m_name->setObjectName(QStringLiteral("name"));
+    m_name = formfields::named<QLineEdit>("name", this);
     m_minimum = formfields::wholeNumber(QStringLiteral("minimum"), this);
-    m_standard = new QComboBox(this);
-    m_standard->setObjectName(QStringLiteral("standard"));
+    m_standard = formfields::named<QComboBox>("standard", this);
     m_standard->setMinimumWidth(200);
     m_form->addWidget(new QLabel(QStringLiteral("房间类型名称："), this), 0, 0);
     m_form->addWidget(m_name, 0, 1);
@@ -37,33 +34,20 @@ RoomTypeForm::RoomTypeForm(Database &db, const Clock &clock, const Session &sess
     formfields::enterMoves(m_name, m_minimum);
     formfields::enterMoves(m_minimum, m_standard);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_save = new QPushButton(QStringLiteral("保存"), this);
-    m_save->setObjectName(QStringLiteral("save"));
-    auto *exit = new QPushButton(QStringLiteral("退出"), this);
-    exit->setObjectName(QStringLiteral("exit"));
-    for (QPushButton *b : {m_save, exit}) {
-        b->setAutoDefault(false);
-        b->setMinimumSize(80, 30);
-        buttons->addWidget(b);
-    }
     outer->addStretch();
-    outer->addLayout(buttons);
-    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    outer->addLayout(saveAndExitRow());
 }
 
 TableSetupService RoomTypeForm::service() const
 {
-    return TableSetupService(m_db, m_clock, m_session);
+    return m_ctx.service<TableSetupService>();
 }
 
 void RoomTypeForm::reloadStandards()
 {
     const QString kept = m_standard->currentIndex() >= 0 ? m_standard->currentText() : QString();
     QList<ChargingStandard> standards;
-    m_messages.run([&] { standards = service().chargingStandards(); });
+    m_ctx.messages().run([&] { standards = service().chargingStandards(); });
     m_standard->clear();
     for (const ChargingStandard &s : std::as_const(standards))
         m_standard->addItem(s.name);
@@ -74,20 +58,6 @@ RoomTypeInput RoomTypeForm::input() const
 {
     return {m_name->text(), formfields::wholeValue(m_minimum),
             m_standard->currentIndex() >= 0 ? m_standard->currentText() : QString()};
-}
-
-QWidget *RoomTypeForm::fieldOf(SetupError::Field field) const
-{
-    switch (field) {
-    case SetupError::Field::Name:
-        return m_name;
-    case SetupError::Field::Minimum:
-        return m_minimum;
-    case SetupError::Field::Standard:
-        return m_standard;
-    default:
-        return nullptr;
-    }
 }
 
 } // namespace cy

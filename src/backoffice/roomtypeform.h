@@ -4,9 +4,9 @@
 // of charging standards, 保存 and 退出. The add window puts the charging-standard area under
 // them; the modify window fills them from a row.
 
-#include "office/tablesetupservice.h"
+#include "recordform.h"
 
-#include <QDialog>
+#include "office/tablesetupservice.h"
 
 class QComboBox;
 class QGridLayout;
@@ -15,39 +15,24 @@ class QPushButton;
 
 namespace cy {
 
-class Clock;
-class Database;
-class Messages;
-class Session;
-
-class RoomTypeForm : public QDialog
+class RoomTypeForm : public RecordForm
 {
     Q_OBJECT
 
 public:
     // minimumLabel: the two windows write the label's colon differently.
-    RoomTypeForm(Database &db, const Clock &clock, const Session &session, Messages &messages, const QString &caption,
-                 const QString &minimumLabel, QWidget *parent);
-
-    // 保存.
-    virtual void save() = 0;
+    RoomTypeForm(AppContext &ctx, const QString &caption, const QString &minimumLabel, QWidget *parent);
 
 protected:
     TableSetupService service() const;
     // Fills the standard list again, keeping the choice when it is still there.
     void reloadStandards();
     RoomTypeInput input() const;
-    QWidget *fieldOf(SetupError::Field field) const;
 
-    Database &m_db;
-    const Clock &m_clock;
-    const Session &m_session;
-    Messages &m_messages;
     QGridLayout *m_form;
     QLineEdit *m_name;
     QLineEdit *m_minimum;
     QComboBox *m_standard;
-    QPushButton *m_save;
 };
 
 } // namespace cy

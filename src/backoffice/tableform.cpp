@@ -2,6 +2,7 @@
 
 #include "formfields.h"
 
+#include "widgets/appcontext.h"
 #include "widgets/messages.h"
 
 #include <QComboBox>
@@ -21,22 +22,15 @@ constexpr int kMinimumRole = Qt::UserRole + 1;
 
 } // namespace
 
-TableForm::TableForm(Database &db, const Clock &clock, const Session &session, Messages &messages,
-                     const QString &caption, QWidget *parent)
-    : QDialog(parent), m_db(db), m_clock(clock), m_session(session), m_messages(messages)
+TableForm::TableForm(AppContext &ctx, const QString &caption, QWidget *parent) : RecordForm(ctx, caption, parent)
 {
-    setWindowTitle(caption);
     auto *outer = new QVBoxLayout(this);
     auto *form = new QGridLayout;
-    m_roomType = new QComboBox(this);
-    m_roomType->setObjectName(QStringLiteral("roomType"));
-    m_number = new QLineEdit(this);
-    m_number->setObjectName(QStringLiteral("number"));
-    m_waiter = new QComboBox(this);
-    m_waiter->setObjectName(QStringLiteral("waiter"));
+    m_roomType = formfields::named<QComboBox>("roomType", this);
+    m_number = formfields::named<QLineEdit>("number", this);
+    m_waiter = formfields::named<QComboBox>("waiter", this);
     m_minimum = formfields::wholeNumber(QStringLiteral("minimum"), this);
-    m_remark = new QLineEdit(this);
-    m_remark->setObjectName(QStringLiteral("remark"));
+    m_remark = formfields::named<QLineEdit>("remark", this);
     m_seats = formfields::wholeNumber(QStringLiteral("seats"), this);
     const QList<std::pair<QString, QWidget *>> rows = {
         {QStringLiteral("房间类型名称："), m_roomType}, {QStringLiteral("餐台台号:"), m_number},
@@ -50,40 +44,27 @@ TableForm::TableForm(Database &db, const Clock &clock, const Session &session, M
     form->setColumnMinimumWidth(1, 220);
     outer->addLayout(form);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_save = new QPushButton(QStringLiteral("保存"), this);
-    m_save->setObjectName(QStringLiteral("save"));
-    auto *exit = new QPushButton(QStringLiteral("退出"), this);
-    exit->setObjectName(QStringLiteral("exit"));
-    for (QPushButton *b : {m_save, exit}) {
-        b->setAutoDefault(false);
-        b->setMinimumSize(80, 30);
-        buttons->addWidget(b);
-    }
     outer->addStretch();
-    outer->addLayout(buttons);
+    outer->addLayout(saveAndExitRow());
 
     formfields::enterMoves(m_number, m_waiter);
     formfields::enterMoves(m_minimum, m_remark);
-    formfields::enterMoves(m_seats, m_save);
+    formfields::enterMoves(m_seats, findChild<QWidget *>(QStringLiteral("save")));
     connect(m_roomType, &QComboBox::activated, this, [this] { roomTypeChosen(); });
     connect(m_waiter, &QComboBox::activated, this, [this] { waiterChosen(); });
-    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     resize(380, 300);
 }
 
 TableSetupService TableForm::service() const
 {
-    return TableSetupService(m_db, m_clock, m_session);
+    return m_ctx.service<TableSetupService>();
 }
 
 void TableForm::reloadLists()
 {
     QList<RoomTypeRecord> types;
     QList<Employee> staff;
-    m_messages.run([&] {
+    m_ctx.messages().run([&] {
         TableSetupService s = service();
         types = s.roomTypes();
         staff = s.employees();
@@ -120,22 +101,6 @@ TableInput TableForm::input() const
     in.remark = m_remark->text();
     in.seats = formfields::wholeValue(m_seats);
     return in;
-}
-
-QWidget *TableForm::fieldOf(SetupError::Field field) const
-{
-    switch (field) {
-    case SetupError::Field::Minimum:
-        return m_minimum;
-    case SetupError::Field::Seats:
-        return m_seats;
-    case SetupError::Field::Remark:
-        return m_remark;
-    case SetupError::Field::None:
-        return nullptr;
-    default:
-        return m_number;
-    }
 }
 
 } // namespace cy

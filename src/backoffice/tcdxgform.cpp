@@ -1,5 +1,6 @@
 #include "tcdxgform.h"
 
+#include "widgets/appcontext.h"
 #include "widgets/messages.h"
 
 #include <QCheckBox>
@@ -9,9 +10,8 @@
 
 namespace cy {
 
-Tcdxgform::Tcdxgform(Database &db, const Clock &clock, const Session &session, Messages &messages,
-                     const QString &imagesDir, QWidget *parent)
-    : DishForm(db, clock, session, messages, QStringLiteral("菜单修改"), imagesDir, true, parent)
+Tcdxgform::Tcdxgform(AppContext &ctx, const QString &imagesDir, QWidget *parent)
+    : DishForm(ctx, QStringLiteral("菜单修改"), imagesDir, true, parent)
 {
     setObjectName(QStringLiteral("Tcdxgform"));
 }
@@ -20,7 +20,7 @@ void Tcdxgform::load(const DishRecord &d)
 {
     reloadLists();
     QByteArray picture;
-    m_messages.run([&] { picture = service().dishPicture(d.code); });
+    m_ctx.messages().run([&] { picture = service().dishPicture(d.code); });
     choose(m_category, d.categoryCode, true);
     m_code->setText(d.code);
     m_name->setText(d.name);
@@ -52,10 +52,7 @@ void Tcdxgform::load(const DishRecord &d)
 
 void Tcdxgform::save()
 {
-    if (!runSave([&] { service().modifyDish(input()); }))
-        return;
-    m_messages.info(QStringLiteral("保存成功。"));
-    accept();
+    saved([&] { service().modifyDish(input()); }, QStringLiteral("保存成功。"), true);
 }
 
 } // namespace cy

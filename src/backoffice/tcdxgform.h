@@ -13,8 +13,7 @@ class Tcdxgform : public DishForm
     Q_OBJECT
 
 public:
-    Tcdxgform(Database &db, const Clock &clock, const Session &session, Messages &messages, const QString &imagesDir,
-              QWidget *parent = nullptr);
+    Tcdxgform(AppContext &ctx, const QString &imagesDir, QWidget *parent = nullptr);
 
     // Fills the window from the dish's row, its picture read from the database.
     void load(const DishRecord &dish);

@@ -5,15 +5,15 @@
 #include "office/databasemaintenance.h"
 
 #include "tableicons.h"
+#include "tablelinesview.h"
 #include "tformxtsz.h"
 #include "tyybbform.h"
 #include "finance/tformcwgl.h"
 #include "warehouse/tckglform.h"
 
-#include "frontdesk/orderlinemodel.h"
 #include "frontdesk/tformddjl.h"
 
-#include "widgets/footerrow.h"
+#include "widgets/appcontext.h"
 #include "widgets/inputdialog.h"
 #include "widgets/messages.h"
 #include "widgets/tjsbform.h"
@@ -46,10 +46,8 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabBar>
-#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace cy {
@@ -58,28 +56,6 @@ namespace {
 
 constexpr int kCodeRole = Qt::UserRole;
 constexpr int kStatusRole = Qt::UserRole + 1;
-
-// The order-lines grid of the selected table, read-only.
-QList<OrderLineModel::Column> lineColumns()
-{
-    using C = OrderLineModel::Column;
-    return {
-        C::field("台号", 56, &OrderLine::table),
-        C::flag("上菜确认", 64, &OrderLine::confirmed),
-        C::field("消费名称", 120, &OrderLine::dishName),
-        C::field("客人要求", 72, &OrderLine::request),
-        C::money("消费单价", 66, &OrderLine::price),
-        C::field("单位", 40, &OrderLine::unit),
-        C::plain("点菜", 44, &OrderLine::quantity),
-        C::plain("退菜", 44, &OrderLine::returned),
-        C::field("退菜理由", 72, &OrderLine::returnReason),
-        C::plain("计数", 44, &OrderLine::countQuantity),
-        C::money("合计", 66, &OrderLine::amount),
-        C::field("服务员", 56, &OrderLine::waiterName),
-        C::flag("赠送", 40, &OrderLine::gift),
-    };
-}
-enum LineColumn { LTable = 0, LName = 2, LQuantity = 6, LAmount = 10, LColumns = 13 };
 
 QPushButton *button(const QString &text, const QString &name, QWidget *parent, QSize min)
 {
@@ -102,10 +78,9 @@ QLabel *figure(const QString &name, QWidget *parent)
 
 } // namespace
 
-Tmainform::Tmainform(Database &db, const Clock &clock, Session &session, Messages &messages, const AppPaths &paths,
-                     QWidget *parent)
-    : MainWindowBase(db, session, messages, paths, caption(), false, parent), m_clock(clock), m_folder(paths.root()),
-      m_devices([] { return systemPrintDevice(); }), m_house(db, clock)
+Tmainform::Tmainform(AppContext &ctx, QWidget *parent)
+    : MainWindowBase(ctx.db(), ctx.session(), ctx.messages(), ctx.paths(), caption(), false, parent), m_ctx(ctx),
+      m_house(ctx.db(), ctx.clock())
 {
     setObjectName(QStringLiteral("Tmainform"));
     auto *central = new QWidget(this);
@@ -141,8 +116,6 @@ Tmainform::Tmainform(Database &db, const Clock &clock, Session &session, Message
 
 Tmainform::~Tmainform() = default;
 
-// --- layout ------------------------------------------------------------------------------------
-
 QWidget *Tmainform::buildHeader()
 {
     auto *header = new QWidget(this);
@@ -161,7 +134,7 @@ QWidget *Tmainform::buildHeader()
     for (const auto &[text, name] : tools)
         h->addWidget(button(text, name, header, QSize(76, 40)));
     connect(header->findChild<QPushButton *>(QStringLiteral("notepad")), &QPushButton::clicked, this,
-            [this] { Tjsbform::open(m_clock, m_messages, m_textDir + QStringLiteral("/note.txt"), this); });
+            [this] { Tjsbform::open(m_ctx.clock(), m_messages, m_textDir + QStringLiteral("/note.txt"), this); });
     connect(header->findChild<QPushButton *>(QStringLiteral("calculator")), &QPushButton::clicked, this,
             &Tmainform::startCalculator);
     connect(header->findChild<QPushButton *>(QStringLiteral("help")), &QPushButton::clicked, this, &Tmainform::openHelp);
@@ -353,38 +326,15 @@ QWidget *Tmainform::buildCentre()
     m_linesPanel = closablePanel(QStringLiteral("消费明细"), QStringLiteral("linesPanel"), centre, linesBody);
     auto *lh = new QHBoxLayout(linesBody);
     lh->setContentsMargins(0, 0, 0, 0);
-    auto *grid = new QVBoxLayout;
-    grid->setSpacing(0);
-    m_linesModel = new OrderLineModel(lineColumns(), this);
-    m_lines = new QTableView(linesBody);
-    m_lines->setObjectName(QStringLiteral("lines"));
-    m_lines->setToolTip(QStringLiteral("双击进入下单记录"));
-    m_footer = new FooterRow(m_lines, linesBody);
-    m_footer->setObjectName(QStringLiteral("linesFooter"));
-    m_footer->setColours(QColor(255, 255, 160), Qt::black);
-    m_linesModel->showIn(m_lines, m_footer);
-    connect(m_lines, &QTableView::doubleClicked, this, &Tmainform::openOrderRecord);
-    grid->addWidget(m_lines, 1);
-    grid->addWidget(m_footer);
-    lh->addLayout(grid, 1);
-    m_groupPanel = new QFrame(linesBody);
-    m_groupPanel->setObjectName(QStringLiteral("groupPanel"));
-    m_groupPanel->setFixedWidth(150);
-    auto *gv = new QVBoxLayout(m_groupPanel);
-    gv->setContentsMargins(0, 0, 0, 0);
-    gv->addWidget(new QLabel(QStringLiteral("关联台号"), m_groupPanel));
-    m_group = new QTreeWidget(m_groupPanel);
-    m_group->setObjectName(QStringLiteral("group"));
-    m_group->setHeaderHidden(true);
-    gv->addWidget(m_group, 1);
-    m_groupPanel->hide();
-    lh->addWidget(m_groupPanel);
+    m_tableLines = new TableLinesView(m_ctx, linesBody);
+    connect(m_tableLines, &TableLinesView::orderRecordRequested, this, &Tmainform::openOrderRecord);
+    connect(m_tableLines, &TableLinesView::readFailed, this, [this](const QString &text) {
+        statusBar()->showMessage(text, 10000);
+    });
+    lh->addWidget(m_tableLines);
     v->addWidget(m_linesPanel, 2);
-    showLines();
     return centre;
 }
-
-// --- the house ---------------------------------------------------------------------------------
 
 void Tmainform::start()
 {
@@ -521,10 +471,8 @@ void Tmainform::tick()
         return; // nothing changed since the last read
     showRoomTypeBar();
     showOverview();
-    if (!m_selected.isEmpty()) {
-        showLines();
-        showGroup();
-    }
+    if (!m_selected.isEmpty())
+        m_tableLines->showTable(m_selected);
 }
 
 void Tmainform::postProfit()
@@ -532,7 +480,7 @@ void Tmainform::postProfit()
     if (m_db.inTransaction())
         return;
     try {
-        ProfitPosting(m_db, m_clock).postEndedMonths();
+        m_ctx.service<ProfitPosting>().postEndedMonths();
     } catch (const DbError &e) {
         statusBar()->showMessage(e.text(), 10000);
     }
@@ -600,16 +548,13 @@ void Tmainform::setViewMode(ViewMode mode)
     m_overview->setWordWrap(true);
 }
 
-// --- the selected table ------------------------------------------------------------------------
-
 void Tmainform::selectTable(const QString &number)
 {
     m_selected = number.trimmed();
     for (int i = 0; i < m_overview->count(); ++i)
         if (m_overview->item(i)->text() == m_selected && !m_overview->item(i)->isSelected())
             m_overview->setCurrentItem(m_overview->item(i));
-    showLines();
-    showGroup();
+    m_tableLines->showTable(m_selected);
 }
 
 QString Tmainform::selectedTable() const
@@ -618,61 +563,9 @@ QString Tmainform::selectedTable() const
     return items.isEmpty() ? QString() : items.first()->text().trimmed();
 }
 
-void Tmainform::showLines()
-{
-    QList<OrderLine> lines;
-    if (!m_selected.isEmpty()) {
-        try {
-            lines = TableMapService(m_db, m_clock).orderLines(m_selected);
-        } catch (const DbError &e) {
-            statusBar()->showMessage(e.text(), 10000);
-        }
-    }
-    m_linesModel->setLines(lines);
-    Decimal quantity;
-    Decimal amount;
-    for (const OrderLine &l : lines) {
-        quantity += l.quantity;
-        amount += l.amount;
-    }
-    QStringList footer(LColumns);
-    footer[LTable] = QStringLiteral("合计：");
-    footer[LName] = QString::number(lines.size());
-    footer[LQuantity] = quantity.toPlainString();
-    footer[LAmount] = amount.toString(2);
-    m_footer->setTexts(footer);
-}
-
-void Tmainform::showGroup()
-{
-    std::optional<TableGroup> g;
-    if (!m_selected.isEmpty()) {
-        try {
-            g = TableMapService(m_db, m_clock).group(m_selected);
-        } catch (const DbError &e) {
-            statusBar()->showMessage(e.text(), 10000);
-        }
-    }
-    m_group->clear();
-    if (!g) {
-        m_groupPanel->hide();
-        return;
-    }
-    auto *root = new QTreeWidgetItem(m_group, {g->main + QStringLiteral("主台")});
-    // Each table in first place: the tree lists them in the reverse of the order they were read.
-    for (const QString &m : g->members) {
-        auto *child = new QTreeWidgetItem(QStringList{m});
-        child->setIcon(0, tableicons::treeImage(1));
-        root->insertChild(0, child);
-    }
-    root->setIcon(0, tableicons::treeImage(g->members.isEmpty() ? 1 : 0));
-    m_group->expandAll();
-    m_groupPanel->show();
-}
-
 void Tmainform::openOrderRecord()
 {
-    TFormddjl window(m_db, m_clock, m_session, m_messages, selectedTable(), true, this);
+    TFormddjl window(m_db, m_ctx.clock(), m_session, m_messages, selectedTable(), true, this);
     window.exec();
 }
 
@@ -688,19 +581,15 @@ void Tmainform::setSkin(int index)
     setStyleSheet(themes::styleSheet(index));
 }
 
-// --- the other windows -------------------------------------------------------------------------
-
 void Tmainform::openFinance()
 {
-    TFormcwgl window(m_textDir, this);
+    TFormcwgl window(m_ctx, this);
     window.exec();
 }
 
 void Tmainform::openSettings()
 {
-    const AppPaths paths(m_folder);
-    TFormxtsz window(m_db, m_clock, m_session, m_messages, paths, this);
-    window.setPrintDevices(m_devices);
+    TFormxtsz window(m_ctx, this);
     connect(&window, &TFormxtsz::storeNameChanged, this,
             [this](const QString &name) { setWindowTitle(QStringLiteral("青樾餐饮管理 -- ") + name); });
     window.exec();
@@ -714,17 +603,15 @@ void Tmainform::openSettings()
 
 void Tmainform::openWarehouse()
 {
-    Tckglform window(m_textDir, this);
+    Tckglform window(m_ctx, this);
     window.exec();
 }
 
 void Tmainform::openReports()
 {
-    if (!m_messages.run([&] { OfficeAccess(m_db, m_session).require(rights::SalesReports); }))
+    if (!m_messages.run([&] { m_ctx.service<OfficeAccess>().require(rights::SalesReports); }))
         return;
-    const AppPaths paths(m_folder);
-    Tyybbform window(m_db, m_clock, m_session, m_messages, paths, this);
-    window.setPrintDevices(m_devices);
+    Tyybbform window(m_ctx, this);
     window.exec();
 }
 
@@ -740,7 +627,7 @@ void Tmainform::startCalculator()
 
 void Tmainform::openHelp()
 {
-    const QString help = m_folder + QStringLiteral("/help.html");
+    const QString help = m_ctx.paths().file(QStringLiteral("help.html"));
     if (!HelpWindow::open(help, this))
         m_messages.info(QStringLiteral("无法打开帮助文件：%1").arg(QDir::toNativeSeparators(help)));
 }
@@ -748,7 +635,7 @@ void Tmainform::openHelp()
 void Tmainform::closeEvent(QCloseEvent *e)
 {
     if (m_messages.question(QStringLiteral("您确认要退出本系统吗?"))) {
-        DatabaseMaintenance(m_db, AppPaths(m_folder), m_clock).refreshPlannerStatistics();
+        m_ctx.service<DatabaseMaintenance>().refreshPlannerStatistics();
         e->accept();
     } else
         e->ignore();

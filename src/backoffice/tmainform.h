@@ -9,7 +9,6 @@
 #include "widgets/mainwindowbase.h"
 
 #include "office/houseoverview.h"
-#include "print/printdevice.h"
 
 #include <functional>
 
@@ -18,23 +17,19 @@ class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QTabBar;
-class QTableView;
 class QTimer;
-class QTreeWidget;
 
 namespace cy {
 
-class Clock;
-class FooterRow;
-class OrderLineModel;
+class AppContext;
+class TableLinesView;
 
 class Tmainform : public MainWindowBase
 {
     Q_OBJECT
 
 public:
-    Tmainform(Database &db, const Clock &clock, Session &session, Messages &messages, const AppPaths &paths,
-              QWidget *parent = nullptr);
+    explicit Tmainform(AppContext &ctx, QWidget *parent = nullptr);
     ~Tmainform() override;
     static QString caption() { return QStringLiteral("青樾餐饮后台管理"); }
 
@@ -61,8 +56,6 @@ public:
     // How the program starts again after the data was restored (set by main()); without it the
     // window closes.
     void setRestart(std::function<void()> restart) { m_restart = std::move(restart); }
-    // The printers every window opened from here prints to: the system's unless replaced (tests).
-    void setPrintDevices(PrintDeviceFactory devices) { m_devices = std::move(devices); }
 
     // The large buttons.
     void openFinance();
@@ -85,15 +78,11 @@ private:
     void showOverview();
     void showCounters();
     void showRoomTypeBar();
-    void showLines();
-    void showGroup();
     void startCalculator();
     void openHelp();
 
-    const Clock &m_clock;
-    QString m_folder;
+    AppContext &m_ctx;
     std::function<void()> m_restart;
-    PrintDeviceFactory m_devices;
     HouseOverview m_house;
     QList<RoomType> m_tabTypes; // the room types of the tabs after 全 部
     QString m_selected;         // the number of the selected table
@@ -103,14 +92,10 @@ private:
     QListWidget *m_overview = nullptr;
     QFrame *m_statusPanel = nullptr;
     QFrame *m_linesPanel = nullptr;
-    QFrame *m_groupPanel = nullptr;
     QList<QLabel *> m_counters; // 总计 then statuses 0–4
     QLabel *m_roomTypeName = nullptr;
     QList<QLabel *> m_roomCounters; // 总计, 空台, 预订
-    OrderLineModel *m_linesModel = nullptr;
-    QTableView *m_lines = nullptr;
-    FooterRow *m_footer = nullptr;
-    QTreeWidget *m_group = nullptr;
+    TableLinesView *m_tableLines = nullptr;
     QTimer *m_refreshTimer = nullptr;
     QTimer *m_profitTimer = nullptr;
 };

@@ -13,8 +13,7 @@ class Txtcdtj : public DishForm
     Q_OBJECT
 
 public:
-    Txtcdtj(Database &db, const Clock &clock, const Session &session, Messages &messages, const QString &imagesDir,
-            QWidget *parent = nullptr);
+    Txtcdtj(AppContext &ctx, const QString &imagesDir, QWidget *parent = nullptr);
 
     void save() override;
 

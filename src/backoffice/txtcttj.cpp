@@ -1,15 +1,13 @@
 #include "txtcttj.h"
 
-#include "formfields.h"
-
+#include "widgets/appcontext.h"
 #include "widgets/messages.h"
 
 #include <QLineEdit>
 
 namespace cy {
 
-Txtcttj::Txtcttj(Database &db, const Clock &clock, const Session &session, Messages &messages, QWidget *parent)
-    : TableForm(db, clock, session, messages, QStringLiteral("餐台添加"), parent)
+Txtcttj::Txtcttj(AppContext &ctx, QWidget *parent) : TableForm(ctx, QStringLiteral("餐台添加"), parent)
 {
     setObjectName(QStringLiteral("Txtcttj"));
     reloadLists();
@@ -28,8 +26,7 @@ void Txtcttj::waiterChosen()
 
 void Txtcttj::save()
 {
-    if (formfields::save(m_messages, [&] { service().addTable(input()); }, [this](auto f) { return fieldOf(f); }))
-        m_messages.info(QStringLiteral("保存成功。"));
+    saved([&] { service().addTable(input()); }, QStringLiteral("保存成功。"));
 }
 
 } // namespace cy

@@ -12,7 +12,7 @@ class Txtcttj : public TableForm
     Q_OBJECT
 
 public:
-    Txtcttj(Database &db, const Clock &clock, const Session &session, Messages &messages, QWidget *parent = nullptr);
+    Txtcttj(AppContext &ctx, QWidget *parent = nullptr);
 
     void save() override;
 

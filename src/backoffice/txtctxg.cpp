@@ -1,7 +1,6 @@
 #include "txtctxg.h"
 
-#include "formfields.h"
-
+#include "widgets/appcontext.h"
 #include "widgets/messages.h"
 
 #include <QComboBox>
@@ -9,8 +8,7 @@
 
 namespace cy {
 
-Txtctxg::Txtctxg(Database &db, const Clock &clock, const Session &session, Messages &messages, QWidget *parent)
-    : TableForm(db, clock, session, messages, QStringLiteral("餐台信息修改"), parent)
+Txtctxg::Txtctxg(AppContext &ctx, QWidget *parent) : TableForm(ctx, QStringLiteral("餐台信息修改"), parent)
 {
     setObjectName(QStringLiteral("Txtctxg"));
 }
@@ -35,11 +33,7 @@ void Txtctxg::load(const TableRecord &row)
 
 void Txtctxg::save()
 {
-    if (!formfields::save(m_messages, [&] { service().modifyTable(m_code, input()); },
-                          [this](auto f) { return fieldOf(f); }))
-        return;
-    m_messages.info(QStringLiteral("修改成功。"));
-    accept();
+    saved([&] { service().modifyTable(m_code, input()); }, QStringLiteral("修改成功。"), true);
 }
 
 } // namespace cy

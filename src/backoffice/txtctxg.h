@@ -13,7 +13,7 @@ class Txtctxg : public TableForm
     Q_OBJECT
 
 public:
-    Txtctxg(Database &db, const Clock &clock, const Session &session, Messages &messages, QWidget *parent = nullptr);
+    Txtctxg(AppContext &ctx, QWidget *parent = nullptr);
 
     // Fills the fields from the row, the lists positioned on its room type and its waiter.
     void load(const TableRecord &row);

@@ -2,6 +2,7 @@
 
 #include "formfields.h"
 
+#include "widgets/appcontext.h"
 #include "widgets/messages.h"
 
 #include <QComboBox>
@@ -14,17 +15,14 @@
 
 namespace cy {
 
-Txtfwlxform::Txtfwlxform(Database &db, const Clock &clock, const Session &session, Messages &messages, QWidget *parent)
-    : RoomTypeForm(db, clock, session, messages, QStringLiteral("房间类型添加"), QStringLiteral("最低消费:"), parent)
+Txtfwlxform::Txtfwlxform(AppContext &ctx, QWidget *parent)
+    : RoomTypeForm(ctx, QStringLiteral("房间类型添加"), QStringLiteral("最低消费:"), parent)
 {
     setObjectName(QStringLiteral("Txtfwlxform"));
-    auto *area = new QGroupBox(QStringLiteral("计费标准设置"), this);
-    area->setObjectName(QStringLiteral("standardArea"));
+    auto *area = formfields::named<QGroupBox>("standardArea", this, QStringLiteral("计费标准设置"));
     auto *g = new QGridLayout(area);
-    m_standardName = new QLineEdit(area);
-    m_standardName->setObjectName(QStringLiteral("standardName"));
-    m_standardContent = new QLineEdit(area);
-    m_standardContent->setObjectName(QStringLiteral("standardContent"));
+    m_standardName = formfields::named<QLineEdit>("standardName", area);
+    m_standardContent = formfields::named<QLineEdit>("standardContent", area);
     m_standardAmount = formfields::wholeNumber(QStringLiteral("standardAmount"), area);
     g->addWidget(new QLabel(QStringLiteral("标准名称："), area), 0, 0);
     g->addWidget(m_standardName, 0, 1);
@@ -32,8 +30,7 @@ Txtfwlxform::Txtfwlxform(Database &db, const Clock &clock, const Session &sessio
     g->addWidget(m_standardContent, 1, 1);
     g->addWidget(new QLabel(QStringLiteral("标准金额："), area), 2, 0);
     g->addWidget(m_standardAmount, 2, 1);
-    auto *confirm = new QPushButton(QStringLiteral("确 定"), area);
-    confirm->setObjectName(QStringLiteral("saveStandard"));
+    auto *confirm = formfields::named<QPushButton>("saveStandard", area, QStringLiteral("确 定"));
     confirm->setAutoDefault(false);
     confirm->setMinimumSize(80, 30);
     g->addWidget(confirm, 3, 1, Qt::AlignRight);
@@ -47,33 +44,15 @@ Txtfwlxform::Txtfwlxform(Database &db, const Clock &clock, const Session &sessio
 
 void Txtfwlxform::save()
 {
-    if (formfields::save(m_messages, [&] { service().addRoomType(input()); }, [this](auto f) { return fieldOf(f); }))
-        m_messages.info(QStringLiteral("保存成功。"));
+    saved([&] { service().addRoomType(input()); }, QStringLiteral("保存成功。"));
 }
 
 void Txtfwlxform::saveStandard()
 {
     const StandardInput standard{m_standardName->text(), m_standardContent->text(),
                                  formfields::wholeValue(m_standardAmount)};
-    if (!formfields::save(m_messages, [&] { service().addChargingStandard(standard); },
-                          [this](auto f) { return standardFieldOf(f); }))
-        return;
-    m_messages.info(QStringLiteral("保存成功。"));
-    reloadStandards();
-}
-
-QWidget *Txtfwlxform::standardFieldOf(SetupError::Field field) const
-{
-    switch (field) {
-    case SetupError::Field::StandardName:
-        return m_standardName;
-    case SetupError::Field::StandardContent:
-        return m_standardContent;
-    case SetupError::Field::StandardAmount:
-        return m_standardAmount;
-    default:
-        return nullptr;
-    }
+    if (saved([&] { service().addChargingStandard(standard); }, QStringLiteral("保存成功。")))
+        reloadStandards();
 }
 
 } // namespace cy

@@ -13,15 +13,13 @@ class Txtfwlxform : public RoomTypeForm
     Q_OBJECT
 
 public:
-    Txtfwlxform(Database &db, const Clock &clock, const Session &session, Messages &messages, QWidget *parent = nullptr);
+    Txtfwlxform(AppContext &ctx, QWidget *parent = nullptr);
 
     void save() override;
     // 确 定 of the charging-standard area.
     void saveStandard();
 
 private:
-    QWidget *standardFieldOf(SetupError::Field field) const;
-
     QLineEdit *m_standardName;
     QLineEdit *m_standardContent;
     QLineEdit *m_standardAmount;

@@ -2,6 +2,7 @@
 
 #include "formfields.h"
 
+#include "widgets/appcontext.h"
 #include "widgets/messages.h"
 
 #include <QComboBox>
@@ -9,8 +10,8 @@
 
 namespace cy {
 
-Txtfwlxxg::Txtfwlxxg(Database &db, const Clock &clock, const Session &session, Messages &messages, QWidget *parent)
-    : RoomTypeForm(db, clock, session, messages, QStringLiteral("房屋类型修改"), QStringLiteral("最低消费："), parent)
+Txtfwlxxg::Txtfwlxxg(AppContext &ctx, QWidget *parent)
+    : RoomTypeForm(ctx, QStringLiteral("房屋类型修改"), QStringLiteral("最低消费："), parent)
 {
     setObjectName(QStringLiteral("Txtfwlxxg"));
     resize(380, 200);
@@ -29,11 +30,7 @@ void Txtfwlxxg::load(const RoomTypeRecord &row)
 
 void Txtfwlxxg::save()
 {
-    if (!formfields::save(m_messages, [&] { service().modifyRoomType(m_code, input()); },
-                          [this](auto f) { return fieldOf(f); }))
-        return;
-    m_messages.info(QStringLiteral("修改成功。"));
-    accept();
+    saved([&] { service().modifyRoomType(m_code, input()); }, QStringLiteral("修改成功。"), true);
 }
 
 } // namespace cy

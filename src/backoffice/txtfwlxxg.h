@@ -12,7 +12,7 @@ class Txtfwlxxg : public RoomTypeForm
     Q_OBJECT
 
 public:
-    Txtfwlxxg(Database &db, const Clock &clock, const Session &session, Messages &messages, QWidget *parent = nullptr);
+    Txtfwlxxg(AppContext &ctx, QWidget *parent = nullptr);
 
     // Fills the fields from the row, the standard list positioned on its standard.
     void load(const RoomTypeRecord &row);

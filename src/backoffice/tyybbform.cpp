@@ -2,7 +2,6 @@
 
 #include "reporttablemodel.h"
 
-#include "core/apppaths.h"
 #include "core/clock.h"
 #include "core/database.h"
 #include "core/errors.h"
@@ -12,6 +11,7 @@
 #include "office/reportprint.h"
 #include "report/report.h"
 #include "report/reportpreview.h"
+#include "widgets/appcontext.h"
 #include "widgets/footerrow.h"
 #include "widgets/inputdialog.h"
 #include "widgets/messages.h"
@@ -59,10 +59,6 @@ struct BusyCursor
     BusyCursor &operator=(const BusyCursor &) = delete;
 };
 
-} // namespace
-
-namespace {
-
 QPushButton *button(const QString &text, const QString &name, QWidget *parent)
 {
     auto *b = new QPushButton(text, parent);
@@ -83,57 +79,41 @@ PaymentKind kindAt(int index)
     return index <= 0 ? PaymentKind::All : PaymentKind(index);
 }
 
-// The layout each grid page prints with.
-QString layoutOf(Tyybbform::Page page)
+// The layout each grid page prints with, and the data set its report knows its rows by (also
+// before any query).
+struct PageReport
 {
-    switch (page) {
-    case Tyybbform::Bills:
-        return QStringLiteral("sybb");
-    case Tyybbform::Summary:
-        return QStringLiteral("yyhzbb");
-    case Tyybbform::Query:
-        return QStringLiteral("yycxbb");
-    case Tyybbform::Category:
-        return QStringLiteral("xfflhz");
-    case Tyybbform::Shifts:
-        return QStringLiteral("jbbb");
-    default:
-        break;
-    }
-    return QString();
-}
+    QString layout;
+    QString dataSet;
+};
 
-// The data set a page's report knows its rows by, also before any query.
-QString dataSetOf(Tyybbform::Page page)
+PageReport reportOf(Tyybbform::Page page)
 {
     switch (page) {
     case Tyybbform::Bills:
-        return QStringLiteral("jzjl");
+        return {QStringLiteral("sybb"), QStringLiteral("jzjl")};
     case Tyybbform::Summary:
-        return QStringLiteral("yyhz");
+        return {QStringLiteral("yyhzbb"), QStringLiteral("yyhz")};
     case Tyybbform::Query:
-        return QStringLiteral("yycx");
+        return {QStringLiteral("yycxbb"), QStringLiteral("yycx")};
     case Tyybbform::Category:
-        return QStringLiteral("xffl");
+        return {QStringLiteral("xfflhz"), QStringLiteral("xffl")};
     case Tyybbform::Shifts:
-        return QStringLiteral("jbbb");
+        return {QStringLiteral("jbbb"), QStringLiteral("jbbb")};
     default:
-        break;
+        return {};
     }
-    return QString();
 }
 
 } // namespace
 
-Tyybbform::Tyybbform(Database &db, const Clock &clock, const Session &session, Messages &messages, const AppPaths &paths,
-                     QWidget *parent)
-    : QDialog(parent), m_db(db), m_clock(clock), m_session(session), m_messages(messages), m_textDir(paths.text()),
-      m_reportsDir(paths.reports()), m_devices([] { return systemPrintDevice(); }),
-      m_export(std::make_unique<SpreadsheetExport>(this, messages))
+Tyybbform::Tyybbform(AppContext &ctx, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx), m_reportsDir(ctx.paths().reports()),
+      m_export(std::make_unique<SpreadsheetExport>(this, ctx.messages()))
 {
     setWindowTitle(QStringLiteral("营业报表"));
     setObjectName(QStringLiteral("Tyybbform"));
-    m_period = {m_clock.now(), m_clock.now()};
+    m_period = {m_ctx.clock().now(), m_ctx.clock().now()};
 
     auto *outer = new QVBoxLayout(this);
     auto *body = new QHBoxLayout;
@@ -165,7 +145,7 @@ Tyybbform::Tyybbform(Database &db, const Clock &clock, const Session &session, M
     auto *picture = new QLabel(m_pages);
     picture->setObjectName(QStringLiteral("picture"));
     picture->setAlignment(Qt::AlignCenter);
-    picture->setPixmap(QPixmap(m_textDir + QStringLiteral("/yybb.bmp")));
+    picture->setPixmap(QPixmap(m_ctx.paths().text() + QStringLiteral("/yybb.bmp")));
     m_pages->addWidget(picture);
 
     // 收银明细报表
@@ -230,7 +210,7 @@ Tyybbform::Tyybbform(Database &db, const Clock &clock, const Session &session, M
         m_dishList = list({QStringLiteral("所有菜单"), QStringLiteral("单个菜单")}, QStringLiteral("dishList"), c);
         l->addWidget(m_dishList);
         connect(m_categoryList, &QComboBox::currentIndexChanged, this, [this](int index) {
-            m_categoryCode = index <= 0 ? QString() : OfficeAccess(m_db, m_session).categoryCode(m_categoryList->itemText(index));
+            m_categoryCode = index <= 0 ? QString() : m_ctx.service<OfficeAccess>().categoryCode(m_categoryList->itemText(index));
         });
         m_pages->addWidget(makeGridPage(Category, c));
     }
@@ -238,7 +218,7 @@ Tyybbform::Tyybbform(Database &db, const Clock &clock, const Session &session, M
     m_pages->addWidget(makeGridPage(Shifts, new QWidget));
 
     outer->addWidget(makeTimeBar());
-    m_operator = new QLabel(QStringLiteral("操作人：") + m_session.op().name, this);
+    m_operator = new QLabel(QStringLiteral("操作人：") + m_ctx.session().op().name, this);
     m_operator->setObjectName(QStringLiteral("operator"));
     m_operator->setFrameShape(QFrame::StyledPanel);
     outer->addWidget(m_operator);
@@ -283,7 +263,7 @@ QWidget *Tyybbform::makeGridPage(Page page, QWidget *controls)
     g.footer->setObjectName(QStringLiteral("footer"));
     l->addWidget(g.footer);
     ReportTable empty;
-    empty.dataSet = dataSetOf(page);
+    empty.dataSet = reportOf(page).dataSet;
     g.model->setTable(empty);
     return w;
 }
@@ -300,7 +280,7 @@ QWidget *Tyybbform::makeChartPage()
     byCategory->setObjectName(QStringLiteral("chartByCategory"));
     m_chartCategories = list({QStringLiteral("所有类别")}, QStringLiteral("chartCategoryList"), w);
     connect(m_chartCategories, &QComboBox::currentIndexChanged, this, [this](int index) {
-        m_chartCategoryCode = index <= 0 ? QString() : OfficeAccess(m_db, m_session).categoryCode(m_chartCategories->itemText(index));
+        m_chartCategoryCode = index <= 0 ? QString() : m_ctx.service<OfficeAccess>().categoryCode(m_chartCategories->itemText(index));
     });
     top->addWidget(m_chartBills);
     top->addWidget(byCategory);
@@ -354,17 +334,17 @@ QWidget *Tyybbform::makeTimeBar()
     l->addSpacing(20);
     add(QStringLiteral("截止时间："), QStringLiteral("end"), m_endDate, m_endHour, m_endMinute, 22, 30);
     l->addStretch();
-    m_startDate->setDate(m_clock.today());
-    m_endDate->setDate(m_clock.today());
+    m_startDate->setDate(m_ctx.clock().today());
+    m_endDate->setDate(m_ctx.clock().today());
     return bar;
 }
 
 void Tyybbform::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    m_startDate->setDate(m_clock.today());
-    m_endDate->setDate(m_clock.today());
-    m_messages.run([&] {
+    m_startDate->setDate(m_ctx.clock().today());
+    m_endDate->setDate(m_ctx.clock().today());
+    m_ctx.messages().run([&] {
         const QStringList names = service().cashierChoices();
         m_cashier->clear();
         m_cashier->addItems(names);
@@ -380,7 +360,7 @@ void Tyybbform::readApart(const std::function<void(const ReportService &)> &work
     // thread while this window keeps painting (its timers and the main window's go on; clicks and
     // keys wait until the report is read). What the work throws is thrown here.
     const BusyCursor busy;
-    const DbConfig config = m_db.config();
+    const DbConfig config = m_ctx.db().config();
     std::exception_ptr failure;
     std::atomic<bool> finished{false};
     QEventLoop loop;
@@ -388,7 +368,7 @@ void Tyybbform::readApart(const std::function<void(const ReportService &)> &work
         try {
             Database db(config);
             db.open();
-            work(ReportService(db, m_session));
+            work(ReportService(db, m_ctx.session()));
         } catch (...) {
             failure = std::current_exception();
         }
@@ -404,7 +384,7 @@ void Tyybbform::readApart(const std::function<void(const ReportService &)> &work
 
 ReportService Tyybbform::service() const
 {
-    return ReportService(m_db, m_session);
+    return m_ctx.service<ReportService>();
 }
 
 ReportPeriod Tyybbform::periodFromBar() const
@@ -431,7 +411,7 @@ void Tyybbform::closeAll()
 
 void Tyybbform::fillCategories(QComboBox *target)
 {
-    m_messages.run([&] {
+    m_ctx.messages().run([&] {
         const auto categories = service().categories();
         const QSignalBlocker block(target);
         target->clear();
@@ -509,7 +489,7 @@ void Tyybbform::query()
     const bool byCategory = m_byCategory->isChecked();
     const QString categoryCode = m_categoryCode;
     ReportTable t;
-    const bool done = m_messages.run([&] {
+    const bool done = m_ctx.messages().run([&] {
         readApart([&](const ReportService &s) {
             switch (page) {
             case Bills:
@@ -546,7 +526,7 @@ void Tyybbform::queryChart()
     const QDate to = m_endDate->date();
     const bool byCategory = !m_chartBills->isChecked();
     const QString categoryCode = m_chartCategoryCode;
-    if (!m_messages.run([&] { readApart([&](const ReportService &s) { points = s.dailySales(from, to, byCategory, categoryCode); }); }))
+    if (!m_ctx.messages().run([&] { readApart([&](const ReportService &s) { points = s.dailySales(from, to, byCategory, categoryCode); }); }))
         return;
     m_period = p;
     m_chartPoints = points;
@@ -602,7 +582,7 @@ void Tyybbform::compositeStatistics()
     closeAll();
     m_pages->setCurrentIndex(Start);
     ReportTable t;
-    if (!m_messages.run([&] { readApart([&](const ReportService &s) { t = s.compositeStatistics(p); }); }))
+    if (!m_ctx.messages().run([&] { readApart([&](const ReportService &s) { t = s.compositeStatistics(p); }); }))
         return;
     m_period = p;
     // These two print as quoted short dates.
@@ -623,20 +603,20 @@ void Tyybbform::print()
     QVariantMap vars{{QStringLiteral("qssj"), m_period.start}, {QStringLiteral("jzsj"), m_period.end}};
     if (page == Bills)
         vars.insert(QStringLiteral("syy"), QStringLiteral("'%1'").arg(m_cashier->currentText()));
-    printTable(layoutOf(page), table(page), vars);
+    printTable(reportOf(page).layout, table(page), vars);
 }
 
 void Tyybbform::printTable(const QString &layoutName, const ReportTable &t, const QVariantMap &variables)
 {
     std::unique_ptr<report::Report> r;
-    if (m_messages.run([&] { r = makeReport(m_db, m_reportsDir, layoutName, t, variables, m_clock.now()); }))
+    if (m_ctx.messages().run([&] { r = makeReport(m_ctx.db(), m_reportsDir, layoutName, t, variables, m_ctx.clock().now()); }))
         present(*r);
 }
 
 void Tyybbform::printChart()
 {
     std::unique_ptr<report::Report> r;
-    const bool ready = m_messages.run([&] {
+    const bool ready = m_ctx.messages().run([&] {
         report::Layout layout;
         layout.name = QStringLiteral("yyfxtb");
         layout.page = QSizeF(297, 210);
@@ -667,14 +647,14 @@ void Tyybbform::printChart()
         r = std::make_unique<report::Report>(layout);
         r->setDataSet(QStringLiteral("tb"), std::make_shared<report::TableDataSet>());
         r->setDataSet(QStringLiteral("bdwxx"),
-                      std::make_shared<report::TableDataSet>(report::TableDataSet::fromRows(StoreInfo(m_db).rows())));
+                      std::make_shared<report::TableDataSet>(report::TableDataSet::fromRows(m_ctx.service<StoreInfo>().rows())));
         QImage image(2770, 1630, QImage::Format_ARGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
         m_chart->render(&painter, QRectF(0, 0, image.width(), image.height()));
         painter.end();
         r->setPicture(QStringLiteral("chart"), image);
-        r->setPrintedAt(m_clock.now());
+        r->setPrintedAt(m_ctx.clock().now());
     });
     if (ready)
         present(*r);
@@ -687,8 +667,8 @@ void Tyybbform::present(report::Report &r)
         return;
     }
     QString printer;
-    m_messages.run([&] { printer = OfficeAccess(m_db, m_session).reportPrinter(); });
-    report::ReportPreview preview(r, m_messages, m_devices, printer, this);
+    m_ctx.messages().run([&] { printer = m_ctx.service<OfficeAccess>().reportPrinter(); });
+    report::ReportPreview preview(r, m_ctx.messages(), m_ctx.printDevices(), printer, this);
     preview.exec();
 }
 

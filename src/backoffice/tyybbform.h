@@ -8,7 +8,6 @@
 // export to an Excel workbook.
 
 #include "office/reportservice.h"
-#include "print/printdevice.h"
 
 #include <QDialog>
 
@@ -28,13 +27,9 @@ class QTableView;
 
 namespace cy {
 
-class AppPaths;
-class Clock;
-class Database;
+class AppContext;
 class FooterRow;
-class Messages;
 class ReportTableModel;
-class Session;
 class SpreadsheetExport;
 namespace report {
 class Report;
@@ -47,8 +42,7 @@ class Tyybbform : public QDialog
 public:
     enum Page { Start, Bills, Summary, Query, Category, Chart, Shifts, PageCount };
 
-    Tyybbform(Database &db, const Clock &clock, const Session &session, Messages &messages, const AppPaths &paths,
-              QWidget *parent = nullptr);
+    explicit Tyybbform(AppContext &ctx, QWidget *parent = nullptr);
     ~Tyybbform() override;
 
     // A report button: closes every report's rows, then shows its page (filling its lists).
@@ -73,7 +67,6 @@ public:
     // What "打印" does with a report: the preview unless replaced (by tests).
     using ReportShower = std::function<void(report::Report &)>;
     void setReportShower(ReportShower shower) { m_showReport = std::move(shower); }
-    void setPrintDevices(PrintDeviceFactory devices) { m_devices = std::move(devices); }
     // The keyword of "单个菜单": the dialog "关键字查询" unless replaced; false when cancelled.
     using KeywordAsker = std::function<bool(QString &)>;
     void setKeywordAsker(KeywordAsker asker) { m_askKeyword = std::move(asker); }
@@ -105,14 +98,9 @@ private:
     void printTable(const QString &layoutName, const ReportTable &table, const QVariantMap &variables);
     void present(report::Report &r);
 
-    Database &m_db;
-    const Clock &m_clock;
-    const Session &m_session;
-    Messages &m_messages;
-    QString m_textDir;
+    AppContext &m_ctx;
     QString m_reportsDir;
     ReportShower m_showReport;
-    PrintDeviceFactory m_devices;
     KeywordAsker m_askKeyword;
     std::unique_ptr<SpreadsheetExport> m_export;
     ReportPeriod m_period;

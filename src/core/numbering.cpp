@@ -5,6 +5,8 @@
 #include "errors.h"
 #include "schema.h"
 
+#include <optional>
+
 namespace cy {
 
 // One numbered series: where its last value is read, how a value is made up (a fixed text, the
@@ -23,6 +25,11 @@ struct NumberSeries
     int width;          // digits of the running number
     bool wraps;         // starts again at 1 instead of refusing when it outgrows its width
     const char *last;   // the statement that reads the last value
+    // A series whose codes may also be typed by hand: `last` reads the codes between :low and :high
+    // (the smallest and largest of the series' shape), highest first, and the next code follows the
+    // highest of them that has the series' shape, so a typed code of that shape is never drawn
+    // again and a typed code of another shape changes nothing.
+    bool shaped = false;
 };
 
 namespace {
@@ -42,12 +49,15 @@ const Series kMeal{3, "领餐号", "领餐号", "", SeriesLead::None, 0, 4, true
 // Ordered by the serial itself; empty serials are left out so both engines agree on the last.
 const Series kMember{4, "会员序号", "序号", "", SeriesLead::Date, 9, 6, false,
                      "select hy_xh from hyzl where hy_xh is not null order by hy_xh desc limit 1"};
-const Series kPrinter{5, "打印机编号", "编号", "DY", SeriesLead::None, 3, 3, false, "select pbh from dyjgl order by ID desc limit 1"};
-const Series kDish{6, "菜品编号", "编号", "", SeriesLead::None, 1, 4, false, "select cd_bh from cdxm order by ID desc limit 1"};
+const Series kPrinter{5, "打印机编号", "编号", "DY", SeriesLead::None, 3, 3, false,
+                      "select pbh from dyjgl where pbh between :low and :high order by pbh desc", true};
+const Series kDish{6, "菜品编号", "编号", "", SeriesLead::None, 1, 4, false,
+                   "select cd_bh from cdxm where cd_bh between :low and :high order by cd_bh desc", true};
 const Series kTable{7, "餐台编号", "编号", "", SeriesLead::Date, 9, 6, false, "select ct_bh from ctdw order by ID desc limit 1"};
 const Series kRoomType{8, "房间类型编号", "编号", "", SeriesLead::Date, 9, 6, false, "select fwlx_bh from fwlx order by ID desc limit 1"};
 const Series kCharging{9, "计费标准编号", "编号", "", SeriesLead::Date, 9, 6, false, "select jfbh from jfbz order by ID desc limit 1"};
-const Series kDepartment{10, "制作部门编号", "编号", "zz", SeriesLead::None, 3, 4, false, "select bmbh from zzbmb order by ID desc limit 1"};
+const Series kDepartment{10, "制作部门编号", "编号", "zz", SeriesLead::None, 3, 4, false,
+                         "select bmbh from zzbmb where bmbh between :low and :high order by bmbh desc", true};
 const Series kGoods{11, "商品编号", "编号", "", SeriesLead::Date, 9, 6, false, "select spbh from spb order by ID desc limit 1"};
 const Series kSupplier{12, "供货商编号", "编号", "", SeriesLead::Date, 9, 4, false, "select ghsbh from ghs order by ID desc limit 1"};
 const Series kWarehouse{13, "仓库编号", "编号", "", SeriesLead::Date, 9, 3, false, "select ckbh from ckb order by ID desc limit 1"};
@@ -66,21 +76,38 @@ bool allDigits(const QString &s)
     return true;
 }
 
-// The running number that follows the last value `sql` reads (1 when there is none), formatted to
-// the series' width. Inside a transaction the series is locked first, until that transaction ends.
 void lockSeries(Database &db, const Series &s)
 {
     if (db.inTransaction() && !db.isSqlite())
         db.query(QStringLiteral("select pg_advisory_xact_lock(:k)"), {{"k", kLockBase + s.lockKey}});
 }
 
+// The highest code of a shaped series' own shape: its fixed text, then only digits.
+std::optional<QString> highestOfShape(Database &db, const Series &s)
+{
+    const QString fixed = QString::fromLatin1(s.fixed);
+    Rows r = db.query(QString::fromUtf8(s.last), {{"low", fixed + QString(s.width, QLatin1Char('0'))},
+                                                   {"high", fixed + QString(s.width, QLatin1Char('9'))}});
+    while (r.next()) {
+        const QString code = r.text(0);
+        if (code.size() == fixed.size() + s.width && code.startsWith(fixed) && allDigits(code.mid(fixed.size())))
+            return code;
+    }
+    return std::nullopt;
+}
+
+// The running number that follows the last value the series reads (1 when there is none),
+// formatted to the series' width. Inside a transaction the series is locked first, until that
+// transaction ends.
 QString nextRunning(Database &db, const Series &s, const Params &params = {})
 {
     lockSeries(db, s);
 
     qint64 n = 1;
-    Rows r = db.query(QString::fromUtf8(s.last), params);
-    if (r.first()) {
+    if (s.shaped) {
+        if (const std::optional<QString> highest = highestOfShape(db, s))
+            n = highest->mid(s.position - 1, s.width).toLongLong() + 1;
+    } else if (Rows r = db.query(QString::fromUtf8(s.last), params); r.first()) {
         const QString last = r.text(0);
         const QString slice = s.position > 0 ? last.mid(s.position - 1, s.width) : last.trimmed();
         bool ok = allDigits(slice);

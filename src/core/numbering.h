@@ -1,7 +1,9 @@
 #pragma once
 
 // Generates the codes and document numbers of the system: each series reads its last value, adds
-// one to the running number in it and formats it again, with today's date from the clock.
+// one to the running number in it and formats it again, with today's date from the clock. The
+// series whose codes may also be typed by hand (dishes, departments) and the printers read the
+// highest code of their own shape instead of the last row, so a generated code is always free.
 //
 // Two tills can draw at the same moment, so a number is only reserved when it is drawn inside the
 // transaction that inserts it: there each series first takes its own lock (an advisory lock on

@@ -40,7 +40,8 @@ public:
     // The service areas to choose from: every room type's name.
     QStringList areaNames() const;
 
-    // Throws FieldError with the Part's messages, in its order; nothing written on a refusal.
+    // Refuses what is missing or wrong with a FieldError naming the field (number, name, sex,
+    // idCard, area), checked in the page's order; nothing written on a refusal.
     void add(const EmployeeRecord &e);
     // Changes the employee of that number; one that is gone is refused.
     void modify(const EmployeeRecord &e);

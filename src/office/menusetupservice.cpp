@@ -1,5 +1,6 @@
 #include "menusetupservice.h"
 
+#include "fielderror.h"
 #include "refusingduplicates.h"
 
 #include "core/clock.h"
@@ -15,8 +16,6 @@
 namespace cy {
 
 namespace {
-
-using Field = MenuSetupError::Field;
 
 // The grid's columns; the picture is left out so a long menu loads quickly.
 const QString kDishList = QStringLiteral(
@@ -75,19 +74,19 @@ void deleteUnlessUsed(Database &db, const char *table, const char *key, const ch
     throw UserError(inUse);
 }
 
-void checkText(const QString &field, const QString &value, const char *table, const char *column, Field focus)
+void checkText(const QString &field, const QString &value, const char *table, const char *column, const QString &focus)
 {
     try {
         schema::checkText(field, value, QString::fromLatin1(table), QString::fromLatin1(column));
     } catch (const UserError &e) {
-        throw MenuSetupError(e.text(), focus);
+        throw FieldError(e.text(), focus);
     }
 }
 
-void checkRange(const QString &field, Decimal value, Decimal low, Decimal high, Field focus)
+void checkRange(const QString &field, Decimal value, Decimal low, Decimal high, const QString &focus)
 {
     if (value < low || value > high)
-        throw MenuSetupError(
+        throw FieldError(
             QStringLiteral("%1必须在 %2 到 %3 之间。").arg(field, low.toString(2), high.toString(2)), focus);
 }
 
@@ -96,24 +95,30 @@ QVariant money(Decimal d)
     return QVariant::fromValue(d);
 }
 
-MenuSetupError dishCodeTaken()
+// A typed unit ("+ 添加") is refused on its own field.
+QString unitField(const DishInput &in)
 {
-    return MenuSetupError(QStringLiteral("菜单编号重复，请重新编号。"), Field::Code);
+    return in.newUnit ? QStringLiteral("newUnit") : QStringLiteral("unit");
 }
 
-MenuSetupError categoryNameTaken()
+FieldError dishCodeTaken()
 {
-    return MenuSetupError(QStringLiteral("录入的分类名称重复请重新编号。"), Field::CategoryName);
+    return FieldError(QStringLiteral("菜单编号重复，请重新编号。"), QStringLiteral("code"));
 }
 
-MenuSetupError departmentNameTaken()
+FieldError categoryNameTaken()
 {
-    return MenuSetupError(QStringLiteral("输入的部门名称已存在，请重新录入。"), Field::DepartmentName);
+    return FieldError(QStringLiteral("录入的分类名称重复请重新编号。"), QStringLiteral("categoryName"));
 }
 
-MenuSetupError departmentCodeTaken()
+FieldError departmentNameTaken()
 {
-    return MenuSetupError(QStringLiteral("部门编号不能重复，请重新录入。"), Field::DepartmentCode);
+    return FieldError(QStringLiteral("输入的部门名称已存在，请重新录入。"), QStringLiteral("name"));
+}
+
+FieldError departmentCodeTaken()
+{
+    return FieldError(QStringLiteral("部门编号不能重复，请重新录入。"), QStringLiteral("code"));
 }
 
 } // namespace
@@ -127,8 +132,6 @@ void MenuSetupService::requireRight() const
 {
     RightsStore(m_db).require(m_session.op().number, rights::MenuSetup);
 }
-
-// --- reading ---------------------------------------------------------------------------------
 
 QList<MenuCategory> MenuSetupService::categories() const
 {
@@ -229,20 +232,18 @@ QList<MenuListRow> MenuSetupService::menuList(const MenuListFilter &filter) cons
     return out;
 }
 
-// --- categories --------------------------------------------------------------------------------
-
 void MenuSetupService::addCategory(const MenuCategory &category)
 {
     requireRight();
     const QString code = category.code.trimmed();
     const QString name = category.name.trimmed();
     if (code.isEmpty())
-        throw MenuSetupError(QStringLiteral("分类编号不能为空。"), Field::CategoryCode);
+        throw FieldError(QStringLiteral("分类编号不能为空。"), QStringLiteral("categoryCode"));
     if (name.isEmpty())
-        throw MenuSetupError(QStringLiteral("分类名称不能为空。"), Field::CategoryName);
-    checkText(QStringLiteral("分类编号"), code, "cdfl", "cdfl_bh", Field::CategoryCode);
-    checkText(QStringLiteral("分类名称"), name, "cdfl", "cdfl_mc", Field::CategoryName);
-    const MenuSetupError codeTaken(QStringLiteral("录入的分类编号重复请重新编号。"), Field::CategoryCode);
+        throw FieldError(QStringLiteral("分类名称不能为空。"), QStringLiteral("categoryName"));
+    checkText(QStringLiteral("分类编号"), code, "cdfl", "cdfl_bh", QStringLiteral("categoryCode"));
+    checkText(QStringLiteral("分类名称"), name, "cdfl", "cdfl_mc", QStringLiteral("categoryName"));
+    const FieldError codeTaken(QStringLiteral("录入的分类编号重复请重新编号。"), QStringLiteral("categoryCode"));
     auto codeExists = [&] {
         return exists(m_db, QStringLiteral("select cdfl_bh from cdfl where cdfl_bh = :bh"), {{"bh", code}});
     };
@@ -275,10 +276,10 @@ void MenuSetupService::modifyCategory(const MenuCategory &category)
     const QString code = category.code.trimmed();
     const QString name = category.name.trimmed();
     if (code.isEmpty())
-        throw MenuSetupError(QStringLiteral("分类编号不能为空。"), Field::CategoryCode);
+        throw FieldError(QStringLiteral("分类编号不能为空。"), QStringLiteral("categoryCode"));
     if (name.isEmpty())
-        throw MenuSetupError(QStringLiteral("分类名称不能为空。"), Field::CategoryName);
-    checkText(QStringLiteral("分类名称"), name, "cdfl", "cdfl_mc", Field::CategoryName);
+        throw FieldError(QStringLiteral("分类名称不能为空。"), QStringLiteral("categoryName"));
+    checkText(QStringLiteral("分类名称"), name, "cdfl", "cdfl_mc", QStringLiteral("categoryName"));
     auto otherHasName = [&] {
         return exists(m_db, QStringLiteral("select cdfl_bh from cdfl where cdfl_mc = :mc and cdfl_bh <> :bh"),
                       {{"mc", name}, {"bh", code}});
@@ -303,28 +304,26 @@ void MenuSetupService::deleteCategory(const QString &code)
     });
 }
 
-// --- dishes ------------------------------------------------------------------------------------
-
 void MenuSetupService::checkDish(const DishInput &in, bool adding) const
 {
     if (in.code.trimmed().isEmpty() && (!adding || in.manualCode))
-        throw MenuSetupError(QStringLiteral("菜单编号不能为空。"), Field::Code);
+        throw FieldError(QStringLiteral("菜单编号不能为空。"), QStringLiteral("code"));
     if (in.name.trimmed().isEmpty())
-        throw MenuSetupError(QStringLiteral("菜单名称不能为空。"), Field::Name);
+        throw FieldError(QStringLiteral("菜单名称不能为空。"), QStringLiteral("name"));
     if (in.unit.trimmed().isEmpty())
-        throw MenuSetupError(QStringLiteral("计价单位不能为空。"), Field::Unit);
+        throw FieldError(QStringLiteral("计价单位不能为空。"), unitField(in));
     if (in.department.isEmpty())
-        throw MenuSetupError(QStringLiteral("制作部门不能为空。"), Field::Department);
+        throw FieldError(QStringLiteral("制作部门不能为空。"), QStringLiteral("department"));
     if (adding && in.manualCode)
-        checkText(QStringLiteral("菜单编号"), in.code.trimmed(), "cdxm", "cd_bh", Field::Code);
-    checkText(QStringLiteral("菜单名称"), in.name.trimmed(), "cdxm", "cd_mc", Field::Name);
-    checkText(QStringLiteral("计价单位"), in.unit.trimmed(), "cdxm", "cd_dw", Field::Unit);
-    checkText(QStringLiteral("菜单简拼"), in.shortName.trimmed(), "cdxm", "jpmc", Field::ShortName);
-    checkRange(QStringLiteral("单价"), in.price, Decimal(), maxMoney(), Field::Price);
-    checkRange(QStringLiteral("预算成本"), in.cost, Decimal(), maxMoney(), Field::Cost);
-    checkRange(QStringLiteral("预算毛利"), in.margin, -maxMoney(), maxMoney(), Field::Margin);
+        checkText(QStringLiteral("菜单编号"), in.code.trimmed(), "cdxm", "cd_bh", QStringLiteral("code"));
+    checkText(QStringLiteral("菜单名称"), in.name.trimmed(), "cdxm", "cd_mc", QStringLiteral("name"));
+    checkText(QStringLiteral("计价单位"), in.unit.trimmed(), "cdxm", "cd_dw", unitField(in));
+    checkText(QStringLiteral("菜单简拼"), in.shortName.trimmed(), "cdxm", "jpmc", QStringLiteral("shortName"));
+    checkRange(QStringLiteral("单价"), in.price, Decimal(), maxMoney(), QStringLiteral("price"));
+    checkRange(QStringLiteral("预算成本"), in.cost, Decimal(), maxMoney(), QStringLiteral("cost"));
+    checkRange(QStringLiteral("预算毛利"), in.margin, -maxMoney(), maxMoney(), QStringLiteral("margin"));
     if (in.commission)
-        checkRange(QStringLiteral("提成"), in.commissionPoints, Decimal(), maxCommission(), Field::Commission);
+        checkRange(QStringLiteral("提成"), in.commissionPoints, Decimal(), maxCommission(), QStringLiteral("commissionPoints"));
 }
 
 // The dish's category and department must still be there when it is written: a delete of either by
@@ -350,9 +349,9 @@ QString MenuSetupService::addDish(const DishInput &in)
     requireRight();
     checkDish(in, true);
     const QString name = in.name.trimmed();
-    const QString typed = in.code.trimmed();
+    QString code = in.code.trimmed(); // typed, or drawn inside the transaction
     auto codeExists = [&] {
-        return exists(m_db, QStringLiteral("select cd_bh from cdxm where cd_bh = :bh"), {{"bh", typed}});
+        return exists(m_db, QStringLiteral("select cd_bh from cdxm where cd_bh = :bh"), {{"bh", code}});
     };
     return refusingDuplicates(
         m_db,
@@ -360,15 +359,12 @@ QString MenuSetupService::addDish(const DishInput &in)
             // The series lock comes before the name check, so two adds of one name wait for
             // each other and the second sees the first.
             Numbering numbering(m_db, m_clock);
-            QString code;
-            if (in.manualCode) {
+            if (in.manualCode)
                 numbering.lockDishCodes();
-                code = typed;
-            } else {
+            else
                 code = numbering.nextDishCode();
-            }
             if (exists(m_db, QStringLiteral("select cd_mc from cdxm where cd_mc = :mc"), {{"mc", name}}))
-                throw MenuSetupError(QStringLiteral("输入的菜单名称重复。"), Field::Name);
+                throw FieldError(QStringLiteral("输入的菜单名称重复。"), QStringLiteral("name"));
             if (in.manualCode && codeExists())
                 throw dishCodeTaken();
             requireParents(in);
@@ -397,7 +393,7 @@ QString MenuSetupService::addDish(const DishInput &in)
                 addUnit(in.unit.trimmed());
             return code;
         },
-        [&] { return in.manualCode && codeExists(); }, dishCodeTaken());
+        codeExists, dishCodeTaken());
 }
 
 void MenuSetupService::modifyDish(const DishInput &in)
@@ -465,17 +461,15 @@ void MenuSetupService::withdrawDish(const QString &code)
     });
 }
 
-// --- departments ---------------------------------------------------------------------------------
-
 void MenuSetupService::checkDepartment(const DepartmentInput &in) const
 {
-    checkText(QStringLiteral("部门编号"), in.code.trimmed(), "zzbmb", "bmbh", Field::DepartmentCode);
-    checkText(QStringLiteral("部门名称"), in.name.trimmed(), "zzbmb", "bmmc", Field::DepartmentName);
+    checkText(QStringLiteral("部门编号"), in.code.trimmed(), "zzbmb", "bmbh", QStringLiteral("code"));
+    checkText(QStringLiteral("部门名称"), in.name.trimmed(), "zzbmb", "bmmc", QStringLiteral("name"));
     if (in.printer) {
         if (in.mainPrinter.trimmed().isEmpty())
-            throw MenuSetupError(QStringLiteral("请选择主打印机。"), Field::MainPrinter);
-        checkText(QStringLiteral("主打印机"), in.mainPrinter.trimmed(), "zzbmb", "dyja", Field::MainPrinter);
-        checkText(QStringLiteral("备用打印机"), in.standbyPrinter.trimmed(), "zzbmb", "dyjb", Field::MainPrinter);
+            throw FieldError(QStringLiteral("请选择主打印机。"), QStringLiteral("mainPrinter"));
+        checkText(QStringLiteral("主打印机"), in.mainPrinter.trimmed(), "zzbmb", "dyja", QStringLiteral("mainPrinter"));
+        checkText(QStringLiteral("备用打印机"), in.standbyPrinter.trimmed(), "zzbmb", "dyjb", QStringLiteral("mainPrinter"));
     }
 }
 
@@ -488,12 +482,12 @@ MenuSetupService::DepartmentSaved MenuSetupService::addDepartment(const Departme
 {
     requireRight();
     if (in.manualCode && in.code.trimmed().isEmpty())
-        throw MenuSetupError(QStringLiteral("部门编号不能为空。"), Field::DepartmentCode);
+        throw FieldError(QStringLiteral("部门编号不能为空。"), QStringLiteral("code"));
     checkDepartment(in);
-    const QString typed = in.code.trimmed();
+    QString code = in.code.trimmed(); // typed, or drawn inside the transaction
     const QString name = in.name.trimmed();
     auto codeExists = [&] {
-        return exists(m_db, QStringLiteral("select bmbh from zzbmb where bmbh = :bh"), {{"bh", typed}});
+        return exists(m_db, QStringLiteral("select bmbh from zzbmb where bmbh = :bh"), {{"bh", code}});
     };
     auto nameExists = [&] {
         return exists(m_db, QStringLiteral("select bmbh from zzbmb where bmmc = :mc"), {{"mc", name}});
@@ -502,10 +496,8 @@ MenuSetupService::DepartmentSaved MenuSetupService::addDepartment(const Departme
     try {
         saved.code = m_db.transaction([&] {
             Numbering numbering(m_db, m_clock);
-            QString code;
             if (in.manualCode) {
                 numbering.lockDepartmentCodes();
-                code = typed;
                 if (codeExists())
                     throw departmentCodeTaken();
             } else {
@@ -524,7 +516,7 @@ MenuSetupService::DepartmentSaved MenuSetupService::addDepartment(const Departme
     } catch (const DbError &e) {
         if (!e.isUniqueViolation())
             throw;
-        if (in.manualCode && codeExists())
+        if (codeExists())
             throw departmentCodeTaken();
         if (nameExists())
             throw departmentNameTaken();
@@ -539,7 +531,7 @@ MenuSetupService::DepartmentSaved MenuSetupService::modifyDepartment(const Depar
     requireRight();
     const QString code = in.code.trimmed();
     if (code.isEmpty())
-        throw MenuSetupError(QStringLiteral("请双击列表中的名称再修改。"), Field::DepartmentName);
+        throw FieldError(QStringLiteral("请双击列表中的名称再修改。"), QStringLiteral("name"));
     checkDepartment(in);
     const QString name = in.name.trimmed();
     auto otherHasName = [&] {
@@ -573,7 +565,7 @@ void MenuSetupService::deleteDepartment(const QString &codeIn)
     requireRight();
     const QString code = codeIn.trimmed();
     if (code.isEmpty())
-        throw MenuSetupError(QStringLiteral("请双击列表中的名称再删除。"), Field::None);
+        throw UserError(QStringLiteral("请双击列表中的名称再删除。"));
     m_db.transaction([&] {
         // Dishes of the department would lose their kitchen printer: their orders would be
         // marked placed and never printed.

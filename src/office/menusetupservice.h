@@ -4,7 +4,11 @@
 // (zzbmb) with their printers, and the rows of the printed menu list. Every method requires the
 // right "xt_cdsz" of the logged-in operator, whoever calls it. Each change is one transaction
 // that checks what it must and writes; codes are drawn inside it, so two back offices adding at
-// the same moment get different codes, and a delete only happens while nothing uses the row.
+// the same moment get different codes, and a delete only happens while nothing uses the row. A
+// refusal of what was typed is a FieldError naming the window's field: code, name, unit (newUnit
+// for a unit typed after "+ 添加"), department, price, cost, margin, commissionPoints and
+// shortName of the dish windows, categoryCode and categoryName of the category panel, code, name
+// and mainPrinter of the department window.
 
 #include "core/decimal.h"
 #include "core/errors.h"
@@ -114,19 +118,6 @@ struct MenuListRow
     Decimal price;    // cd_dj
 };
 
-// A refusal of what was typed, naming the field the window puts the focus on.
-class MenuSetupError : public UserError
-{
-public:
-    enum class Field { None, Code, Name, Unit, Department, Price, Cost, Margin, Commission, ShortName, CategoryCode,
-                       CategoryName, DepartmentCode, DepartmentName, MainPrinter };
-    MenuSetupError(const QString &text, Field field) : UserError(text), m_field(field) {}
-    Field field() const { return m_field; }
-
-private:
-    Field m_field;
-};
-
 class MenuSetupService
 {
 public:
@@ -139,7 +130,7 @@ public:
     {
     }
 
-    // --- reading ---
+    // Reading
     QList<MenuCategory> categories() const;
     // Every dish in the order added, or those of one category.
     QList<DishRecord> dishes(const QString &categoryCode = QString()) const;
@@ -155,13 +146,13 @@ public:
     // The rows of the menu list, grouped by category name.
     QList<MenuListRow> menuList(const MenuListFilter &filter) const;
 
-    // --- categories ---
+    // Categories
     void addCategory(const MenuCategory &category);
     // Changes name, purchased and colour of the category with that code.
     void modifyCategory(const MenuCategory &category);
     void deleteCategory(const QString &code);
 
-    // --- dishes ---
+    // Dishes
     // Returns the code the dish was saved under.
     QString addDish(const DishInput &input);
     void modifyDish(const DishInput &input);
@@ -169,7 +160,7 @@ public:
     void sellOutDish(const QString &code);
     void withdrawDish(const QString &code);
 
-    // --- departments ---
+    // Departments
     struct DepartmentSaved
     {
         QString code;

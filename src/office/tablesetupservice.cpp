@@ -1,5 +1,6 @@
 #include "tablesetupservice.h"
 
+#include "fielderror.h"
 #include "refusingduplicates.h"
 
 #include "core/clock.h"
@@ -17,8 +18,6 @@
 namespace cy {
 
 namespace {
-
-using Field = SetupError::Field;
 
 const QString kTableList = QStringLiteral(
     "select a.ct_bh, a.ct_th, a.ct_zt, a.ct_lx, b.fwlx_mc, a.ct_zdxf, a.ct_fwybh, a.ct_fwy, a.ct_rs, a.ct_bz "
@@ -59,18 +58,18 @@ bool exists(Database &db, const QString &sql, const Params &params)
 }
 
 // The amount and seat fields take whole numbers from 0 to 999 999.
-void checkWhole(const QString &field, const std::optional<qint64> &value, Field focus)
+void checkWhole(const QString &field, const std::optional<qint64> &value, const QString &focus)
 {
     if (value && (*value < 0 || *value > TableSetupService::kMaxWhole))
-        throw SetupError(QStringLiteral("%1必须是 0 到 999999 之间的整数。").arg(field), focus);
+        throw FieldError(QStringLiteral("%1必须是 0 到 999999 之间的整数。").arg(field), focus);
 }
 
-void checkText(const QString &field, const QString &value, const char *table, const char *column, Field focus)
+void checkText(const QString &field, const QString &value, const char *table, const char *column, const QString &focus)
 {
     try {
         schema::checkText(field, value, QString::fromLatin1(table), QString::fromLatin1(column));
     } catch (const UserError &e) {
-        throw SetupError(e.text(), focus);
+        throw FieldError(e.text(), focus);
     }
 }
 
@@ -79,14 +78,14 @@ QVariant money(const std::optional<qint64> &whole)
     return QVariant::fromValue(Decimal::fromUnits(whole.value_or(0)));
 }
 
-SetupError roomTypeNameTaken()
+FieldError roomTypeNameTaken()
 {
-    return SetupError(QStringLiteral("房间的名称已存在请重新录入新名称。"), Field::Name);
+    return FieldError(QStringLiteral("房间的名称已存在请重新录入新名称。"), QStringLiteral("name"));
 }
 
-SetupError tableNumberTaken()
+FieldError tableNumberTaken()
 {
-    return SetupError(QStringLiteral("餐台的台号已存在请重新录入新名称。"), Field::TableNumber);
+    return FieldError(QStringLiteral("餐台的台号已存在请重新录入新名称。"), QStringLiteral("number"));
 }
 
 } // namespace
@@ -95,8 +94,6 @@ void TableSetupService::requireRight() const
 {
     RightsStore(m_db).require(m_session.op().number, rights::TablesSetup);
 }
-
-// --- reading ---------------------------------------------------------------------------------
 
 QList<RoomTypeRecord> TableSetupService::roomTypes() const
 {
@@ -152,20 +149,18 @@ bool TableSetupService::roomTypeHasTables(const QString &code) const
     return exists(m_db, QStringLiteral("select ct_th from ctdw where ct_lx = :ct_lx limit 1"), {{"ct_lx", code}});
 }
 
-// --- room types and charging standards ---------------------------------------------------------
-
 void TableSetupService::checkRoomType(const RoomTypeInput &input) const
 {
     const QString name = input.name.trimmed();
     if (name.isEmpty())
-        throw SetupError(QStringLiteral("房间类型名称不能为空。"), Field::Name);
+        throw FieldError(QStringLiteral("房间类型名称不能为空。"), QStringLiteral("name"));
     if (!input.minimum)
-        throw SetupError(QStringLiteral("最低消费金额不能为空。"), Field::Minimum);
+        throw FieldError(QStringLiteral("最低消费金额不能为空。"), QStringLiteral("minimum"));
     if (input.standard.isEmpty())
-        throw SetupError(QStringLiteral("标准内容不能为空。"), Field::Standard);
-    checkText(QStringLiteral("房间类型名称"), name, "fwlx", "fwlx_mc", Field::Name);
-    checkWhole(QStringLiteral("最低消费金额"), input.minimum, Field::Minimum);
-    checkText(QStringLiteral("计费标准"), input.standard, "fwlx", "jfbz", Field::Standard);
+        throw FieldError(QStringLiteral("标准内容不能为空。"), QStringLiteral("standard"));
+    checkText(QStringLiteral("房间类型名称"), name, "fwlx", "fwlx_mc", QStringLiteral("name"));
+    checkWhole(QStringLiteral("最低消费金额"), input.minimum, QStringLiteral("minimum"));
+    checkText(QStringLiteral("计费标准"), input.standard, "fwlx", "jfbz", QStringLiteral("standard"));
 }
 
 QString TableSetupService::addRoomType(const RoomTypeInput &input)
@@ -212,7 +207,7 @@ void TableSetupService::modifyRoomType(const QString &code, const RoomTypeInput 
                                            {"jfbz", input.standard},
                                            {"fwlx_bh", code}});
             if (changed == 0)
-                throw SetupError(deletedMeanwhile(), Field::None);
+                throw UserError(deletedMeanwhile());
         },
         taken, roomTypeNameTaken());
 }
@@ -232,7 +227,7 @@ void TableSetupService::deleteRoomType(const QString &code)
         if (exists(m_db, QStringLiteral("select ct_th from ctdw where ct_lx = :ct_lx limit 1"), {{"ct_lx", code}}))
             throw UserError(QStringLiteral("该房屋类型正在使用，不能删除。"));
         if (m_db.exec(QStringLiteral("delete from fwlx where fwlx_bh = :fwlx_bh"), {{"fwlx_bh", code}}) == 0)
-            throw SetupError(deletedMeanwhile(), Field::None);
+            throw UserError(deletedMeanwhile());
     });
 }
 
@@ -242,15 +237,15 @@ QString TableSetupService::addChargingStandard(const StandardInput &input)
     const QString name = input.name.trimmed();
     const QString content = input.content.trimmed();
     if (name.isEmpty())
-        throw SetupError(QStringLiteral("标准名称不能为空。"), Field::StandardName);
+        throw FieldError(QStringLiteral("标准名称不能为空。"), QStringLiteral("standardName"));
     if (content.isEmpty())
-        throw SetupError(QStringLiteral("标准内容不能为空。"), Field::StandardContent);
+        throw FieldError(QStringLiteral("标准内容不能为空。"), QStringLiteral("standardContent"));
     if (!input.amount)
-        throw SetupError(QStringLiteral("标准金额不能为空。"), Field::StandardAmount);
-    checkText(QStringLiteral("标准名称"), name, "jfbz", "jfmc", Field::StandardName);
-    checkText(QStringLiteral("标准内容"), content, "jfbz", "jfnr", Field::StandardContent);
-    checkWhole(QStringLiteral("标准金额"), input.amount, Field::StandardAmount);
-    const SetupError nameTaken(QStringLiteral("计费标准的名称已存在请重新录入新名称。"), Field::StandardName);
+        throw FieldError(QStringLiteral("标准金额不能为空。"), QStringLiteral("standardAmount"));
+    checkText(QStringLiteral("标准名称"), name, "jfbz", "jfmc", QStringLiteral("standardName"));
+    checkText(QStringLiteral("标准内容"), content, "jfbz", "jfnr", QStringLiteral("standardContent"));
+    checkWhole(QStringLiteral("标准金额"), input.amount, QStringLiteral("standardAmount"));
+    const FieldError nameTaken(QStringLiteral("计费标准的名称已存在请重新录入新名称。"), QStringLiteral("standardName"));
     auto taken = [&] { return exists(m_db, QStringLiteral("select jfmc from jfbz where jfmc = :jfmc"), {{"jfmc", name}}); };
     return refusingDuplicates(
         m_db,
@@ -265,28 +260,26 @@ QString TableSetupService::addChargingStandard(const StandardInput &input)
         taken, nameTaken);
 }
 
-// --- tables ------------------------------------------------------------------------------------
-
 void TableSetupService::checkTable(const TableInput &input, bool modifying) const
 {
     // Whatever is wrong, the window puts the focus on the table number.
     const QString number = input.number.trimmed();
     if (input.roomTypeCode.isEmpty())
-        throw SetupError(QStringLiteral("房间类型名称不能为空。"), Field::TableNumber);
+        throw FieldError(QStringLiteral("房间类型名称不能为空。"), QStringLiteral("number"));
     if (number.isEmpty())
-        throw SetupError(QStringLiteral("餐台台号不能为空。"), Field::TableNumber);
+        throw FieldError(QStringLiteral("餐台台号不能为空。"), QStringLiteral("number"));
     if (input.waiterName.trimmed().isEmpty())
-        throw SetupError(modifying ? QStringLiteral("服务员不能为空。") : QStringLiteral("服务员姓名不能为空。"),
-                         Field::TableNumber);
+        throw FieldError(modifying ? QStringLiteral("服务员不能为空。") : QStringLiteral("服务员姓名不能为空。"),
+                         QStringLiteral("number"));
     // Takeout's records and lines are kept under this number without a table row; a real table
     // of that number would take them over.
     if (number == TableStatus::Takeout)
-        throw SetupError(QStringLiteral("“外卖”是外卖专用台号，请重新录入。"), Field::TableNumber);
-    checkText(QStringLiteral("餐台台号"), number, "ctdw", "ct_th", Field::TableNumber);
-    checkText(QStringLiteral("服务员"), input.waiterName.trimmed(), "ctdw", "ct_fwy", Field::TableNumber);
-    checkText(QStringLiteral("备注"), input.remark.trimmed(), "ctdw", "ct_bz", Field::Remark);
-    checkWhole(QStringLiteral("最低消费金额"), input.minimum, Field::Minimum);
-    checkWhole(QStringLiteral("就餐人数"), input.seats, Field::Seats);
+        throw FieldError(QStringLiteral("“外卖”是外卖专用台号，请重新录入。"), QStringLiteral("number"));
+    checkText(QStringLiteral("餐台台号"), number, "ctdw", "ct_th", QStringLiteral("number"));
+    checkText(QStringLiteral("服务员"), input.waiterName.trimmed(), "ctdw", "ct_fwy", QStringLiteral("number"));
+    checkText(QStringLiteral("备注"), input.remark.trimmed(), "ctdw", "ct_bz", QStringLiteral("remark"));
+    checkWhole(QStringLiteral("最低消费金额"), input.minimum, QStringLiteral("minimum"));
+    checkWhole(QStringLiteral("就餐人数"), input.seats, QStringLiteral("seats"));
 }
 
 QString TableSetupService::addTable(const TableInput &input)
@@ -334,7 +327,7 @@ void TableSetupService::modifyTable(const QString &code, const TableInput &input
         [&] {
             const QVariant current = m_db.scalar(QStringLiteral("select ct_th from ctdw where ct_bh = :ct_bh"), {{"ct_bh", code}});
             if (current.isNull())
-                throw SetupError(deletedMeanwhile(), Field::None);
+                throw UserError(deletedMeanwhile());
             const QString oldNumber = Rows::toText(current);
             TableLock::lock(m_db, QStringList{oldNumber, number});
             if (number != oldNumber) {
@@ -344,7 +337,7 @@ void TableSetupService::modifyTable(const QString &code, const TableInput &input
                 // there is none, or they would be left under the old number.
                 if (!exists(m_db, QStringLiteral("select ct_bh from ctdw where ct_bh = :ct_bh and ") + kUnusedTable,
                             {{"ct_bh", code}}))
-                    throw SetupError(QStringLiteral("该餐台正在使用，不能修改台号。"), Field::TableNumber);
+                    throw FieldError(QStringLiteral("该餐台正在使用，不能修改台号。"), QStringLiteral("number"));
             }
             const int changed = m_db.exec(
                 QStringLiteral("update ctdw set ct_th = :ct_th, ct_jtsj = :ct_jtsj, ct_lx = :ct_lx, ct_bz = :ct_bz, "
@@ -360,7 +353,7 @@ void TableSetupService::modifyTable(const QString &code, const TableInput &input
                  {"ct_rs", input.seats.value_or(0)},
                  {"ct_bh", code}});
             if (changed == 0)
-                throw SetupError(deletedMeanwhile(), Field::None);
+                throw UserError(deletedMeanwhile());
         },
         taken, tableNumberTaken());
 }
@@ -371,7 +364,7 @@ void TableSetupService::deleteTable(const QString &code)
     m_db.transaction([&] {
         Rows r = m_db.query(QStringLiteral("select ct_th from ctdw where ct_bh = :ct_bh"), {{"ct_bh", code}});
         if (!r.first())
-            throw SetupError(deletedMeanwhile(), Field::None);
+            throw UserError(deletedMeanwhile());
         const QString number = r.text(0);
         TableLock::lock(m_db, number);
         // One conditional delete: a till that opens the table at this moment either comes first

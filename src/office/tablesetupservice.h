@@ -5,7 +5,9 @@
 // requires the right "xt_ctsz" of the logged-in operator, whoever calls it. Each change runs in
 // one transaction that checks what it must (names and numbers not taken, a table not in use) and
 // writes; a check and its write never come apart, so two back offices or a till working at the
-// same moment cannot slip between them.
+// same moment cannot slip between them. A refusal of what was typed is a FieldError naming the
+// window's field: name, minimum, standard, standardName, standardContent, standardAmount, number,
+// seats or remark.
 
 #include "core/decimal.h"
 #include "core/errors.h"
@@ -81,18 +83,6 @@ struct TableInput
     std::optional<qint64> minimum;
     QString remark;
     std::optional<qint64> seats;
-};
-
-// A refusal of what was typed, naming the field the window puts the focus on.
-class SetupError : public UserError
-{
-public:
-    enum class Field { Name, Minimum, Standard, StandardName, StandardContent, StandardAmount, TableNumber, Seats, Remark, None };
-    SetupError(const QString &text, Field field) : UserError(text), m_field(field) {}
-    Field field() const { return m_field; }
-
-private:
-    Field m_field;
 };
 
 class TableSetupService

@@ -100,8 +100,8 @@ Layout Layout::load(const QString &path)
         throw UserError(QStringLiteral("报表模板文件不存在：") + path);
     try {
         return fromJson(f.readAll());
-    } catch (const UserError &) {
-        throw UserError(QStringLiteral("报表模板文件不存在：") + path);
+    } catch (const UserError &e) {
+        throw UserError(withDetails(QStringLiteral("报表模板文件已损坏：") + path, e.text()));
     }
 }
 

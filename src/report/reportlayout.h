@@ -83,8 +83,9 @@ struct Layout
     QString title;
 
     bool landscape() const { return page.width() > page.height(); }
-    // Reads a layout file. A file that is missing or cannot be read as a layout throws UserError
-    // "报表模板文件不存在：" + path: an empty report would hide a broken installation.
+    // Reads a layout file. A missing file throws UserError "报表模板文件不存在：" + path, one that
+    // cannot be read as a layout "报表模板文件已损坏：" + path with what is wrong as the details:
+    // an empty report would hide a broken installation.
     static Layout load(const QString &path);
     // The layout of a JSON text; throws UserError naming what is wrong.
     static Layout fromJson(const QByteArray &json);

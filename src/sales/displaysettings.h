@@ -14,7 +14,8 @@ class DisplaySettings
 {
 public:
     // What the windows show when there is no row yet, and what a first save writes for the
-    // values the other window keeps.
+    // values the other window keeps; the table map draws with them too. The one place of these
+    // defaults.
     struct Values
     {
         int tableWidth = 100;

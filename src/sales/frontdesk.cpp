@@ -2,6 +2,7 @@
 
 #include "checkoutservice.h"
 #include "databasebackup.h"
+#include "displaysettings.h"
 #include "orderingservice.h"
 #include "profitposting.h"
 
@@ -246,10 +247,11 @@ void FrontDesk::reloadDisplay()
     // than one column.
     Lookups l(m_db);
     const auto orDefault = [](int value, int fallback) { return value > 0 ? value : fallback; };
-    m_display.buttonWidth = orDefault(l.tableButtonWidth(), 100);
-    m_display.buttonHeight = orDefault(l.tableButtonHeight(), 72);
-    m_display.dishColumns = orDefault(l.dishPanelColumns(), 5);
-    m_display.dishFontSize = orDefault(l.dishNameFontSize(), 10);
+    const DisplaySettings::Values defaults; // what the settings windows show and save without a row
+    m_display.buttonWidth = orDefault(l.tableButtonWidth(), defaults.tableWidth);
+    m_display.buttonHeight = orDefault(l.tableButtonHeight(), defaults.tableHeight);
+    m_display.dishColumns = orDefault(l.dishPanelColumns(), defaults.dishColumns);
+    m_display.dishFontSize = orDefault(l.dishNameFontSize(), defaults.dishFontSize);
     m_display.dishColour = l.dishNameColour();
 }
 

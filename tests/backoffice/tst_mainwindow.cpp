@@ -16,6 +16,7 @@
 #include "report/reportpreview.h"
 #include "office/tablesetupservice.h"
 #include "sales/openingservice.h"
+#include "widgets/appcontext.h"
 #include "widgets/footerrow.h"
 #include "widgets/notefile.h"
 #include "widgets/themes.h"
@@ -60,7 +61,7 @@ struct Office
     Tmainform &window()
     {
         if (!w) {
-            w = std::make_unique<Tmainform>(db.db(), clock, session, messages, paths);
+            w = std::make_unique<Tmainform>(ctx);
             w->show();
             w->start();
         }
@@ -93,6 +94,7 @@ struct Office
     AppPaths paths;
     Session session;
     ScriptedMessages messages;
+    AppContext ctx{db.db(), clock, session, messages, paths};
     std::unique_ptr<Tmainform> w;
 };
 
@@ -379,7 +381,7 @@ private slots:
             ~Counting() override { *m_n += int(documents().size()); }
             std::shared_ptr<int> m_n;
         };
-        o.window().setPrintDevices([printed] { return std::make_unique<Counting>(printed); });
+        o.ctx.setPrintDevices([printed] { return std::make_unique<Counting>(printed); });
         bool enabled = false;
         test::onModal<Tyybbform>([&](Tyybbform *r) {
             test::onModal<report::ReportPreview>([&](report::ReportPreview *preview) {

@@ -8,11 +8,13 @@
 #include "fixtures/uihelpers.h"
 
 #include "backoffice/tcdxgform.h"
+#include "backoffice/menusetuppage.h"
 #include "backoffice/tformxtsz.h"
 #include "backoffice/tformzzbm.h"
 #include "backoffice/txtcdtj.h"
 #include "report/report.h"
 #include "report/reportoutput.h"
+#include "widgets/appcontext.h"
 
 #include "core/apppaths.h"
 #include "core/operatorservice.h"
@@ -27,7 +29,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -69,12 +70,11 @@ struct MenuPage
 {
     MenuPage()
         : clock(QDateTime(QDate(2024, 3, 15), QTime(12, 30))), session(loggedIn()),
-          window(db.db(), clock, session, messages, paths)
+          window(ctx)
     {
         QDir(folder.path()).mkpath(QStringLiteral("reports"));
         QFile::copy(QStringLiteral(QYCY_REPORTS_DIR "/cdlb.json"), folder.filePath(QStringLiteral("reports/cdlb.json")));
-        window.setProgramFolder(folder.path());
-        window.setPrintDevices([] {
+        ctx.setPrintDevices([] {
             auto d = std::make_unique<RecordingPrintDevice>();
             d->setPrinters({QStringLiteral("厨房打印机"), QStringLiteral("CUPS-PDF")});
             return d;
@@ -92,11 +92,12 @@ struct MenuPage
     QString text(const QString &sql, const Params &p = {}) { return Rows::toText(db->scalar(sql, p)); }
     int dishRow(const QString &code)
     {
-        for (int r = 0; r < window.dishRows().size(); ++r)
-            if (window.dishRows()[r].code == code)
+        for (int r = 0; r < page().dishRows().size(); ++r)
+            if (page().dishRows()[r].code == code)
                 return r;
         return -1;
     }
+    MenuSetupPage &page() { return *window.menuPage(); }
 
     TestDb db{Seed::Demo};
     FixedClock clock;
@@ -104,6 +105,7 @@ struct MenuPage
     ScriptedMessages messages;
     QTemporaryDir folder;
     AppPaths paths{folder.path()};
+    AppContext ctx{db.db(), clock, session, messages, paths};
     TFormxtsz window;
 };
 
@@ -129,8 +131,8 @@ private slots:
     void gridsAndFilters()
     {
         MenuPage p;
-        TFormxtsz &w = p.window;
-        QCOMPARE(w.currentPage(), TFormxtsz::Menu);
+        QCOMPARE(p.window.currentPage(), TFormxtsz::Menu);
+        MenuSetupPage &w = p.page();
         QCOMPARE(w.categoryRows().size(), 6);
         QCOMPARE(w.menuFooterText(false, 0), QStringLiteral("合计："));
         QCOMPARE(w.menuFooterText(false, 1), QStringLiteral("6"));
@@ -168,7 +170,7 @@ private slots:
     void categoryPanel()
     {
         MenuPage p;
-        TFormxtsz &w = p.window;
+        MenuSetupPage &w = p.page();
         auto *panel = child<QGroupBox>(&w, "categoryPanel");
         QVERIFY(QTest::qWaitForWindowActive(&w));
         test::click(w, "addCategory");
@@ -207,10 +209,11 @@ private slots:
         QCOMPARE(p.messages.last(), QStringLiteral("修改成功。"));
         QCOMPARE(p.text(QStringLiteral("select ysfl from cdfl where cdfl_bh = '07'")), QStringLiteral("clRed"));
 
-        child<QTableWidget>(&w, "categoryGrid")->setCurrentCell(0, 0);
+        auto *categories = child<QTableView>(&w, "categoryGrid");
+        categories->setCurrentIndex(categories->model()->index(0, 0));
         test::click(w, "deleteCategory");
         QCOMPARE(p.messages.last(), QStringLiteral("该分类名称已使用不能删除。"));
-        child<QTableWidget>(&w, "categoryGrid")->setCurrentCell(6, 0);
+        categories->setCurrentIndex(categories->model()->index(6, 0));
         test::click(w, "deleteCategory");
         QCOMPARE(p.messages.last(), QStringLiteral("删除成功。"));
         QCOMPARE(w.categoryRows().size(), 6);
@@ -222,7 +225,7 @@ private slots:
     {
         MenuPage p;
         QTemporaryDir pictures;
-        Txtcdtj w(p.db.db(), p.clock, p.session, p.messages, p.folder.filePath(QStringLiteral("images")));
+        Txtcdtj w(p.ctx, p.folder.filePath(QStringLiteral("images")));
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QCOMPARE(w.windowTitle(), QStringLiteral("菜单添加"));
@@ -311,11 +314,10 @@ private slots:
         code->setText(QStringLiteral("B001"));
         test::click(w, "save");
         QCOMPARE(p.count(QStringLiteral("select count(*) from cdxm where cd_bh = 'B001'")), 1);
-        // A last code that is not a number stops the generated codes (typed ones still go).
-        const QStringList texts = p.messages.texts();
-        QCOMPARE(texts.at(texts.size() - 2), QStringLiteral("保存成功。"));
-        QCOMPARE(texts.last(), QStringLiteral("最后一个菜品编号“B001”的序号部分不是数字，无法生成新的编号。"));
+        // A typed code of another shape leaves the generated codes as they were.
+        QCOMPARE(p.messages.last(), QStringLiteral("保存成功。"));
         QCOMPARE(code->text(), QStringLiteral("B001"));
+        QCOMPARE(p.ctx.service<MenuSetupService>().previewDishCode(), QStringLiteral("0042"));
     }
 
     // "菜单修改": filled from the row, sold out and withdrawn set back here only; the page asks
@@ -323,7 +325,7 @@ private slots:
     void modifySellOutWithdraw()
     {
         MenuPage p;
-        TFormxtsz &w = p.window;
+        MenuSetupPage &w = p.page();
         auto *grid = child<QTableView>(&w, "dishGrid");
         grid->setCurrentIndex(grid->model()->index(p.dishRow(QStringLiteral("0002")), 0));
         p.messages.answers << true;
@@ -371,7 +373,7 @@ private slots:
     void departmentWindow()
     {
         MenuPage p;
-        TFormzzbm w(p.db.db(), p.clock, p.session, p.messages, {QStringLiteral("厨房打印机"), QStringLiteral("CUPS-PDF")});
+        TFormzzbm w(p.ctx, {QStringLiteral("厨房打印机"), QStringLiteral("CUPS-PDF")});
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QCOMPARE(w.windowTitle(), QStringLiteral("制作部门"));
@@ -423,12 +425,64 @@ private slots:
         QCOMPARE(p.messages.last(), QStringLiteral("输入的部门名称已存在，请重新录入。"));
     }
 
+    // A refusal naming a field puts the focus on that field in each window of the menu page.
+    void refusalsFocusTheirField_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("category without code") << "category" << "分类编号不能为空。" << "categoryCode";
+        QTest::newRow("dish renamed to nothing") << "modify-dish" << "菜单名称不能为空。" << "name";
+        QTest::newRow("dish with an empty new unit") << "new-unit" << "计价单位不能为空。" << "newUnit";
+        QTest::newRow("department printer not chosen") << "department-printer" << "请选择主打印机。" << "mainPrinter";
+        QTest::newRow("department code taken") << "department-code" << "部门编号不能重复，请重新录入。" << "code";
+    }
+    void refusalsFocusTheirField()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, text);
+        QFETCH(QString, field);
+        MenuPage p;
+        auto type = [](QWidget *w, const char *name, const QString &value) { child<QLineEdit>(w, name)->setText(value); };
+        std::unique_ptr<QDialog> window;
+        QWidget *form = nullptr;
+        if (where == QLatin1String("category")) {
+            form = &p.page();
+            p.page().addCategory();
+            type(form, "categoryName", QStringLiteral("甜品"));
+        } else if (where == QLatin1String("modify-dish")) {
+            auto *w = new Tcdxgform(p.ctx, p.folder.filePath(QStringLiteral("images")));
+            w->load(p.page().dishRows().value(0));
+            type(w, "name", QStringLiteral(" "));
+            window.reset(w);
+        } else if (where == QLatin1String("new-unit")) {
+            auto *w = new Txtcdtj(p.ctx, p.folder.filePath(QStringLiteral("images")));
+            type(w, "name", QStringLiteral("新菜"));
+            test::click(w, "addUnit");
+            window.reset(w);
+        } else {
+            auto *w = new TFormzzbm(p.ctx, {QStringLiteral("CUPS-PDF")});
+            type(w, "name", QStringLiteral("面点"));
+            if (where.endsWith(QLatin1String("printer"))) {
+                child<QCheckBox>(w, "hasPrinter")->setChecked(true);
+            } else {
+                child<QCheckBox>(w, "manualCode")->setChecked(true);
+                type(w, "code", QStringLiteral("zz0001"));
+            }
+            window.reset(w);
+        }
+        if (window)
+            form = window.get();
+        QCOMPARE(test::focusAfterClicking(form, where == QLatin1String("category") ? "confirmCategory" : "save"), field);
+        QCOMPARE(p.messages.last(), text);
+    }
+
     // "打印": the menu list of what the grid shows, printed as the preview would; a missing
     // layout file is said, not previewed empty.
     void printMenuList()
     {
         MenuPage p;
-        TFormxtsz &w = p.window;
+        MenuSetupPage &w = p.page();
         QStringList lines;
         int pages = 0;
         w.setReportShower([&](report::Report &r) {

@@ -12,6 +12,7 @@
 #include "report/report.h"
 #include "report/reportoutput.h"
 #include "report/reportpreview.h"
+#include "widgets/appcontext.h"
 #include "widgets/spreadsheetexport.h"
 
 #include "core/apppaths.h"
@@ -63,7 +64,7 @@ const QDate kDay(2024, 3, 15);
 struct Window
 {
     Window()
-        : clock(QDateTime(kDay, QTime(23, 30))), session(loggedIn()), window(db.db(), clock, session, messages, paths)
+        : clock(QDateTime(kDay, QTime(23, 30))), session(loggedIn()), window(ctx)
     {
         QDir(folder.path()).mkpath(QStringLiteral("reports"));
         for (const QString &f : QDir(QStringLiteral(QYCY_REPORTS_DIR)).entryList({QStringLiteral("*.json")}))
@@ -131,6 +132,7 @@ struct Window
     ScriptedMessages messages;
     QTemporaryDir folder;
     AppPaths paths{folder.path()};
+    AppContext ctx{db.db(), clock, session, messages, paths};
     Tyybbform window;
     QStringList printed;
     QString layout;
@@ -294,7 +296,7 @@ private slots:
             ~Keeping() override { *m_out += documents(); }
             std::shared_ptr<QList<RecordedDocument>> m_out;
         };
-        w.setPrintDevices([documents] { return std::make_unique<Keeping>(documents); });
+        p.ctx.setPrintDevices([documents] { return std::make_unique<Keeping>(documents); });
         QStringList lines; // of the last document printed
         auto printed = [&](const char *what, const std::function<void()> &open) {
             documents->clear();
@@ -366,7 +368,7 @@ private slots:
         Window p;
         Tyybbform &w = p.window;
         w.setReportShower({});
-        w.setPrintDevices({});
+        p.ctx.setPrintDevices({});
         bool printOff = false, pdfOn = false;
         test::onModal<report::ReportPreview>([&](report::ReportPreview *preview) {
             printOff = !preview->findChild<QPushButton *>(QStringLiteral("print"))->isEnabled();

@@ -10,6 +10,7 @@
 #include "backoffice/employeepage.h"
 #include "backoffice/housesettingspage.h"
 #include "backoffice/operatorpage.h"
+#include "backoffice/tablesetuppage.h"
 #include "backoffice/tformxtsz.h"
 #include "frontdesk/tformhygl.h"
 #include "backoffice/txtcttj.h"
@@ -17,6 +18,7 @@
 #include "backoffice/txtfwlxform.h"
 #include "backoffice/txtfwlxxg.h"
 #include "office/databasesetup.h"
+#include "widgets/appcontext.h"
 #include "widgets/optionaldateedit.h"
 #include "sales/openingservice.h"
 
@@ -39,7 +41,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -54,7 +55,7 @@ struct Settings
 {
     explicit Settings(const QString &op = QStringLiteral("001"))
         : clock(QDateTime(QDate(2024, 3, 15), QTime(12, 30))), session(loggedIn(op)),
-          window(db.db(), clock, session, messages, paths)
+          window(ctx)
     {
         window.show();
     }
@@ -64,27 +65,27 @@ struct Settings
         s.setOperator(*OperatorService(db.db()).findByNumber(op));
         return s;
     }
-    TFormxtsz &tablePage()
+    TableSetupPage &tablePage()
     {
         window.openPage(TFormxtsz::Tables);
-        return window;
+        return *window.tablesPage();
     }
     qint64 count(const QString &sql, const Params &p = {}) { return Rows::toInt64(db->scalar(sql, p)); }
-    QString cell(const char *grid, int row, int column)
+    QAbstractItemModel *model(const char *grid)
     {
-        return window.findChild<QTableWidget *>(QString::fromLatin1(grid))->item(row, column)->text();
+        return window.findChild<QTableView *>(QString::fromLatin1(grid))->model();
     }
+    QString cell(const char *grid, int row, int column) { return model(grid)->index(row, column).data().toString(); }
     int rowOf(const char *grid, const QString &text, int column)
     {
-        auto *g = window.findChild<QTableWidget *>(QString::fromLatin1(grid));
-        for (int r = 0; r < g->rowCount(); ++r)
-            if (g->item(r, column)->text() == text)
+        for (int r = 0; r < model(grid)->rowCount(); ++r)
+            if (cell(grid, r, column) == text)
                 return r;
         return -1;
     }
     void choose(const char *grid, const QString &text, int column)
     {
-        window.findChild<QTableWidget *>(QString::fromLatin1(grid))->setCurrentCell(rowOf(grid, text, column), 0);
+        window.findChild<QTableView *>(QString::fromLatin1(grid))->setCurrentIndex(model(grid)->index(rowOf(grid, text, column), 0));
     }
 
     TestDb db{Seed::Demo};
@@ -93,6 +94,7 @@ struct Settings
     ScriptedMessages messages;
     QTemporaryDir folder;
     AppPaths paths{folder.path()};
+    AppContext ctx{db.db(), clock, session, messages, paths};
     TFormxtsz window;
 };
 
@@ -160,7 +162,7 @@ private slots:
     void gridsFilterRefreshAndSearch()
     {
         Settings s;
-        TFormxtsz &w = s.tablePage();
+        TableSetupPage &w = s.tablePage();
         QCOMPARE(w.roomTypeRows().size(), 3);
         QCOMPARE(w.footerText(false, 0), QStringLiteral("合计："));
         QCOMPARE(w.footerText(false, 1), QStringLiteral("3"));
@@ -179,7 +181,7 @@ private slots:
         const QString remembered = w.tableRows()[3].code;
         w.refreshTables();
         QCOMPARE(w.tableRows().size(), 24);
-        QCOMPARE(w.tableRows()[child<QTableWidget>(&w, "tableGrid")->currentRow()].code, remembered);
+        QCOMPARE(w.tableRows()[child<QTableView>(&w, "tableGrid")->currentIndex().row()].code, remembered);
 
         test::onModal<QDialog>([](QDialog *ask) {
             ask->findChild<QLineEdit *>(QStringLiteral("edit"))->setText(QStringLiteral("C0"));
@@ -197,7 +199,7 @@ private slots:
     void addRoomTypeWindow()
     {
         Settings s;
-        Txtfwlxform w(s.db.db(), s.clock, s.session, s.messages);
+        Txtfwlxform w(s.ctx);
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QCOMPARE(w.windowTitle(), QStringLiteral("房间类型添加"));
@@ -243,7 +245,7 @@ private slots:
     {
         Settings s;
         s.db->exec(QStringLiteral("insert into ygxx (fwybh, fwyxm) values ('06', :xm)"), {{"xm", QStringLiteral("王芳")}});
-        Txtcttj w(s.db.db(), s.clock, s.session, s.messages);
+        Txtcttj w(s.ctx);
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         test::click(w, "save");
@@ -281,7 +283,7 @@ private slots:
     void modifyWindows()
     {
         Settings s;
-        TFormxtsz &w = s.tablePage();
+        TableSetupPage &w = s.tablePage();
         s.choose("tableGrid", QStringLiteral("B02"), 1);
         test::onModal<Txtctxg>([&](Txtctxg *e) {
             QCOMPARE(child<QComboBox>(e, "roomType")->currentText(), QStringLiteral("包间"));
@@ -318,7 +320,7 @@ private slots:
     void deleting()
     {
         Settings s;
-        TFormxtsz &w = s.tablePage();
+        TableSetupPage &w = s.tablePage();
         s.choose("roomTypeGrid", QStringLiteral("雅座"), 1);
         s.messages.answers << false;
         w.deleteRoomType();
@@ -446,7 +448,7 @@ private slots:
         QVERIFY(s.window.openPage(TFormxtsz::Employees));
         QVERIFY(QTest::qWaitForWindowActive(&s.window));
         EmployeePage *page = s.window.employeePage();
-        QCOMPARE(child<QTableWidget>(page, "employeeGrid")->rowCount(), 5);
+        QCOMPARE(child<QTableView>(page, "employeeGrid")->model()->rowCount(), 5);
         test::click(page, "save");
         QCOMPARE(s.messages.texts(), QStringList{QStringLiteral("编号不能为空。")});
         QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(page, "number"));
@@ -514,7 +516,7 @@ private slots:
         Settings s;
         QVERIFY(s.window.openPage(TFormxtsz::Operators));
         OperatorPage *page = s.window.operatorPage();
-        QCOMPARE(child<QTableWidget>(page, "operatorGrid")->rowCount(), 2);
+        QCOMPARE(child<QTableView>(page, "operatorGrid")->model()->rowCount(), 2);
         page->loadRow(1); // 002: a cashier who may change prices
         QVERIFY(page->tick(rights::ChangePrice)->isChecked());
         QVERIFY(!page->tick(rights::Operators)->isChecked());
@@ -530,7 +532,61 @@ private slots:
         s.messages.clear();
         test::click(page, "remove");
         QCOMPARE(s.messages.texts(), QStringList{QStringLiteral("删除成功。")});
-        QCOMPARE(child<QTableWidget>(page, "operatorGrid")->rowCount(), 1);
+        QCOMPARE(child<QTableView>(page, "operatorGrid")->model()->rowCount(), 1);
+    }
+
+    // A refusal naming a field puts the focus on that field, in each page and window of the
+    // settings that edits records.
+    void refusalsFocusTheirField_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("employee without name") << "employees" << "姓名不能为空。" << "name";
+        QTest::newRow("operator passwords differ") << "operators" << "两次录入的密码不一样。" << "password";
+        QTest::newRow("operator number taken") << "operators-taken" << "输入的编号重复。" << "number";
+        QTest::newRow("room type renamed to nothing") << "modify-roomtype" << "房间类型名称不能为空。" << "name";
+        QTest::newRow("standard without name") << "standard" << "标准名称不能为空。" << "standardName";
+        QTest::newRow("table renumbered to a taken number") << "modify-table" << "餐台的台号已存在请重新录入新名称。" << "number";
+    }
+    void refusalsFocusTheirField()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, text);
+        QFETCH(QString, field);
+        Settings s;
+        auto type = [](QWidget *w, const char *name, const QString &value) { child<QLineEdit>(w, name)->setText(value); };
+        std::unique_ptr<QDialog> window;
+        QWidget *form = nullptr;
+        if (where == QLatin1String("employees")) {
+            QVERIFY(s.window.openPage(TFormxtsz::Employees));
+            form = s.window.employeePage();
+            type(form, "number", QStringLiteral("09"));
+        } else if (where.startsWith(QLatin1String("operators"))) {
+            QVERIFY(s.window.openPage(TFormxtsz::Operators));
+            form = s.window.operatorPage();
+            const bool taken = where.endsWith(QLatin1String("taken"));
+            type(form, "number", taken ? QStringLiteral("002") : QStringLiteral("009"));
+            type(form, "name", QStringLiteral("新人"));
+            type(form, "password", QStringLiteral("1"));
+            type(form, "confirm", taken ? QStringLiteral("1") : QStringLiteral("2"));
+        } else if (where == QLatin1String("modify-roomtype")) {
+            auto *w = new Txtfwlxxg(s.ctx);
+            w->load(s.tablePage().roomTypeRows().value(1));
+            type(w, "name", QStringLiteral(" "));
+            window.reset(w);
+        } else if (where == QLatin1String("standard")) {
+            window = std::make_unique<Txtfwlxform>(s.ctx);
+        } else {
+            auto *w = new Txtctxg(s.ctx);
+            w->load(s.tablePage().tableRows().value(0));
+            type(w, "number", QStringLiteral("A02"));
+            window.reset(w);
+        }
+        if (window)
+            form = window.get();
+        QCOMPARE(test::focusAfterClicking(form, where == QLatin1String("standard") ? "saveStandard" : "save"), field);
+        QCOMPARE(s.messages.last(), text);
     }
 
     void managementPage()

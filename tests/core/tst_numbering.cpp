@@ -96,6 +96,12 @@ private slots:
         QTest::newRow("printer") << "printer" << kToday << QStringList{"DY007"} << "DY008";
         QTest::newRow("printer: first") << "printer" << kToday << QStringList() << "DY001";
         QTest::newRow("dish") << "dish" << kToday << QStringList{"0041"} << "0042";
+        // Typed codes: the highest of the series' own shape counts, not the last row.
+        QTest::newRow("dish: highest, not last row") << "dish" << kToday << QStringList{"0041", "0030"} << "0042";
+        QTest::newRow("dish: other shapes passed over") << "dish" << kToday << QStringList{"0007", "0041X", "-001", "A100", "99999"} << "0008";
+        QTest::newRow("dish: only other shapes") << "dish" << kToday << QStringList{"B001"} << "0001";
+        QTest::newRow("department: highest of its shape") << "department" << kToday << QStringList{"zz0009", "zz0003", "zz 12", "ZZ0100", "zz00100"} << "zz0010";
+        QTest::newRow("printer: highest of its shape") << "printer" << kToday << QStringList{"DY007", "DY002", "DYX99"} << "DY008";
         QTest::newRow("table") << "table" << kToday << QStringList{"20240101000009"} << "20240315000010";
         QTest::newRow("room type") << "roomType" << kToday << QStringList{"20240101000099"} << "20240315000100";
         QTest::newRow("charging standard") << "charging" << kToday << QStringList() << "20240315000001";
@@ -186,11 +192,9 @@ private slots:
         QTest::newRow("warehouse runs out") << "warehouse" << "20240101999" << "仓库编号已用完，无法生成新的编号。";
         QTest::newRow("bill: letters") << "bill" << "ZD2024030100A012"
                                        << "最后一个结账单号“ZD2024030100A012”的序号部分不是数字，无法生成新的单号。";
-        QTest::newRow("dish: sign") << "dish" << "-001" << "最后一个菜品编号“-001”的序号部分不是数字，无法生成新的编号。";
         QTest::newRow("table: too short") << "table" << "20240101" << "最后一个餐台编号“20240101”的序号部分不是数字，无法生成新的编号。";
         QTest::newRow("order line: not a number") << "orderLine" << "A01 0001"
                                                   << "最后一个点菜流水号“A01 0001”的序号部分不是数字，无法生成新的流水号。";
-        QTest::newRow("department: spaces") << "department" << "zz 12" << "最后一个制作部门编号“zz 12”的序号部分不是数字，无法生成新的编号。";
     }
 
     void refusals()

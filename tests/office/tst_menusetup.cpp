@@ -6,6 +6,7 @@
 
 #include "fixtures/testmain.h"
 
+#include "office/fielderror.h"
 #include "office/menusetupservice.h"
 
 #include "core/errors.h"
@@ -151,25 +152,59 @@ private slots:
         QCOMPARE(s.addDish(m), QStringLiteral("A100"));
     }
 
+    // A generated code follows the highest code of its own shape, read inside the insert: a code
+    // typed into a gap or of another shape never makes a later generated one taken.
+    void typedCodesLeaveGeneratedCodesFree()
+    {
+        Office o;
+        MenuSetupService s = o.service();
+        s.deleteDish(QStringLiteral("0030"));
+        for (const char *code : {"0030", "0005X"}) {
+            DishInput typed = dish(QStringLiteral("手动") + QString::fromLatin1(code));
+            typed.manualCode = true;
+            typed.code = QString::fromLatin1(code);
+            QCOMPARE(s.addDish(typed), QString::fromLatin1(code));
+        }
+        QCOMPARE(s.previewDishCode(), QStringLiteral("0041"));
+        QCOMPARE(s.addDish(dish(QStringLiteral("自动一"))), QStringLiteral("0041"));
+        QCOMPARE(s.addDish(dish(QStringLiteral("自动二"))), QStringLiteral("0042"));
+
+        const auto department = [](const char *name, const char *typed = nullptr) {
+            return DepartmentInput{QString::fromLatin1(typed), typed != nullptr, QString::fromUtf8(name), false, {}, {}};
+        };
+        QCOMPARE(s.addDepartment(department("面点")).code, QStringLiteral("zz0003"));
+        QCOMPARE(s.addDepartment(department("烧烤")).code, QStringLiteral("zz0004"));
+        s.deleteDepartment(QStringLiteral("zz0003"));
+        QCOMPARE(s.addDepartment(department("凉菜间", "zz0003")).code, QStringLiteral("zz0003"));
+        QCOMPARE(s.addDepartment(department("水吧", "ZZ9")).code, QStringLiteral("ZZ9"));
+        QCOMPARE(s.addDepartment(department("西点")).code, QStringLiteral("zz0005"));
+        try {
+            s.addDepartment(department("面点间", "zz0005"));
+            QFAIL("a taken code was saved");
+        } catch (const FieldError &e) {
+            QCOMPARE(e.text(), QStringLiteral("部门编号不能重复，请重新录入。"));
+            QCOMPARE(e.field(), QStringLiteral("code"));
+        }
+    }
+
     void badDishesWriteNothing_data()
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("expected");
-        QTest::addColumn<int>("focus");
-        using F = MenuSetupError::Field;
-        QTest::newRow("empty typed code") << "code" << " " << "菜单编号不能为空。" << int(F::Code);
-        QTest::newRow("typed code taken") << "code" << "0007" << "菜单编号重复，请重新编号。" << int(F::Code);
-        QTest::newRow("empty name") << "name" << " " << "菜单名称不能为空。" << int(F::Name);
-        QTest::newRow("name taken") << "name" << " 宫保鸡丁" << "输入的菜单名称重复。" << int(F::Name);
-        QTest::newRow("empty unit") << "unit" << "" << "计价单位不能为空。" << int(F::Unit);
-        QTest::newRow("no department") << "department" << "" << "制作部门不能为空。" << int(F::Department);
-        QTest::newRow("negative price") << "price" << "-1" << "单价必须在 0.00 到 999999.99 之间。" << int(F::Price);
-        QTest::newRow("price too large") << "price" << "1000000" << "单价必须在 0.00 到 999999.99 之间。" << int(F::Price);
+        QTest::addColumn<QString>("focus"); // the window's widget; none for a plain refusal
+        QTest::newRow("empty typed code") << "code" << " " << "菜单编号不能为空。" << "code";
+        QTest::newRow("typed code taken") << "code" << "0007" << "菜单编号重复，请重新编号。" << "code";
+        QTest::newRow("empty name") << "name" << " " << "菜单名称不能为空。" << "name";
+        QTest::newRow("name taken") << "name" << " 宫保鸡丁" << "输入的菜单名称重复。" << "name";
+        QTest::newRow("empty unit") << "unit" << "" << "计价单位不能为空。" << "unit";
+        QTest::newRow("empty new unit") << "newUnit" << " " << "计价单位不能为空。" << "newUnit";
+        QTest::newRow("no department") << "department" << "" << "制作部门不能为空。" << "department";
+        QTest::newRow("negative price") << "price" << "-1" << "单价必须在 0.00 到 999999.99 之间。" << "price";
+        QTest::newRow("price too large") << "price" << "1000000" << "单价必须在 0.00 到 999999.99 之间。" << "price";
         QTest::newRow("commission over 100") << "commission" << "100.5" << "提成必须在 0.00 到 100.00 之间。"
-                                             << int(F::Commission);
-        QTest::newRow("department deleted meanwhile") << "department" << "zz0009" << kDeleted.toUtf8().constData()
-                                                      << int(F::None);
+                                             << "commissionPoints";
+        QTest::newRow("department deleted meanwhile") << "department" << "zz0009" << kDeleted.toUtf8().constData() << "";
     }
 
     void badDishesWriteNothing()
@@ -177,7 +212,7 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, value);
         QFETCH(QString, expected);
-        QFETCH(int, focus);
+        QFETCH(QString, focus);
         Office o;
         const QString before = o.snapshot();
         DishInput d = dish(QStringLiteral("新菜"));
@@ -187,6 +222,9 @@ private slots:
         } else if (field == QLatin1String("name")) {
             d.name = value;
         } else if (field == QLatin1String("unit")) {
+            d.unit = value;
+        } else if (field == QLatin1String("newUnit")) {
+            d.newUnit = true;
             d.unit = value;
         } else if (field == QLatin1String("department")) {
             d.department = value;
@@ -199,12 +237,12 @@ private slots:
         try {
             o.service().addDish(d);
             QFAIL("not refused");
-        } catch (const MenuSetupError &e) {
+        } catch (const FieldError &e) {
             QCOMPARE(e.text(), expected);
-            QCOMPARE(int(e.field()), focus);
+            QCOMPARE(e.field(), focus);
         } catch (const UserError &e) {
             QCOMPARE(e.text(), expected);
-            QCOMPARE(focus, int(MenuSetupError::Field::None));
+            QCOMPARE(focus, QString());
         }
         QCOMPARE(o.snapshot(), before);
     }

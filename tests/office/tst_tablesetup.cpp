@@ -6,6 +6,7 @@
 
 #include "fixtures/testmain.h"
 
+#include "office/fielderror.h"
 #include "office/tablesetupservice.h"
 #include "sales/openingservice.h"
 
@@ -20,7 +21,6 @@
 using namespace cy;
 using cy::test::Floor;
 using cy::test::refusal;
-using Field = SetupError::Field;
 
 namespace {
 
@@ -187,42 +187,42 @@ private slots:
             const char *name;
             std::function<void(TableSetupService &)> call;
             const char *text;
-            Field field;
+            const char *field; // the window's widget the focus goes to
         };
         auto table = [&](const QString &number) { return o.tableInput(number); };
         const QList<Case> cases = {
             {"room type without name", [](auto &s) { s.addRoomType({QStringLiteral("   "), 0, QStringLiteral("按菜品计费")}); },
-             "房间类型名称不能为空。", Field::Name},
+             "房间类型名称不能为空。", "name"},
             {"room type without minimum", [](auto &s) { s.addRoomType({QStringLiteral("露台"), std::nullopt, QStringLiteral("按菜品计费")}); },
-             "最低消费金额不能为空。", Field::Minimum},
+             "最低消费金额不能为空。", "minimum"},
             {"room type without standard", [](auto &s) { s.addRoomType({QStringLiteral("露台"), 0, QString()}); },
-             "标准内容不能为空。", Field::Standard},
+             "标准内容不能为空。", "standard"},
             {"room type name taken", [](auto &s) { s.addRoomType({QStringLiteral("包间 "), 0, QStringLiteral("按菜品计费")}); },
-             "房间的名称已存在请重新录入新名称。", Field::Name},
+             "房间的名称已存在请重新录入新名称。", "name"},
             {"room type renamed to another's name",
              [&](auto &s) { s.modifyRoomType(hall, {QStringLiteral("包间"), 0, QStringLiteral("按菜品计费")}); },
-             "房间的名称已存在请重新录入新名称。", Field::Name},
+             "房间的名称已存在请重新录入新名称。", "name"},
             {"room type minimum negative", [](auto &s) { s.addRoomType({QStringLiteral("露台"), -1, QStringLiteral("按菜品计费")}); },
-             "最低消费金额必须是 0 到 999999 之间的整数。", Field::Minimum},
+             "最低消费金额必须是 0 到 999999 之间的整数。", "minimum"},
             {"standard without name", [](auto &s) { s.addChargingStandard({QStringLiteral(" "), QStringLiteral("x"), 1}); },
-             "标准名称不能为空。", Field::StandardName},
+             "标准名称不能为空。", "standardName"},
             {"standard without content", [](auto &s) { s.addChargingStandard({QStringLiteral("茶位"), QStringLiteral(" "), 1}); },
-             "标准内容不能为空。", Field::StandardContent},
+             "标准内容不能为空。", "standardContent"},
             {"standard without amount", [](auto &s) { s.addChargingStandard({QStringLiteral("茶位"), QStringLiteral("x"), std::nullopt}); },
-             "标准金额不能为空。", Field::StandardAmount},
+             "标准金额不能为空。", "standardAmount"},
             {"standard name taken", [](auto &s) { s.addChargingStandard({QStringLiteral("按菜品计费"), QStringLiteral("x"), 1}); },
-             "计费标准的名称已存在请重新录入新名称。", Field::StandardName},
+             "计费标准的名称已存在请重新录入新名称。", "standardName"},
             {"standard amount huge", [](auto &s) { s.addChargingStandard({QStringLiteral("茶位"), QStringLiteral("x"), 1000000}); },
-             "标准金额必须是 0 到 999999 之间的整数。", Field::StandardAmount},
+             "标准金额必须是 0 到 999999 之间的整数。", "standardAmount"},
             {"table without room type",
              [&](auto &s) {
                  TableInput t = table(QStringLiteral("D01"));
                  t.roomTypeCode.clear();
                  s.addTable(t);
              },
-             "房间类型名称不能为空。", Field::TableNumber},
+             "房间类型名称不能为空。", "number"},
             {"table without number", [&](auto &s) { s.addTable(table(QStringLiteral("  "))); }, "餐台台号不能为空。",
-             Field::TableNumber},
+             "number"},
             {"new table without waiter",
              [&](auto &s) {
                  TableInput t = table(QStringLiteral("D01"));
@@ -230,31 +230,31 @@ private slots:
                  t.waiterNumber.clear();
                  s.addTable(t);
              },
-             "服务员姓名不能为空。", Field::TableNumber},
+             "服务员姓名不能为空。", "number"},
             {"modified table without waiter",
              [&](auto &s) {
                  TableInput t = table(QStringLiteral("A01"));
                  t.waiterName = QStringLiteral(" ");
                  s.modifyTable(a01, t);
              },
-             "服务员不能为空。", Field::TableNumber},
+             "服务员不能为空。", "number"},
             {"table number taken", [&](auto &s) { s.addTable(table(QStringLiteral("B02"))); }, "餐台的台号已存在请重新录入新名称。",
-             Field::TableNumber},
+             "number"},
             {"table renamed to another's number", [&](auto &s) { s.modifyTable(a01, table(QStringLiteral("A03"))); },
-             "餐台的台号已存在请重新录入新名称。", Field::TableNumber},
+             "餐台的台号已存在请重新录入新名称。", "number"},
             {"new table named takeout", [&](auto &s) { s.addTable(table(QStringLiteral("外卖"))); },
-             "“外卖”是外卖专用台号，请重新录入。", Field::TableNumber},
+             "“外卖”是外卖专用台号，请重新录入。", "number"},
             {"table renamed takeout", [&](auto &s) { s.modifyTable(a01, table(QStringLiteral(" 外卖"))); },
-             "“外卖”是外卖专用台号，请重新录入。", Field::TableNumber},
+             "“外卖”是外卖专用台号，请重新录入。", "number"},
             {"table seats huge",
              [&](auto &s) {
                  TableInput t = table(QStringLiteral("D01"));
                  t.seats = 1000000;
                  s.addTable(t);
              },
-             "就餐人数必须是 0 到 999999 之间的整数。", Field::Seats},
+             "就餐人数必须是 0 到 999999 之间的整数。", "seats"},
             {"table number too long", [&](auto &s) { s.addTable(table(QString(51, QLatin1Char('9')))); },
-             "餐台台号太长，最多 50 个字。", Field::TableNumber},
+             "餐台台号太长，最多 50 个字。", "number"},
         };
         const QString before = o.snapshot();
         for (const Case &c : cases) {
@@ -262,9 +262,9 @@ private slots:
             try {
                 c.call(s);
                 QFAIL(c.name);
-            } catch (const SetupError &e) {
+            } catch (const FieldError &e) {
                 QVERIFY2(e.text() == QString::fromUtf8(c.text), qPrintable(QString::fromUtf8(c.name) + QStringLiteral(": ") + e.text()));
-                QVERIFY2(e.field() == c.field, c.name);
+                QVERIFY2(e.field() == QLatin1String(c.field), c.name);
             }
             QVERIFY2(o.snapshot() == before, c.name);
         }

@@ -158,7 +158,10 @@ private slots:
             Layout::load(missing);
             QFAIL("no refusal");
         } catch (const UserError &e) {
-            QCOMPARE(e.text(), QStringLiteral("报表模板文件不存在：") + missing);
+            // Damaged, not missing: where, and the parser's reason for the technician.
+            QCOMPARE(messagePart(e.text()), QStringLiteral("报表模板文件已损坏：") + missing);
+            QVERIFY2(detailsPart(e.text()).startsWith(QStringLiteral("报表模板格式错误：")), qPrintable(e.text()));
+            QVERIFY(detailsPart(e.text()).size() > QStringLiteral("报表模板格式错误：").size());
         }
     }
 

@@ -6,6 +6,7 @@
 #include "fixtures/testmain.h"
 #include "fixtures/till.h"
 
+#include "sales/displaysettings.h"
 #include "sales/frontdesk.h"
 #include "sales/openingservice.h"
 #include "sales/tableoperationsservice.h"
@@ -277,6 +278,20 @@ private slots:
         t.desk.start();
         QCOMPARE(t.desk.enabled(button), enabled);
         QVERIFY(t.desk.enabled(Command::Checkout));
+    }
+
+    // Without a button-look row the map draws with the settings windows' defaults, the values
+    // those windows show and save.
+    void mapDrawsWithTheSettingsDefaults()
+    {
+        DeskTill t;
+        t.db->exec(QStringLiteral("delete from ctcdwg"));
+        t.desk.reloadDisplay();
+        const DisplaySettings::Values defaults;
+        const FrontDesk::Display &d = t.desk.display();
+        QCOMPARE((QList<int>{d.buttonWidth, d.buttonHeight, d.dishColumns, d.dishFontSize}),
+                 (QList<int>{defaults.tableWidth, defaults.tableHeight, defaults.dishColumns, defaults.dishFontSize}));
+        QCOMPARE((QList<int>{d.buttonWidth, d.buttonHeight, d.dishColumns, d.dishFontSize}), (QList<int>{100, 80, 6, 12}));
     }
 
     // A click makes the table current and shown before it is decided on, with the operator's

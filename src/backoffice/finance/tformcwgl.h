@@ -3,6 +3,7 @@
 // The finance window (caption "财务管理"); its pages come with the finance modules.
 
 #include "backoffice/modulewindow.h"
+#include "widgets/appcontext.h"
 
 namespace cy {
 
@@ -11,8 +12,9 @@ class TFormcwgl : public ModuleWindow
     Q_OBJECT
 
 public:
-    TFormcwgl(const QString &textDir, QWidget *parent = nullptr)
-        : ModuleWindow(QStringLiteral("财务管理"), QStringLiteral("TFormcwgl"), textDir + QStringLiteral("/cwgl.bmp"), parent)
+    explicit TFormcwgl(AppContext &ctx, QWidget *parent = nullptr)
+        : ModuleWindow(QStringLiteral("财务管理"), QStringLiteral("TFormcwgl"), ctx.paths().text() + QStringLiteral("/cwgl.bmp"),
+                       parent)
     {
     }
 };

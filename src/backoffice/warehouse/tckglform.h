@@ -3,6 +3,7 @@
 // The warehouse window (caption "仓库管理"); its pages come with the warehouse modules.
 
 #include "backoffice/modulewindow.h"
+#include "widgets/appcontext.h"
 
 namespace cy {
 
@@ -11,8 +12,9 @@ class Tckglform : public ModuleWindow
     Q_OBJECT
 
 public:
-    Tckglform(const QString &textDir, QWidget *parent = nullptr)
-        : ModuleWindow(QStringLiteral("仓库管理"), QStringLiteral("Tckglform"), textDir + QStringLiteral("/ckgl.bmp"), parent)
+    explicit Tckglform(AppContext &ctx, QWidget *parent = nullptr)
+        : ModuleWindow(QStringLiteral("仓库管理"), QStringLiteral("Tckglform"), ctx.paths().text() + QStringLiteral("/ckgl.bmp"),
+                       parent)
     {
     }
 };
