@@ -126,7 +126,9 @@ int main(int argc, char *argv[])
     cy::DatabaseSetup::writePristineFile(file, cy::DatabaseSetup::defaultAdminPassword());
     cy::Database db(cy::DbConfig::sqlite(file));
     db.open();
-    cy::SystemClock clock;
+    // Today at noon: the pictures book a table for this evening and then seat it, which a real clock
+    // refuses once the evening has begun.
+    cy::FixedClock clock(QDateTime(QDate::currentDate(), QTime(12, 0)));
     cy::DemoData::populate(db, clock);
 
     SilentMessages messages;
