@@ -59,8 +59,6 @@ QCheckBox *flag(const QString &text, const QString &name, QWidget *parent)
 DishForm::DishForm(AppContext &ctx, const QString &caption, const QString &imagesDir, bool modify, QWidget *parent)
     : RecordForm(ctx, caption, parent), m_imagesDir(imagesDir)
 {
-    // A refusal selects the text of its field.
-    m_selectText = true;
     auto *outer = new QHBoxLayout(this);
 
     auto *info = formfields::named<QGroupBox>("dishArea", this, QStringLiteral("菜单信息"));

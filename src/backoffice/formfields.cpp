@@ -1,10 +1,8 @@
 #include "formfields.h"
 
-#include "widgets/messages.h"
 #include "widgets/optionaldateedit.h"
 
 #include "core/decimal.h"
-#include "office/fielderror.h"
 #include "office/tablesetupservice.h"
 
 #include <QCheckBox>
@@ -99,25 +97,6 @@ void setValue(QWidget *field, const QVariant &value)
         date->setValue(value.toDate());
     else if (auto *number = qobject_cast<QDoubleSpinBox *>(field))
         number->setValue(text.toDouble());
-}
-
-bool runFocusing(Messages &messages, QWidget *form, const std::function<void()> &operation, bool selectText)
-{
-    try {
-        operation();
-        return true;
-    } catch (const FieldError &e) {
-        messages.info(e.text());
-        if (QWidget *w = form->findChild<QWidget *>(e.field()); w && w->isEnabled()) {
-            w->setFocus();
-            if (auto *line = qobject_cast<QLineEdit *>(w); line && selectText)
-                line->selectAll();
-        }
-        return false;
-    } catch (...) {
-        messages.show(std::current_exception());
-        return false;
-    }
 }
 
 void addTools(QBoxLayout *into, QWidget *parent, const QList<Tool> &tools, QSize minimum)

@@ -1,8 +1,8 @@
 #pragma once
 
 // Pieces the back office's entry windows share: fields of whole numbers, Enter moving on to the
-// next field, a field's value read and written whatever kind of widget it is, running an
-// operation with its refusal's field focused, and rows of tool buttons.
+// next field, a field's value read and written whatever kind of widget it is, and rows of tool
+// buttons.
 
 #include <QList>
 #include <QSize>
@@ -17,8 +17,6 @@ class QHBoxLayout;
 class QLineEdit;
 
 namespace cy {
-
-class Messages;
 
 namespace formfields {
 
@@ -45,11 +43,6 @@ QVariant value(const QWidget *field);
 // Shows a value in a field; a list that cannot be typed into chooses the entry of that text, or
 // none.
 void setValue(QWidget *field, const QVariant &value);
-
-// Runs an operation of a window. A refusal naming a field (FieldError) is shown and the focus goes
-// to the child of `form` with that object name (its text selected when selectText); any other
-// failure is shown as such. True when the operation went through.
-bool runFocusing(Messages &messages, QWidget *form, const std::function<void()> &operation, bool selectText = false);
 
 // A tool button: its text, its object name and what a click does.
 struct Tool

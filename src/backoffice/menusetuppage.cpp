@@ -100,7 +100,6 @@ QWidget *MenuSetupPage::buildCategoryArea()
              }}},
         RecordGridLook{"categoryGrid", "categoryFooter", 24}, [](const C &c) { return c.code; });
     m_categories->setRefresh([this] { refreshCategories(); });
-    m_categories->setSelectText(true);
     m_categories->view()->setToolTip(QStringLiteral("双击选择修改"));
     left->setSpacing(2);
     left->addWidget(m_categories->view(), 1);

@@ -42,7 +42,7 @@ QHBoxLayout *RecordForm::saveAndExitRow()
 
 bool RecordForm::saved(const std::function<void()> &operation, const QString &done, bool closing)
 {
-    if (!formfields::runFocusing(m_ctx.messages(), this, operation, m_selectText))
+    if (!m_ctx.messages().run(this, operation))
         return false;
     m_ctx.messages().info(done);
     if (closing)

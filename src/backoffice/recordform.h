@@ -30,13 +30,11 @@ protected:
     std::pair<QPushButton *, QPushButton *> saveAndExit();
     // 保存 and 退出 at the right of a row.
     QHBoxLayout *saveAndExitRow();
-    // Runs a save: a refusal is shown with the focus on its field (its text selected when
-    // selectText); then `done` is told and, when closing, the window closes as accepted. True when
-    // saved.
+    // Runs a save: a refusal is shown with the focus on its field; then `done` is told and, when
+    // closing, the window closes as accepted. True when saved.
     bool saved(const std::function<void()> &operation, const QString &done, bool closing = false);
 
     AppContext &m_ctx;
-    bool m_selectText = false;
 };
 
 } // namespace cy

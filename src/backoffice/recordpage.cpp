@@ -143,7 +143,7 @@ void RecordPageBase::shown(const QStringList &footerTexts)
 
 bool RecordPageBase::run(const std::function<void()> &operation)
 {
-    return formfields::runFocusing(m_ctx.messages(), m_page, operation, m_selectText);
+    return m_ctx.messages().run(m_page, operation);
 }
 
 bool RecordPageBase::askKeyword(const QString &prompt, QString &keyword) const

@@ -187,10 +187,8 @@ public:
     // Makes the row the current one; it stays current when the grid is read again.
     void select(int row);
 
-    // Runs an operation of the page: a refusal is shown with the focus on its field (its text
-    // selected when selectText).
+    // Runs an operation of the page: a refusal is shown with the focus on its field.
     bool run(const std::function<void()> &operation);
-    void setSelectText(bool select) { m_selectText = select; }
     // "导出": the grid's titles, rows and footer to a spreadsheet. False when cancelled or failed.
     bool exportGrid();
     SpreadsheetExport &exporter() { return *m_export; }
@@ -226,7 +224,6 @@ private:
     FooterRow *m_footer = nullptr;
     std::unique_ptr<SpreadsheetExport> m_export;
     QString m_kept; // key of the current record
-    bool m_selectText = false;
     bool m_built = false;
 };
 

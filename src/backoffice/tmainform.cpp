@@ -438,11 +438,9 @@ void Tmainform::filterStatus(const QString &status)
 void Tmainform::searchTables(const QString &text)
 {
     readHouse();
-    try {
-        m_house.showSearch(text);
-    } catch (const DbError &) {
-        return; // a failed search leaves the overview as it is
-    }
+    // A search that fails says so, and the overview stays as it is.
+    if (!m_messages.run(this, [&] { m_house.showSearch(text); }))
+        return;
     {
         QSignalBlocker block(m_tabs);
         m_tabs->setCurrentIndex(0);

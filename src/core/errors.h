@@ -2,6 +2,8 @@
 
 // The two kinds of failure that cross from a service to a window: a refusal the operator must
 // read (its text is shown as it stands) and a database failure carrying the engine's own text.
+// A refusal may say more by its type: the field to correct, or that the window has nothing left
+// to do.
 
 #include <QString>
 #include <stdexcept>
@@ -77,17 +79,47 @@ private:
     Lost m_lost = Lost::No;
 };
 
-// A payment the cashier must correct, naming the field to put the focus on.
-class PaymentError : public UserError
+// A refusal of what was typed into one field. The field is named by the object name of its
+// widget in the window that ran the operation, and the window puts the focus there: the service
+// decides the message and the field, the window only follows it.
+class FieldError : public UserError
 {
 public:
-    enum class Field { Cash, BankCard, CreditCard, StoredValue, Voucher, Invoice, CustomerName, MemberNumber, None };
-    PaymentError(const QString &text, Field field) : UserError(text), m_field(field) {}
-    Field field() const { return m_field; }
+    FieldError(const QString &text, const QString &field) : UserError(text), m_field(field) {}
+    const QString &field() const { return m_field; }
 
 private:
-    Field m_field;
+    QString m_field;
 };
+
+// An operator who could not be confirmed by the password typed into the field: told as a warning.
+class NotConfirmed : public FieldError
+{
+public:
+    using FieldError::FieldError;
+};
+
+// What the operation was to act on is no longer there for it: the booking was deleted, or the
+// table was taken by another till meanwhile. Nothing was written; the window that asked has
+// nothing left to do and closes.
+class Unavailable : public UserError
+{
+public:
+    using UserError::UserError;
+};
+
+// Runs a check of one field's value: its refusal names that field.
+template<typename F>
+void inField(const QString &field, F &&check)
+{
+    try {
+        check();
+    } catch (const FieldError &) {
+        throw;
+    } catch (const UserError &e) {
+        throw FieldError(e.text(), field);
+    }
+}
 
 // An adjustment beyond the acting operator's limit: another operator must approve it.
 class ApprovalNeeded : public UserError

@@ -58,13 +58,21 @@ std::optional<Operator> OperatorService::login(const QString &name, const QStrin
         return std::nullopt;
     Rows r = m_db.query(QStringLiteral("select %1 from yhb where czyxm = :xm order by ID asc").arg(kColumns),
                         {{"xm", name}});
+    bool stopped = false;
     while (r.next()) {
         if (!password::verify(password, r.text(QStringLiteral("czymm"))))
             continue;
         Operator o = fromRow(r);
+        // A stopped operator is refused, though another of the same name and password may log in.
+        if (!o.usable) {
+            stopped = true;
+            continue;
+        }
         m_db.exec(QStringLiteral("update yhb set dlzt = 1 where BH = :bh"), {{"bh", o.number}});
         return o;
     }
+    if (stopped)
+        throw UserError(QStringLiteral("该操作员已停用。"));
     return std::nullopt;
 }
 

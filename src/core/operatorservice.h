@@ -51,6 +51,7 @@ public:
 
     // Login by name and password: the operator whose name and password match, with the login
     // mark set. Several operators may share a name; the one whose password matches logs in.
+    // Throws UserError "该操作员已停用。" when the only operator it matches is stopped (czyzt).
     std::optional<Operator> login(const QString &name, const QString &password);
 
     // Changes an operator's password when the old one is right. False when it is not (nothing

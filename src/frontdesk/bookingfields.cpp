@@ -196,25 +196,4 @@ void BookingFields::periodChosen(int index)
     m_holdHour->setValue(hour);
 }
 
-void BookingFields::focusFor(const QString &refusal)
-{
-    QWidget *w = nullptr;
-    if (refusal.contains(QStringLiteral("姓名")))
-        w = m_name;
-    else if (refusal.contains(QStringLiteral("电话")))
-        w = m_phone;
-    else if (refusal.contains(QStringLiteral("时间段")))
-        w = m_period;
-    else if (refusal.contains(QStringLiteral("保留时间")))
-        w = m_holdHour;
-    else if (refusal.contains(QStringLiteral("预定时间")))
-        w = m_hour;
-    else if (refusal.contains(QStringLiteral("就餐人数")))
-        w = m_guests;
-    if (w)
-        w->setFocus();
-    if (auto *e = qobject_cast<QLineEdit *>(w))
-        e->selectAll();
-}
-
 } // namespace cy

@@ -31,8 +31,6 @@ public:
     void into(BookingRequest &request) const;
     QDateTime at() const;
     QDateTime holdUntil() const;
-    // Puts the focus on the field a refusal names.
-    void focusFor(const QString &refusal);
 
 signals:
     // The booking hour or minute changed (the tick list of further tables opens).

@@ -180,10 +180,11 @@ void TableMapView::showState(TableState state)
 
 void TableMapView::search(const QString &text)
 {
-    const std::optional<QList<TableEntry>> found = m_desk.search(text);
-    if (!found)
+    // A search that fails says so, and the map stays as it was.
+    QList<TableEntry> found;
+    if (!m_messages.run(this, [&] { found = m_desk.search(text); }))
         return;
-    fill(*found, Look::Search);
+    fill(found, Look::Search);
     m_searchText = text;
     const QSignalBlocker block(m_tabs);
     m_tabs->setCurrentIndex(0);
@@ -260,12 +261,7 @@ void TableMapView::rebuildIfTablesChanged()
         switch (m_look) {
         case Look::Tab: tables = m_desk.tables(m_roomType); break;
         case Look::Filter: tables = m_desk.tables(m_roomType, m_filter); break;
-        case Look::Search:
-            if (const auto found = m_desk.search(m_searchText))
-                tables = *found;
-            else
-                return;
-            break;
+        case Look::Search: tables = m_desk.search(m_searchText); break;
         }
         bool same = tables.size() == m_order.size();
         for (qsizetype i = 0; same && i < tables.size(); ++i)

@@ -214,14 +214,12 @@ void TFormddjl::placeCentred()
 void TFormddjl::reload()
 {
     const int row = m_grid->currentIndex().row();
-    try {
+    m_messages.run(this, [&] {
         if (!m_backOffice)
             m_model->setLines(TableMapService(m_db, m_clock).orderLines(m_table));
         else if (!m_table.isEmpty())
             m_model->setLines(withOwnTicks(TableMapService(m_db, m_clock).orderLines(m_table)));
-    } catch (const DbError &err) {
-        m_messages.error(err.text());
-    }
+    });
     if (row >= 0 && row < m_model->rowCount())
         m_grid->selectRow(row);
     updateFooter();
@@ -260,11 +258,7 @@ void TFormddjl::refresh()
         return;
     }
     // Lines ticked elsewhere (the hurry window ticks confirmed lines too) start unticked here.
-    try {
-        OrderingService(m_db, m_clock, m_session).untickConfirmed(m_table);
-    } catch (const DbError &err) {
-        m_messages.error(err.text());
-    }
+    m_messages.run(this, [&] { OrderingService(m_db, m_clock, m_session).untickConfirmed(m_table); });
     reload();
 }
 
@@ -277,11 +271,7 @@ void TFormddjl::tickAll(bool ticked)
         reload();
         return;
     }
-    try {
-        OrderingService(m_db, m_clock, m_session).tickUnconfirmed(m_table, ticked);
-    } catch (const DbError &err) {
-        m_messages.error(err.text());
-    }
+    m_messages.run(this, [&] { OrderingService(m_db, m_clock, m_session).tickUnconfirmed(m_table, ticked); });
     reload();
 }
 
@@ -294,11 +284,7 @@ void TFormddjl::lineClicked(int row)
         if (!line.confirmed)
             m_ownTicks.insert(line.ddid, !line.ticked);
     } else if (!line.confirmed) {
-        try {
-            OrderingService(m_db, m_clock, m_session).toggleTick(line.ddid);
-        } catch (const DbError &err) {
-            m_messages.error(err.text());
-        }
+        m_messages.run(this, [&] { OrderingService(m_db, m_clock, m_session).toggleTick(line.ddid); });
     }
     reload();
     m_grid->selectRow(row);
@@ -309,13 +295,7 @@ void TFormddjl::confirmServing()
     if (m_backOffice)
         return;
     reload();
-    try {
-        OrderingService(m_db, m_clock, m_session).confirmServing(m_table);
-    } catch (const UserError &err) {
-        m_messages.info(err.text());
-    } catch (const DbError &err) {
-        m_messages.error(err.text());
-    }
+    m_messages.run(this, [&] { OrderingService(m_db, m_clock, m_session).confirmServing(m_table); });
     refresh();
     emit changed();
 }

@@ -108,18 +108,13 @@ void TFormghqx::confirm()
 bool adjustWithApproval(Database &db, Messages &messages, TFormghqx::Kind kind, QWidget *parent,
                         std::optional<Approval> &approval, const std::function<void()> &adjust)
 {
-    try {
-        adjust();
-        return true;
-    } catch (const ApprovalNeeded &e) {
-        messages.info(e.text());
-        TFormghqx window(db, messages, kind, Decimal(), parent);
-        if (window.exec() == QDialog::Accepted) {
-            approval = window.approval();
-            messages.info(QStringLiteral("已由操作员 %1 授权，请再按“确定”。").arg(window.approver().name));
-        }
-    } catch (...) {
-        messages.show(std::current_exception());
+    const Messages::Outcome done = messages.run(parent, adjust);
+    if (done || !done.failure<ApprovalNeeded>())
+        return done;
+    TFormghqx window(db, messages, kind, Decimal(), parent);
+    if (window.exec() == QDialog::Accepted) {
+        approval = window.approval();
+        messages.info(QStringLiteral("已由操作员 %1 授权，请再按“确定”。").arg(window.approver().name));
     }
     return false;
 }

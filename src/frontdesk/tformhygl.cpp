@@ -424,15 +424,7 @@ void TFormhygl::saveMember()
         return;
     }
     const MemberRecord m = formRecord();
-    try {
-        const MemberRecord saved = m_service.save(m);
-        reloadMembers(saved.id);
-    } catch (const MemberError &e) {
-        m_messages.info(e.text());
-        focusField(e.field());
-    } catch (...) {
-        m_messages.show(std::current_exception());
-    }
+    m_messages.run(this, [&] { reloadMembers(m_service.save(m).id); });
 }
 
 void TFormhygl::removeMember()
@@ -563,13 +555,8 @@ void TFormhygl::lookUpCard()
 void TFormhygl::confirmTopUp()
 {
     TopUpRequest q{m_topUpCard->text(), m_paid->text(), m_credited->text(), m_topUpRemark->text(), {}};
-    try {
-        MemberService::checkAmounts(q);
-    } catch (const MemberError &e) {
-        m_messages.info(e.text());
-        focusField(e.field());
+    if (!m_messages.run(this, [&] { MemberService::checkAmounts(q); }))
         return;
-    }
     QStringList accounts;
     if (!m_messages.run([&] { accounts = m_service.bankAccounts(); }))
         return;
@@ -579,25 +566,18 @@ void TFormhygl::confirmTopUp()
         return;
     q.settlement = *to;
     const bool refund = m_refund->isChecked();
-    try {
-        if (refund)
-            m_service.refund(q);
-        else
-            m_service.topUp(q);
-    } catch (const MemberError &e) {
-        m_messages.info(e.text());
-        focusField(e.field());
+    // A failure of the database is told with the engine's own text after the window's sentence.
+    const bool done = m_messages.run(
+        this,
+        [&] {
+            if (refund)
+                m_service.refund(q);
+            else
+                m_service.topUp(q);
+        },
+        QStringLiteral("系统出错，充值失败。"));
+    if (!done)
         return;
-    } catch (const UserError &e) {
-        m_messages.info(e.text());
-        return;
-    } catch (const DbError &) {
-        m_messages.info(QStringLiteral("系统出错，充值失败。"));
-        return;
-    } catch (...) {
-        m_messages.show(std::current_exception());
-        return;
-    }
     m_messages.info(refund ? QStringLiteral("退还成功。") : QStringLiteral("充值成功。"));
     clearTopUp();
     m_messages.run([this] {
@@ -782,22 +762,14 @@ void TFormhygl::updateRemaining()
 
 void TFormhygl::confirmExchange()
 {
-    try {
-        const Decimal left = m_service.exchangePoints(m_pointsCard->text(), m_exchange->text(), m_exchangeRemark->text());
-        m_heldPoints = left;
-        m_pointsHeld->setText(left.toPlainString());
-        m_exchange->clear();
-        m_remaining->clear();
-        m_exchangeRemark->clear();
-    } catch (const MemberError &e) {
-        m_messages.info(e.text());
-        if (e.field() == MemberError::Field::Points)
-            m_exchange->setFocus();
+    Decimal left;
+    if (!m_messages.run(this, [&] { left = m_service.exchangePoints(m_pointsCard->text(), m_exchange->text(), m_exchangeRemark->text()); }))
         return;
-    } catch (...) {
-        m_messages.show(std::current_exception());
-        return;
-    }
+    m_heldPoints = left;
+    m_pointsHeld->setText(left.toPlainString());
+    m_exchange->clear();
+    m_remaining->clear();
+    m_exchangeRemark->clear();
     // On the back office's page a successful exchange closes the settings window.
     if (m_desk == MemberService::Desk::BackOffice) {
         emit closeRequested();
@@ -813,31 +785,6 @@ void TFormhygl::confirmExchange()
 }
 
 // --- shared --------------------------------------------------------------------------------------
-
-void TFormhygl::focusField(MemberError::Field field)
-{
-    using F = MemberError::Field;
-    const bool topUpPage = m_tabs->currentIndex() == 1;
-    switch (field) {
-    case F::CardNumber:
-        (topUpPage ? m_topUpCard : m_card)->setFocus();
-        break;
-    case F::Name:
-        m_name->setFocus();
-        break;
-    case F::Paid:
-        m_paid->setFocus();
-        break;
-    case F::Credited:
-        m_credited->setFocus();
-        break;
-    case F::Points:
-        m_exchange->setFocus();
-        break;
-    case F::None:
-        break;
-    }
-}
 
 bool TFormhygl::eventFilter(QObject *watched, QEvent *event)
 {

@@ -87,8 +87,6 @@ private:
     void updateRemaining();
     void confirmExchange();
 
-    void focusField(MemberError::Field field);
-
     MemberService m_service;
     Messages &m_messages;
     const Clock &m_clock;

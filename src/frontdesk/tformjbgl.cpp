@@ -188,10 +188,9 @@ bool TFormjbgl::eventFilter(QObject *watched, QEvent *event)
 
 void TFormjbgl::showExpectedCash()
 {
-    // Read failures leave "0.00", as the figure is only a guide until "确定" checks it again.
+    // A figure that cannot be read says so, as the map's counts do; "确定" checks the cash
+    // again in any case.
     m_expectedShown.reset();
-    for (QLabel *l : {m_expected, m_topUps, m_refunds})
-        l->setText(QStringLiteral("0.00"));
     try {
         const ShiftCash cash = m_service.cashOfShift(m_operator, m_operatorNumber);
         m_expectedShown = cash.total();
@@ -199,6 +198,8 @@ void TFormjbgl::showExpectedCash()
         m_topUps->setText(cash.topUps.toString(2));
         m_refunds->setText(cash.refunds.toString(2));
     } catch (const DbError &) {
+        for (QLabel *l : {m_expected, m_topUps, m_refunds})
+            l->setText(QStringLiteral("读取失败"));
     }
 }
 
@@ -241,34 +242,16 @@ void TFormjbgl::confirm()
     request.takings = m_takings->text();
     request.remarks = m_remarks->text();
     request.expectedShown = m_expectedShown;
-    try {
-        m_service.handOver(request);
-    } catch (const HandoverError &e) {
-        using F = HandoverError::Field;
-        QLineEdit *focus = e.field() == F::OutgoingPassword   ? m_outPassword
-                           : e.field() == F::IncomingPassword ? m_inPassword
-                           : e.field() == F::DrawerCash       ? m_drawerCash
-                                                              : m_takings;
-        if (e.field() == F::OutgoingPassword || e.field() == F::IncomingPassword)
-            m_messages.warn(e.text());
-        else
-            m_messages.info(e.text());
-        focus->setFocus();
-        focus->selectAll();
-        return;
-    } catch (const ExpectedCashChanged &e) {
+    const Messages::Outcome done =
+        m_messages.run(this, [&] { m_service.handOver(request); }, QStringLiteral("系统出错,无交班数据。"));
+    if (const std::optional<ExpectedCashChanged> changed = done.failure<ExpectedCashChanged>()) {
+        // Bills were settled meanwhile: the cashier counts against the figure as it is now.
         showExpectedCash();
-        m_expectedShown = e.figure();
-        m_expected->setText(e.figure().toString(2));
-        m_messages.info(e.text());
-        return;
-    } catch (const UserError &e) {
-        m_messages.info(e.text());
-        return;
-    } catch (const DbError &e) {
-        m_messages.error(QStringLiteral("系统出错,无交班数据。\n") + e.text());
-        return;
+        m_expectedShown = changed->figure();
+        m_expected->setText(changed->figure().toString(2));
     }
+    if (!done)
+        return;
     m_messages.info(QStringLiteral("保存成功！"));
     m_outPassword->clear();
     m_inPassword->clear();

@@ -147,17 +147,8 @@ void TFormyd::confirm()
     r.mainTable = m_main;
     r.ticked = tickedTables();
     m_fields->into(r);
-    try {
-        ReservationService(m_db, m_clock, m_session).book(r);
-    } catch (const UserError &e) {
-        m_messages.show(std::current_exception());
-        m_fields->focusFor(e.text());
-        return;
-    } catch (const DbError &) {
-        m_messages.show(std::current_exception());
-        return;
-    }
-    accept();
+    if (m_messages.run(this, [&] { ReservationService(m_db, m_clock, m_session).book(r); }))
+        accept();
 }
 
 } // namespace cy

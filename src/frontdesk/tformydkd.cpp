@@ -158,27 +158,13 @@ void TFormydkd::confirm()
     for (int i = 0; i < m_others->count(); ++i)
         if (m_others->item(i)->checkState() == Qt::Checked)
             r.ticked << m_others->item(i)->text();
-    try {
-        ReservationService(m_db, m_clock, m_session).openFromBooking(r);
-    } catch (const UserError &e) {
-        m_messages.show(std::current_exception());
-        // A figure to correct keeps the window open on it; a booking gone or a table taken
-        // closes it.
-        for (QLineEdit *field : {m_guests, m_minimum}) {
-            if (e.text().contains(field == m_guests ? QStringLiteral("就餐人数") : QStringLiteral("最低消费"))) {
-                field->setFocus();
-                field->selectAll();
-                return;
-            }
-        }
-        if (e.text().contains(QStringLiteral("不能开台")) || e.text().contains(QStringLiteral("不存在")))
-            reject();
-        return;
-    } catch (const DbError &) {
-        m_messages.show(std::current_exception());
-        return;
-    }
-    accept();
+    // A figure to correct keeps the window open on it; a booking gone or a table taken closes it.
+    const Messages::Outcome opened =
+        m_messages.run(this, [&] { ReservationService(m_db, m_clock, m_session).openFromBooking(r); });
+    if (opened)
+        accept();
+    else if (opened.failure<Unavailable>())
+        reject();
 }
 
 } // namespace cy

@@ -118,20 +118,13 @@ void TFormydxg::confirm()
     BookingRequest r;
     r.mainTable = table();
     m_fields->into(r);
-    try {
-        ReservationService(m_db, m_clock, m_session).change(m_booking.id, r);
-    } catch (const UserError &e) {
-        m_messages.show(std::current_exception());
-        if (e.text() == QStringLiteral("该预订记录已不存在。"))
-            reject();
-        else
-            m_fields->focusFor(e.text());
-        return;
-    } catch (const DbError &) {
-        m_messages.show(std::current_exception());
-        return;
-    }
-    accept();
+    const Messages::Outcome changed =
+        m_messages.run(this, [&] { ReservationService(m_db, m_clock, m_session).change(m_booking.id, r); });
+    // A booking deleted meanwhile leaves nothing to change.
+    if (changed)
+        accept();
+    else if (changed.failure<Unavailable>())
+        reject();
 }
 
 } // namespace cy

@@ -165,7 +165,7 @@ void TFormzdxq::load()
 {
     QList<OrderLine> lines;
     m_tree->clear();
-    try {
+    m_messages.run(this, [&] {
         TableMapService map(m_db, m_clock);
         const std::optional<TableGroup> group = map.group(m_table);
         m_group = group.has_value();
@@ -186,9 +186,7 @@ void TFormzdxq::load()
                     lines = m_settled->lines;
             }
         }
-    } catch (const DbError &err) {
-        m_messages.error(err.text());
-    }
+    });
     m_groupPanel->setVisible(m_group);
 
     m_total = Decimal();
@@ -221,12 +219,8 @@ void TFormzdxq::print()
     if (!paper)
         return;
     QString printer;
-    try {
-        printer = BillPrinter::registeredBillPrinter(m_db);
-    } catch (const DbError &err) {
-        m_messages.error(err.text());
+    if (!m_messages.run(this, [&] { printer = BillPrinter::registeredBillPrinter(m_db); }))
         return;
-    }
     const ProvisionalBill bill = provisionalBill();
     QString error;
     const auto draw = [&](PrintDevice &d) {

@@ -447,12 +447,8 @@ void Tqtyyform::cancelTable()
         const qsizetype lines = m_desk->lineCount();
         if (lines > 0 && !m_messages.question(QStringLiteral("该台有菜单没有确认要退台吗？"), false))
             return;
-        try {
-            m_desk->cancelTable(lines);
+        if (m_desk->cancelTable(lines))
             return;
-        } catch (const LinesChanged &) {
-            continue;
-        }
     }
 }
 
@@ -471,17 +467,14 @@ void Tqtyyform::raiseQuantity()
     const std::optional<OrderLine> line = m_desk->selectedOrderLine();
     if (!line)
         return;
-    try {
-        m_desk->raiseQuantity();
-    } catch (const ApprovalNeeded &e) {
-        // A gift growing past the ceiling of the one who gave it: another operator whose ceiling
-        // covers the new value approves, as for the gift itself.
-        m_messages.info(e.text());
-        const Decimal value = line->price * (line->placed ? Decimal(1) : line->quantity + Decimal(1));
-        TFormghqx approval(m_db, m_messages, TFormghqx::Kind::Gift, value, this);
-        if (approval.exec() == QDialog::Accepted)
-            m_desk->raiseQuantity(approval.approval());
-    }
+    // A gift growing past the ceiling of the one who gave it: another operator whose ceiling
+    // covers the new value approves, as for the gift itself.
+    if (!m_messages.run([this] { m_desk->raiseQuantity(); }).failure<ApprovalNeeded>())
+        return;
+    const Decimal value = line->price * (line->placed ? Decimal(1) : line->quantity + Decimal(1));
+    TFormghqx approval(m_db, m_messages, TFormghqx::Kind::Gift, value, this);
+    if (approval.exec() == QDialog::Accepted)
+        m_desk->raiseQuantity(approval.approval());
 }
 
 void Tqtyyform::lowerQuantity()
@@ -489,12 +482,9 @@ void Tqtyyform::lowerQuantity()
     const std::optional<OrderLine> line = m_desk->selectedOrderLine();
     if (!line)
         return;
-    try {
-        m_desk->lowerQuantity();
-    } catch (const ReturnNeeded &) {
-        // The kitchen has it: one less is a return, with its reason and record.
+    // The kitchen has it: one less is a return, with its reason and record.
+    if (m_desk->lowerQuantity() == FrontDesk::Lowered::ReturnNeeded)
         Ttcgl(*m_desk, m_messages, *line, this, DishOperationsService::Gifts::Accepted).exec();
-    }
 }
 
 void Tqtyyform::returnDish()
@@ -510,15 +500,12 @@ void Tqtyyform::giveAway()
     const std::optional<OrderLine> line = m_desk->selectedOrderLine();
     if (!line)
         return;
-    try {
-        m_desk->giveAway();
-    } catch (const ApprovalNeeded &e) {
-        // Beyond the operator's ceiling: another operator whose ceiling covers the line approves.
-        m_messages.info(e.text());
-        TFormghqx approval(m_db, m_messages, TFormghqx::Kind::Gift, line->amount, this);
-        if (approval.exec() == QDialog::Accepted)
-            m_desk->giveAway(approval.approval());
-    }
+    // Beyond the operator's ceiling: another operator whose ceiling covers the line approves.
+    if (!m_messages.run([this] { m_desk->giveAway(); }).failure<ApprovalNeeded>())
+        return;
+    TFormghqx approval(m_db, m_messages, TFormghqx::Kind::Gift, line->amount, this);
+    if (approval.exec() == QDialog::Accepted)
+        m_desk->giveAway(approval.approval());
 }
 
 void Tqtyyform::openServingConfirmation()

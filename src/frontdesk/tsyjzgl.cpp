@@ -378,27 +378,26 @@ void Tsyjzgl::fill()
 
 Payment Tsyjzgl::payment() const
 {
-    using F = PaymentError::Field;
-    auto amount = [](const QLineEdit *e, const QString &caption, F field) {
+    auto amount = [](const QLineEdit *e, const QString &caption) {
         const auto v = amountOf(e);
         if (!v)
-            throw PaymentError(QStringLiteral("%1不是有效的金额，请重新录入。").arg(caption), field);
+            throw FieldError(QStringLiteral("%1不是有效的金额，请重新录入。").arg(caption), e->objectName());
         return *v;
     };
     Payment p;
     p.adjustment = m_adjustment;
     p.settlement = m_adjustment.settlement();
     p.concession = m_adjustment.concession();
-    p.cash = amount(m_cash, QStringLiteral("实收现金"), F::Cash);
+    p.cash = amount(m_cash, QStringLiteral("实收现金"));
     p.joint = m_jointBox->isChecked();
     if (p.joint) {
-        p.bankCard = amount(m_bank, QStringLiteral("银行卡"), F::BankCard);
-        p.creditCard = amount(m_credit, QStringLiteral("信用卡"), F::CreditCard);
-        p.storedValue = amount(m_stored, QStringLiteral("储值卡"), F::StoredValue);
-        p.voucher = amount(m_voucher, QStringLiteral("代金卷"), F::Voucher);
+        p.bankCard = amount(m_bank, QStringLiteral("银行卡"));
+        p.creditCard = amount(m_credit, QStringLiteral("信用卡"));
+        p.storedValue = amount(m_stored, QStringLiteral("储值卡"));
+        p.voucher = amount(m_voucher, QStringLiteral("代金卷"));
     }
     p.invoice = m_invoiceBox->isChecked();
-    p.invoiceAmount = p.invoice ? amount(m_invoice, QStringLiteral("发票金额"), F::Invoice) : Decimal();
+    p.invoiceAmount = p.invoice ? amount(m_invoice, QStringLiteral("发票金额")) : Decimal();
     p.member = m_memberBox->isChecked();
     p.memberNumber = m_customer->text().trimmed();
     p.customerName = m_name->text().trimmed();
@@ -406,14 +405,24 @@ Payment Tsyjzgl::payment() const
     return p;
 }
 
+std::optional<Payment> Tsyjzgl::readablePayment() const
+{
+    QList<const QLineEdit *> used = {m_cash};
+    if (m_jointBox->isChecked())
+        used << m_bank << m_credit << m_stored << m_voucher;
+    if (m_invoiceBox->isChecked())
+        used << m_invoice;
+    for (const QLineEdit *e : std::as_const(used))
+        if (!amountOf(e))
+            return std::nullopt;
+    return payment();
+}
+
 std::optional<Payment> Tsyjzgl::checkedPayment()
 {
-    try {
-        return payment();
-    } catch (...) {
-        handleFailure(std::current_exception());
-    }
-    return std::nullopt;
+    std::optional<Payment> p;
+    settling([&] { p = payment(); });
+    return p;
 }
 
 void Tsyjzgl::updateChange()
@@ -424,10 +433,8 @@ void Tsyjzgl::updateChange()
         return;
     }
     // A field that cannot be read as an amount leaves the change as it was; settling refuses it.
-    try {
-        m_change->setText(payment().change().toString());
-    } catch (const PaymentError &) {
-    }
+    if (const std::optional<Payment> p = readablePayment())
+        m_change->setText(p->change().toString());
 }
 
 void Tsyjzgl::applyAdjustment(const Adjustment &a)
@@ -470,18 +477,14 @@ void Tsyjzgl::memberNumberChanged()
         setJoint(false);
         return;
     }
-    try {
-        m_member = m_checkout.findMember(m_customer->text());
-        if (m_member) {
-            m_name->setText(m_member->name);
-            // A card that pays nothing says why where its type would show, and offers no balance.
-            m_cardType->setText(m_member->refusal.isEmpty() ? m_member->cardType : m_member->refusal);
-            m_cardType->setStyleSheet(m_member->refusal.isEmpty() ? QString() : QStringLiteral("color: red;"));
-            m_balance = m_member->refusal.isEmpty() ? m_member->balance : Decimal();
-            m_balanceLabel->setText(m_balance.toString());
-        }
-    } catch (const DbError &e) {
-        m_messages.error(e.text());
+    m_messages.run(this, [&] { m_member = m_checkout.findMember(m_customer->text()); });
+    if (m_member) {
+        m_name->setText(m_member->name);
+        // A card that pays nothing says why where its type would show, and offers no balance.
+        m_cardType->setText(m_member->refusal.isEmpty() ? m_member->cardType : m_member->refusal);
+        m_cardType->setStyleSheet(m_member->refusal.isEmpty() ? QString() : QStringLiteral("color: red;"));
+        m_balance = m_member->refusal.isEmpty() ? m_member->balance : Decimal();
+        m_balanceLabel->setText(m_balance.toString());
     }
     setJoint(true);
 }
@@ -544,14 +547,12 @@ BillPrintData Tsyjzgl::printData() const
     Payment p;
     if (m_settled) {
         p = m_settled->payment;
+    } else if (const std::optional<Payment> typed = readablePayment()) {
+        p = *typed;
     } else {
-        try {
-            p = payment();
-        } catch (const PaymentError &) {
-            p.adjustment = m_adjustment;
-            p.settlement = m_adjustment.settlement();
-            p.concession = m_adjustment.concession();
-        }
+        p.adjustment = m_adjustment;
+        p.settlement = m_adjustment.settlement();
+        p.concession = m_adjustment.concession();
     }
     d.concession = p.concession;
     d.settlement = p.settlement;
@@ -577,31 +578,15 @@ void Tsyjzgl::printNow()
         m_print(printData());
 }
 
-bool Tsyjzgl::handleFailure(const std::exception_ptr &error)
+bool Tsyjzgl::settling(const std::function<void()> &operation)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const PaymentError &e) {
-        m_messages.info(e.text());
-        using F = PaymentError::Field;
-        const QHash<F, QLineEdit *> fields = {{F::Cash, m_cash},       {F::BankCard, m_bank},   {F::CreditCard, m_credit},
-                                              {F::StoredValue, m_stored}, {F::Voucher, m_voucher}, {F::Invoice, m_invoice},
-                                              {F::CustomerName, m_name},  {F::MemberNumber, m_customer}};
-        if (QLineEdit *field = fields.value(e.field())) {
-            field->setFocus();
-            field->selectAll();
-        }
-        return false; // the cashier corrects the field
-    } catch (const UserError &e) {
-        // Another till settled or changed the table, or a right is missing: the bill shown here
-        // is no longer the one to settle.
-        m_messages.info(e.text());
+    const Messages::Outcome done = m_messages.run(this, operation, QStringLiteral("系统出错，结账失败，请重试。"));
+    // A refusal naming a field keeps the window on it. Any other refusal (another till settled or
+    // changed the table, a right is missing) means the bill shown here is no longer the one to
+    // settle.
+    if (done.failure<UserError>() && !done.failure<FieldError>())
         reject();
-        return true;
-    } catch (const DbError &e) {
-        m_messages.error(QStringLiteral("系统出错，结账失败，请重试。\n%1").arg(e.text()));
-        return false;
-    }
+    return done;
 }
 
 void Tsyjzgl::finishSettlement(const SettledBill &s, bool print)
@@ -619,27 +604,24 @@ void Tsyjzgl::finishSettlement(const SettledBill &s, bool print)
 void Tsyjzgl::settle()
 {
     auto p = checkedPayment();
-    if (!p)
+    if (!p || !settling([&] { CheckoutService::checkPayment(*p); }))
         return;
-    try {
-        CheckoutService::checkPayment(*p);
-        // Stored value of a card with a password: the member types it on a keypad; the checkout
-        // service compares it.
-        if (p->member && p->joint && p->storedValue > Decimal() && m_member && m_member->hasPassword
-            && m_member->number == p->memberNumber) {
-            NumericKeypad keypad(QStringLiteral("会员卡密码"), this);
-            keypad.setObjectName(QStringLiteral("memberPassword"));
-            keypad.field()->setEchoMode(QLineEdit::Password);
-            if (keypad.exec() != QDialog::Accepted)
-                return;
-            p->memberPassword = keypad.text();
-        }
-        const SettledBill s = m_checkout.settle(m_bill, *p);
-        m_session.setSettlementMark(BillMark::Settled);
-        finishSettlement(s, m_autoPrint->isChecked());
-    } catch (...) {
-        handleFailure(std::current_exception());
+    // Stored value of a card with a password: the member types it on a keypad; the checkout
+    // service compares it.
+    if (p->member && p->joint && p->storedValue > Decimal() && m_member && m_member->hasPassword
+        && m_member->number == p->memberNumber) {
+        NumericKeypad keypad(QStringLiteral("会员卡密码"), this);
+        keypad.setObjectName(QStringLiteral("memberPassword"));
+        keypad.field()->setEchoMode(QLineEdit::Password);
+        if (keypad.exec() != QDialog::Accepted)
+            return;
+        p->memberPassword = keypad.text();
     }
+    SettledBill s;
+    if (!settling([&] { s = m_checkout.settle(m_bill, *p); }))
+        return;
+    m_session.setSettlementMark(BillMark::Settled);
+    finishSettlement(s, m_autoPrint->isChecked());
 }
 
 void Tsyjzgl::settleOnCredit()
@@ -657,13 +639,11 @@ void Tsyjzgl::settleOnCredit()
     // Asked before the settlement begins: no window stays open while a transaction is.
     QString contact;
     const bool given = InputDialog::ask(this, QStringLiteral("备注"), QStringLiteral("请输入该客户的联系方式。"), contact);
-    try {
-        const SettledBill s = m_checkout.settleOnCredit(m_bill, *p, contact, given);
-        m_session.setSettlementMark(BillMark::Credit);
-        finishSettlement(s, m_autoPrint->isChecked());
-    } catch (...) {
-        handleFailure(std::current_exception());
-    }
+    SettledBill s;
+    if (!settling([&] { s = m_checkout.settleOnCredit(m_bill, *p, contact, given); }))
+        return;
+    m_session.setSettlementMark(BillMark::Credit);
+    finishSettlement(s, m_autoPrint->isChecked());
 }
 
 void Tsyjzgl::settleFree()
@@ -674,12 +654,9 @@ void Tsyjzgl::settleFree()
     TFormghqx approval(m_db, m_messages, TFormghqx::Kind::FreeOfCharge, Decimal(), this);
     if (approval.exec() != QDialog::Accepted || !approval.approval())
         return;
-    try {
-        const SettledBill s = m_checkout.settleFree(m_bill, *p, *approval.approval());
+    SettledBill s;
+    if (settling([&] { s = m_checkout.settleFree(m_bill, *p, *approval.approval()); }))
         finishSettlement(s, false);
-    } catch (...) {
-        handleFailure(std::current_exception());
-    }
 }
 
 } // namespace cy

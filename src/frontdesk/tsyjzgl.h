@@ -43,8 +43,10 @@ public:
 
     const Bill &bill() const { return m_bill; }
     // The payment as the fields stand. An amount field that cannot be read as an amount throws
-    // PaymentError naming the field.
+    // FieldError naming the field.
     Payment payment() const;
+    // The same, none when an amount field cannot be read.
+    std::optional<Payment> readablePayment() const;
     // The bill as it would print now: after a settlement the amounts settled, before it the
     // amounts shown.
     BillPrintData printData() const;
@@ -75,7 +77,9 @@ private:
     void finishSettlement(const SettledBill &s, bool print);
     // The payment as the cashier means it, or the refusal shown with the focus on its field.
     std::optional<Payment> checkedPayment();
-    bool handleFailure(const std::exception_ptr &error);
+    // Runs a step of the settlement through the messages: a refusal naming a field keeps the
+    // window open on it, any other refusal closes it. True when the step went through.
+    bool settling(const std::function<void()> &operation);
 
     Database &m_db;
     const Clock &m_clock;

@@ -216,27 +216,12 @@ void Txfkd::confirm()
     r.waiter = m_waiter->currentText();
     r.remark = m_remark->toPlainText();
     r.associated = tickedTables();
-    try {
-        OpeningService(m_db, m_clock, m_session).open(r);
-    } catch (const UserError &err) {
-        m_messages.show(std::current_exception());
-        // A message that names a field sends the cashier back to it.
-        for (QLineEdit *e : {m_guests, m_minimum}) {
-            const QString label = e == m_guests ? QStringLiteral("就餐人数") : QStringLiteral("最低消费");
-            if (err.text().contains(label)) {
-                e->setFocus();
-                e->selectAll();
-                return;
-            }
-        }
-        if (dropTakenTables())
-            reject();
-        return;
-    } catch (const DbError &) {
-        m_messages.show(std::current_exception());
-        return;
-    }
-    accept();
+    const Messages::Outcome opened = m_messages.run(this, [&] { OpeningService(m_db, m_clock, m_session).open(r); });
+    // A table of the party taken meanwhile leaves the list; the main table taken ends the opening.
+    if (opened.failure<Unavailable>() && dropTakenTables())
+        reject();
+    else if (opened)
+        accept();
 }
 
 bool Txfkd::dropTakenTables()

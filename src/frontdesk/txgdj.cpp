@@ -97,50 +97,35 @@ bool Txgdj::eventFilter(QObject *watched, QEvent *event)
 
 void Txgdj::confirm()
 {
-    QLineEdit *focus = m_price;
     std::optional<Approval> approval;
     for (;;) {
-        bool needsApproval = false;
-        QString refusal;
-        const bool done = m_messages.run([&] {
-            try {
-                const qint64 shown = m_desk.dishOperations().reprice(m_line.id, m_price->text(), m_quantity->text(),
-                                                                     m_line.price, m_line.quantity, approval);
-                m_desk.lineChanged(shown);
-            } catch (const FieldError &e) {
-                focus = e.field() == FieldError::Field::Quantity ? m_quantity : m_price;
-                throw;
-            } catch (const ReturnNeeded &) {
-                focus = m_quantity;
-                throw;
-            } catch (const ApprovalNeeded &e) {
-                needsApproval = true;
-                refusal = e.text();
-            }
+        const Messages::Outcome done = m_messages.run(this, [&] {
+            const qint64 shown = m_desk.dishOperations().reprice(m_line.id, m_price->text(), m_quantity->text(),
+                                                                 m_line.price, m_line.quantity, approval);
+            m_desk.lineChanged(shown);
         });
-        if (needsApproval) {
-            if (approval)
-                return;
-            // A price below the operator's discount floor is approved as such a discount; a price
-            // of 0 is a gift, approved within the approver's gift ceiling.
-            m_messages.info(refusal);
-            const std::optional<Decimal> price = Decimal::parse(m_price->text().trimmed());
-            const std::optional<Decimal> quantity = Decimal::parse(m_quantity->text().trimmed());
-            const bool gift = price && price->isZero();
-            TFormghqx window(m_desk.database(), m_messages, gift ? TFormghqx::Kind::Gift : TFormghqx::Kind::Discount,
-                             gift && quantity ? m_line.price * *quantity : Decimal(), this);
-            if (window.exec() != QDialog::Accepted)
-                return;
-            approval = window.approval();
-            continue;
-        }
-        if (!done) {
-            focus->setFocus();
-            focus->selectAll();
+        if (done) {
+            accept();
             return;
         }
-        accept();
-        return;
+        if (!done.failure<ApprovalNeeded>() || approval) {
+            // A refusal that names no field sends the cashier back to the price.
+            if (!done.failure<FieldError>()) {
+                m_price->setFocus();
+                m_price->selectAll();
+            }
+            return;
+        }
+        // A price below the operator's discount floor is approved as such a discount; a price
+        // of 0 is a gift, approved within the approver's gift ceiling.
+        const std::optional<Decimal> price = Decimal::parse(m_price->text().trimmed());
+        const std::optional<Decimal> quantity = Decimal::parse(m_quantity->text().trimmed());
+        const bool gift = price && price->isZero();
+        TFormghqx window(m_desk.database(), m_messages, gift ? TFormghqx::Kind::Gift : TFormghqx::Kind::Discount,
+                         gift && quantity ? m_line.price * *quantity : Decimal(), this);
+        if (window.exec() != QDialog::Accepted)
+            return;
+        approval = window.approval();
     }
 }
 

@@ -1,6 +1,6 @@
 #include "employeeservice.h"
 
-#include "fielderror.h"
+#include "core/errors.h"
 
 #include "core/database.h"
 #include "core/rights.h"

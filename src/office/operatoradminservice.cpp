@@ -1,6 +1,6 @@
 #include "operatoradminservice.h"
 
-#include "fielderror.h"
+#include "core/errors.h"
 
 #include "core/database.h"
 #include "core/password.h"

@@ -1,6 +1,6 @@
 #include "tablesetupservice.h"
 
-#include "fielderror.h"
+#include "core/errors.h"
 #include "refusingduplicates.h"
 
 #include "core/clock.h"

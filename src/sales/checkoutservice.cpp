@@ -23,6 +23,16 @@ namespace cy {
 
 namespace {
 
+// The fields of the checkout window that a refusal of the payment names.
+const QString kCash = QStringLiteral("cash");
+const QString kBankCard = QStringLiteral("bankCard");
+const QString kCreditCard = QStringLiteral("creditCard");
+const QString kStoredValue = QStringLiteral("storedValue");
+const QString kVoucher = QStringLiteral("voucher");
+const QString kInvoice = QStringLiteral("invoiceAmount");
+const QString kCustomerName = QStringLiteral("name");
+const QString kMemberNumber = QStringLiteral("customer");
+
 // "in (:t0, :t1, ...)" with the tables bound.
 QString inList(const QStringList &tables, Params &params)
 {
@@ -375,46 +385,41 @@ std::optional<StoredBill> CheckoutService::lastBill(const QString &tableIn) cons
 
 void CheckoutService::checkPayment(const Payment &p)
 {
-    using F = PaymentError::Field;
-    try {
+    inField(kCustomerName, [&] {
         schema::checkText(QStringLiteral("客户姓名"), p.customerName.trimmed(), QStringLiteral("jzjl"), QStringLiteral("gkmc"));
-    } catch (const UserError &e) {
-        throw PaymentError(e.text(), F::CustomerName);
-    }
+    });
     // Within these ranges the sums below never overflow.
     const struct
     {
         const char *caption;
         Decimal value;
-        F field;
-    } typed[] = {{"实收现金", p.cash, F::Cash},         {"银行卡", p.bankCard, F::BankCard},
-                 {"信用卡", p.creditCard, F::CreditCard}, {"储值卡", p.storedValue, F::StoredValue},
-                 {"代金卷", p.voucher, F::Voucher},       {"发票金额", p.invoiceAmount, F::Invoice}};
+        const QString &field;
+    } typed[] = {{"实收现金", p.cash, kCash},         {"银行卡", p.bankCard, kBankCard},
+                 {"信用卡", p.creditCard, kCreditCard}, {"储值卡", p.storedValue, kStoredValue},
+                 {"代金卷", p.voucher, kVoucher},       {"发票金额", p.invoiceAmount, kInvoice}};
     for (const auto &t : typed)
         if (const QString e = InputRange::amountError(QString::fromUtf8(t.caption), t.value); !e.isEmpty())
-            throw PaymentError(e, t.field);
+            throw FieldError(e, t.field);
     for (Decimal d : {p.cash, p.bankCard, p.creditCard, p.storedValue, p.voucher})
         if (d.isNegative())
-            throw PaymentError(QStringLiteral("付款金额不能为负数，请重新录入。"), F::Cash);
+            throw FieldError(QStringLiteral("付款金额不能为负数，请重新录入。"), kCash);
     // Money typed is yuan and fen: 0.0038 is a slip of the keys, never an amount.
-    for (const auto &[d, field] : {std::pair{p.cash, F::Cash}, std::pair{p.bankCard, F::BankCard},
-                                   std::pair{p.creditCard, F::CreditCard}, std::pair{p.storedValue, F::StoredValue},
-                                   std::pair{p.voucher, F::Voucher}, std::pair{p.invoiceAmount, F::Invoice}})
-        if (!isWholeFen(d))
-            throw PaymentError(fractionOfFen(), field);
+    for (const auto &t : typed)
+        if (!isWholeFen(t.value))
+            throw FieldError(fractionOfFen(), t.field);
     if (p.change().roundedToFen().isNegative())
-        throw PaymentError(QStringLiteral("实收金额不足，请重新录入。"), F::Cash);
+        throw FieldError(QStringLiteral("实收金额不足，请重新录入。"), kCash);
     if (p.joint) {
         // Card, stored value and vouchers may cover the bill, never more: the house would
         // otherwise hand out cash for a card payment.
         if (p.otherPayments().roundedToFen() > p.settlement.roundedToFen())
-            throw PaymentError(QStringLiteral("结账金额不等于结算金额，请重新录入。"), F::Cash);
+            throw FieldError(QStringLiteral("结账金额不等于结算金额，请重新录入。"), kCash);
         if ((p.cash - p.change() + p.otherPayments()).roundedToFen() != p.settlement.roundedToFen())
-            throw PaymentError(QStringLiteral("结账金额不等于结算金额，请重新录入。"), F::Cash);
+            throw FieldError(QStringLiteral("结账金额不等于结算金额，请重新录入。"), kCash);
         if (p.storedValue > p.memberBalance)
-            throw PaymentError(QStringLiteral("储值卡结算金额不能大于实际储值金额，请重新录入。"), F::StoredValue);
+            throw FieldError(QStringLiteral("储值卡结算金额不能大于实际储值金额，请重新录入。"), kStoredValue);
     } else if ((p.cash - (p.settlement + p.change())).isNegative()) {
-        throw PaymentError(QStringLiteral("实收金额不足，请重新录入。"), F::Cash);
+        throw FieldError(QStringLiteral("实收金额不足，请重新录入。"), kCash);
     }
 }
 
@@ -656,17 +661,17 @@ SettledBill CheckoutService::settle(const Bill &bill, const Payment &payment)
                             {{"hy_bh", member}});
         if (!m.first()) {
             if (p.joint && p.storedValue > Decimal())
-                throw PaymentError(QStringLiteral("储值卡结算金额不能大于实际储值金额，请重新录入。"), PaymentError::Field::StoredValue);
+                throw FieldError(QStringLiteral("储值卡结算金额不能大于实际储值金额，请重新录入。"), kStoredValue);
             return s;
         }
         // A card stopped or out of date pays nothing and earns nothing, as it stands now.
         const QString refusal = cardRefusal(m.text(2), m.date(3), s.at.date());
         if (!refusal.isEmpty())
-            throw PaymentError(refusal, PaymentError::Field::MemberNumber);
+            throw FieldError(refusal, kMemberNumber);
         // The card's own password guards its stored value; compared here, never in the window.
         if (p.joint && p.storedValue > Decimal() && !m.text(4).isEmpty()
             && !password::verify(p.memberPassword, m.text(4)))
-            throw PaymentError(QStringLiteral("会员卡密码不正确，请重新录入。"), PaymentError::Field::StoredValue);
+            throw FieldError(QStringLiteral("会员卡密码不正确，请重新录入。"), kStoredValue);
         // A member without an amount per point earns no points.
         const Decimal perPoint = m.decimal(1);
         Decimal points;
@@ -682,7 +687,7 @@ SettledBill CheckoutService::settle(const Bill &bill, const Payment &payment)
             const int charged = m_db.exec(QStringLiteral("update hyzl set hy_kje = hy_kje - :hy_kje where hy_bh = :hy_bh and hy_kje >= :hy_kje"),
                                           {{"hy_kje", QVariant::fromValue(p.storedValue.roundedToFen())}, {"hy_bh", member}});
             if (charged != 1)
-                throw PaymentError(QStringLiteral("储值卡结算金额不能大于实际储值金额，请重新录入。"), PaymentError::Field::StoredValue);
+                throw FieldError(QStringLiteral("储值卡结算金额不能大于实际储值金额，请重新录入。"), kStoredValue);
         }
         return s;
     });
@@ -701,7 +706,7 @@ SettledBill CheckoutService::settleOnCredit(const Bill &bill, const Payment &pay
         throw UserError(QStringLiteral("收银结账时不允许挂账操作。"));
     const QString name = payment.customerName.trimmed();
     if (name.isEmpty())
-        throw PaymentError(QStringLiteral("客户姓名不能为空。"), PaymentError::Field::CustomerName);
+        throw FieldError(QStringLiteral("客户姓名不能为空。"), kCustomerName);
     checkCreditTexts(name, contactGiven ? contact : QString());
     if (payment.member)
         schema::checkText(QStringLiteral("会员编号"), payment.memberNumber.trimmed(), QStringLiteral("gzjl"), QStringLiteral("hybh"));

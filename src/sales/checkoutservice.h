@@ -187,7 +187,7 @@ public:
 
     // The three settlements. Each applies the payment's adjustment again to the lines it
     // settles, within the authorising operator's limit as it stands now, and refuses a
-    // settlement amount other than the one that leaves. Payment problems throw PaymentError and
+    // settlement amount other than the one that leaves. Payment problems throw FieldError (naming the field) and
     // write nothing; a table another till settled, or whose lines changed since the bill was
     // read, throws UserError; a database failure throws DbError; in every case nothing is
     // written. Credit and free settlements need their switches on; a free one an approval by an

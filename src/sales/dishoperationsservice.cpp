@@ -17,6 +17,10 @@ namespace cy {
 
 namespace {
 
+// The fields of the return and price windows that a refusal names.
+const QString kQuantity = QStringLiteral("quantity");
+const QString kPrice = QStringLiteral("price");
+
 const QString kLineGone = QStringLiteral("该点菜记录已不存在，请重新选择。");
 const QString kLineChanged = QStringLiteral("该点菜记录已经改变，请重新选择。");
 
@@ -44,9 +48,9 @@ std::optional<ReturnedDish> DishOperationsService::returnDish(qint64 lineId, con
     const QString wrong = QStringLiteral("退菜数量不正确，请重新录入。");
     const std::optional<Decimal> quantity = Decimal::parse(quantityText.trimmed());
     if (!quantity || !(*quantity > Decimal()))
-        throw FieldError(wrong, FieldError::Field::Quantity);
+        throw FieldError(wrong, kQuantity);
     if (const QString e = InputRange::quantityError(QStringLiteral("退菜数量"), *quantity); !e.isEmpty())
-        throw FieldError(e, FieldError::Field::Quantity);
+        throw FieldError(e, kQuantity);
     const QDateTime now = m_clock.now();
     const bool giftsToo = gifts == Gifts::Accepted;
     return m_db.transaction([&]() -> std::optional<ReturnedDish> {
@@ -63,7 +67,7 @@ std::optional<ReturnedDish> DishOperationsService::returnDish(qint64 lineId, con
         const Decimal price = line.decimal(4);
         const Decimal old = line.decimal(5);
         if (*quantity > old)
-            throw FieldError(wrong, FieldError::Field::Quantity);
+            throw FieldError(wrong, kQuantity);
         // The amount is the price times what is left, as ordering computes it (a gift's stays 0);
         // the guard keeps the update to the quantity this was computed from.
         if (m_db.exec(QStringLiteral("update dcqrjl set cd_sl = cd_sl - :n, tc_sl = coalesce(tc_sl, 0) + :n2, hj = :hj, "
@@ -132,22 +136,22 @@ qint64 DishOperationsService::reprice(qint64 lineId, const QString &priceText, c
     if (!Switches(m_db).isOn(switches::ChangePrice))
         throw UserError(RightsStore::refusal());
     if (priceText.trimmed().isEmpty())
-        throw FieldError(QStringLiteral("价格不能为空。"), FieldError::Field::Price);
+        throw FieldError(QStringLiteral("价格不能为空。"), kPrice);
     if (quantityText.trimmed().isEmpty())
-        throw FieldError(QStringLiteral("数量不能为空。"), FieldError::Field::Quantity);
+        throw FieldError(QStringLiteral("数量不能为空。"), kQuantity);
     const std::optional<Decimal> price = Decimal::parse(priceText.trimmed());
     if (!price || price->isNegative())
-        throw FieldError(QStringLiteral("价格不正确，请重新录入。"), FieldError::Field::Price);
+        throw FieldError(QStringLiteral("价格不正确，请重新录入。"), kPrice);
     if (*price != price->roundedToFen())
-        throw FieldError(fractionOfFen(), FieldError::Field::Price);
+        throw FieldError(fractionOfFen(), kPrice);
     const std::optional<Decimal> quantity = Decimal::parse(quantityText.trimmed());
     if (!quantity || !(*quantity > Decimal()))
-        throw FieldError(QStringLiteral("数量不正确，请重新录入。"), FieldError::Field::Quantity);
+        throw FieldError(QStringLiteral("数量不正确，请重新录入。"), kQuantity);
     // Within these the line's amount, price times quantity, always fits.
     if (const QString e = InputRange::amountError(QStringLiteral("单价"), *price); !e.isEmpty())
-        throw FieldError(e, FieldError::Field::Price);
+        throw FieldError(e, kPrice);
     if (const QString e = InputRange::quantityError(QStringLiteral("数量"), *quantity); !e.isEmpty())
-        throw FieldError(e, FieldError::Field::Quantity);
+        throw FieldError(e, kQuantity);
     // A price of 0 gives the line away, under the gift's own rules.
     const bool gift = price->isZero();
     if (gift && !Switches(m_db).isOn(switches::Gifts))

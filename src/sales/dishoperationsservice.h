@@ -24,18 +24,6 @@ class Clock;
 class Database;
 class Session;
 
-// A refusal about one field of a window: the window puts the focus there.
-class FieldError : public UserError
-{
-public:
-    enum class Field { Quantity, Price };
-    FieldError(const QString &text, Field field) : UserError(text), m_field(field) {}
-    Field field() const { return m_field; }
-
-private:
-    Field m_field;
-};
-
 class DishOperationsService
 {
 public:
@@ -51,8 +39,9 @@ public:
     // Returns `quantity` (as typed) of the line: its quantity goes down, its returned quantity up,
     // its amount follows, and a return record keeps the price, the returned quantity, their
     // product and the reason. The quantity must be a number above 0 and not above the line's
-    // (FieldError "退菜数量不正确，请重新录入。"). When the line had been placed, the dish returned
-    // is given back for the kitchen's cancel ticket; nothing for a line the kitchen never had.
+    // (FieldError "退菜数量不正确，请重新录入。" on "quantity"). When the line had been placed, the
+    // dish returned is given back for the kitchen's cancel ticket; nothing for a line the kitchen
+    // never had.
     std::optional<ReturnedDish> returnDish(qint64 lineId, const QString &quantity, const QString &reason,
                                            Gifts gifts = Gifts::Refused);
 

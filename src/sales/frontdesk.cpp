@@ -483,14 +483,20 @@ void FrontDesk::raiseQuantity(const std::optional<Approval> &approval)
         loadFacts();
 }
 
-void FrontDesk::lowerQuantity()
+FrontDesk::Lowered FrontDesk::lowerQuantity()
 {
     if (m_table.isEmpty() || m_line == 0)
-        return;
-    const bool deleted = OrderingService(m_db, m_clock, m_session).lowerQuantity(m_line);
+        return Lowered::Done;
+    bool deleted = false;
+    try {
+        deleted = OrderingService(m_db, m_clock, m_session).lowerQuantity(m_line);
+    } catch (const ReturnNeeded &) {
+        return Lowered::ReturnNeeded;
+    }
     loadLines(deleted ? -1 : m_line);
     if (m_mode != Mode::Takeout)
         loadFacts();
+    return Lowered::Done;
 }
 
 void FrontDesk::clearTable()
@@ -509,13 +515,18 @@ qsizetype FrontDesk::lineCount() const
     return m_map->lineCount(m_table);
 }
 
-void FrontDesk::cancelTable(qsizetype linesSeen)
+bool FrontDesk::cancelTable(qsizetype linesSeen)
 {
-    m_map->cancelTable(m_table, linesSeen);
+    try {
+        m_map->cancelTable(m_table, linesSeen);
+    } catch (const LinesChanged &) {
+        return false;
+    }
     loadLines(-1);
     loadFacts();
     noteRecord();
     refresh();
+    return true;
 }
 
 // --- table and dish operations -------------------------------------------------------------------
@@ -743,13 +754,9 @@ QStringList FrontDesk::tableLetters() const
     }
 }
 
-std::optional<QList<TableEntry>> FrontDesk::search(const QString &text) const
+QList<TableEntry> FrontDesk::search(const QString &text) const
 {
-    try {
-        return m_map->search(text.trimmed());
-    } catch (const DbError &) {
-        return std::nullopt;
-    }
+    return m_map->search(text.trimmed());
 }
 
 StatusCounts FrontDesk::counts(const QString &roomType) const

@@ -176,16 +176,17 @@ public:
     void orderDish(const QString &dishCode);
     // ▲ and ▼ on the selected line (see OrderingService): a placed line grows by a new line, which
     // is then selected; a gift grows within a ceiling (ApprovalNeeded, then with the approval); a
-    // placed line is lowered only as a return (ReturnNeeded).
+    // placed line is lowered only as a return: lowerQuantity() then changes nothing and says so.
     void raiseQuantity(const std::optional<Approval> &approval = std::nullopt);
-    void lowerQuantity();
+    enum class Lowered { Done, ReturnNeeded };
+    Lowered lowerQuantity();
     // The current table, settled, becomes idle.
     void clearTable();
     bool hasOrderLines() const;
     qsizetype lineCount() const;
     // Cancels the current table (pop-up 退台); linesSeen: the lines the cashier was asked about.
-    // Throws LinesChanged when that is no longer their number.
-    void cancelTable(qsizetype linesSeen);
+    // False, with nothing cancelled, when that is no longer their number.
+    bool cancelTable(qsizetype linesSeen);
 
     // The table and dish operations of the current table and line. Each shows its outcome: the
     // order list, the group and the map read again.
@@ -241,8 +242,8 @@ public:
     QList<TableEntry> tables(const QString &roomType, std::optional<TableState> state = std::nullopt) const;
     // The letters of the house's table numbers, for the table-number keypads; none when unreadable.
     QStringList tableLetters() const;
-    // Tables whose number holds the text; none when the read failed, and the map stays as it was.
-    std::optional<QList<TableEntry>> search(const QString &text) const;
+    // Tables whose number holds the text.
+    QList<TableEntry> search(const QString &text) const;
     StatusCounts counts(const QString &roomType) const;
     QList<DishCategory> categories() const;
     QList<Dish> dishes(const QString &category, bool withDisabled) const;

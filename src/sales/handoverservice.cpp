@@ -111,18 +111,18 @@ CashMoved cashMovedBy(Database &db, const QString &number, const ShiftStart &fro
 
 // An amount typed by the operator: empty is 0; anything else must be a number of at least 0,
 // within the range of an amount, in yuan and fen.
-Decimal amount(const QString &typed, const QString &caption, const QString &wrong, HandoverError::Field field)
+Decimal amount(const QString &typed, const QString &caption, const QString &wrong, const QString &field)
 {
     const QString t = typed.trimmed();
     if (t.isEmpty())
         return Decimal();
     const auto d = Decimal::parse(t);
     if (!d || d->isNegative())
-        throw HandoverError(wrong, field);
+        throw FieldError(wrong, field);
     if (const QString e = InputRange::amountError(caption, *d); !e.isEmpty())
-        throw HandoverError(e, field);
+        throw FieldError(e, field);
     if (!isWholeFen(*d))
-        throw HandoverError(fractionOfFen(), field);
+        throw FieldError(fractionOfFen(), field);
     return *d;
 }
 
@@ -143,17 +143,18 @@ ShiftCash HandoverService::cashOfShift(const QString &operatorName, const QStrin
 
 HandoverDone HandoverService::handOver(const HandoverRequest &request)
 {
-    using F = HandoverError::Field;
     // Passwords first, as the handover asks for them; Argon2 takes its time outside the transaction.
     OperatorService operators(m_db);
     if (!operators.verifyByName(request.outgoing, request.outgoingPassword))
-        throw HandoverError(QStringLiteral("交班人的身份不能确认！"), F::OutgoingPassword);
+        throw NotConfirmed(QStringLiteral("交班人的身份不能确认！"), QStringLiteral("outgoingPassword"));
     if (request.incoming.isEmpty() || !operators.verifyByName(request.incoming, request.incomingPassword))
-        throw HandoverError(QStringLiteral("接班人的身份不能确认！"), F::IncomingPassword);
+        throw NotConfirmed(QStringLiteral("接班人的身份不能确认！"), QStringLiteral("incomingPassword"));
     const Decimal drawerCash =
-        amount(request.drawerCash, QStringLiteral("钱箱金额"), QStringLiteral("钱箱金额不正确，请重新录入。"), F::DrawerCash);
+        amount(request.drawerCash, QStringLiteral("钱箱金额"), QStringLiteral("钱箱金额不正确，请重新录入。"),
+               QStringLiteral("drawerCash"));
     const Decimal takings =
-        amount(request.takings, QStringLiteral("营业收款"), QStringLiteral("营业收款不正确，请重新录入。"), F::Takings);
+        amount(request.takings, QStringLiteral("营业收款"), QStringLiteral("营业收款不正确，请重新录入。"),
+               QStringLiteral("takings"));
     schema::checkText(QStringLiteral("备注"), request.remarks, QStringLiteral("jbjl"), QStringLiteral("bz"));
 
     return m_db.transaction([&] {

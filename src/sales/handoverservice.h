@@ -21,18 +21,6 @@ namespace cy {
 class Clock;
 class Database;
 
-// A handover the operator must correct, naming the field to put the focus on.
-class HandoverError : public UserError
-{
-public:
-    enum class Field { OutgoingPassword, IncomingPassword, DrawerCash, Takings };
-    HandoverError(const QString &text, Field field) : UserError(text), m_field(field) {}
-    Field field() const { return m_field; }
-
-private:
-    Field m_field;
-};
-
 // The cash the shift's ordinary bills kept is no longer the figure the operator counted against:
 // a bill was settled meanwhile. Nothing was written; `figure` is the one to show now.
 class ExpectedCashChanged : public UserError
@@ -131,8 +119,8 @@ public:
     // Verifies both passwords ("交班人的身份不能确认！" / "接班人的身份不能确认！") and the two amounts
     // (numbers of at least 0), then writes the log row and the summary in one transaction under
     // the bill series' lock. The handover time is the clock's, or the latest bill's of the shift
-    // when that is later (a till whose clock runs ahead). Throws HandoverError for the operator's
-    // input, ExpectedCashChanged, and DbError for a failure of the database (nothing is then
+    // when that is later (a till whose clock runs ahead). Throws NotConfirmed and FieldError for
+    // the operator's input (naming its field), ExpectedCashChanged, and DbError for a failure of the database (nothing is then
     // written).
     HandoverDone handOver(const HandoverRequest &request);
 

@@ -19,6 +19,13 @@ namespace {
 
 const QString kUnknownMember = QStringLiteral("没有该会员，请重新录入。");
 
+// The fields of the member window that a refusal names.
+const QString kCard = QStringLiteral("card");
+const QString kTopUpCard = QStringLiteral("topUpCard");
+const QString kPaid = QStringLiteral("paid");
+const QString kCredited = QStringLiteral("credited");
+const QString kExchange = QStringLiteral("exchange");
+
 const char *const kMemberColumns =
     "ID, hy_xh, hy_bh, hy_xm, hy_jp, hy_xb, hy_sr, hy_dh, hy_hydj, hy_dqjf, hy_djrq, hy_dqrq, hy_zt, hy_xfzje, "
     "hy_kje, hy_klx, hy_nm, hy_bz, hymm, sfjf, jfdb, hy_ljsc, zk";
@@ -174,56 +181,56 @@ QVariant dateOrNull(const QDate &d)
 // The two amounts of a top-up or refund, checked: paid >= 0, credited > 0.
 std::pair<Decimal, Decimal> amounts(const TopUpRequest &q)
 {
-    using F = MemberError::Field;
     if (q.paid.trimmed().isEmpty())
-        throw MemberError(QStringLiteral("充值金额不能为空。"), F::Paid);
+        throw FieldError(QStringLiteral("充值金额不能为空。"), kPaid);
     if (q.credited.trimmed().isEmpty())
-        throw MemberError(QStringLiteral("相当于储值不能为空。"), F::Credited);
+        throw FieldError(QStringLiteral("相当于储值不能为空。"), kCredited);
     const std::optional<Decimal> paid = Decimal::parse(q.paid);
     if (!paid || paid->isNegative())
-        throw MemberError(QStringLiteral("充值金额不正确，请重新录入。"), F::Paid);
+        throw FieldError(QStringLiteral("充值金额不正确，请重新录入。"), kPaid);
     if (!isWholeFen(*paid))
-        throw MemberError(fractionOfFen(), F::Paid);
+        throw FieldError(fractionOfFen(), kPaid);
     const std::optional<Decimal> credited = Decimal::parse(q.credited);
     if (!credited || *credited <= Decimal())
-        throw MemberError(QStringLiteral("相当于储值不正确，请重新录入。"), F::Credited);
+        throw FieldError(QStringLiteral("相当于储值不正确，请重新录入。"), kCredited);
     if (const QString e = InputRange::amountError(QStringLiteral("充值金额"), *paid); !e.isEmpty())
-        throw MemberError(e, F::Paid);
+        throw FieldError(e, kPaid);
     if (const QString e = InputRange::amountError(QStringLiteral("相当于储值"), *credited); !e.isEmpty())
-        throw MemberError(e, F::Credited);
+        throw FieldError(e, kCredited);
     if (!isWholeFen(*credited))
-        throw MemberError(fractionOfFen(), F::Credited);
+        throw FieldError(fractionOfFen(), kCredited);
     return {*paid, *credited};
 }
 
 // The texts of a member as the page names its fields: each must fit its column.
 void checkMemberTexts(const MemberRecord &m)
 {
-    using F = MemberError::Field;
     const struct
     {
         const char *caption;
         const QString &value;
         const char *column;
-        F field;
+        const char *field; // the member page's field to correct, when the window focuses one
     } texts[] = {
-        {"会员卡号", m.cardNumber, "hy_bh", F::CardNumber}, {"姓名", m.name, "hy_xm", F::Name},
-        {"简拼", m.initials, "hy_jp", F::None},              {"性别", m.sex, "hy_xb", F::None},
-        {"电话", m.phone, "hy_dh", F::None},                 {"会员等级", m.level, "hy_hydj", F::None},
-        {"会员状态", m.status, "hy_zt", F::None},            {"卡类型", m.cardType, "hy_klx", F::None},
-        {"卡内码", m.innerCode, "hy_nm", F::None},           {"备注", m.remark, "hy_bz", F::None},
-        {"会员序号", m.serial, "hy_xh", F::None},
+        {"会员卡号", m.cardNumber, "hy_bh", "card"}, {"姓名", m.name, "hy_xm", "name"},
+        {"简拼", m.initials, "hy_jp", nullptr},      {"性别", m.sex, "hy_xb", nullptr},
+        {"电话", m.phone, "hy_dh", nullptr},         {"会员等级", m.level, "hy_hydj", nullptr},
+        {"会员状态", m.status, "hy_zt", nullptr},    {"卡类型", m.cardType, "hy_klx", nullptr},
+        {"卡内码", m.innerCode, "hy_nm", nullptr},   {"备注", m.remark, "hy_bz", nullptr},
+        {"会员序号", m.serial, "hy_xh", nullptr},
     };
     for (const auto &t : texts) {
-        try {
+        const auto check = [&] {
             schema::checkText(QString::fromUtf8(t.caption), t.value, QStringLiteral("hyzl"), QString::fromLatin1(t.column));
-        } catch (const UserError &e) {
-            throw MemberError(e.text(), t.field);
-        }
+        };
+        if (t.field)
+            inField(QString::fromLatin1(t.field), check);
+        else
+            check();
     }
     // The column keeps the password's hash; what may be typed is as long as any other field.
     if (m.password.toUcs4().size() > 50)
-        throw MemberError(QStringLiteral("卡密码太长，最多 50 个字。"), F::None);
+        throw UserError(QStringLiteral("卡密码太长，最多 50 个字。"));
 }
 
 } // namespace
@@ -274,11 +281,10 @@ std::optional<MemberRecord> MemberService::find(const QString &cardNumber)
 MemberRecord MemberService::save(MemberRecord m)
 {
     requireRight();
-    using F = MemberError::Field;
     m.cardNumber = m.cardNumber.trimmed();
     m.name = m.name.trimmed();
     if (m.name.isEmpty())
-        throw MemberError(QStringLiteral("会员姓名不能为空。"), F::Name);
+        throw FieldError(QStringLiteral("会员姓名不能为空。"), QStringLiteral("name"));
     // The back office keeps an empty ratio empty; otherwise 0 or empty becomes 1.
     const bool keepBlank = m_desk == Desk::BackOffice && m.perPointBlank;
     if (m.perPoint.isZero() && !keepBlank)
@@ -286,9 +292,9 @@ MemberRecord MemberService::save(MemberRecord m)
     m.registered = m_clock.today();
     checkMemberTexts(m);
     if (const QString e = InputRange::amountError(QStringLiteral("当前积分"), m.points); !e.isEmpty())
-        throw MemberError(e, F::Points);
+        throw FieldError(e, QStringLiteral("points"));
     if (const QString e = InputRange::amountError(QStringLiteral("兑比"), m.perPoint); !e.isEmpty())
-        throw MemberError(e, F::None);
+        throw UserError(e);
     const QString duplicate = QStringLiteral("会员卡号不能重复，请重新录入。");
     // The slow hash is made once, before the transaction, which may run more than once.
     const QString storedPassword =
@@ -300,7 +306,7 @@ MemberRecord MemberService::save(MemberRecord m)
                 const qint64 others = Rows::toInt64(m_db.scalar(
                     QStringLiteral("select count(*) from hyzl where hy_bh = :bh and ID <> :id"), {{"bh", s.cardNumber}, {"id", s.id}}));
                 if (others > 0)
-                    throw MemberError(duplicate, F::CardNumber);
+                    throw FieldError(duplicate, kCard);
             }
             if (s.serial.trimmed().isEmpty())
                 s.serial = Numbering(m_db, m_clock).nextMemberSerial();
@@ -343,7 +349,7 @@ MemberRecord MemberService::save(MemberRecord m)
                                    "hymm = case when :keepmm then hymm else :mm end, sfjf = :sfjf, jfdb = :jfdb, zk = :zk where ID = :id"),
                     p);
                 if (changed != 1)
-                    throw MemberError(kUnknownMember, F::CardNumber);
+                    throw FieldError(kUnknownMember, kCard);
             }
             Rows r = m_db.query(QStringLiteral("select %1 from hyzl where ID = :id").arg(QLatin1String(kMemberColumns)),
                                 {{"id", s.id}});
@@ -356,7 +362,7 @@ MemberRecord MemberService::save(MemberRecord m)
             && Rows::toInt64(m_db.scalar(QStringLiteral("select count(*) from hyzl where hy_bh = :bh and ID <> :id"),
                                          {{"bh", m.cardNumber}, {"id", m.id}}))
                 > 0)
-            throw MemberError(duplicate, F::CardNumber);
+            throw FieldError(duplicate, kCard);
         throw;
     }
 }
@@ -393,7 +399,7 @@ TopUpResult MemberService::topUp(const TopUpRequest &q)
                                                      "hy_ljsc = coalesce(hy_ljsc, 0) + :p where hy_bh = :bh"),
                                       {{"c", QVariant::fromValue(credited)}, {"p", QVariant::fromValue(paid)}, {"bh", card}});
         if (card.isEmpty() || changed != 1)
-            throw MemberError(kUnknownMember, MemberError::Field::CardNumber);
+            throw FieldError(kUnknownMember, kTopUpCard);
         Rows r = m_db.query(QStringLiteral("select hy_xm, hy_kje from hyzl where hy_bh = :bh"), {{"bh", card}});
         r.first();
         TopUpResult result{r.text(0), r.decimal(1)};
@@ -433,8 +439,8 @@ TopUpResult MemberService::refund(const TopUpRequest &q)
             const bool known = !card.isEmpty()
                 && Rows::toInt64(m_db.scalar(QStringLiteral("select count(*) from hyzl where hy_bh = :bh"), {{"bh", card}})) > 0;
             if (!known)
-                throw MemberError(kUnknownMember, MemberError::Field::CardNumber);
-            throw MemberError(QStringLiteral("退还金额不能大于储值余额。"), MemberError::Field::Credited);
+                throw FieldError(kUnknownMember, kTopUpCard);
+            throw FieldError(QStringLiteral("退还金额不能大于储值余额。"), kCredited);
         }
         Rows r = m_db.query(QStringLiteral("select hy_xm, hy_kje from hyzl where hy_bh = :bh"), {{"bh", card}});
         r.first();
@@ -457,26 +463,25 @@ TopUpResult MemberService::refund(const TopUpRequest &q)
 Decimal MemberService::exchangePoints(const QString &cardNumber, const QString &pointsText, const QString &remark)
 {
     requireRight();
-    using F = MemberError::Field;
     const QString card = cardNumber.trimmed();
     if (card.isEmpty())
-        throw MemberError(kUnknownMember, F::CardNumber);
+        throw UserError(kUnknownMember);
     if (pointsText.trimmed().isEmpty())
-        throw MemberError(QStringLiteral("兑换积分不能为空。"), F::Points);
+        throw FieldError(QStringLiteral("兑换积分不能为空。"), kExchange);
     const std::optional<Decimal> points = Decimal::parse(pointsText);
     if (!points || *points <= Decimal())
-        throw MemberError(QStringLiteral("兑换积分不正确，请重新录入。"), F::Points);
+        throw FieldError(QStringLiteral("兑换积分不正确，请重新录入。"), kExchange);
     if (const QString e = InputRange::amountError(QStringLiteral("兑换积分"), *points); !e.isEmpty())
-        throw MemberError(e, F::Points);
+        throw FieldError(e, kExchange);
     schema::checkText(QStringLiteral("备注"), remark, QStringLiteral("hyjfdh"), QStringLiteral("bz"));
     return m_db.transaction([&] {
         const int changed = m_db.exec(QStringLiteral("update hyzl set hy_dqjf = hy_dqjf - :n where hy_bh = :bh and hy_dqjf >= :n"),
                                       {{"n", QVariant::fromValue(*points)}, {"bh", card}});
         Rows r = m_db.query(QStringLiteral("select hy_xm, hy_dqjf from hyzl where hy_bh = :bh"), {{"bh", card}});
         if (!r.first())
-            throw MemberError(kUnknownMember, F::CardNumber);
+            throw UserError(kUnknownMember);
         if (changed != 1)
-            throw MemberError(QStringLiteral("兑换积分不能大于会员积分。"), F::Points);
+            throw FieldError(QStringLiteral("兑换积分不能大于会员积分。"), kExchange);
         m_db.exec(QStringLiteral("insert into hyjfdh (dhrq, kh, hymc, dhjf, czy, bz) values (:a, :b, :c, :d, :e, :f)"),
                   {{"a", m_clock.today()},
                    {"b", card},

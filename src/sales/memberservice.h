@@ -61,18 +61,6 @@ struct MemberRecord
     bool discount = false;   // zk
 };
 
-// A refusal naming the field the window puts the focus on.
-class MemberError : public UserError
-{
-public:
-    enum class Field { None, CardNumber, Name, Paid, Credited, Points };
-    MemberError(const QString &text, Field field) : UserError(text), m_field(field) {}
-    Field field() const { return m_field; }
-
-private:
-    Field m_field;
-};
-
 // A top-up or refund as the stored-value page asks for it: the texts typed, and where the money
 // goes (chosen in the settlement-method window before the operation runs).
 struct TopUpRequest

@@ -63,10 +63,20 @@ int OpeningService::guestsOf(const QString &typed)
     bool ok = false;
     const int guests = typed.trimmed().toInt(&ok);
     if (!ok)
-        throw UserError(QStringLiteral("就餐人数必须是整数。"));
+        throw FieldError(QStringLiteral("就餐人数必须是整数。"), QStringLiteral("guests"));
     if (guests < 1 || guests > kMaxGuests)
-        throw UserError(QStringLiteral("就餐人数必须是 1 到 999 之间的整数。"));
+        throw FieldError(QStringLiteral("就餐人数必须是 1 到 999 之间的整数。"), QStringLiteral("guests"));
     return guests;
+}
+
+Decimal OpeningService::minimumChargeOf(const QString &typed)
+{
+    const QString field = QStringLiteral("minimumCharge");
+    const std::optional<Decimal> minimum = Decimal::parse(typed);
+    if (!minimum || minimum->isNegative())
+        throw FieldError(QStringLiteral("最低消费必须是数字。"), field);
+    inField(field, [&] { InputRange::checkAmount(QStringLiteral("最低消费"), *minimum); });
+    return *minimum;
 }
 
 void OpeningService::open(const OpeningRequest &r)
@@ -76,10 +86,7 @@ void OpeningService::open(const OpeningRequest &r)
     if (main.isEmpty())
         throw UserError(QStringLiteral("请先选择台号。"));
     const int guests = guestsOf(r.guests);
-    const std::optional<Decimal> minimum = Decimal::parse(r.minimumCharge);
-    if (!minimum || minimum->isNegative())
-        throw UserError(QStringLiteral("最低消费必须是数字。"));
-    InputRange::checkAmount(QStringLiteral("最低消费"), *minimum);
+    const Decimal minimum = minimumChargeOf(r.minimumCharge);
     schema::checkText(QStringLiteral("服务员"), r.waiter, QStringLiteral("ktjl"), QStringLiteral("fwy"));
     schema::checkText(QStringLiteral("计费标准"), r.chargingStandard, QStringLiteral("ktjl"), QStringLiteral("jfbz"));
     schema::checkText(QStringLiteral("备注"), r.remark.trimmed(), QStringLiteral("ktjl"), QStringLiteral("bz"));
@@ -100,18 +107,18 @@ void OpeningService::open(const OpeningRequest &r)
         auto take = [&](const QString &th) {
             if (!lookups.changeStatus(th, {TableStatus::Idle}, TableStatus::Occupied)) {
                 const QString status = lookups.tableStatus(th);
-                throw UserError(th == main ? notIdleMessage(status)
-                                           : QStringLiteral("关联餐台 %1：%2").arg(th, notIdleMessage(status)));
+                throw Unavailable(th == main ? notIdleMessage(status)
+                                             : QStringLiteral("关联餐台 %1：%2").arg(th, notIdleMessage(status)));
             }
         };
         take(main);
         writeRecord(m_db, {main, lookups.roomTypeNameByCode(lookups.roomTypeOfTable(main)).value_or(QString()), r.waiter,
-                           *minimum, r.chargingStandard, now, r.remark.trimmed(), grouped, true,
+                           minimum, r.chargingStandard, now, r.remark.trimmed(), grouped, true,
                            grouped ? main : QString(), guests});
         for (const QString &th : associated) {
             take(th);
             writeRecord(m_db, {th, lookups.roomTypeNameByCode(lookups.roomTypeOfTable(th)).value_or(QString()),
-                               lookups.employeeNameByNumber(lookups.waiterNumberOfTable(th)), *minimum,
+                               lookups.employeeNameByNumber(lookups.waiterNumberOfTable(th)), minimum,
                                r.chargingStandard, now, r.remark.trimmed(), true, false, main, guests});
         }
     });

@@ -69,13 +69,17 @@ public:
     }
 
     // The number of guests as typed, by the one rule of opening, seating a booking and booking:
-    // a whole number from 1 to kMaxGuests; UserError otherwise.
+    // a whole number from 1 to kMaxGuests; FieldError on "guests" otherwise.
     static int guestsOf(const QString &typed);
+    // The minimum charge as typed, by the rule of opening and seating a booking: an amount of at
+    // least 0; FieldError on "minimumCharge" otherwise.
+    static Decimal minimumChargeOf(const QString &typed);
 
     OpeningForm prepare(const QString &table) const;
     // Opens the table and its associated tables. Throws UserError when the operator lacks
     // "sy_kd", when the guest count is not a whole number from 1 to 999, the minimum charge not
-    // a number, a text too long, or when a table is no longer idle (nothing is then written).
+    // a number, a text too long (nothing is then written); Unavailable when a table is no longer
+    // idle.
     void open(const OpeningRequest &request);
     // Writes the record; the caller has claimed the table in the same transaction.
     static void writeRecord(Database &db, const OpenTableRecord &record);

@@ -21,11 +21,11 @@ class Database;
 class Session;
 
 // Lowering a line the kitchen already has is a return: it goes through 退 菜 with its reason and
-// return record, and the kitchen is told.
-class ReturnNeeded : public UserError
+// return record, and the kitchen is told. Where a quantity was typed, it is the field to correct.
+class ReturnNeeded : public FieldError
 {
 public:
-    using UserError::UserError;
+    explicit ReturnNeeded(const QString &text) : FieldError(text, QStringLiteral("quantity")) {}
 };
 
 class OrderingService

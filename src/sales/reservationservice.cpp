@@ -121,19 +121,26 @@ QStringList ReservationService::candidates(const QDateTime &at, const QString &r
 
 int ReservationService::checkRequest(const BookingRequest &r) const
 {
+    // The fields of the booking windows a refusal names.
+    const QString name = QStringLiteral("name");
+    const QString phone = QStringLiteral("phone");
     if (r.name.trimmed().isEmpty())
-        throw UserError(QStringLiteral("顾客姓名不能为空。"));
+        throw FieldError(QStringLiteral("顾客姓名不能为空。"), name);
     if (r.phone.trimmed().isEmpty())
-        throw UserError(QStringLiteral("顾客联系电话不能为空。"));
+        throw FieldError(QStringLiteral("顾客联系电话不能为空。"), phone);
     if (r.period.trimmed().isEmpty())
-        throw UserError(QStringLiteral("预定时间段不能为空。"));
+        throw FieldError(QStringLiteral("预定时间段不能为空。"), QStringLiteral("period"));
     if (!r.at.isValid() || !r.holdUntil.isValid() || r.holdUntil < r.at)
-        throw UserError(QStringLiteral("保留时间不能小于预定时间。"));
+        throw FieldError(QStringLiteral("保留时间不能小于预定时间。"), QStringLiteral("holdHour"));
     if (r.at <= m_clock.now())
-        throw UserError(QStringLiteral("预定时间不正确。"));
+        throw FieldError(QStringLiteral("预定时间不正确。"), QStringLiteral("bookingHour"));
     const int guests = OpeningService::guestsOf(r.guests);
-    schema::checkText(QStringLiteral("顾客姓名"), r.name.trimmed(), QStringLiteral("ctydgl"), QStringLiteral("gkxm"));
-    schema::checkText(QStringLiteral("联系电话"), r.phone.trimmed(), QStringLiteral("ctydgl"), QStringLiteral("lxdh"));
+    inField(name, [&] {
+        schema::checkText(QStringLiteral("顾客姓名"), r.name.trimmed(), QStringLiteral("ctydgl"), QStringLiteral("gkxm"));
+    });
+    inField(phone, [&] {
+        schema::checkText(QStringLiteral("联系电话"), r.phone.trimmed(), QStringLiteral("ctydgl"), QStringLiteral("lxdh"));
+    });
     schema::checkText(QStringLiteral("订餐标准"), r.standard.trimmed(), QStringLiteral("ctydgl"), QStringLiteral("dcbz"));
     schema::checkText(QStringLiteral("就餐时段"), r.period.trimmed(), QStringLiteral("ctydgl"), QStringLiteral("jcsd"));
     return guests;
@@ -223,7 +230,7 @@ void ReservationService::cancel(qint64 id)
     requireBookingRight();
     m_db.transaction([&] {
         if (m_db.exec(QStringLiteral("delete from ctydgl where ID = :id"), {{"id", id}}) == 0)
-            throw UserError(gone());
+            throw Unavailable(gone());
     });
 }
 
@@ -239,7 +246,7 @@ void ReservationService::change(qint64 id, const BookingRequest &r)
     withCustomerRow(m_db, [&] {
         Rows old = m_db.query(QStringLiteral("select lxdh from ctydgl where ID = :id"), {{"id", id}});
         if (!old.first())
-            throw UserError(gone());
+            throw Unavailable(gone());
         Rows t = m_db.query(QStringLiteral("select ct_lx from ctdw where ct_th = :th"), {{"th", th}});
         if (!t.first())
             throw UserError(QStringLiteral("该餐台不存在，请重新选台。"));
@@ -271,7 +278,7 @@ BookingOpeningForm ReservationService::prepareOpening(const QString &table) cons
                                            "order by ydsj asc, ID asc limit 1"),
                             {{"th", table.trimmed()}, {"now", m_clock.now()}});
     if (!first.first())
-        throw UserError(gone());
+        throw Unavailable(gone());
     return prepareOpening(first.toInt64(QStringLiteral("ID")));
 }
 
@@ -280,7 +287,7 @@ BookingOpeningForm ReservationService::prepareOpening(qint64 bookingId) const
     RightsStore(m_db).require(m_session.op().number, rights::OpenTable);
     const std::optional<Booking> b = booking(bookingId);
     if (!b)
-        throw UserError(gone());
+        throw Unavailable(gone());
     BookingOpeningForm f;
     f.bookingId = b->id;
     f.table = b->table.trimmed();
@@ -295,7 +302,7 @@ BookingOpeningForm ReservationService::prepareOpening(qint64 bookingId) const
     if (t.first()) {
         const QString status = t.text(4);
         if (status == TableStatus::Occupied || status == TableStatus::Ordering)
-            throw UserError(inUse());
+            throw Unavailable(inUse());
         Lookups l(m_db);
         f.tableCode = t.text(0);
         f.roomTypeName = l.roomTypeNameByCode(t.text(1)).value_or(QString());
@@ -322,10 +329,7 @@ QString ReservationService::openFromBooking(const BookingOpeningRequest &r)
 {
     RightsStore(m_db).require(m_session.op().number, rights::OpenTable);
     const int guests = OpeningService::guestsOf(r.guests);
-    const std::optional<Decimal> minimum = Decimal::parse(r.minimumCharge);
-    if (!minimum || minimum->isNegative())
-        throw UserError(QStringLiteral("最低消费必须是数字。"));
-    InputRange::checkAmount(QStringLiteral("最低消费"), *minimum);
+    const Decimal minimum = OpeningService::minimumChargeOf(r.minimumCharge);
     const QString remark = r.remark.trimmed();
     schema::checkText(QStringLiteral("服务员"), r.waiter, QStringLiteral("ktjl"), QStringLiteral("fwy"));
     schema::checkText(QStringLiteral("计费标准"), r.chargingStandard, QStringLiteral("ktjl"), QStringLiteral("jfbz"));
@@ -335,7 +339,7 @@ QString ReservationService::openFromBooking(const BookingOpeningRequest &r)
     return m_db.transaction([&] {
         Rows b = m_db.query(QStringLiteral("select ct_th, lxdh, ydsj from ctydgl where ID = :id"), {{"id", r.bookingId}});
         if (!b.first())
-            throw UserError(gone());
+            throw Unavailable(gone());
         const QString main = b.text(0).trimmed();
         const QString phone = b.text(1);
         const QDateTime at = b.dateTime(2);
@@ -359,16 +363,16 @@ QString ReservationService::openFromBooking(const BookingOpeningRequest &r)
         // opened it since the booking was chosen.
         const QStringList free = {TableStatus::Idle, TableStatus::Reserved, TableStatus::Settled};
         if (!lookups.changeStatus(main, free, TableStatus::Occupied))
-            throw UserError(inUse());
+            throw Unavailable(inUse());
         const bool grouped = !ticked.isEmpty();
         OpeningService::writeRecord(m_db, {main, lookups.roomTypeNameByCode(lookups.roomTypeOfTable(main)).value_or(QString()),
-                                           r.waiter, *minimum, r.chargingStandard, now, remark, grouped, true,
+                                           r.waiter, minimum, r.chargingStandard, now, remark, grouped, true,
                                            grouped ? main : QString(), guests});
         for (const QString &th : ticked) {
             if (!lookups.changeStatus(th, free, TableStatus::Occupied))
-                throw UserError(QStringLiteral("同时预定餐台 %1：%2").arg(th, inUse()));
+                throw Unavailable(QStringLiteral("同时预定餐台 %1：%2").arg(th, inUse()));
             OpeningService::writeRecord(m_db, {th, lookups.roomTypeNameByCode(lookups.roomTypeOfTable(th)).value_or(QString()),
-                                               lookups.employeeNameByNumber(lookups.waiterNumberOfTable(th)), *minimum,
+                                               lookups.employeeNameByNumber(lookups.waiterNumberOfTable(th)), minimum,
                                                r.chargingStandard, now, remark, true, false, main, guests});
         }
         // This booking's rows only, its other tables ticked or not: the same guest's later

@@ -97,26 +97,29 @@ public:
     QStringList candidates(const QDateTime &at, const QString &roomTypeName, const QString &mainTable) const;
 
     // Books the main table and the ticked ones, counts the booking for the phone. Returns the
-    // tables booked. Throws UserError for a missing right or input the operator must correct.
+    // tables booked. Throws UserError for a missing right, FieldError (naming the booking form's
+    // field) for input the operator must correct.
     QStringList book(const BookingRequest &request);
     // Bookings still to come, earliest first; of one table when it is given.
     QList<Booking> coming(const QString &table = QString()) const;
     // Coming bookings whose table number or guest name holds the key.
     QList<Booking> search(const QString &key) const;
     std::optional<Booking> booking(qint64 id) const;
-    // Throws 「该预订记录已不存在。」 when it is gone.
+    // Throws Unavailable "该预订记录已不存在。" when it is gone.
     void cancel(qint64 id);
+    // As book(); Unavailable when the booking is gone.
     void change(qint64 id, const BookingRequest &request);
     // Refuses without "sy_yd": the windows ask before they open a booking form.
     void requireBookingRight() const;
 
     // The booking chosen in the management window, or the earliest coming one of a reserved
-    // table on the map. Throws when the operator lacks "sy_kd", the booking is gone or the table
-    // is in use.
+    // table on the map. Throws when the operator lacks "sy_kd"; Unavailable when the booking is
+    // gone or the table is in use.
     BookingOpeningForm prepareOpening(qint64 bookingId) const;
     BookingOpeningForm prepareOpening(const QString &table) const;
     // Opens the booking's table, and the ticked ones as its group; deletes the booking's rows and
-    // counts the visit. Returns the main table.
+    // counts the visit. Returns the main table. Unavailable when the booking is gone or one of
+    // its tables is in use; FieldError for the figures typed.
     QString openFromBooking(const BookingOpeningRequest &request);
 
 private:

@@ -161,12 +161,8 @@ void LoginDialog::confirm()
         return;
     }
     std::optional<Operator> op;
-    try {
-        op = OperatorService(m_db).login(m_name->text(), m_password->text());
-    } catch (const DbError &err) {
-        m_messages.error(err.text());
+    if (!m_messages.run(this, [&] { op = OperatorService(m_db).login(m_name->text(), m_password->text()); }))
         return;
-    }
     if (!op) {
         if (!m_messages.question(QStringLiteral("输入的用户名与口令不对,或该用户已经登陆!请重新输入。"), true,
                                  Messages::Icon::Stop)) {

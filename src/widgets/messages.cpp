@@ -3,6 +3,7 @@
 #include "core/errors.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -11,21 +12,45 @@
 
 namespace cy {
 
-bool Messages::run(const std::function<void()> &operation, const QString &dbContext)
+Messages::Outcome Messages::run(QWidget *window, const std::function<void()> &operation, const QString &dbContext)
 {
     try {
         operation();
-        return true;
+        return Outcome();
     } catch (...) {
-        show(std::current_exception(), dbContext);
+        show(std::current_exception(), dbContext, window);
+        return Outcome(std::current_exception());
     }
-    return false;
 }
 
-void Messages::show(const std::exception_ptr &failure, const QString &dbContext)
+namespace {
+
+// The field a refusal names, in the window that ran the operation, gets the focus with its text
+// selected, so what the operator types next replaces what was refused.
+void focusField(QWidget *window, const QString &field)
+{
+    if (!window || field.isEmpty())
+        return;
+    QWidget *w = window->findChild<QWidget *>(field);
+    if (!w || !w->isEnabled())
+        return;
+    w->setFocus();
+    if (auto *line = qobject_cast<QLineEdit *>(w))
+        line->selectAll();
+}
+
+} // namespace
+
+void Messages::show(const std::exception_ptr &failure, const QString &dbContext, QWidget *window)
 {
     try {
         std::rethrow_exception(failure);
+    } catch (const NotConfirmed &e) {
+        warn(e.text());
+        focusField(window, e.field());
+    } catch (const FieldError &e) {
+        info(e.text());
+        focusField(window, e.field());
     } catch (const UserError &e) {
         info(e.text());
     } catch (const DbError &e) {

@@ -8,6 +8,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -31,13 +32,47 @@ public:
     // waiting for the operator, after the boxes and modal windows open now have closed.
     virtual void notify(const QString &text) { info(text); }
 
-    // Runs an operation and tells the operator how it failed: a refusal (UserError, payment
-    // refusals included) as a "提示" box with its text, a database failure as the error box with
-    // the engine's text (after `dbContext` when given), and any other failure as the error box
-    // with its own text; the program goes on in every case. True when the operation finished.
-    bool run(const std::function<void()> &operation, const QString &dbContext = QString());
+    // What a run came to: true when the operation finished; otherwise the failure that stopped
+    // it, already shown, which the window may look at by its type to close or read again.
+    class Outcome
+    {
+    public:
+        Outcome() = default;
+        explicit Outcome(std::exception_ptr failure) : m_failure(std::move(failure)) {}
+        operator bool() const { return !m_failure; }
+        // The failure when it is an E; none when it is not or the operation finished.
+        template<typename E>
+        std::optional<E> failure() const
+        {
+            if (!m_failure)
+                return std::nullopt;
+            try {
+                std::rethrow_exception(m_failure);
+            } catch (const E &e) {
+                return e;
+            } catch (...) {
+            }
+            return std::nullopt;
+        }
+
+    private:
+        std::exception_ptr m_failure;
+    };
+
+    // Runs an operation of `window` and tells the operator how it failed: a refusal (UserError)
+    // as a "提示" box with its text, and when it names a field (FieldError) the focus goes to the
+    // child of the window of that object name, its text selected; an operator not confirmed as a
+    // "警告"; a database failure as the error box with the engine's text (after `dbContext` when
+    // given); any other failure as the error box with its own text. The program goes on in every
+    // case. This is the one place where a failure becomes a message box.
+    Outcome run(QWidget *window, const std::function<void()> &operation, const QString &dbContext = QString());
+    // The same for an operation of no window: nothing gets the focus.
+    Outcome run(const std::function<void()> &operation, const QString &dbContext = QString())
+    {
+        return run(nullptr, operation, dbContext);
+    }
     // The same for a failure already caught.
-    void show(const std::exception_ptr &failure, const QString &dbContext = QString());
+    void show(const std::exception_ptr &failure, const QString &dbContext = QString(), QWidget *window = nullptr);
 };
 
 class QtMessages : public Messages

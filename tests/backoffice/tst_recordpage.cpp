@@ -7,7 +7,7 @@
 #include "fixtures/uihelpers.h"
 
 #include "backoffice/recordpage.h"
-#include "office/fielderror.h"
+#include "core/errors.h"
 #include "widgets/footerrow.h"
 #include "widgets/optionaldateedit.h"
 #include "widgets/spreadsheetexport.h"

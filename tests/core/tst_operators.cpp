@@ -78,7 +78,15 @@ private slots:
         auto first = ops.login(QStringLiteral("系统管理员"), QStringLiteral("947"));
         QVERIFY(first);
         QCOMPARE(first->number, QStringLiteral("001"));
-        // A stopped operator can still log in.
+        // A stopped operator is refused by name, and the login mark stays as it was.
+        try {
+            ops.login(QStringLiteral("系统管理员"), QStringLiteral("555"));
+            QFAIL("a stopped operator logged in");
+        } catch (const UserError &e) {
+            QCOMPARE(e.text(), QStringLiteral("该操作员已停用。"));
+        }
+        QCOMPARE(Rows::toInt64(t->scalar(QStringLiteral("select dlzt from yhb where BH = '007'"))), qint64(0));
+        t->exec(QStringLiteral("update yhb set czyzt = :zt where BH = '007'"), {{"zt", true}});
         auto second = ops.login(QStringLiteral("系统管理员"), QStringLiteral("555"));
         QVERIFY(second);
         QCOMPARE(second->number, QStringLiteral("007"));

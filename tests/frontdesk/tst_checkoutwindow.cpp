@@ -128,8 +128,9 @@ private slots:
         QString refused;
         try {
             CheckoutService::checkPayment(p);
-        } catch (const PaymentError &e) {
+        } catch (const FieldError &e) {
             refused = e.text();
+            QCOMPARE(e.field(), QStringLiteral("cash"));
         }
         QCOMPARE(refused, QStringLiteral("金额最多两位小数。"));
     }

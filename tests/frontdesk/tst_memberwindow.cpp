@@ -383,7 +383,10 @@ private slots:
         FailOn fail(t.db.db(), QStringLiteral("insert into hycz")); // after the card and the journal
         onModal<Tjsfsform>(cashChosen);
         click(t.w.get(), "confirmTopUp");
-        QCOMPARE(t.messages.texts(), QStringList{QStringLiteral("系统出错，充值失败。")});
+        // What failed is told, and the engine's own text with it.
+        QCOMPARE(t.messages.texts().size(), 1);
+        QVERIFY(t.messages.last().startsWith(QStringLiteral("系统出错，充值失败。")));
+        QVERIFY(t.messages.last().contains(QStringLiteral("simulated failure")));
         QCOMPARE(t.written(), before);
     }
 

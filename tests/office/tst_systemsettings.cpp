@@ -8,7 +8,7 @@
 #include "fixtures/testmain.h"
 
 #include "office/employeeservice.h"
-#include "office/fielderror.h"
+#include "core/errors.h"
 #include "office/housesettingsservice.h"
 #include "office/operatoradminservice.h"
 #include "sales/memberservice.h"

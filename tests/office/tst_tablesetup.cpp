@@ -6,7 +6,7 @@
 
 #include "fixtures/testmain.h"
 
-#include "office/fielderror.h"
+#include "core/errors.h"
 #include "office/tablesetupservice.h"
 #include "sales/openingservice.h"
 

@@ -346,29 +346,28 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<int>("focus");
-        using F = HandoverError::Field;
+        QTest::addColumn<QString>("focus");
         const QString out = QStringLiteral("交班人的身份不能确认！");
         const QString in = QStringLiteral("接班人的身份不能确认！");
         const QString cash = QStringLiteral("钱箱金额不正确，请重新录入。");
         const QString takings = QStringLiteral("营业收款不正确，请重新录入。");
-        QTest::newRow("wrong outgoing password") << "outgoingPassword" << "947" << out << int(F::OutgoingPassword);
-        QTest::newRow("empty outgoing password") << "outgoingPassword" << "" << out << int(F::OutgoingPassword);
-        QTest::newRow("quoted password") << "outgoingPassword" << "' or '1'='1" << out << int(F::OutgoingPassword);
-        QTest::newRow("wrong incoming password") << "incomingPassword" << "123" << in << int(F::IncomingPassword);
-        QTest::newRow("no incoming operator") << "incoming" << "" << in << int(F::IncomingPassword);
-        QTest::newRow("unknown incoming operator") << "incoming" << "张三" << in << int(F::IncomingPassword);
-        QTest::newRow("drawer cash not a number") << "drawerCash" << "12元" << cash << int(F::DrawerCash);
-        QTest::newRow("drawer cash negative") << "drawerCash" << "-0.01" << cash << int(F::DrawerCash);
-        QTest::newRow("takings not a number") << "takings" << "1.2.3" << takings << int(F::Takings);
-        QTest::newRow("takings negative") << "takings" << "-5" << takings << int(F::Takings);
+        QTest::newRow("wrong outgoing password") << "outgoingPassword" << "947" << out << "outgoingPassword";
+        QTest::newRow("empty outgoing password") << "outgoingPassword" << "" << out << "outgoingPassword";
+        QTest::newRow("quoted password") << "outgoingPassword" << "' or '1'='1" << out << "outgoingPassword";
+        QTest::newRow("wrong incoming password") << "incomingPassword" << "123" << in << "incomingPassword";
+        QTest::newRow("no incoming operator") << "incoming" << "" << in << "incomingPassword";
+        QTest::newRow("unknown incoming operator") << "incoming" << "张三" << in << "incomingPassword";
+        QTest::newRow("drawer cash not a number") << "drawerCash" << "12元" << cash << "drawerCash";
+        QTest::newRow("drawer cash negative") << "drawerCash" << "-0.01" << cash << "drawerCash";
+        QTest::newRow("takings not a number") << "takings" << "1.2.3" << takings << "takings";
+        QTest::newRow("takings negative") << "takings" << "-5" << takings << "takings";
     }
     void badInputWritesNothing()
     {
         QFETCH(QString, field);
         QFETCH(QString, value);
         QFETCH(QString, message);
-        QFETCH(int, focus);
+        QFETCH(QString, focus);
         Floor f;
         bill(f, kCashier, at(15, 12), "0", "99");
         HandoverRequest r = request();
@@ -385,9 +384,11 @@ private slots:
         try {
             HandoverService(f.db.db(), f.clock).handOver(r);
             QFAIL("the handover went through");
-        } catch (const HandoverError &e) {
+        } catch (const FieldError &e) {
             QCOMPARE(e.text(), message);
-            QCOMPARE(int(e.field()), focus);
+            QCOMPARE(e.field(), focus);
+            // An operator not confirmed is told as a warning.
+            QCOMPARE(dynamic_cast<const NotConfirmed *>(&e) != nullptr, focus.endsWith(QLatin1String("Password")));
         }
         QCOMPARE(f.count(QStringLiteral("select count(*) from jbjl")), qint64(0));
         QCOMPARE(f.count(QStringLiteral("select count(*) from jbbb")), qint64(0));

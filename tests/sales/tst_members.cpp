@@ -191,18 +191,18 @@ private slots:
         QTest::addColumn<QString>("card");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("field");
         QTest::newRow("duplicate card") << QStringLiteral("8002") << QStringLiteral("张三")
-                                        << QStringLiteral("会员卡号不能重复，请重新录入。") << int(MemberError::Field::CardNumber);
+                                        << QStringLiteral("会员卡号不能重复，请重新录入。") << QStringLiteral("card");
         QTest::newRow("no name") << QStringLiteral("9009") << QStringLiteral("  ") << QStringLiteral("会员姓名不能为空。")
-                                 << int(MemberError::Field::Name);
+                                 << QStringLiteral("name");
     }
     void saveRefusals()
     {
         QFETCH(QString, card);
         QFETCH(QString, name);
         QFETCH(QString, message);
-        QFETCH(int, field);
+        QFETCH(QString, field);
         Desk d;
         for (qint64 id : {qint64(0), d.members.find(QStringLiteral("8001"))->id}) {
             MemberRecord m = id ? *d.members.find(QStringLiteral("8001")) : MemberRecord();
@@ -211,9 +211,9 @@ private slots:
             try {
                 d.members.save(m);
                 QFAIL("saved");
-            } catch (const MemberError &e) {
+            } catch (const FieldError &e) {
                 QCOMPARE(e.text(), message);
-                QCOMPARE(int(e.field()), field);
+                QCOMPARE(e.field(), field);
             }
         }
         QCOMPARE(d.count(QStringLiteral("select count(*) from hyzl")), qint64(4));

@@ -512,7 +512,7 @@ private slots:
             QFAIL("returned");
         } catch (const FieldError &e) {
             QCOMPARE(e.text(), QStringLiteral("退菜数量不正确，请重新录入。"));
-            QCOMPARE(e.field(), FieldError::Field::Quantity);
+            QCOMPARE(e.field(), QStringLiteral("quantity"));
         }
         // A gift is not returned.
         f.db->exec(QStringLiteral("update dcqrjl set sfzs = true, hj = 0 where ID = :id"), {{"id", line}});
@@ -666,7 +666,7 @@ private slots:
             QFAIL("repriced");
         } catch (const FieldError &e) {
             QCOMPARE(e.text(), refusal);
-            QCOMPARE(int(e.field()), field == 0 ? int(FieldError::Field::Quantity) : int(FieldError::Field::Price));
+            QCOMPARE(e.field(), field == 0 ? QStringLiteral("quantity") : QStringLiteral("price"));
         }
         QCOMPARE(f.snapshot(), before);
     }

@@ -121,6 +121,21 @@ private slots:
         QCOMPARE(Rows::toInt64(t->scalar(QStringLiteral("select dlzt from yhb where BH = '001'"))), qint64(0));
     }
 
+    void stoppedOperatorIsRefused()
+    {
+        TestDb t(Seed::Pristine);
+        t->exec(QStringLiteral("update yhb set czyzt = :zt where BH = '001'"), {{"zt", false}});
+        ScriptedMessages messages;
+        LoginDialog dialog(t.db(), messages, QString());
+        dialog.show();
+        QTest::keyClicks(dialog.numberField(), QStringLiteral("001"));
+        QTest::keyClicks(dialog.passwordField(), QStringLiteral("947"));
+        click(&dialog, "ok");
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("该操作员已停用。")});
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(Rows::toInt64(t->scalar(QStringLiteral("select dlzt from yhb where BH = '001'"))), qint64(0));
+    }
+
     void unknownNumberKeepsThePreviousName()
     {
         TestDb t(Seed::Pristine);
