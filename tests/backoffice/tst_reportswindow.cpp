@@ -11,7 +11,7 @@
 #include "backoffice/tyybbform.h"
 #include "report/report.h"
 #include "report/reportoutput.h"
-#include "report/reportpreview.h"
+#include "widgets/reportpreview.h"
 #include "widgets/appcontext.h"
 #include "widgets/spreadsheetexport.h"
 
@@ -302,7 +302,7 @@ private slots:
             documents->clear();
             lines.clear();
             bool enabled = false;
-            test::onModal<report::ReportPreview>([&](report::ReportPreview *preview) {
+            test::onModal<ReportPreview>([&](ReportPreview *preview) {
                 enabled = preview->findChild<QPushButton *>(QStringLiteral("print"))->isEnabled();
                 test::onModal<QInputDialog>([](QInputDialog *d) { d->accept(); });
                 test::click(preview, "print");
@@ -370,7 +370,7 @@ private slots:
         w.setReportShower({});
         p.ctx.setPrintDevices({});
         bool printOff = false, pdfOn = false;
-        test::onModal<report::ReportPreview>([&](report::ReportPreview *preview) {
+        test::onModal<ReportPreview>([&](ReportPreview *preview) {
             printOff = !preview->findChild<QPushButton *>(QStringLiteral("print"))->isEnabled();
             pdfOn = preview->findChild<QPushButton *>(QStringLiteral("savePdf"))->isEnabled();
             QVERIFY(!preview->printTo(QStringLiteral("记录打印机")));
