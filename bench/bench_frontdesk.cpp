@@ -271,7 +271,6 @@ void BM_BookingBareDurableCommit(benchmark::State &state)
     }
 }
 BENCHMARK(BM_BookingBareDurableCommit)->Unit(benchmark::kMicrosecond);
-// --- table and dish operations -------------------------------------------------------------------
 
 // Twelve tables: T01 to T10 open with 30 lines each, T11 idle, T12 open with 30 lines.
 struct OpsFloor

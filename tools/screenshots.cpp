@@ -50,7 +50,8 @@
 #include "print/pdfprintdevice.h"
 #include "report/report.h"
 #include "report/reportoutput.h"
-#include "report/reportpreview.h"
+#include "widgets/reportpreview.h"
+#include "systemprint/qtprintdevice.h"
 #include "widgets/appcontext.h"
 #include "widgets/tjsfsform.h"
 #include "print/recordingprintdevice.h"
@@ -111,6 +112,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    cy::useSystemPrintQueues();
     if (argc < 3) {
         std::fprintf(stderr, "usage: screenshots <output folder> <program folder>\n");
         return 2;
@@ -407,7 +409,7 @@ int main(int argc, char *argv[])
         departments.rowClicked(0);
         shoot(departments, QStringLiteral("settings-departments"));
         settings.menuPage()->setReportShower([&](cy::report::Report &r) {
-            cy::report::ReportPreview preview(r, messages, [] { return cy::systemPrintDevice(); }, QString(), &settings);
+            cy::ReportPreview preview(r, messages, [] { return cy::systemPrintDevice(); }, QString(), &settings);
             shoot(preview, QStringLiteral("report-preview"));
             QString error;
             cy::report::exportPdf(r, g_out.filePath(QStringLiteral("cdlb.pdf")), &error);

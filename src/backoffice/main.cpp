@@ -8,6 +8,8 @@
 #include "widgets/messages.h"
 #include "widgets/programstart.h"
 
+#include "systemprint/qtprintdevice.h"
+
 #include "core/apppaths.h"
 #include "core/clock.h"
 #include "core/database.h"
@@ -23,6 +25,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     cy::useChineseFont();
+    cy::useSystemPrintQueues();
     cy::useChineseTranslations();
     cy::QtMessages messages;
     cy::ProgramStart start;

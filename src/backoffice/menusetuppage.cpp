@@ -5,7 +5,7 @@
 #include "txtcdtj.h"
 
 #include "report/report.h"
-#include "report/reportpreview.h"
+#include "widgets/reportpreview.h"
 #include "widgets/colours.h"
 #include "widgets/footerrow.h"
 #include "widgets/messages.h"
@@ -359,7 +359,7 @@ void MenuSetupPage::printMenu()
         m_showReport(*r);
         return;
     }
-    report::ReportPreview preview(*r, m_ctx.messages(), m_ctx.printDevices(), printer, this);
+    ReportPreview preview(*r, m_ctx.messages(), m_ctx.printDevices(), printer, this);
     preview.exec();
 }
 

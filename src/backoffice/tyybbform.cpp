@@ -10,7 +10,7 @@
 #include "office/officeaccess.h"
 #include "office/reportprint.h"
 #include "report/report.h"
-#include "report/reportpreview.h"
+#include "widgets/reportpreview.h"
 #include "widgets/appcontext.h"
 #include "widgets/footerrow.h"
 #include "widgets/inputdialog.h"
@@ -668,7 +668,7 @@ void Tyybbform::present(report::Report &r)
     }
     QString printer;
     m_ctx.messages().run([&] { printer = m_ctx.service<OfficeAccess>().reportPrinter(); });
-    report::ReportPreview preview(r, m_ctx.messages(), m_ctx.printDevices(), printer, this);
+    ReportPreview preview(r, m_ctx.messages(), m_ctx.printDevices(), printer, this);
     preview.exec();
 }
 

@@ -89,8 +89,6 @@ QString normalizeName(const QString &name)
 
 } // namespace
 
-// ---------------------------------------------------------------------------------------------
-
 DbConfig DbConfig::sqlite(const QString &path)
 {
     DbConfig c;
@@ -149,8 +147,6 @@ QString DbConfig::describe() const
         return QStringLiteral("SQLite 文件 %1").arg(QDir::toNativeSeparators(sqlitePath));
     return QStringLiteral("PostgreSQL 服务器 %1:%2 数据库 %3").arg(host).arg(port).arg(name);
 }
-
-// ---------------------------------------------------------------------------------------------
 
 // Prepared statements kept for reuse, by their text; each remembers the parameter names it was
 // bound with so a later call can never run with a stale value left over from an earlier one.
@@ -1053,8 +1049,6 @@ void Database::rollbackTransaction()
     if (!q.exec(QStringLiteral("rollback")) && connectionBroken())
         m_lost = true;
 }
-
-// ---------------------------------------------------------------------------------------------
 
 Transaction::Transaction(Database &db) : m_db(db)
 {

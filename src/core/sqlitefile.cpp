@@ -236,7 +236,6 @@ bool sameDatabase(const QString &a, const QString &b)
     return canonical(a) == canonical(b);
 }
 
-// ---------------------------------------------------------------------------------------------
 // Bulk copies between a server and a file
 
 namespace {

@@ -6,6 +6,8 @@
 #include "widgets/messages.h"
 #include "widgets/programstart.h"
 
+#include "systemprint/qtprintdevice.h"
+
 #include "core/apppaths.h"
 #include "core/clock.h"
 #include "core/database.h"
@@ -21,6 +23,7 @@ int main(int argc, char *argv[])
     // The application's title, as the task bar shows it.
     QApplication::setApplicationName(QStringLiteral("青樾餐饮前台销售管理"));
     cy::useChineseFont();
+    cy::useSystemPrintQueues();
     cy::useChineseTranslations();
 
     cy::QtMessages messages;

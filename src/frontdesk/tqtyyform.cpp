@@ -239,8 +239,6 @@ void Tqtyyform::connectDesk()
     });
 }
 
-// --- start and modes -----------------------------------------------------------------------------
-
 void Tqtyyform::start()
 {
     m_desk->start();
@@ -305,8 +303,6 @@ void Tqtyyform::scroll(int direction)
     bar->setValue(bar->value() + direction * bar->pageStep());
 }
 
-// --- commands ------------------------------------------------------------------------------------
-
 bool Tqtyyform::run(Command command)
 {
     bool done = false;
@@ -352,8 +348,6 @@ void Tqtyyform::showSystemFunctions()
     connect(functions, &TFormxtgn::command, this, &Tqtyyform::run, Qt::UniqueConnection);
 }
 
-// --- the map -------------------------------------------------------------------------------------
-
 void Tqtyyform::showStatus(TableState state)
 {
     if (mode() != Mode::Tables)
@@ -384,8 +378,6 @@ void Tqtyyform::orderDish(const QString &dishCode)
 {
     m_messages.run([&] { m_desk->orderDish(dishCode); });
 }
-
-// --- windows the map opens -----------------------------------------------------------------------
 
 void Tqtyyform::openTable()
 {
@@ -545,8 +537,6 @@ void Tqtyyform::showBillDetails()
     details.exec();
 }
 
-// --- the kitchen ---------------------------------------------------------------------------------
-
 void Tqtyyform::placeOrder()
 {
     // A till that stopped between claiming this table's lines and printing them left a record;
@@ -620,8 +610,6 @@ void Tqtyyform::openMenuButtons()
     if (window.exec() == QDialog::Accepted)
         m_desk->reloadDisplay();
 }
-
-// --- closing -------------------------------------------------------------------------------------
 
 void Tqtyyform::openHandover()
 {

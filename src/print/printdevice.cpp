@@ -1,5 +1,9 @@
 #include "printdevice.h"
 
+#include "canvaspainter.h"
+
+#include <QImage>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -167,6 +171,58 @@ void PrintDevice::drawTextClipped(const QRect &clip, int x, int y, const QString
 {
     if (m_active)
         paintText(DrawnText{text, QPoint(x, y), m_font, true, clip});
+}
+
+namespace {
+
+// What systemPrintDevice() gives while the program installed no backend: no printer to choose,
+// so every document is refused as on a machine without printers.
+class NoPrinterDevice : public PrintDevice
+{
+public:
+    NoPrinterDevice() : m_metrics(1, 1, QImage::Format_ARGB32) {}
+    ~NoPrinterDevice() override { abandonDocument(); }
+
+    QStringList printerNames() const override { return {}; }
+    int currentIndex() const override { return -1; }
+    bool selectPrinter(int) override { return false; }
+    bool selectDefaultPrinter() override { return false; }
+    int dpiX() const override { return m_metrics.logicalDpiX(); }
+    int dpiY() const override { return m_metrics.logicalDpiY(); }
+    int pageWidth() const override { return 0; }
+
+protected:
+    bool openDocument(QString *) override { return false; }
+    bool closeDocument(QString *) override { return false; }
+    void discardDocument() override {}
+    void paintText(const DrawnText &) override {}
+    QSize measureText(const PrintFont &font, const QString &text) const override
+    {
+        return CanvasPainter::measure(font, text, &m_metrics);
+    }
+
+private:
+    QImage m_metrics;
+};
+
+PrintDeviceFactory &installedSystemDevices()
+{
+    static PrintDeviceFactory devices;
+    return devices;
+}
+
+} // namespace
+
+std::unique_ptr<PrintDevice> systemPrintDevice()
+{
+    if (const PrintDeviceFactory &devices = installedSystemDevices())
+        return devices();
+    return std::make_unique<NoPrinterDevice>();
+}
+
+void setSystemPrintDevices(PrintDeviceFactory devices)
+{
+    installedSystemDevices() = std::move(devices);
 }
 
 } // namespace cy

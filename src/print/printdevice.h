@@ -124,7 +124,11 @@ private:
 // Makes the device a print goes through: the system's print queues in the programs, a recording
 // or PDF device in tests. Called on the thread that prints.
 using PrintDeviceFactory = std::function<std::unique_ptr<PrintDevice>()>;
-// The system's print queues.
+// The system's print queues: a device of the backend the program installed with
+// setSystemPrintDevices() at its start (the Qt print queues live on the user-interface side, so
+// the services that print need no widgets); a device without any printer while none is installed.
 std::unique_ptr<PrintDevice> systemPrintDevice();
+// Installs the backend systemPrintDevice() makes. Called once, before any printing thread starts.
+void setSystemPrintDevices(PrintDeviceFactory devices);
 
 } // namespace cy

@@ -4,7 +4,6 @@
 
 #include "core/database.h"
 #include "print/printdevice.h"
-#include "print/qtprintdevice.h"
 
 namespace cy {
 

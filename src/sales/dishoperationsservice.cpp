@@ -219,8 +219,6 @@ KitchenReport DishOperationsService::hurry(KitchenTicketService &kitchen, const 
     return kitchen.printTickets(KitchenTicketPrinter::hurryTitle(), KitchenTicketService::Selection::Ticked, table);
 }
 
-// --- the phrase lists ----------------------------------------------------------------------------
-
 QString PhraseList::table() const
 {
     return m_kind == Kind::ReturnReasons ? QStringLiteral("gktcyy") : QStringLiteral("gkyq");

@@ -43,8 +43,6 @@ FrontDesk::Decision needing(const QString &right, Command command, const FrontDe
 
 } // namespace
 
-// --- the tables of buttons and items -------------------------------------------------------------
-
 const QList<FrontDesk::Entry> &FrontDesk::headerButtons()
 {
     static const QList<Entry> entries = {
@@ -114,8 +112,6 @@ bool FrontDesk::enabledIn(const Entry &item, std::optional<TableState> state)
 {
     return state && item.enabledIn.contains(*state);
 }
-
-// --- decisions -----------------------------------------------------------------------------------
 
 FrontDesk::Decision FrontDesk::decideClick(TableState state, const Rights &may)
 {
@@ -196,8 +192,6 @@ FrontDesk::Decision FrontDesk::decideOperation(Command button, const Situation &
     default: return decideButton(button, s.hasTable, s.hasLine, may);
     }
 }
-
-// --- state ---------------------------------------------------------------------------------------
 
 FrontDesk::FrontDesk(Database &db, const Clock &clock, Session &session, const AppPaths &paths, QObject *parent)
     : QObject(parent), m_db(db), m_clock(clock), m_session(session), m_paths(paths),
@@ -342,8 +336,6 @@ void FrontDesk::setMode(Mode mode)
     emit modeChanged(mode);
 }
 
-// --- modes ---------------------------------------------------------------------------------------
-
 void FrontDesk::showMap()
 {
     setMode(Mode::Tables);
@@ -373,8 +365,6 @@ void FrontDesk::startTakeout()
     m_facts = f;
     emit factsChanged(f);
 }
-
-// --- the current table ---------------------------------------------------------------------------
 
 void FrontDesk::loadLines(qint64 select)
 {
@@ -529,8 +519,6 @@ bool FrontDesk::cancelTable(qsizetype linesSeen)
     return true;
 }
 
-// --- table and dish operations -------------------------------------------------------------------
-
 void FrontDesk::transferLine(const QString &target)
 {
     tableOperations().transfer(m_line, m_table, target);
@@ -655,8 +643,6 @@ void FrontDesk::settled(const QString &table)
     refresh();
 }
 
-// --- the map -------------------------------------------------------------------------------------
-
 void FrontDesk::emitMap(bool hideGroup)
 {
     if (hideGroup)
@@ -779,8 +765,6 @@ QList<Dish> FrontDesk::searchDishes(const QString &text) const
     return MenuService(m_db).search(text);
 }
 
-// --- the kitchen ---------------------------------------------------------------------------------
-
 std::optional<OrderLine> FrontDesk::selectedOrderLine() const
 {
     for (const OrderLine &l : m_lines)
@@ -798,8 +782,6 @@ KitchenReport FrontDesk::placeOrder()
 {
     return kitchen().place(m_table);
 }
-
-// --- closing -------------------------------------------------------------------------------------
 
 FrontDesk::ExitBackup FrontDesk::exitBackup() const
 {

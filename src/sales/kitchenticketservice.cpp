@@ -58,8 +58,6 @@ MissedTicket missedFor(const QString &printer, const PrinterState &state)
 
 } // namespace
 
-// --- what the cashier is told --------------------------------------------------------------------
-
 QString MissedTicket::reason() const
 {
     switch (why) {
@@ -101,8 +99,6 @@ QStringList KitchenReport::waitingNotices() const
         out << QStringLiteral("后厨打印机 %1 缺纸或脱机，传菜单在打印队列中等待打印。").arg(p);
     return out;
 }
-
-// --- the service ---------------------------------------------------------------------------------
 
 // An unplaced line of the table with the routing of its dish.
 struct KitchenTicketService::Routed
@@ -528,8 +524,6 @@ QStringList KitchenTicketService::customerRequests() const
         out << r.text(0);
     return out;
 }
-
-// --- claims left behind --------------------------------------------------------------------------
 
 QList<StrandedTicket> KitchenTicketService::stranded(const QString &tableIn) const
 {

@@ -78,8 +78,6 @@ QStringList TableOperationsService::groupTables(const QString &main) const
     return out;
 }
 
-// --- transfer and change -------------------------------------------------------------------------
-
 void TableOperationsService::transfer(qint64 lineId, const QString &sourceIn, const QString &targetIn)
 {
     const QString source = sourceIn.trimmed();
@@ -133,8 +131,6 @@ void TableOperationsService::change(const QString &sourceIn, const QString &targ
         m_db.exec(QStringLiteral("update ktjl set ct_th = :t where ct_th = :s"), both);
     });
 }
-
-// --- merge ---------------------------------------------------------------------------------------
 
 QString TableOperationsService::groupMain(const QString &table) const
 {
@@ -215,8 +211,6 @@ void TableOperationsService::merge(const QString &tableIn, const QStringList &ch
     });
 }
 
-// --- split ---------------------------------------------------------------------------------------
-
 std::optional<TableGroup> TableOperationsService::splitMembers(const QString &table) const
 {
     // The map service reads a group the way every window shows it.
@@ -258,8 +252,6 @@ void TableOperationsService::split(const QString &tableIn, const QStringList &ch
             m_db.exec(QStringLiteral("update ktjl set sfgl = false, sfzt = true, glth = '' where ct_th = :m"), {{"m", main}});
     });
 }
-
-// --- cancel --------------------------------------------------------------------------------------
 
 QStringList TableOperationsService::lockCancelled(const QString &table)
 {

@@ -13,7 +13,7 @@
 #include "backoffice/tyybbform.h"
 #include "frontdesk/tformddjl.h"
 #include "print/recordingprintdevice.h"
-#include "report/reportpreview.h"
+#include "widgets/reportpreview.h"
 #include "office/tablesetupservice.h"
 #include "sales/openingservice.h"
 #include "widgets/appcontext.h"
@@ -384,7 +384,7 @@ private slots:
         o.ctx.setPrintDevices([printed] { return std::make_unique<Counting>(printed); });
         bool enabled = false;
         test::onModal<Tyybbform>([&](Tyybbform *r) {
-            test::onModal<report::ReportPreview>([&](report::ReportPreview *preview) {
+            test::onModal<ReportPreview>([&](ReportPreview *preview) {
                 enabled = preview->findChild<QPushButton *>(QStringLiteral("print"))->isEnabled();
                 test::onModal<QInputDialog>([](QInputDialog *d) { d->accept(); });
                 test::click(preview, "print");

@@ -4,6 +4,7 @@
 // kept until all are asked for again, the question before a delete, and the export.
 
 #include "fixtures/scriptedmessages.h"
+#include "fixtures/spreadsheetreader.h"
 #include "fixtures/uihelpers.h"
 
 #include "backoffice/recordpage.h"
@@ -22,8 +23,6 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -258,13 +257,9 @@ private slots:
         p.records->exporter().setFileChooser([&] { return file; });
         QVERIFY(p.records->exportGrid());
         QVERIFY(QFile::exists(file + QStringLiteral(".xlsx")));
-        const QString reader = QStandardPaths::findExecutable(QStringLiteral("xlsx2csv"));
-        if (reader.isEmpty())
-            return;
-        QProcess read;
-        read.start(reader, {file + QStringLiteral(".xlsx")});
-        QVERIFY(read.waitForFinished(20000));
-        const QStringList rows = QString::fromUtf8(read.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QStringList rows;
+        QString why;
+        QVERIFY2(test::readSpreadsheet(file + QStringLiteral(".xlsx"), &rows, &why), qPrintable(why));
         QCOMPARE(rows.size(), 5);
         QCOMPARE(rows.at(0), QStringLiteral("编号,名称,在用,起用,单价"));
         QVERIFY2(rows.at(1).startsWith(QStringLiteral("a,苹果,是,2024-03-01,1.25")), qPrintable(rows.at(1)));

@@ -4,6 +4,7 @@
 // at once, the chart, the Excel export read back, and the keyword dialog cancelled.
 
 #include "fixtures/scriptedmessages.h"
+#include "fixtures/spreadsheetreader.h"
 #include "fixtures/testmain.h"
 #include "fixtures/uihelpers.h"
 
@@ -11,7 +12,7 @@
 #include "backoffice/tyybbform.h"
 #include "report/report.h"
 #include "report/reportoutput.h"
-#include "report/reportpreview.h"
+#include "widgets/reportpreview.h"
 #include "widgets/appcontext.h"
 #include "widgets/spreadsheetexport.h"
 
@@ -35,9 +36,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QRadioButton>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -302,7 +301,7 @@ private slots:
             documents->clear();
             lines.clear();
             bool enabled = false;
-            test::onModal<report::ReportPreview>([&](report::ReportPreview *preview) {
+            test::onModal<ReportPreview>([&](ReportPreview *preview) {
                 enabled = preview->findChild<QPushButton *>(QStringLiteral("print"))->isEnabled();
                 test::onModal<QInputDialog>([](QInputDialog *d) { d->accept(); });
                 test::click(preview, "print");
@@ -370,7 +369,7 @@ private slots:
         w.setReportShower({});
         p.ctx.setPrintDevices({});
         bool printOff = false, pdfOn = false;
-        test::onModal<report::ReportPreview>([&](report::ReportPreview *preview) {
+        test::onModal<ReportPreview>([&](ReportPreview *preview) {
             printOff = !preview->findChild<QPushButton *>(QStringLiteral("print"))->isEnabled();
             pdfOn = preview->findChild<QPushButton *>(QStringLiteral("savePdf"))->isEnabled();
             QVERIFY(!preview->printTo(QStringLiteral("记录打印机")));
@@ -433,16 +432,12 @@ private slots:
         w.exporter().setFileChooser([&] { return file; });
         w.exportGrid();
         QVERIFY(QFile::exists(file + QStringLiteral(".xlsx")));
-        const QString reader = QStandardPaths::findExecutable(QStringLiteral("xlsx2csv"));
-        if (!reader.isEmpty()) {
-            QProcess read;
-            read.start(reader, {file + QStringLiteral(".xlsx")});
-            QVERIFY(read.waitForFinished(20000));
-            const QStringList rows = QString::fromUtf8(read.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-            QCOMPARE(rows.size(), 3); // titles, the line, the footer
-            QVERIFY2(rows.at(1).contains(QStringLiteral("2024-03-15 09:00")), qPrintable(rows.at(1)));
-            QVERIFY2(rows.at(2).startsWith(QStringLiteral("合计：")) && rows.at(2).endsWith(QStringLiteral("10.00")), qPrintable(rows.at(2)));
-        }
+        QStringList rows;
+        QString why;
+        QVERIFY2(test::readSpreadsheet(file + QStringLiteral(".xlsx"), &rows, &why), qPrintable(why));
+        QCOMPARE(rows.size(), 3); // titles, the line, the footer
+        QVERIFY2(rows.at(1).contains(QStringLiteral("2024-03-15 09:00")), qPrintable(rows.at(1)));
+        QVERIFY2(rows.at(2).startsWith(QStringLiteral("合计：")) && rows.at(2).endsWith(QStringLiteral("10.00")), qPrintable(rows.at(2)));
         // More rows than a sheet holds are refused, never cut short.
         const QString big = p.folder.filePath(QStringLiteral("big.xlsx"));
         try {

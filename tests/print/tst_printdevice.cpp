@@ -1,6 +1,6 @@
 #include "print/canvaspainter.h"
 #include "print/pdfprintdevice.h"
-#include "print/qtprintdevice.h"
+#include "systemprint/qtprintdevice.h"
 #include "print/recordingprintdevice.h"
 
 #include <QFile>

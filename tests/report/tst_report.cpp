@@ -7,7 +7,7 @@
 
 #include "report/report.h"
 #include "report/reportoutput.h"
-#include "report/reportpreview.h"
+#include "widgets/reportpreview.h"
 
 #include "core/errors.h"
 #include "print/recordingprintdevice.h"

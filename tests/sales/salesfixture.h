@@ -1,14 +1,11 @@
 #pragma once
 
-// A demonstration restaurant at a fixed time with an operator logged in, for the front-desk
-// service tests.
+// The front-desk service tests: the demonstration restaurant's floor and the refusal an operation
+// threw.
 
-#include "fixtures/testdb.h"
+#include "fixtures/floor.h"
 
 #include "core/errors.h"
-#include "core/lookups.h"
-#include "core/operatorservice.h"
-#include "core/session.h"
 
 #include <functional>
 
@@ -25,24 +22,5 @@ inline QString refusal(const std::function<void()> &f)
     }
     return QString();
 }
-
-struct Floor
-{
-    explicit Floor(const QString &operatorNumber = QStringLiteral("001"), Seed seed = Seed::Demo)
-        : db(seed), clock(QDateTime(QDate(2024, 3, 15), QTime(18, 30)))
-    {
-        if (auto op = OperatorService(db.db()).findByNumber(operatorNumber))
-            session.setOperator(*op);
-    }
-    QString status(const QString &table) { return Lookups(db.db()).tableStatus(table); }
-    qint64 count(const QString &sql, const Params &params = {})
-    {
-        return Rows::toInt64(db->scalar(sql, params));
-    }
-
-    TestDb db;
-    FixedClock clock;
-    Session session;
-};
 
 } // namespace cy::test

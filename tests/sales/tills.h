@@ -6,8 +6,11 @@
 // CYGL_RACE_ROUNDS sets the rounds per pair (a few dozen by default; bench/soak-races runs
 // hundreds).
 
+#include "salesfixture.h"
+
 #include "core/database.h"
 #include "core/errors.h"
+#include "core/integritycheck.h"
 
 #include <QString>
 #include <atomic>
@@ -96,5 +99,30 @@ inline int rounds()
     const int n = qEnvironmentVariableIntValue("CYGL_RACE_ROUNDS");
     return n > 0 ? n : 20;
 }
+
+// The floor of one race: the demonstration restaurant and two tills on it. Each race test adds
+// the services and checks of its own.
+struct Race
+{
+    Floor f;
+    Tills tills{f.db.config()};
+
+    Database &db() { return f.db.db(); }
+    qint64 count(const QString &sql, const Params &p = {}) { return f.count(sql, p); }
+};
+
+} // namespace cy::test
+
+// What every round of race r must show, whatever the pair: neither till failed, and the data
+// keeps every business rule (the same check as `cygl check`).
+#define CHECK_ROUND(r, a, b)                                                                                           \
+    do {                                                                                                               \
+        QVERIFY2((a).failure.isEmpty(), qPrintable((a).failure));                                                      \
+        QVERIFY2((b).failure.isEmpty(), qPrintable((b).failure));                                                      \
+        const QStringList broken = cy::IntegrityCheck::run((r).db());                                                  \
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));                                       \
+    } while (false)
+
+namespace cy::test {
 
 } // namespace cy::test

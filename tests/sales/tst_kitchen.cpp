@@ -101,7 +101,6 @@ class TestKitchen : public QObject
     Q_OBJECT
 
 private slots:
-    // --- layouts ---------------------------------------------------------------------------------
 
     // The ticket and the notice on both papers, on a thermal printer and on a fine queue: the
     // texts in order, within the roll, and never one over another (the dish and the request of a
@@ -163,8 +162,6 @@ private slots:
             QCOMPARE(printed.mid(printed.size() - 2), (QStringList{"就餐人数：", "服务员："}));
         }
     }
-
-    // --- placing ---------------------------------------------------------------------------------
 
     // Two kitchen printers, dishes of both: one ticket each with only its dishes, every line
     // placed, the journal empty; a second press has nothing to send. A takeout ticket prints
@@ -446,8 +443,6 @@ private slots:
         QCOMPARE(k.journal(), 0);
     }
 
-    // --- claims a till left behind ---------------------------------------------------------------
-
     // A till stops after claiming: the lines are marked, the journal keeps the claim. For two
     // minutes it is taken as a print under way; then the next press asks about it. Yes sends it
     // once; No leaves the lines placed; either way the rows go.
@@ -521,8 +516,6 @@ private slots:
         QCOMPARE(report.missed.size(), 1);
         QVERIFY(k.placed(line));
     }
-
-    // --- hurry tickets and notices ---------------------------------------------------------------
 
     // Ticked lines, placed or not, on the paper asked for; no flag changes.
     void hurryTicket_data()

@@ -4,6 +4,7 @@
 
 #include "salesfixture.h"
 
+#include "fixtures/spreadsheetreader.h"
 #include "fixtures/testmain.h"
 
 #include "sales/memberservice.h"
@@ -13,8 +14,6 @@
 #include "core/pinyin.h"
 
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -497,13 +496,9 @@ private slots:
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.read(2), QByteArray("PK"));
-        const QString reader = QStandardPaths::findExecutable(QStringLiteral("xlsx2csv"));
-        if (reader.isEmpty())
-            QSKIP("xlsx2csv is not installed");
-        QProcess p;
-        p.start(reader, {file});
-        QVERIFY(p.waitForFinished());
-        const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QStringList lines;
+        QString why;
+        QVERIFY2(test::readSpreadsheet(file, &lines, &why), qPrintable(why));
         QCOMPARE(lines.size(), 5);
         QVERIFY(lines[0].startsWith(QStringLiteral("会员卡号,会员姓名,姓名简拼")));
         QVERIFY2(lines[1].startsWith(QStringLiteral("8001,刘洋,LY")), qPrintable(lines[1]));

@@ -179,8 +179,6 @@ private slots:
         QCOMPARE(device.documents().size(), 0);
     }
 
-    // --- the button looks ------------------------------------------------------------------------
-
     // On an empty ctcdwg each window's first save writes the whole row, with the other window's
     // defaults; later saves change only their own values.
     void firstSaveWritesTheWholeRow()

@@ -6,7 +6,6 @@
 // CYGL_RACE_ROUNDS sets the rounds per pair (a few dozen by default; bench/soak-races runs
 // hundreds).
 
-#include "salesfixture.h"
 #include "tills.h"
 
 #include "fixtures/kitchenprinters.h"
@@ -23,7 +22,6 @@
 #include "sales/tableoperationsservice.h"
 
 #include "core/errors.h"
-#include "core/integritycheck.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,15 +30,13 @@
 #include <thread>
 
 using namespace cy;
-using cy::test::Floor;
+namespace demo = cy::test::demo;
 using cy::test::Job;
 using cy::test::Outcome;
 using cy::test::rounds;
 using cy::test::Tills;
 
 namespace {
-
-const QString kRice = QStringLiteral("0025"); // 米饭, 2.00 a bowl
 
 Payment cash(const Bill &bill)
 {
@@ -51,13 +47,9 @@ Payment cash(const Bill &bill)
     return p;
 }
 
-// The floor of one race: the demonstration restaurant and two tills on it.
-struct Race
+// The services and checks of the front desk's races.
+struct Race : test::Race
 {
-    Floor f;
-    Tills tills{f.db.config()};
-
-    Database &db() { return f.db.db(); }
     OrderingService ordering(Database &d) { return OrderingService(d, f.clock, f.session); }
     CheckoutService checkout(Database &d) { return CheckoutService(d, f.clock, f.session); }
     TableMapService map(Database &d) { return TableMapService(d, f.clock); }
@@ -97,12 +89,11 @@ struct Race
         reset({table});
         if (table != OrderingService::takeout())
             opening(db()).open({table, QStringLiteral("2"), QStringLiteral("0"), QString(), QString(), QString(), {}});
-        const qint64 id = ordering(db()).orderDish(table, kRice);
+        const qint64 id = ordering(db()).orderDish(table, demo::rice);
         for (int i = 1; i < quantity; ++i)
             ordering(db()).raiseQuantity(id);
         return id;
     }
-    qint64 count(const QString &sql, const Params &p = {}) { return f.count(sql, p); }
     Decimal quantityOf(qint64 line)
     {
         return Rows::toDecimal(db().scalar(QStringLiteral("select cd_sl from dcqrjl where ID = :id"), {{"id", line}}));
@@ -129,15 +120,6 @@ struct Race
     }
 };
 
-// What every round must show, whatever the pair.
-#define CHECK_ROUND(a, b)                                                                                              \
-    do {                                                                                                               \
-        QVERIFY2((a).failure.isEmpty(), qPrintable((a).failure));                                                      \
-        QVERIFY2((b).failure.isEmpty(), qPrintable((b).failure));                                                      \
-        const QStringList broken = IntegrityCheck::run(r.db());                                                        \
-        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));                                        \
-    } while (false)
-
 } // namespace
 
 class TestRaces : public QObject
@@ -159,7 +141,7 @@ private slots:
         QFETCH(int, start);
         QFETCH(int, step);
         Race r;
-        const QString table = QStringLiteral("A03");
+        const QString table = demo::idle::A03;
         for (int i = 0; i < rounds(); ++i) {
             const qint64 line = r.openWithRice(table, start);
             const Bill bill = r.checkout(r.db()).prepare(table);
@@ -171,7 +153,7 @@ private slots:
                     else
                         r.ordering(d).lowerQuantity(line);
                 });
-            CHECK_ROUND(settle, change);
+            CHECK_ROUND(r, settle, change);
             QVERIFY2(settle.done != change.done, qPrintable(settle.refusal + change.refusal));
             if (settle.done)
                 QCOMPARE(r.billedQuantity(settle.bill), Decimal(start));
@@ -186,13 +168,13 @@ private slots:
     void cancelAndOrder()
     {
         Race r;
-        const QString table = QStringLiteral("A04");
+        const QString table = demo::idle::A04;
         for (int i = 0; i < rounds(); ++i) {
             r.reset({table});
             r.opening(r.db()).open({table, QStringLiteral("2"), QStringLiteral("0"), QString(), QString(), QString(), {}});
             auto [cancel, order] = r.tills.run([&](Database &d, Outcome &) { r.map(d).cancelTable(table, 0); },
-                                               [&](Database &d, Outcome &o) { o.id = r.ordering(d).orderDish(table, kRice); });
-            CHECK_ROUND(cancel, order);
+                                               [&](Database &d, Outcome &o) { o.id = r.ordering(d).orderDish(table, demo::rice); });
+            CHECK_ROUND(r, cancel, order);
             QVERIFY2(order.done, qPrintable(order.refusal));
             QCOMPARE(r.count(QStringLiteral("select count(*) from dcqrjl where ID = :id"), {{"id", order.id}}), qint64(1));
             QCOMPARE(r.f.status(table), QStringLiteral("3"));
@@ -204,7 +186,7 @@ private slots:
     void cancelAndOpen()
     {
         Race r;
-        const QString table = QStringLiteral("A06");
+        const QString table = demo::idle::A06;
         for (int i = 0; i < rounds(); ++i) {
             r.reset({table});
             r.opening(r.db()).open({table, QStringLiteral("2"), QStringLiteral("0"), QString(), QString(), QString(), {}});
@@ -213,7 +195,7 @@ private slots:
                 [&](Database &d, Outcome &) {
                     r.opening(d).open({table, QStringLiteral("5"), QStringLiteral("0"), QString(), QString(), QString(), {}});
                 });
-            CHECK_ROUND(cancel, open);
+            CHECK_ROUND(r, cancel, open);
             QVERIFY2(cancel.done, qPrintable(cancel.refusal));
             if (open.done) {
                 QCOMPARE(r.f.status(table), QStringLiteral("2"));
@@ -236,8 +218,8 @@ private slots:
             const Bill bill = r.checkout(r.db()).prepare(takeout);
             auto [settle, order] = r.tills.run(
                 [&](Database &d, Outcome &o) { o.bill = r.checkout(d).settle(bill, cash(bill)).billNumber; },
-                [&](Database &d, Outcome &o) { o.id = r.ordering(d).orderDish(takeout, kRice); });
-            CHECK_ROUND(settle, order);
+                [&](Database &d, Outcome &o) { o.id = r.ordering(d).orderDish(takeout, demo::rice); });
+            CHECK_ROUND(r, settle, order);
             QVERIFY2(order.done, qPrintable(order.refusal));
             QCOMPARE(r.count(QStringLiteral("select count(*) from dcqrjl where ID = :id"), {{"id", order.id}}), qint64(1));
             QCOMPARE(r.count(QStringLiteral("select count(*) from ktjl where ct_th = :th"), {{"th", takeout}}), qint64(1));
@@ -253,7 +235,7 @@ private slots:
     void overlappingGroups()
     {
         Race r;
-        const QString x = QStringLiteral("C04"), y = QStringLiteral("C05");
+        const QString x = demo::idle::C04, y = demo::idle::C05;
         for (int i = 0; i < rounds(); ++i) {
             r.reset({x, y});
             auto open = [&](const QString &main, const QString &other) {
@@ -262,7 +244,7 @@ private slots:
                 };
             };
             auto [a, b] = r.tills.run(open(x, y), open(y, x));
-            CHECK_ROUND(a, b);
+            CHECK_ROUND(r, a, b);
             QVERIFY2(a.done != b.done, qPrintable(a.refusal + b.refusal));
             const QString refusal = a.done ? b.refusal : a.refusal;
             QVERIFY2(refusal.contains(QStringLiteral("该餐台已占用，请重新选台。")), qPrintable(refusal));
@@ -275,13 +257,13 @@ private slots:
     void orderAndClear()
     {
         Race r;
-        const QString table = QStringLiteral("A07");
+        const QString table = demo::idle::A07;
         for (int i = 0; i < rounds(); ++i) {
             r.reset({table});
             r.db().exec(QStringLiteral("update ctdw set ct_zt = '4' where ct_th = :th"), {{"th", table}});
             auto [clear, order] = r.tills.run([&](Database &d, Outcome &) { QVERIFY(r.map(d).clearTable(table)); },
-                                              [&](Database &d, Outcome &o) { o.id = r.ordering(d).orderDish(table, kRice); });
-            CHECK_ROUND(clear, order);
+                                              [&](Database &d, Outcome &o) { o.id = r.ordering(d).orderDish(table, demo::rice); });
+            CHECK_ROUND(r, clear, order);
             QVERIFY(clear.done);
             if (order.done)
                 QCOMPARE(r.f.status(table), QStringLiteral("3"));
@@ -301,7 +283,7 @@ private slots:
         paper.paper = QStringLiteral("58");
         QVERIFY(paper.write(ini));
         cy::test::KitchenPrinters printers;
-        const QString table = QStringLiteral("A07");
+        const QString table = demo::idle::A07;
         for (int i = 0; i < rounds(); ++i) {
             r.openWithRice(table, 1);
             for (const char *dish : {"0007", "0035", "0001"})
@@ -311,7 +293,7 @@ private slots:
                 KitchenTicketService(d, r.f.clock, r.f.session, ini, printers.devices()).place(table);
             };
             auto [p1, p2] = r.tills.run(place, place);
-            CHECK_ROUND(p1, p2);
+            CHECK_ROUND(r, p1, p2);
             QVERIFY(p1.done != p2.done);
             QCOMPARE(p1.done ? p2.refusal : p1.refusal, QStringLiteral("该台菜单已下单打印。"));
             QStringList printed;
@@ -325,15 +307,13 @@ private slots:
         }
     }
 
-    // --- table and dish operations ----------------------------------------------------------------
-
     // 退 台 (the button) on a group while another till orders for a member table: the cancel drops
     // exactly the lines it asked about or refuses; a dish reported ordered is never dropped unseen,
     // and an order for a member the cancel came first to is refused, never opens the table again.
     void dropOrderAndOrderOnAMember()
     {
         Race r;
-        const QString main = QStringLiteral("C04"), member = QStringLiteral("C05");
+        const QString main = demo::idle::C04, member = demo::idle::C05;
         for (int i = 0; i < rounds(); ++i) {
             r.openWithRice(main, 1);
             r.openWithRice(member, 2);
@@ -341,8 +321,8 @@ private slots:
             const QList<OrderLine> asked = r.ops(r.db()).cancelLines(main);
             const OrderingService::Seen seen{TableMapService::openRecordOf(r.db(), member)};
             auto [drop, order] = r.tills.run([&](Database &d, Outcome &) { r.ops(d).cancel(main, asked); },
-                                             [&](Database &d, Outcome &o) { o.id = r.ordering(d).orderDish(member, kRice, seen); });
-            CHECK_ROUND(drop, order);
+                                             [&](Database &d, Outcome &o) { o.id = r.ordering(d).orderDish(member, demo::rice, seen); });
+            CHECK_ROUND(r, drop, order);
             QVERIFY2(drop.done != order.done, qPrintable(drop.refusal + order.refusal));
             if (order.done) {
                 QCOMPARE(drop.refusal, QStringLiteral("该餐台刚刚点了菜，请重新退台。"));
@@ -367,15 +347,15 @@ private slots:
     void changeAndOrder()
     {
         Race r;
-        const QString source = QStringLiteral("A03"), target = QStringLiteral("A06");
+        const QString source = demo::idle::A03, target = demo::idle::A06;
         for (int i = 0; i < rounds(); ++i) {
             r.reset({target});
             r.openWithRice(source, 1);
             const OrderingService::Seen seen{TableMapService::openRecordOf(r.db(), source)};
             auto [change, order] = r.tills.run(
                 [&](Database &d, Outcome &) { r.ops(d).change(source, target, QStringLiteral("3")); },
-                [&](Database &d, Outcome &o) { o.id = r.ordering(d).orderDish(source, kRice, seen); });
-            CHECK_ROUND(change, order);
+                [&](Database &d, Outcome &o) { o.id = r.ordering(d).orderDish(source, demo::rice, seen); });
+            CHECK_ROUND(r, change, order);
             QVERIFY2(change.done, qPrintable(change.refusal));
             QCOMPARE(r.f.status(source), QStringLiteral("0"));
             QCOMPARE(r.count(QStringLiteral("select count(*) from ktjl where ct_th = :th"), {{"th", source}}), qint64(0));
@@ -394,7 +374,7 @@ private slots:
     void changeAndSettle()
     {
         Race r;
-        const QString source = QStringLiteral("A03"), target = QStringLiteral("A06");
+        const QString source = demo::idle::A03, target = demo::idle::A06;
         for (int i = 0; i < rounds(); ++i) {
             r.reset({target});
             r.openWithRice(source, 2);
@@ -402,7 +382,7 @@ private slots:
             auto [settle, change] = r.tills.run(
                 [&](Database &d, Outcome &o) { o.bill = r.checkout(d).settle(bill, cash(bill)).billNumber; },
                 [&](Database &d, Outcome &) { r.ops(d).change(source, target, QStringLiteral("3")); });
-            CHECK_ROUND(settle, change);
+            CHECK_ROUND(r, settle, change);
             QVERIFY2(settle.done != change.done, qPrintable(settle.refusal + change.refusal));
             if (settle.done) {
                 QCOMPARE(change.refusal, QStringLiteral("餐台 A03 的状态已经改变，请重新选择。"));
@@ -421,7 +401,7 @@ private slots:
     void twoChangesToOneTarget()
     {
         Race r;
-        const QString a = QStringLiteral("A03"), b = QStringLiteral("A04"), target = QStringLiteral("A06");
+        const QString a = demo::idle::A03, b = demo::idle::A04, target = demo::idle::A06;
         for (int i = 0; i < rounds(); ++i) {
             r.reset({target});
             const qint64 la = r.openWithRice(a, 1), lb = r.openWithRice(b, 2);
@@ -429,7 +409,7 @@ private slots:
                 return [&r, source, target](Database &d, Outcome &) { r.ops(d).change(source, target, QStringLiteral("3")); };
             };
             auto [ca, cb] = r.tills.run(change(a), change(b));
-            CHECK_ROUND(ca, cb);
+            CHECK_ROUND(r, ca, cb);
             QVERIFY2(ca.done != cb.done, qPrintable(ca.refusal + cb.refusal));
             QCOMPARE(ca.done ? cb.refusal : ca.refusal, QStringLiteral("您选择的台号正在使用，请选空台。"));
             const QString loser = ca.done ? b : a;
@@ -447,7 +427,7 @@ private slots:
     void transferToATableBeingSettled()
     {
         Race r;
-        const QString source = QStringLiteral("A03"), target = QStringLiteral("A04");
+        const QString source = demo::idle::A03, target = demo::idle::A04;
         for (int i = 0; i < rounds(); ++i) {
             const qint64 line = r.openWithRice(source, 1);
             r.openWithRice(target, 2);
@@ -455,7 +435,7 @@ private slots:
             auto [settle, transfer] = r.tills.run(
                 [&](Database &d, Outcome &o) { o.bill = r.checkout(d).settle(bill, cash(bill)).billNumber; },
                 [&](Database &d, Outcome &) { r.ops(d).transfer(line, source, target); });
-            CHECK_ROUND(settle, transfer);
+            CHECK_ROUND(r, settle, transfer);
             QVERIFY2(settle.done != transfer.done, qPrintable(settle.refusal + transfer.refusal));
             if (settle.done) {
                 QCOMPARE(transfer.refusal, QStringLiteral("您选择的台号还没有上台，请重新选择。"));
@@ -475,7 +455,7 @@ private slots:
     void oneTableMergedTwice()
     {
         Race r;
-        const QString x = QStringLiteral("C04"), y = QStringLiteral("C05"), z = QStringLiteral("C06");
+        const QString x = demo::idle::C04, y = demo::idle::C05, z = demo::idle::C06;
         for (int i = 0; i < rounds(); ++i) {
             for (const QString &t : {x, y, z})
                 r.openWithRice(t, 1);
@@ -483,7 +463,7 @@ private slots:
                 return [&r, into, z](Database &d, Outcome &) { r.ops(d).merge(into, {z}); };
             };
             auto [mx, my] = r.tills.run(merge(x), merge(y));
-            CHECK_ROUND(mx, my);
+            CHECK_ROUND(r, mx, my);
             QVERIFY2(mx.done != my.done, qPrintable(mx.refusal + my.refusal));
             QCOMPARE(mx.done ? my.refusal : mx.refusal, QStringLiteral("餐台 C06 的状态已经改变，请重新选择。"));
             QCOMPARE(r.mainOf(z), mx.done ? x : y);
@@ -497,14 +477,14 @@ private slots:
     void splitAndMerge()
     {
         Race r;
-        const QString main = QStringLiteral("C04"), member = QStringLiteral("C05"), joining = QStringLiteral("C06");
+        const QString main = demo::idle::C04, member = demo::idle::C05, joining = demo::idle::C06;
         for (int i = 0; i < rounds(); ++i) {
             for (const QString &t : {main, member, joining})
                 r.openWithRice(t, 1);
             r.ops(r.db()).merge(main, {member});
             auto [split, merge] = r.tills.run([&](Database &d, Outcome &) { r.ops(d).split(main, {member}); },
                                               [&](Database &d, Outcome &) { r.ops(d).merge(main, {joining}); });
-            CHECK_ROUND(split, merge);
+            CHECK_ROUND(r, split, merge);
             QVERIFY2(split.done && merge.done, qPrintable(split.refusal + merge.refusal));
             QCOMPARE(r.mainOf(member), QString());
             QCOMPARE(r.mainOf(joining), main);
@@ -518,7 +498,7 @@ private slots:
     void returnAndPriceChange()
     {
         Race r;
-        const QString table = QStringLiteral("A03");
+        const QString table = demo::idle::A03;
         for (int i = 0; i < rounds(); ++i) {
             const qint64 line = r.openWithRice(table, 3);
             r.db().exec(QStringLiteral("delete from gktcjl"));
@@ -527,7 +507,7 @@ private slots:
                 [&](Database &d, Outcome &) {
                     r.dishes(d).reprice(line, QStringLiteral("3"), QStringLiteral("3"), Decimal(2), Decimal(3));
                 });
-            CHECK_ROUND(ret, price);
+            CHECK_ROUND(r, ret, price);
             QVERIFY2(ret.done, qPrintable(ret.refusal));
             QCOMPARE(r.column(line, "cd_sl"), Decimal(2));
             QCOMPARE(r.column(line, "tc_sl"), Decimal(1));
@@ -549,13 +529,13 @@ private slots:
     {
         Race r;
         r.db().exec(QStringLiteral("update yhb set zssx = :c where BH = '001'"), {{"c", QVariant::fromValue(Decimal(4))}});
-        const QString table = QStringLiteral("A03");
+        const QString table = demo::idle::A03;
         const QString overCap = QStringLiteral("你赠送的金额超出权限，请重新录入。");
         for (int i = 0; i < rounds(); ++i) {
             const qint64 line = r.openWithRice(table, 2);
             auto [gift, raise] = r.tills.run([&](Database &d, Outcome &) { r.dishes(d).giveAway(line); },
                                              [&](Database &d, Outcome &) { r.ordering(d).raiseQuantity(line); });
-            CHECK_ROUND(gift, raise);
+            CHECK_ROUND(r, gift, raise);
             QVERIFY(gift.done != raise.done);
             if (gift.done) {
                 QCOMPARE(raise.refusal, overCap);
@@ -574,7 +554,7 @@ private slots:
     void mergeWhileCheckoutIsOpen()
     {
         Race r;
-        const QString table = QStringLiteral("A03"), other = QStringLiteral("A04");
+        const QString table = demo::idle::A03, other = demo::idle::A04;
         for (int i = 0; i < rounds(); ++i) {
             r.openWithRice(table, 1);
             r.openWithRice(other, 1);
@@ -582,7 +562,7 @@ private slots:
             auto [settle, merge] = r.tills.run(
                 [&](Database &d, Outcome &o) { o.bill = r.checkout(d).settle(bill, cash(bill)).billNumber; },
                 [&](Database &d, Outcome &) { r.ops(d).merge(table, {other}); });
-            CHECK_ROUND(settle, merge);
+            CHECK_ROUND(r, settle, merge);
             QVERIFY2(settle.done != merge.done, qPrintable(settle.refusal + merge.refusal));
             if (settle.done) {
                 QCOMPARE(merge.refusal, QStringLiteral("该餐台还未开单，不能并台。"));
@@ -602,33 +582,33 @@ private slots:
         Race r;
         for (int i = 0; i < rounds(); ++i) {
             // settle / settle
-            r.openWithRice(QStringLiteral("A08"), 2);
-            const Bill bill = r.checkout(r.db()).prepare(QStringLiteral("A08"));
+            r.openWithRice(demo::idle::A08, 2);
+            const Bill bill = r.checkout(r.db()).prepare(demo::idle::A08);
             auto settle = [&](Database &d, Outcome &o) { o.bill = r.checkout(d).settle(bill, cash(bill)).billNumber; };
             auto [s1, s2] = r.tills.run(settle, settle);
-            CHECK_ROUND(s1, s2);
+            CHECK_ROUND(r, s1, s2);
             QVERIFY(s1.done != s2.done);
             QCOMPARE(s1.done ? s2.refusal : s1.refusal, QStringLiteral("餐台 A08 已经结账，不能重复结账。"));
 
             // open / open
-            r.reset({QStringLiteral("A09")});
+            r.reset({demo::idle::A09});
             auto open = [&](Database &d, Outcome &) {
-                r.opening(d).open({QStringLiteral("A09"), QStringLiteral("2"), QStringLiteral("0"), QString(), QString(), QString(), {}});
+                r.opening(d).open({demo::idle::A09, QStringLiteral("2"), QStringLiteral("0"), QString(), QString(), QString(), {}});
             };
             auto [o1, o2] = r.tills.run(open, open);
-            CHECK_ROUND(o1, o2);
+            CHECK_ROUND(r, o1, o2);
             QVERIFY(o1.done != o2.done);
 
             // order / order
-            r.openWithRice(QStringLiteral("A10"), 1);
-            auto order = [&](Database &d, Outcome &o) { o.id = r.ordering(d).orderDish(QStringLiteral("A10"), kRice); };
+            r.openWithRice(demo::idle::A10, 1);
+            auto order = [&](Database &d, Outcome &o) { o.id = r.ordering(d).orderDish(demo::idle::A10, demo::rice); };
             auto [d1, d2] = r.tills.run(order, order);
-            CHECK_ROUND(d1, d2);
+            CHECK_ROUND(r, d1, d2);
             QVERIFY(d1.done && d2.done);
             QCOMPARE(r.count(QStringLiteral("select count(*) from dcqrjl where ct_th = 'A10'")), qint64(3));
 
             // two tables settled at once, both paying 30 of a card holding 50
-            r.db().exec(QStringLiteral("update hyzl set hy_kje = :v where hy_bh = '8001'"), {{"v", QVariant::fromValue(Decimal(50))}});
+            r.db().exec(QStringLiteral("update hyzl set hy_kje = :v where hy_bh = :bh"), {{"v", QVariant::fromValue(Decimal(50))}, {"bh", demo::member}});
             auto byCard = [&](const QString &table) {
                 const qint64 line = r.openWithRice(table, 15); // 15 bowls at 2.00
                 Q_UNUSED(line);
@@ -636,16 +616,16 @@ private slots:
                 Payment p = cash(b);
                 p.joint = true;
                 p.member = true;
-                p.memberNumber = QStringLiteral("8001");
+                p.memberNumber = demo::member;
                 p.memberBalance = Decimal(50);
                 p.storedValue = b.amountDue;
                 p.cash = Decimal();
                 return [&r, b, p](Database &d, Outcome &o) { o.bill = r.checkout(d).settle(b, p).billNumber; };
             };
             auto [c1, c2] = r.tills.run(byCard(QStringLiteral("A11")), byCard(QStringLiteral("A12")));
-            CHECK_ROUND(c1, c2);
+            CHECK_ROUND(r, c1, c2);
             QVERIFY(c1.done != c2.done);
-            QCOMPARE(Rows::toDecimal(r.db().scalar(QStringLiteral("select hy_kje from hyzl where hy_bh = '8001'"))), Decimal(20));
+            QCOMPARE(Rows::toDecimal(r.db().scalar(QStringLiteral("select hy_kje from hyzl where hy_bh = :bh"), {{"bh", demo::member}})), Decimal(20));
             QCOMPARE(c1.done ? c2.refusal : c1.refusal, QStringLiteral("储值卡结算金额不能大于实际储值金额，请重新录入。"));
         }
     }
@@ -655,14 +635,14 @@ private slots:
     void seatOneBookingTwice()
     {
         Race r;
-        const QStringList tables = {QStringLiteral("A07"), QStringLiteral("A08")};
+        const QStringList tables = {demo::idle::A07, demo::idle::A08};
         for (int i = 0; i < rounds(); ++i) {
             r.reset(tables);
             r.db().exec(QStringLiteral("delete from ctydgl"));
             const qint64 id = r.book(tables, QStringLiteral("13900000001"));
             auto [a, b] = r.tills.run([&](Database &d, Outcome &) { r.bookings(d).openFromBooking(r.seat(id, {tables[1]})); },
                                       [&](Database &d, Outcome &) { r.bookings(d).openFromBooking(r.seat(id, {tables[1]})); });
-            CHECK_ROUND(a, b);
+            CHECK_ROUND(r, a, b);
             QVERIFY2(a.done != b.done, qPrintable(a.refusal + b.refusal));
             const QString told = a.done ? b.refusal : a.refusal;
             QVERIFY2(told == QStringLiteral("该预订记录已不存在。") || told == QStringLiteral("该餐台还在使用，不能开台。"),
@@ -677,7 +657,7 @@ private slots:
     void seatBookingAndWalkIn()
     {
         Race r;
-        const QString table = QStringLiteral("A09");
+        const QString table = demo::idle::A09;
         for (int i = 0; i < rounds(); ++i) {
             r.reset({table});
             r.db().exec(QStringLiteral("delete from ctydgl"));
@@ -687,7 +667,7 @@ private slots:
                 [&](Database &d, Outcome &) {
                     r.opening(d).open({table, QStringLiteral("2"), QStringLiteral("0"), QString(), QString(), QString(), {}});
                 });
-            CHECK_ROUND(seat, walkIn);
+            CHECK_ROUND(r, seat, walkIn);
             QVERIFY2(seat.done != walkIn.done, qPrintable(seat.refusal + walkIn.refusal));
             QCOMPARE(r.count(QStringLiteral("select count(*) from ktjl where ct_th = :th"), {{"th", table}}), qint64(1));
             QCOMPARE(r.count(QStringLiteral("select jcrs from ktjl where ct_th = :th"), {{"th", table}}), seat.done ? qint64(4) : qint64(2));
@@ -703,9 +683,9 @@ private slots:
         Race r;
         for (int i = 0; i < rounds(); ++i) {
             const QString phone = QStringLiteral("1360000%1").arg(i, 4, 10, QLatin1Char('0'));
-            auto [a, b] = r.tills.run([&](Database &d, Outcome &) { r.book(d, {QStringLiteral("A10")}, phone); },
+            auto [a, b] = r.tills.run([&](Database &d, Outcome &) { r.book(d, {demo::idle::A10}, phone); },
                                       [&](Database &d, Outcome &) { r.book(d, {QStringLiteral("A11")}, phone); });
-            CHECK_ROUND(a, b);
+            CHECK_ROUND(r, a, b);
             QVERIFY2(a.done && b.done, qPrintable(a.refusal + b.refusal));
             QCOMPARE(r.count(QStringLiteral("select count(*) from khydjl where lxdh = :dh"), {{"dh", phone}}), qint64(1));
             QCOMPARE(r.count(QStringLiteral("select ydcs from khydjl where lxdh = :dh"), {{"dh", phone}}), qint64(2));

@@ -113,7 +113,6 @@ class TestTableOperations : public QObject
     Q_OBJECT
 
 private slots:
-    // --- transfer ---------------------------------------------------------------------------------
 
     void transferRefusals_data()
     {
@@ -150,8 +149,6 @@ private slots:
         QCOMPARE(refusal([&] { f.tables().transfer(line, "A02", "B01"); }), kLineGone);
         QCOMPARE(f.column(line, "ct_th"), QStringLiteral("C03"));
     }
-
-    // --- change -----------------------------------------------------------------------------------
 
     void changeRefusals_data()
     {
@@ -267,8 +264,6 @@ private slots:
         QCOMPARE(counts[0], counts[1]);
     }
 
-    // --- merge ------------------------------------------------------------------------------------
-
     void mergeIntoAPlainTableAndIntoAGroup()
     {
         Ops f;
@@ -308,8 +303,6 @@ private slots:
         QCOMPARE(f.snapshot(), grouped);
     }
 
-    // --- split ------------------------------------------------------------------------------------
-
     void splitOneMemberThenTheLast()
     {
         Ops f;
@@ -331,8 +324,6 @@ private slots:
         QVERIFY(!f.tables().splitMembers("A02"));
         f.checkIntegrity();
     }
-
-    // --- cancel -----------------------------------------------------------------------------------
 
     void cancelButtonDropsTheGroup()
     {
@@ -449,8 +440,6 @@ private slots:
         QCOMPARE(f.status("A05"), QStringLiteral("0"));
         f.checkIntegrity();
     }
-
-    // --- dish operations --------------------------------------------------------------------------
 
     void returnDish_data()
     {

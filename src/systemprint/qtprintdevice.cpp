@@ -1,7 +1,7 @@
 #include "qtprintdevice.h"
 
-#include "canvaspainter.h"
-#include "cupsqueue.h"
+#include "print/canvaspainter.h"
+#include "print/cupsqueue.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -204,9 +204,9 @@ QSize QtPrintDevice::measureText(const PrintFont &font, const QString &text) con
     return CanvasPainter::measure(font, text, m_printer.get());
 }
 
-std::unique_ptr<PrintDevice> systemPrintDevice()
+void useSystemPrintQueues()
 {
-    return std::make_unique<QtPrintDevice>();
+    setSystemPrintDevices([] { return std::make_unique<QtPrintDevice>(); });
 }
 
 } // namespace cy

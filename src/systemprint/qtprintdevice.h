@@ -2,9 +2,11 @@
 
 // Prints on the operating system's print queues through Qt Print Support. The document is kept
 // until it ends, then painted on a QPrinter, which hands it to the queue as one job: so a roll's
-// page (a bill, a ticket) can be made as long as what was drawn.
+// page (a bill, a ticket) can be made as long as what was drawn. Qt Print Support brings the
+// widgets with it, so this backend lives on the user-interface side: the programs install it as
+// the system's print queues (useSystemPrintQueues) and the services print through the interface.
 
-#include "printdevice.h"
+#include "print/printdevice.h"
 
 #include <QList>
 #include <QPageLayout>
@@ -58,5 +60,8 @@ private:
     bool m_onSheet = false; // the document's pages are whole sheets of a size useSheet() gave
     QPageLayout m_sheet; // the queue's page, kept while a roll's is used
 };
+
+// Makes the operating system's print queues what systemPrintDevice() gives, for the whole program.
+void useSystemPrintQueues();
 
 } // namespace cy

@@ -17,8 +17,8 @@ namespace cy {
 class Messages;
 
 namespace report {
-
 class Report;
+}
 
 class ReportPreview : public QDialog
 {
@@ -26,7 +26,7 @@ class ReportPreview : public QDialog
 
 public:
     // printerName: the printer registered for reports, chosen first when it is installed.
-    ReportPreview(Report &report, Messages &messages, PrintDeviceFactory devices, const QString &printerName,
+    ReportPreview(report::Report &report, Messages &messages, PrintDeviceFactory devices, const QString &printerName,
                   QWidget *parent = nullptr);
 
     int page() const { return m_page; }
@@ -46,7 +46,7 @@ private:
     void choosePrinter();
     void chooseFile();
 
-    Report &m_report;
+    report::Report &m_report;
     Messages &m_messages;
     PrintDeviceFactory m_devices;
     QString m_printerName;
@@ -58,5 +58,4 @@ private:
     QScrollArea *m_scroll;
 };
 
-} // namespace report
 } // namespace cy

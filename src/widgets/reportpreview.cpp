@@ -1,9 +1,9 @@
 #include "reportpreview.h"
 
-#include "report.h"
-#include "reportoutput.h"
+#include "messages.h"
 
-#include "widgets/messages.h"
+#include "report/report.h"
+#include "report/reportoutput.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -14,7 +14,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace cy::report {
+namespace cy {
+
+using report::Report;
 
 namespace {
 
@@ -155,4 +157,4 @@ void ReportPreview::chooseFile()
         saveAs(path);
 }
 
-} // namespace cy::report
+} // namespace cy
