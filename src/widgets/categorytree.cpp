@@ -26,6 +26,9 @@ CategoryTree::CategoryTree(QWidget *parent) : QTreeWidget(parent)
     setColumnCount(1);
     header()->hide();
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Made once: the style makes each icon anew when asked.
+    for (int i = 0; i < 3; ++i)
+        m_icons[i] = imageIcon(i);
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(this, &QTreeWidget::itemExpanded, this, &CategoryTree::updateImage);
     connect(this, &QTreeWidget::itemCollapsed, this, &CategoryTree::updateImage);
@@ -74,7 +77,10 @@ void CategoryTree::load(const QList<GoodsCategory> &rows, qint64 keep)
         }
         return true;
     };
+    // The nodes are joined while none is in the tree yet, then the top level is added at once:
+    // a node added to the tree one at a time costs the view an update each.
     QSet<qint64> placed;
+    QList<QTreeWidgetItem *> top;
     for (const GoodsCategory &c : rows) {
         if (placed.contains(c.id))
             continue;
@@ -83,8 +89,9 @@ void CategoryTree::load(const QList<GoodsCategory> &rows, qint64 keep)
         if (c.parent != 0 && m_rows.contains(c.parent) && placeable(c.id))
             m_index.value(c.parent)->insertChild(0, node);
         else
-            addTopLevelItem(node);
+            top.append(node);
     }
+    addTopLevelItems(top);
     for (auto it = m_index.cbegin(); it != m_index.cend(); ++it)
         if (expanded.contains(it.key()))
             it.value()->setExpanded(true);
@@ -172,7 +179,7 @@ void CategoryTree::updateImage(QTreeWidgetItem *node)
     const bool loading = m_loading;
     m_loading = true;
     node->setData(0, ImageRole, number);
-    node->setIcon(0, imageIcon(number));
+    node->setIcon(0, m_icons[number]);
     m_loading = loading;
 }
 

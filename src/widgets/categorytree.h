@@ -10,6 +10,7 @@
 #include "core/goodscategory.h"
 
 #include <QHash>
+#include <QIcon>
 #include <QTreeWidget>
 
 #include <optional>
@@ -61,6 +62,7 @@ private:
 
     QHash<qint64, QTreeWidgetItem *> m_index;
     QHash<qint64, GoodsCategory> m_rows;
+    QIcon m_icons[3]; // by image number
     bool m_renamable = false;
     bool m_loading = false;
 };
