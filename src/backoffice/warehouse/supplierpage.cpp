@@ -18,8 +18,8 @@ using S = SupplierRecord;
 QList<RecordColumn<S>> columns()
 {
     return {column("编号", 110, &S::number),   column("名称", 160, &S::name),     column("负责人", 70, &S::head),
-            column("联系电话", 100, &S::phone), column("联系手机", 100, &S::mobile), column("联系地址", 160, &S::address),
-            column("公司账号", 130, &S::account), column("备注", 0, &S::remark)};
+            column("联系电话", 120, &S::phone), column("联系手机", 100, &S::mobile), column("联系地址", 200, &S::address),
+            column("公司账号", 170, &S::account), column("备注", 0, &S::remark)};
 }
 
 QList<RecordField<S>> fields()
