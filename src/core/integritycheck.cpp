@@ -121,6 +121,23 @@ void checkMembers(Database &db, QStringList &out)
         out << QStringLiteral("会员 %1 的储值余额为负数：%2。").arg(m.text(0), m.decimal(1).toPlainString());
 }
 
+// Goods name their category by its ID as text; a category its parent by ID (0 at the top).
+void checkGoodsCategories(Database &db, QStringList &out)
+{
+    QSet<QString> ids;
+    Rows c = db.query(QStringLiteral("select ID from spflb"));
+    while (c.next())
+        ids.insert(c.text(0));
+    Rows g = db.query(QStringLiteral("select spbh, spmc, spflbh from spb order by spbh"));
+    while (g.next())
+        if (!ids.contains(g.text(2)))
+            out << QStringLiteral("商品 %1（%2）的分类“%3”不存在。").arg(g.text(0), g.text(1), g.text(2));
+    Rows p = db.query(QStringLiteral("select s.ID, s.flmc, s.flid from spflb s where s.flid <> 0 and not exists "
+                                     "(select 1 from spflb p where p.ID = s.flid) order by s.ID"));
+    while (p.next())
+        out << QStringLiteral("商品分类 %1（%2）的上级分类 %3 不存在。").arg(p.text(0), p.text(1), p.text(2));
+}
+
 void checkDuplicates(Database &db, QStringList &out)
 {
     // Every code and document number that must be unique, as the schema declares them. The
@@ -155,6 +172,7 @@ QStringList run(Database &db)
     checkTables(db, out);
     checkBills(db, out);
     checkMembers(db, out);
+    checkGoodsCategories(db, out);
     checkDuplicates(db, out);
     return out;
 }

@@ -420,12 +420,14 @@ private slots:
             db.exec(QStringLiteral("update ctdw set ct_zt = '0' where ct_th = 'A02'"));
             // C03 joined to B01, whose record does not say it leads a group.
             db.exec(QStringLiteral("update ktjl set sfgl = :y, sfzt = :n, glth = 'B01' where ct_th = 'C03'"), {{"y", true}, {"n", false}});
+            db.exec(QStringLiteral("update spb set spflbh = '999999' where spmc = '花椒'"));
         }
         Run broken = f.cygl({QStringLiteral("check")});
         QCOMPARE(broken.code, 1);
         QVERIFY2(broken.out.contains(QStringLiteral("餐台 A02 的状态为空台，但是有开台记录。")), qPrintable(broken.out));
         QVERIFY2(broken.out.contains(QStringLiteral("餐台 A02 的状态为空台，但是有 4 条点菜记录。")), qPrintable(broken.out));
         QVERIFY2(broken.out.contains(QStringLiteral("关联餐台 C03 的主台 B01 不是关联主台。")), qPrintable(broken.out));
+        QVERIFY2(broken.out.contains(QStringLiteral("的分类“999999”不存在。")), qPrintable(broken.out));
         if (serverRun()) {
             dropServerDb(server);
             return;
