@@ -469,6 +469,15 @@ const NamedReport kReports[] = {
     {"xjrjz", "现金日记报表"},       {"yhxjzm", "银行现金账目"},   {"yhjcjl", "银行现金进款出款记录"},
 };
 
+QString csvField(const QString &text)
+{
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')))
+        return text;
+    QString q = text;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
 // Writes a report as --xlsx or --pdf ask, or as CSV to standard output.
 int writeReport(cy::Database &db, const cy::AppPaths &paths, const cy::ReportTable &t, const QVariantMap &vars, const Args &a)
 {
@@ -558,15 +567,6 @@ std::optional<cy::ReportTable> financeTable(cy::Database &db, const QString &nam
     }
     return cy::movementsReport(
         cy::BankAccountService::unattended(db, clock).movements(a.values.value(QStringLiteral("--account")), days));
-}
-
-QString csvField(const QString &text)
-{
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')))
-        return text;
-    QString q = text;
-    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
 int cmdReport(const cy::AppPaths &paths, const QStringList &rest)
