@@ -4,6 +4,7 @@
 // nothing written, the journal's periods and handlers, and the business rules `cygl check` reads.
 
 #include "sales/salesfixture.h"
+#include "sales/tills.h"
 
 #include "fixtures/statementwatch.h"
 #include "fixtures/testmain.h"
@@ -345,6 +346,50 @@ private slots:
         QCOMPARE(amounts(j.journal({QDate(2024, 5, 6), QDate(2024, 5, 6)}, QStringLiteral("009"))), QStringList{QStringLiteral("8/15/009")});
         const ReportTable t = journalReport(j.journal({QDate(2024, 5, 1), QDate(2024, 5, 31)}));
         QCOMPARE(t.footer().mid(0, 3), (QStringList{QStringLiteral("合计："), QStringLiteral("14.00"), QStringLiteral("0.00")}));
+    }
+
+    // Two tills writing cash rows and bank movements at the same moment, round after round: every
+    // running balance stays the sum of the rows before it, and both bank balances stay exact.
+    void twoTillsAtOnce()
+    {
+        Books b;
+        b.accounts().refreshCashAccount();
+        b.accounts().create(QStringLiteral("工行"), QStringLiteral("1000"), QString());
+        b.accounts().create(QStringLiteral("农行"), QStringLiteral("1000"), QString());
+        cy::test::Tills tills(b.db.config());
+        const auto job = [&](std::function<void(Database &)> f) {
+            return [f](Database &db, cy::test::Outcome &out) {
+                try {
+                    f(db);
+                    out.done = true;
+                } catch (const UserError &e) {
+                    out.refusal = e.text();
+                } catch (const std::exception &e) {
+                    out.failure = QString::fromUtf8(e.what());
+                }
+            };
+        };
+        const NewLedgerEntry entry{QDate(2024, 5, 6), QStringLiteral("杂项"), QStringLiteral("1.25"), QStringLiteral("甲"),
+                                   QStringLiteral("003"), QString()};
+        const int rounds = 20;
+        for (int i = 0; i < rounds; ++i) {
+            const auto [a, c] = tills.run(
+                job([&](Database &db) {
+                    IncomeExpenseService(db, b.clock, b.session).save(i % 2 ? LedgerKind::Expense : LedgerKind::Income, entry);
+                    BankAccountService(db, b.clock, b.session).transfer({QStringLiteral("工行"), QStringLiteral("农行"), QStringLiteral("3"), QStringLiteral("003"), QString()});
+                }),
+                job([&](Database &db) {
+                    BankAccountService s(db, b.clock, b.session);
+                    s.deposit({QStringLiteral("现金"), QStringLiteral("2"), QStringLiteral("003"), QString()});
+                    s.transfer({QStringLiteral("农行"), QStringLiteral("工行"), QStringLiteral("1"), QStringLiteral("003"), QString()});
+                }));
+            QVERIFY2(a.done && c.done, qPrintable(a.failure + a.refusal + c.failure + c.refusal));
+            QCOMPARE(IntegrityCheck::run(b.db.db()), QStringList());
+        }
+        QCOMPARE(b.count(QStringLiteral("select count(*) from xjgl")), qint64(2 * rounds));
+        QCOMPARE(b.balance(QStringLiteral("工行")), Decimal(1000 - 2 * rounds));
+        QCOMPARE(b.balance(QStringLiteral("农行")), Decimal(1000 + 2 * rounds));
+        QCOMPARE(CashLedger(b.db.db(), b.clock).cashBalance(), Decimal(2 * rounds));
     }
 
     void operatorsWithoutTheRightAreRefused()
