@@ -101,7 +101,8 @@ void setValue(QWidget *field, const QVariant &value)
         number->setValue(text.toDouble());
 }
 
-bool runFocusing(Messages &messages, QWidget *form, const std::function<void()> &operation, bool selectText)
+bool runFocusing(Messages &messages, QWidget *form, const std::function<void()> &operation, bool selectText,
+                 const QString &dbContext)
 {
     try {
         operation();
@@ -115,7 +116,7 @@ bool runFocusing(Messages &messages, QWidget *form, const std::function<void()> 
         }
         return false;
     } catch (...) {
-        messages.show(std::current_exception());
+        messages.show(std::current_exception(), dbContext);
         return false;
     }
 }

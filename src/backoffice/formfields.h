@@ -48,8 +48,10 @@ void setValue(QWidget *field, const QVariant &value);
 
 // Runs an operation of a window. A refusal naming a field (FieldError) is shown and the focus goes
 // to the child of `form` with that object name (its text selected when selectText); any other
-// failure is shown as such. True when the operation went through.
-bool runFocusing(Messages &messages, QWidget *form, const std::function<void()> &operation, bool selectText = false);
+// failure is shown as such, a database failure after `dbContext` when given. True when the
+// operation went through.
+bool runFocusing(Messages &messages, QWidget *form, const std::function<void()> &operation, bool selectText = false,
+                 const QString &dbContext = QString());
 
 // A tool button: its text, its object name and what a click does.
 struct Tool

@@ -200,11 +200,13 @@ const Decl kTables[] = {
     {"gthhzb", "ID, ghs text, spbh text, thsl num, thzje money", ""},
 
     // Finance: cash and bank.
-    {"yhzh", "ID, zhmc text, zje money, bz text", "zhmc"},
+    // An account is known by its name (movements and payments carry only the name), so no two
+    // accounts share one.
+    {"yhzh", "ID, zhmc text, zje money, bz text", "?zhmc"},
     {"jckjl", "ID, zhmc text, jk money, ck money, zy text, zhye money, jbr text, czr text, rq date", "zhmc, rq"},
     // tsj: when a row was written, so a shift's cash movements can be told from the day's.
     {"xjgl", "ID, tdate date, tadd money, tout money, xjye money, jbr text, zy text, szlx text, czr text, tsj datetime v12",
-     "tdate, czr+tsj"},
+     "tdate, czr+tsj, jbr+tdate"},
 
     // Finance: income and expense.
     {"cwsr", "ID, czbh text, srxm text, je money, wlf text, jbr text, zy text, rq date, czr text", "!czbh, rq"},
