@@ -73,7 +73,7 @@ private:
 
 RecordPageBase::RecordPageBase(AppContext &ctx, QWidget *page, const QList<ColumnLook> &columns,
                                const RecordGridLook &look)
-    : m_ctx(ctx), m_page(page), m_columns(columns), m_export(std::make_unique<SpreadsheetExport>(page, ctx.messages()))
+    : m_ctx(ctx), m_page(page), m_columns(columns), m_export(std::make_unique<SpreadsheetExport>(page, ctx.messages(), QString::fromUtf8(look.exportName)))
 {
     m_view = new QTableView(page);
     m_view->setObjectName(QString::fromLatin1(look.grid));

@@ -163,13 +163,14 @@ std::unique_ptr<RecordSource<T>> serviceSource(AppContext &ctx, typename Service
 }
 
 // What the grid looks like: its object name and its footer's (none when empty), the rows' height
-// (0: the style's) and whether one row at a time is selected.
+// (0: the style's), whether one row at a time is selected, and the file name 导出 proposes.
 struct RecordGridLook
 {
     const char *grid;
     const char *footer = "";
     int rowHeight = 0;
     bool singleSelection = true;
+    const char *exportName = "file1";
 };
 
 // The grid, the selection kept across readings, the run of an operation, the export: everything

@@ -2,6 +2,7 @@
 
 #include "office/databasemaintenance.h"
 #include "office/databasesetup.h"
+#include "office/financereports.h"
 #include "office/reportprint.h"
 #include "office/reportservice.h"
 #include "office/shortnames.h"
@@ -52,7 +53,8 @@ cygl 管理它所在的程序文件夹（frontdesk、backoffice 与 cygl 同在�
       （默认 data/cygl.asp；程序文件夹中的 database.ini 指定服务器时，建在该服务器的数据库中）。
       新数据库中有操作员 "001"，拥有全部权限，口令默认为 947（可用 --password 另设）。
         --demo      同时加入示范餐厅：房间类型、餐台、菜单、制作部门、员工、
-                    前台收银员 "002"（口令 123）和几位会员。
+                    前台收银员 "002"（口令 123）、几位会员，以及仓库的商品分类、
+                    商品、仓库和供货商。
         --force     工作数据库已经存在时重建它；原有数据先另存到 databak/初始化前-<时间>.asp。
         --password  操作员 "001" 的初始口令，默认 947。
 
@@ -66,8 +68,10 @@ cygl 管理它所在的程序文件夹（frontdesk、backoffice 与 cygl 同在�
       读取整个数据库，逐行列出问题：数据库本身的检查（SQLite 文件的完整性检查；
       服务器的连接与数据库版本），以及违反营业规则的数据：餐台状态与开台记录不符、
       未开台的餐台上有点菜记录、关联餐台的主台没有开台、结账单金额与明细不符
-      或没有明细、会员储值余额为负数、重复的编号和单号。全部正常时退出码为 0，
-      有问题时为 1。不修改任何数据。
+      或没有明细、会员储值余额为负数、商品的分类不存在、商品分类的上级分类不存在、
+      现金日记账的余额与累计收支不符、银行账户的余额与收支记录不符、其它收入或费用支出
+      没有恰好一条同额的现金记录、重复的编号和单号（商品、供货商编号，仓库名称等）。
+      全部正常时退出码为 0，有问题时为 1。不修改任何数据。
 
   backup [--file <文件> | --dir <文件夹>] [--keep <份数>]
       备份数据库（前台和后台运行时也可以）。备份文件是本系统格式的 SQLite 文件（.asp），
@@ -113,11 +117,18 @@ cygl 管理它所在的程序文件夹（frontdesk、backoffice 与 cygl 同在�
   report --list
   report <报表> --from "yyyy-MM-dd HH:mm" --to "yyyy-MM-dd HH:mm" [--by <分组>] [--key <关键字>]
          [--xlsx <文件> | --pdf <文件>]
+  report xjrjz|yhjcjl --from yyyy-MM-dd --to yyyy-MM-dd [--handler <编号> | --account <账户>]
+         [--xlsx <文件> | --pdf <文件>]
+  report yhxjzm [--xlsx <文件> | --pdf <文件>]
       查询营业报表（与后台“营业报表”窗口相同的查询和版式），写成 Excel 表格或 PDF；
       不指定文件时以 CSV 写到标准输出。--list 列出报表名称。
       --by：yyhzbb 按 table（餐台号）、cashier（收银员）或 waiter（服务生）分组；
             tcjl、zsjl、fwytc 按 table、customer（顾客名称）、cashier 或 waiter 的 --key 查询。
       --key：上述条件的关键字；cdhz 只列菜单名称含关键字的菜单。
+      财务报表按日期查询：--from 和 --to 为 "yyyy-MM-dd"，含首尾两天。
+      xjrjz（现金日记报表）可加 --handler <操作员编号> 只列该经办人的记录；
+      yhjcjl（银行现金进款出款记录）可加 --account <账户名称> 只列该账户的记录；
+      yhxjzm（银行现金账目）列出各账户的现有余额，不带 --from 和 --to。
       例（cron 每天早上发送昨天的收银明细）：
         cygl report sybb --from "$(date -d yesterday +%F) 00:00" --to "$(date -d yesterday +%F) 23:59" --xlsx 昨天.xlsx
 
@@ -457,6 +468,7 @@ const NamedReport kReports[] = {
     {"sybb", "收银明细报表"},       {"yyhzbb", "营业汇总报表"},   {"tcjl", "营业查询报表：退菜记录"},
     {"zsjl", "营业查询报表：赠送记录"}, {"fwytc", "营业查询报表：服务生提成"}, {"xfflhz", "消费分类汇总：按菜单类别"},
     {"cdhz", "消费分类汇总：按菜单名称"}, {"zhtjbb", "综合统计报表"},     {"jbbb", "交班记录报表"},
+    {"xjrjz", "现金日记报表"},       {"yhxjzm", "银行现金账目"},   {"yhjcjl", "银行现金进款出款记录"},
 };
 
 QString csvField(const QString &text)
@@ -466,6 +478,97 @@ QString csvField(const QString &text)
     QString q = text;
     q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+// Writes a report as --xlsx or --pdf ask, or as CSV to standard output.
+int writeReport(cy::Database &db, const cy::AppPaths &paths, const cy::ReportTable &t, const QVariantMap &vars, const Args &a)
+{
+    if (a.values.contains(QStringLiteral("--xlsx"))) {
+        // The footer's counts and sums as numbers, as the window's export writes them.
+        const QVariantList footer = t.footerValues();
+        const bool anyFooter = std::any_of(footer.begin(), footer.end(), [](const QVariant &v) { return !v.isNull(); });
+        cy::spreadsheet::write(a.values.value(QStringLiteral("--xlsx")), QString(), t.titles(), t.rows.size() + (anyFooter ? 1 : 0),
+                               [&](qsizetype r) { return r < t.rows.size() ? t.rows.row(r) : footer; });
+        return 0;
+    }
+    if (a.values.contains(QStringLiteral("--pdf"))) {
+        std::unique_ptr<cy::report::Report> r =
+            cy::makeReport(db, paths.reports(), cy::reportLayoutName(t.dataSet), t, vars, cy::SystemClock().now());
+        QString error;
+        if (!cy::report::exportPdf(*r, a.values.value(QStringLiteral("--pdf")), &error))
+            throw cy::UserError(error);
+        return 0;
+    }
+    QStringList line;
+    for (const QString &title : t.titles())
+        line << csvField(title);
+    out() << line.join(QLatin1Char(',')) << "\n";
+    for (qsizetype r = 0; r < t.rows.size(); ++r) {
+        line.clear();
+        for (int c = 0; c < t.columns.size(); ++c)
+            line << csvField(cy::ReportTable::display(t.rows.value(r, c), t.columns.at(c).kind));
+        out() << line.join(QLatin1Char(',')) << "\n";
+    }
+    // The footer, when the report has one (a summary of all bills is its own total).
+    line.clear();
+    bool footer = false;
+    for (const QString &f : t.footer()) {
+        line << csvField(f);
+        footer = footer || !f.isEmpty();
+    }
+    if (footer)
+        out() << line.join(QLatin1Char(',')) << "\n";
+    return 0;
+}
+
+// The finance reports take whole days (--from and --to "yyyy-MM-dd", both included); the cash
+// journal one handler's rows (--handler, an operator number), the movements one account's
+// (--account). The account list is the accounts as they stand and takes no period.
+bool isFinanceReport(const QString &name)
+{
+    return name == QLatin1String("xjrjz") || name == QLatin1String("yhxjzm") || name == QLatin1String("yhjcjl");
+}
+
+std::optional<cy::ReportTable> financeTable(cy::Database &db, const QString &name, const Args &a, QVariantMap &vars,
+                                            QString &problem)
+{
+    const bool period = name != QLatin1String("yhxjzm");
+    for (const char *option : {"--by", "--key"})
+        if (a.values.contains(QLatin1String(option)))
+            problem = QStringLiteral("报表 %1 不能用 %2。").arg(name, QLatin1String(option));
+    if (a.values.contains(QStringLiteral("--handler")) && name != QLatin1String("xjrjz"))
+        problem = QStringLiteral("只有报表 xjrjz 能用 --handler。");
+    if (a.values.contains(QStringLiteral("--account")) && name != QLatin1String("yhjcjl"))
+        problem = QStringLiteral("只有报表 yhjcjl 能用 --account。");
+    if (!period && (a.values.contains(QStringLiteral("--from")) || a.values.contains(QStringLiteral("--to"))))
+        problem = QStringLiteral("报表 yhxjzm 列出账户的现有余额，不带 --from 和 --to。");
+    if (!problem.isEmpty())
+        return std::nullopt;
+    cy::SystemClock clock;
+    if (!period)
+        return cy::accountsReport(cy::BankAccountService::unattended(db, clock).accounts());
+    const QString format = QStringLiteral("yyyy-MM-dd");
+    const QDate from = QDate::fromString(a.values.value(QStringLiteral("--from")), format);
+    const QDate to = QDate::fromString(a.values.value(QStringLiteral("--to")), format);
+    if (!from.isValid() || !to.isValid()) {
+        problem = QStringLiteral("报表 %1 的 --from 和 --to 应是 \"yyyy-MM-dd\" 形式的日期。").arg(name);
+        return std::nullopt;
+    }
+    if (from > to) {
+        problem = QStringLiteral("--from 的日期晚于 --to 的日期。");
+        return std::nullopt;
+    }
+    const cy::DayPeriod days{from, to};
+    vars.insert(QStringLiteral("qssj"), from);
+    vars.insert(QStringLiteral("jzsj"), to);
+    if (name == QLatin1String("xjrjz")) {
+        const std::optional<QString> handler =
+            a.values.contains(QStringLiteral("--handler")) ? std::optional<QString>(a.values.value(QStringLiteral("--handler")))
+                                                           : std::nullopt;
+        return cy::journalReport(cy::CashJournalService::unattended(db).journal(days, handler));
+    }
+    return cy::movementsReport(
+        cy::BankAccountService::unattended(db, clock).movements(a.values.value(QStringLiteral("--account")), days));
 }
 
 int cmdReport(const cy::AppPaths &paths, const QStringList &rest)
@@ -487,9 +590,23 @@ int cmdReport(const cy::AppPaths &paths, const QStringList &rest)
         return usageError(QStringLiteral("没有这个报表：%1（cygl report --list 列出名称）。").arg(name));
     Args a = parse(rest.mid(1), {},
                    {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--xlsx"), QStringLiteral("--pdf"),
-                    QStringLiteral("--by"), QStringLiteral("--key")});
+                    QStringLiteral("--by"), QStringLiteral("--key"), QStringLiteral("--handler"), QStringLiteral("--account")});
     if (!a.problem.isEmpty())
         return usageError(a.problem);
+    if (a.values.contains(QStringLiteral("--xlsx")) && a.values.contains(QStringLiteral("--pdf")))
+        return usageError(QStringLiteral("--xlsx 和 --pdf 只能选一个。"));
+    if (isFinanceReport(name)) {
+        cy::Database db(cy::DbConfig::forProgramFolder(paths));
+        db.open();
+        QVariantMap vars;
+        QString problem;
+        const std::optional<cy::ReportTable> t = financeTable(db, name, a, vars, problem);
+        if (!t)
+            return usageError(problem);
+        return writeReport(db, paths, *t, vars, a);
+    }
+    if (a.values.contains(QStringLiteral("--handler")) || a.values.contains(QStringLiteral("--account")))
+        return usageError(QStringLiteral("报表 %1 不能用 --handler 或 --account。").arg(name));
     // The grouping or condition, as the window's choices.
     const bool lineReport = name == QLatin1String("tcjl") || name == QLatin1String("zsjl") || name == QLatin1String("fwytc");
     const QString by = a.values.value(QStringLiteral("--by"));
@@ -521,8 +638,6 @@ int cmdReport(const cy::AppPaths &paths, const QStringList &rest)
         return usageError(QStringLiteral("--from 和 --to 应是 \"yyyy-MM-dd HH:mm\" 形式的时间。"));
     if (from > to)
         return usageError(QStringLiteral("--from 的时间晚于 --to 的时间。"));
-    if (a.values.contains(QStringLiteral("--xlsx")) && a.values.contains(QStringLiteral("--pdf")))
-        return usageError(QStringLiteral("--xlsx 和 --pdf 只能选一个。"));
 
     cy::Database db(cy::DbConfig::forProgramFolder(paths));
     db.open();
@@ -568,52 +683,17 @@ int cmdReport(const cy::AppPaths &paths, const QStringList &rest)
     else
         t = s.shiftRecords(p);
 
-    if (a.values.contains(QStringLiteral("--xlsx"))) {
-        // The footer's counts and sums as numbers, as the window's export writes them.
-        const QVariantList footer = t.footerValues();
-        const bool anyFooter = std::any_of(footer.begin(), footer.end(), [](const QVariant &v) { return !v.isNull(); });
-        cy::spreadsheet::write(a.values.value(QStringLiteral("--xlsx")), QString(), t.titles(), t.rows.size() + (anyFooter ? 1 : 0),
-                               [&](qsizetype r) { return r < t.rows.size() ? t.rows.row(r) : footer; });
-        return 0;
+    QVariantMap vars;
+    if (t.dataSet == QLatin1String("tjph")) {
+        vars.insert(QStringLiteral("qssj"), QStringLiteral("'%1'").arg(from.date().toString(QStringLiteral("yyyy-MM-dd"))));
+        vars.insert(QStringLiteral("jzsj"), QStringLiteral("'%1'").arg(to.date().toString(QStringLiteral("yyyy-MM-dd"))));
+    } else {
+        vars.insert(QStringLiteral("qssj"), from);
+        vars.insert(QStringLiteral("jzsj"), to);
     }
-    if (a.values.contains(QStringLiteral("--pdf"))) {
-        QVariantMap vars;
-        if (t.dataSet == QLatin1String("tjph")) {
-            vars.insert(QStringLiteral("qssj"), QStringLiteral("'%1'").arg(from.date().toString(QStringLiteral("yyyy-MM-dd"))));
-            vars.insert(QStringLiteral("jzsj"), QStringLiteral("'%1'").arg(to.date().toString(QStringLiteral("yyyy-MM-dd"))));
-        } else {
-            vars.insert(QStringLiteral("qssj"), from);
-            vars.insert(QStringLiteral("jzsj"), to);
-        }
-        if (t.dataSet == QLatin1String("jzjl"))
-            vars.insert(QStringLiteral("syy"), QStringLiteral("'所有'"));
-        std::unique_ptr<cy::report::Report> r =
-            cy::makeReport(db, paths.reports(), cy::reportLayoutName(t.dataSet), t, vars, cy::SystemClock().now());
-        QString error;
-        if (!cy::report::exportPdf(*r, a.values.value(QStringLiteral("--pdf")), &error))
-            throw cy::UserError(error);
-        return 0;
-    }
-    QStringList line;
-    for (const QString &title : t.titles())
-        line << csvField(title);
-    out() << line.join(QLatin1Char(',')) << "\n";
-    for (qsizetype r = 0; r < t.rows.size(); ++r) {
-        line.clear();
-        for (int c = 0; c < t.columns.size(); ++c)
-            line << csvField(cy::ReportTable::display(t.rows.value(r, c), t.columns.at(c).kind));
-        out() << line.join(QLatin1Char(',')) << "\n";
-    }
-    // The footer, when the report has one (a summary of all bills is its own total).
-    line.clear();
-    bool footer = false;
-    for (const QString &f : t.footer()) {
-        line << csvField(f);
-        footer = footer || !f.isEmpty();
-    }
-    if (footer)
-        out() << line.join(QLatin1Char(',')) << "\n";
-    return 0;
+    if (t.dataSet == QLatin1String("jzjl"))
+        vars.insert(QStringLiteral("syy"), QStringLiteral("'所有'"));
+    return writeReport(db, paths, t, vars, a);
 }
 
 int cmdUseFile(const cy::AppPaths &paths)

@@ -31,7 +31,7 @@ Decimal CashLedger::cashBalance()
 }
 
 Decimal CashLedger::postCash(Direction direction, Decimal amount, const QString &handler, const QString &summary,
-                             const QString &entryType, const QString &op)
+                             const QString &entryType, const QString &op, QDate day)
 {
     lock();
     const Decimal after = direction == Direction::In ? cashBalance() + amount : cashBalance() - amount;
@@ -40,7 +40,7 @@ Decimal CashLedger::postCash(Direction direction, Decimal amount, const QString 
     m_db.exec(QStringLiteral("insert into xjgl (tdate, %1, xjye, jbr, zy, szlx, czr, tsj) "
                              "values (:a, :b, :c, :d, :e, :f, :g, :h)")
                   .arg(column),
-              {{"a", now.date()},
+              {{"a", day.isValid() ? day : now.date()},
                {"b", QVariant::fromValue(amount)},
                {"c", QVariant::fromValue(after)},
                {"d", handler},

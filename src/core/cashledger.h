@@ -11,6 +11,7 @@
 
 #include "decimal.h"
 
+#include <QDate>
 #include <QString>
 
 namespace cy {
@@ -43,9 +44,11 @@ public:
     void lock();
 
     // A cash row: tadd (In) or tout (Out) = amount, xjye = balance after. handler and op are
-    // operator numbers (yhb.BH). Returns the balance after.
+    // operator numbers (yhb.BH). The row is dated `day` (an income or expense dated by the
+    // operator), today when it is not given; the balance is the one at the moment of writing
+    // either way. Returns the balance after.
     Decimal postCash(Direction direction, Decimal amount, const QString &handler, const QString &summary,
-                     const QString &entryType, const QString &op);
+                     const QString &entryType, const QString &op, QDate day = QDate());
     // A bank movement: the account's zje changes by the amount, and a jckjl row records it with
     // the new balance. Throws UserError "请选择银行账户。" when the account is empty or no longer
     // exists. Returns the balance after.

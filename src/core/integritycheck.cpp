@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <optional>
+
 namespace cy::IntegrityCheck {
 
 namespace {
@@ -121,6 +123,23 @@ void checkMembers(Database &db, QStringList &out)
         out << QStringLiteral("会员 %1 的储值余额为负数：%2。").arg(m.text(0), m.decimal(1).toPlainString());
 }
 
+// Goods name their category by its ID as text; a category its parent by ID (0 at the top).
+void checkGoodsCategories(Database &db, QStringList &out)
+{
+    QSet<QString> ids;
+    Rows c = db.query(QStringLiteral("select ID from spflb"));
+    while (c.next())
+        ids.insert(c.text(0));
+    Rows g = db.query(QStringLiteral("select spbh, spmc, spflbh from spb order by spbh"));
+    while (g.next())
+        if (!ids.contains(g.text(2)))
+            out << QStringLiteral("商品 %1（%2）的分类“%3”不存在。").arg(g.text(0), g.text(1), g.text(2));
+    Rows p = db.query(QStringLiteral("select s.ID, s.flmc, s.flid from spflb s where s.flid <> 0 and not exists "
+                                     "(select 1 from spflb p where p.ID = s.flid) order by s.ID"));
+    while (p.next())
+        out << QStringLiteral("商品分类 %1（%2）的上级分类 %3 不存在。").arg(p.text(0), p.text(1), p.text(2));
+}
+
 void checkDuplicates(Database &db, QStringList &out)
 {
     // Every code and document number that must be unique, as the schema declares them. The
@@ -147,6 +166,78 @@ void checkDuplicates(Database &db, QStringList &out)
     }
 }
 
+void checkCashJournal(Database &db, QStringList &out)
+{
+    // Every running balance is what the rows up to it come to. A row without one is passed over,
+    // as the cash balance passes over it.
+    Rows r = db.query(QStringLiteral("select ID, tadd, tout, xjye from xjgl order by ID"));
+    Decimal sum;
+    while (r.next()) {
+        sum += r.decimal(1) - r.decimal(2);
+        if (r.value(3).isNull())
+            continue;
+        if (r.decimal(3) != sum)
+            out << QStringLiteral("现金日记账 ID %1 的现金余额 %2 与累计收支 %3 不符。")
+                       .arg(r.text(0), r.decimal(3).toString(2), sum.toString(2));
+    }
+}
+
+void checkBankAccounts(Database &db, QStringList &out)
+{
+    // The cash account's balance is set from the journal, so only bank accounts are compared.
+    // A movement carries only the account's name: a balance of 0 may end an earlier account of
+    // that name (deleted at 0, its movements kept), and a new one starts from its opening
+    // balance, which has no movement; what follows a 0 is therefore not compared with it.
+    Rows a = db.query(QStringLiteral("select ID, zhmc, zje from yhzh where zhmc <> :c order by ID"),
+                      {{"c", QStringLiteral("现金")}});
+    while (a.next()) {
+        const QString name = a.text(1);
+        Rows m = db.query(QStringLiteral("select ID, jk, ck, zhye from jckjl where zhmc = :m order by ID"), {{"m", name}});
+        std::optional<Decimal> before;
+        while (m.next()) {
+            const Decimal after = m.decimal(3);
+            if (before && !before->isZero() && after != *before + m.decimal(1) - m.decimal(2))
+                out << QStringLiteral("账户 %1 的收支记录 ID %2 的余额 %3 与上一条的余额 %4 加减本次金额不符。")
+                           .arg(name, m.text(0), after.toString(2), before->toString(2));
+            before = after;
+        }
+        if (before && !before->isZero() && a.decimal(2) != *before)
+            out << QStringLiteral("账户 %1 的余额 %2 与最后一条收支记录的余额 %3 不符。")
+                       .arg(name, a.decimal(2).toString(2), before->toString(2));
+    }
+}
+
+void checkIncomeAndExpenses(Database &db, QStringList &out)
+{
+    struct Kind
+    {
+        const char *table;
+        const char *type;   // the cash row's entry type
+        const char *column; // its amount column
+        const char *prefix; // its summary before the entry number
+        const char *word;
+    };
+    const Kind kinds[] = {{"cwsr", "1", "tadd", "现金收入 ", "其它收入"}, {"cwzc", "4", "tout", "费用支出 ", "费用支出"}};
+    for (const Kind &k : kinds) {
+        // The cash rows of the kind, by summary, read once.
+        QHash<QString, QList<Decimal>> cash;
+        Rows x = db.query(QStringLiteral("select zy, %1 from xjgl where szlx = :t").arg(QLatin1String(k.column)),
+                          {{"t", QString::fromLatin1(k.type)}});
+        while (x.next())
+            cash[x.text(0)].append(x.decimal(1));
+        Rows e = db.query(QStringLiteral("select czbh, je from %1 order by ID").arg(QLatin1String(k.table)));
+        while (e.next()) {
+            const QString number = e.text(0);
+            const QList<Decimal> rows = cash.value(QString::fromUtf8(k.prefix) + number);
+            if (rows.size() != 1)
+                out << QStringLiteral("%1 %2 有 %3 条现金日记账记录（应为 1 条）。").arg(QString::fromUtf8(k.word), number).arg(rows.size());
+            else if (rows.first() != e.decimal(1))
+                out << QStringLiteral("%1 %2 的金额 %3 与现金日记账的 %4 不符。")
+                           .arg(QString::fromUtf8(k.word), number, e.decimal(1).toString(2), rows.first().toString(2));
+        }
+    }
+}
+
 } // namespace
 
 QStringList run(Database &db)
@@ -155,6 +246,10 @@ QStringList run(Database &db)
     checkTables(db, out);
     checkBills(db, out);
     checkMembers(db, out);
+    checkGoodsCategories(db, out);
+    checkCashJournal(db, out);
+    checkBankAccounts(db, out);
+    checkIncomeAndExpenses(db, out);
     checkDuplicates(db, out);
     return out;
 }

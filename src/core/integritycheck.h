@@ -3,7 +3,8 @@
 // Reads the whole database and lists every broken business rule, one line each: a table whose
 // status disagrees with its open-table record, order lines on a table that is not open, a joined
 // table whose main table is not open, a bill whose total differs from its lines or that has no
-// lines, stored value below zero, and codes or document numbers that occur twice. Nothing is
+// lines, stored value below zero, goods whose category is gone, categories whose parent is gone,
+// and codes or document numbers that occur twice. Nothing is
 // changed. Used by `cygl check` and by the tests that run two tills against each other.
 
 #include <QStringList>

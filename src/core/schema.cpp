@@ -144,38 +144,51 @@ const Decl kTables[] = {
     {"spb", "ID, spbh text, spflbh text, spmc text, spjp text, pp text, gg text, jldw text, jj money, cd text, "
             "hw text, bz text",
      "!spbh, spflbh"},
-    {"ckb", "ID, ckbh text, ckmc text, cfzl text, cgy text, lxdh text, lxsj text", "!ckbh, ckmc"},
+    // Documents resolve a warehouse by its name, so two warehouses never share one (since version
+    // 13; an older database whose rows already repeat a name keeps a plain index).
+    {"ckb", "ID, ckbh text, ckmc text, cfzl text, cgy text, lxdh text, lxsj text", "!ckbh, ?ckmc"},
     {"ghs", "ID, ghsbh text, ghsmc text, fzr text, lxdh text, lxsj text, lxdz text, gszh text, bz text",
      "!ghsbh, ghsmc"},
     {"kcb", "ID, ssck text, spbh text, spflbh text, jldw text, jj money, sl num, hj money", "!ssck+spbh, spbh"},
 
     // Warehouse documents.
+    // The supplier's documents of a period (ghs+rkrq, ghs+thrq), the stock-outs of one kind
+    // (ckfl+ckrq); the goods and warehouse columns of the lines are looked up before goods or a
+    // warehouse is deleted (since version 13).
     {"rkzb", "ID, rkdh text, ysdh text, rkrq datetime, ck text, rkzje money, ghs text, jszt bool, jbr text, "
              "cgy text, bz text",
-     "!rkdh, rkrq, ghs"},
+     "!rkdh, rkrq, ghs, ghs+rkrq, ck"},
     {"rkjl", "ID, rkdh text, ysdh text, rkrq datetime, spbh text, spfl text, jj money, sl num, hj money",
      "rkdh, rkrq, spbh"},
     {"ckzb", "ID, ckdh text, ysdh text, ckrq datetime, ckzje money, lhbm text, lhr text, cgy text, ckfl text, "
              "bz text",
-     "!ckdh, ckrq"},
+     "!ckdh, ckrq, ckfl+ckrq"},
     {"ckjl", "ID, ckdh text, ysdh text, ckrq datetime, spbh text, spfl text, jj money, sl num, hj money, "
              "ckfl text, ssck text",
-     "ckdh, ckrq, spbh"},
+     "ckdh, ckrq, spbh, ssck"},
     {"thzb", "ID, thdh text, ysdh text, thrq datetime, thzje money, ghs text, jbr text, cgy text, jszt bool, bz text",
-     "!thdh, thrq, ghs"},
+     "!thdh, thrq, ghs, ghs+thrq"},
     {"cgth", "ID, thdh text, ysdh text, thrq datetime, spbh text, spfl text, jj money, sl num, hj money",
-     "thdh, thrq"},
+     "thdh, thrq, spbh"},
     {"kcpd", "ID, pdrq datetime, pddh text, zt bool, czy text", "!pddh"},
-    {"pdlsb", "ID, pdrq datetime, pddh text, hpbh text, txm text, hpmc text, kcsl num, pdsl num, wcsl num, ck text",
-     "pddh"},
-    {"pdjl", "ID, pdrq datetime, pddh text, hpbh text, txm text, kcsl num, pdsl num, wcsl num, ck text", "pddh"},
+    // czy: the operator whose working line it is (since version 13); lines written before have
+    // none and belong to every operator until they are saved or deleted.
+    {"pdlsb", "ID, pdrq datetime, pddh text, hpbh text, txm text, hpmc text, kcsl num, pdsl num, wcsl num, ck text, "
+              "czy text v13",
+     "pddh, czy"},
+    {"pdjl", "ID, pdrq datetime, pddh text, hpbh text, txm text, kcsl num, pdsl num, wcsl num, ck text",
+     "pddh, hpbh, ck"},
 
-    // Working lines of documents being entered.
+    // Working lines of documents being entered, each operator's own (czy, as in pdlsb).
     {"sprk_tmp", "ID, spbh text, spflbh text, spmc text, spjp text, pp text, gg text, jldw text, jj money, "
-                 "rksl int, hj money",
-     ""},
-    {"ckjl_tmp", "ID, spbh text, spflbh text, spmc text, jldw text, jj money, cksl int, hj money, ssck text", ""},
-    {"cgth_tmp", "ID, spbh text, spflbh text, spmc text, jldw text, jj money, cksl int, hj money, ssck text", ""},
+                 "rksl int, hj money, czy text v13",
+     "czy"},
+    {"ckjl_tmp", "ID, spbh text, spflbh text, spmc text, jldw text, jj money, cksl int, hj money, ssck text, "
+                 "czy text v13",
+     "czy"},
+    {"cgth_tmp", "ID, spbh text, spflbh text, spmc text, jldw text, jj money, cksl int, hj money, ssck text, "
+                 "czy text v13",
+     "czy"},
 
     // Purchase ledger and warehouse report scratch tables.
     {"wlzmb", "ID, ghsbh text, yfk money, cgxm text, jbr text, bz text", ""},
@@ -187,11 +200,13 @@ const Decl kTables[] = {
     {"gthhzb", "ID, ghs text, spbh text, thsl num, thzje money", ""},
 
     // Finance: cash and bank.
-    {"yhzh", "ID, zhmc text, zje money, bz text", "zhmc"},
+    // An account is known by its name (movements and payments carry only the name), so no two
+    // accounts share one.
+    {"yhzh", "ID, zhmc text, zje money, bz text", "?zhmc"},
     {"jckjl", "ID, zhmc text, jk money, ck money, zy text, zhye money, jbr text, czr text, rq date", "zhmc, rq"},
     // tsj: when a row was written, so a shift's cash movements can be told from the day's.
     {"xjgl", "ID, tdate date, tadd money, tout money, xjye money, jbr text, zy text, szlx text, czr text, tsj datetime v12",
-     "tdate, czr+tsj"},
+     "tdate, czr+tsj, jbr+tdate"},
 
     // Finance: income and expense.
     {"cwsr", "ID, czbh text, srxm text, je money, wlf text, jbr text, zy text, rq date, czr text", "!czbh, rq"},
@@ -200,7 +215,7 @@ const Decl kTables[] = {
     // Finance: payables and receivables.
     {"yfhzb", "ID, fsrq date, khmc text, rkdh text, ysdh text, zje money, zy text, jbr text, czr text, jszt bool, "
               "zt bool",
-     "khmc, fsrq"},
+     "khmc, fsrq, rkdh"},
     {"yfjsb", "ID, jsrq date, ghs text, qkzje money, bcjse money, bcjsye money, czr text, zy text", "ghs, jsrq"},
     {"yshzb", "ID, fsrq date, khmc text, xsdh text, ysdh text, zje money, zy text, jbr text, czr text, jszt bool, "
               "zt bool",

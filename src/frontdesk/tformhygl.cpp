@@ -1,5 +1,6 @@
 #include "tformhygl.h"
 
+#include "widgets/amountedit.h"
 #include "widgets/footerrow.h"
 #include "widgets/inputdialog.h"
 #include "widgets/messages.h"
@@ -25,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -104,10 +104,12 @@ QStringList choicesWith(QStringList usual, const QStringList &inData)
     return usual;
 }
 
-// Digits and one "." with at most two decimals; anything else is refused as it is typed.
-void amountKeys(QLineEdit *e)
+// A field of an amount (or of points): digits and one "." with at most two decimals.
+QLineEdit *amountField(const QString &name, QWidget *parent)
 {
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*(\\.[0-9]{0,2})?")), e));
+    auto *e = new AmountEdit(parent);
+    e->setObjectName(name);
+    return e;
 }
 
 QString sumOf(const QList<QStringList> &rows, int column)
@@ -212,8 +214,7 @@ QWidget *TFormhygl::buildInfoPage()
     m_birthday = datePicker(QStringLiteral("birthday"), page);
     m_phone = edit(QStringLiteral("phone"), page);
     m_level = pickList(QStringLiteral("level"), kLevels, page);
-    m_points = edit(QStringLiteral("points"), page);
-    amountKeys(m_points);
+    m_points = amountField(QStringLiteral("points"), page);
     m_validUntil = datePicker(QStringLiteral("validUntil"), page);
     m_status = pickList(QStringLiteral("status"), kStates, page);
     m_cardType = pickList(QStringLiteral("cardType"), {QStringLiteral("折扣卡"), QStringLiteral("储值卡"), QStringLiteral("计次卡")}, page);
@@ -230,8 +231,7 @@ QWidget *TFormhygl::buildInfoPage()
             if (text.contains(passwordMask().at(0)))
                 f->setText(QString(text).remove(passwordMask().at(0)));
         });
-    m_perPoint = edit(QStringLiteral("perPoint"), page);
-    amountKeys(m_perPoint);
+    m_perPoint = amountField(QStringLiteral("perPoint"), page);
     m_perPoint->setMaximumWidth(70);
     m_discount = new QCheckBox(QStringLiteral("是否享受折扣"), page);
     m_discount->setObjectName(QStringLiteral("discount"));
@@ -479,12 +479,10 @@ QWidget *TFormhygl::buildTopUpPage()
     m_topUpName = edit(QStringLiteral("topUpName"), page, true);
     m_topUpType = edit(QStringLiteral("topUpType"), page, true);
     m_topUpBalance = edit(QStringLiteral("topUpBalance"), page, true);
-    m_paid = edit(QStringLiteral("paid"), page);
+    m_paid = amountField(QStringLiteral("paid"), page);
     m_paid->setPlaceholderText(QStringLiteral("0.00"));
-    amountKeys(m_paid);
-    m_credited = edit(QStringLiteral("credited"), page);
+    m_credited = amountField(QStringLiteral("credited"), page);
     m_credited->setPlaceholderText(QStringLiteral("0.00"));
-    amountKeys(m_credited);
     m_topUpRemark = edit(QStringLiteral("topUpRemark"), page);
     // What is paid is credited unless the operator raises the credit (a top-up bonus).
     connect(m_paid, &QLineEdit::textEdited, m_credited, &QLineEdit::setText);

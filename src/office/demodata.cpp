@@ -6,6 +6,9 @@
 #include "core/pinyin.h"
 #include "core/rights.h"
 
+#include <QHash>
+#include <tuple>
+
 namespace cy {
 
 namespace {
@@ -61,6 +64,115 @@ QString u(const char *s)
 QVariant money(int yuan)
 {
     return QVariant::fromValue(Decimal(yuan));
+}
+
+// The warehouse: a small category tree, two warehouses, goods in the leaf categories and three
+// suppliers, numbered as the pages number them (the day, then a running number).
+void addWarehouse(Database &db, const QString &day)
+{
+    struct Goods
+    {
+        const char *name;
+        const char *brand;
+        const char *spec;
+        const char *unit;
+        int cents; // purchase price in fen
+        const char *origin;
+        const char *location;
+    };
+    struct Shelf
+    {
+        const char *name;
+        const char *parent; // empty at the top level
+        QList<Goods> goods;
+    };
+    const QList<Shelf> tree = {
+        {"饮料", "", {}},
+        {"碳酸饮料", "饮料",
+         {{"百事可乐", "百事", "330ml", "罐", 180, "上海", "A-01"},
+          {"芬达橙味", "可口可乐", "330ml", "罐", 170, "杭州", "A-01"},
+          {"七喜", "百事", "500ml", "瓶", 230, "上海", "A-02"}}},
+        {"酒水", "饮料",
+         {{"青岛啤酒", "青岛", "500ml", "瓶", 450, "青岛", "A-03"},
+          {"雪花啤酒", "雪花", "500ml", "瓶", 380, "沈阳", "A-03"},
+          {"长城干红", "长城", "750ml", "瓶", 6800, "河北", "A-04"}}},
+        {"肉类", "",
+         {{"猪里脊", "双汇", "散装", "千克", 3600, "河南", "C-01"},
+          {"五花肉", "双汇", "散装", "千克", 3200, "河南", "C-01"},
+          {"牛腩", "科尔沁", "散装", "千克", 7800, "内蒙古", "C-02"},
+          {"鸡胸肉", "圣农", "1kg", "袋", 2250, "福建", "C-02"}}},
+        {"蔬菜", "",
+         {{"土豆", "本地", "散装", "千克", 320, "杭州", "C-03"},
+          {"青椒", "本地", "散装", "千克", 560, "杭州", "C-03"},
+          {"西红柿", "本地", "散装", "千克", 480, "杭州", "C-03"},
+          {"黄瓜", "本地", "散装", "千克", 420, "杭州", "C-04"},
+          {"大白菜", "本地", "散装", "千克", 260, "杭州", "C-04"}}},
+        {"调料", "",
+         {{"生抽", "海天", "500ml", "瓶", 980, "佛山", "B-01"},
+          {"老抽", "海天", "500ml", "瓶", 1050, "佛山", "B-01"},
+          {"食用盐", "中盐", "400g", "袋", 250, "江苏", "B-02"},
+          {"白砂糖", "太古", "1kg", "袋", 1190, "广州", "B-02"},
+          {"郫县豆瓣", "鹃城", "500g", "袋", 1380, "四川", "B-03"},
+          {"花椒", "川珍", "100g", "袋", 1560, "四川", "B-03"}}},
+    };
+    QHash<QString, qint64> ids;
+    int goodsNo = 0;
+    for (const Shelf &c : tree) {
+        const qint64 id = db.insert(QStringLiteral("insert into spflb (flmc, flid) values (:mc, :fl)"),
+                                    {{"mc", u(c.name)}, {"fl", *c.parent ? ids.value(u(c.parent)) : qint64(0)}});
+        ids.insert(u(c.name), id);
+        for (const Goods &g : c.goods) {
+            const QString name = u(g.name);
+            db.exec(QStringLiteral("insert into spb (spbh, spflbh, spmc, spjp, pp, gg, jldw, jj, cd, hw, bz) "
+                                   "values (:bh, :fl, :mc, :jp, :pp, :gg, :dw, :jj, :cd, :hw, '-')"),
+                    {{"bh", day + QStringLiteral("%1").arg(++goodsNo, 6, 10, QLatin1Char('0'))},
+                     {"fl", QString::number(id)},
+                     {"mc", name},
+                     {"jp", pinyin::shortName(name)},
+                     {"pp", u(g.brand)},
+                     {"gg", u(g.spec)},
+                     {"dw", u(g.unit)},
+                     {"jj", QVariant::fromValue(Decimal::fromRaw(qint64(g.cents) * 100))},
+                     {"cd", u(g.origin)},
+                     {"hw", u(g.location)}});
+        }
+    }
+    const QList<std::tuple<const char *, const char *, const char *, const char *>> warehouses = {
+        {"干货仓库", "饮料、酒水、调料", "李强", "0571-88886601"},
+        {"冷藏仓库", "肉类、蔬菜", "陈刚", "0571-88886602"}};
+    int warehouseNo = 0;
+    for (const auto &[name, kinds, keeper, phone] : warehouses)
+        db.exec(QStringLiteral("insert into ckb (ckbh, ckmc, cfzl, cgy, lxdh, lxsj) values (:bh, :mc, :zl, :gy, :dh, '')"),
+                {{"bh", day + QStringLiteral("%1").arg(++warehouseNo, 3, 10, QLatin1Char('0'))},
+                 {"mc", u(name)},
+                 {"zl", u(kinds)},
+                 {"gy", u(keeper)},
+                 {"dh", u(phone)}});
+    struct Supplier
+    {
+        const char *name;
+        const char *head;
+        const char *phone;
+        const char *mobile;
+        const char *address;
+        const char *account;
+    };
+    const Supplier suppliers[] = {
+        {"杭州饮品批发有限公司", "周海", "0571-86001234", "13905710001", "杭州市拱墅区湖墅南路 99 号", "6222 0212 0000 1111"},
+        {"西湖肉类加工厂", "孙建", "0571-86005678", "13905710002", "杭州市西湖区留下镇 12 号", "6222 0212 0000 2222"},
+        {"城东蔬菜配送中心", "钱芳", "0571-86009012", "13905710003", "杭州市上城区机场路 201 号", "6222 0212 0000 3333"},
+    };
+    int supplierNo = 0;
+    for (const Supplier &g : suppliers)
+        db.exec(QStringLiteral("insert into ghs (ghsbh, ghsmc, fzr, lxdh, lxsj, lxdz, gszh, bz) "
+                               "values (:bh, :mc, :fzr, :dh, :sj, :dz, :zh, '-')"),
+                {{"bh", day + QStringLiteral("%1").arg(++supplierNo, 4, 10, QLatin1Char('0'))},
+                 {"mc", u(g.name)},
+                 {"fzr", u(g.head)},
+                 {"dh", u(g.phone)},
+                 {"sj", u(g.mobile)},
+                 {"dz", u(g.address)},
+                 {"zh", u(g.account)}});
 }
 
 } // namespace
@@ -343,6 +455,7 @@ void DemoData::populate(Database &db, const Clock &clock)
             {{"dh", QStringLiteral("13700005555")}, {"xm", u("郑先生")}});
     db.exec(QStringLiteral("update ctdw set ct_zt = '1' where ct_th = :th"), {{"th", QStringLiteral("B03")}});
 
+    addWarehouse(db, day);
     tx.commit();
 }
 

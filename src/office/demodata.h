@@ -2,7 +2,8 @@
 
 // The demonstration restaurant that a new user sees on first start: a store, room types,
 // tables (a few of them open with dishes ordered, one reserved), a menu with its kitchen
-// routing, employees, a front-desk operator and a few members.
+// routing, employees, a front-desk operator, a few members, and the warehouse's category tree,
+// goods, warehouses and suppliers.
 
 namespace cy {
 

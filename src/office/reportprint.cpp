@@ -18,7 +18,10 @@ QString reportLayoutName(const QString &dataSet)
                                                {QStringLiteral("yycx"), QStringLiteral("yycxbb")},
                                                {QStringLiteral("xffl"), QStringLiteral("xfflhz")},
                                                {QStringLiteral("tjph"), QStringLiteral("zhtjbb")},
-                                               {QStringLiteral("jbbb"), QStringLiteral("jbbb")}};
+                                               {QStringLiteral("jbbb"), QStringLiteral("jbbb")},
+                                               {QStringLiteral("yh"), QStringLiteral("yhxjzm")},
+                                               {QStringLiteral("yhzh"), QStringLiteral("yhjcjl")},
+                                               {QStringLiteral("xjrjz"), QStringLiteral("xjrjz")}};
     return names.value(dataSet);
 }
 

@@ -30,7 +30,7 @@ bool SpreadsheetExport::save(const QStringList &titles, qsizetype rowCount, cons
     if (m_chooser)
         file = m_chooser();
     else
-        file = QFileDialog::getSaveFileName(m_parent, QString(), QStringLiteral("file1"), QStringLiteral("excel表格 (*.xlsx)"));
+        file = QFileDialog::getSaveFileName(m_parent, QString(), m_defaultName, QStringLiteral("excel表格 (*.xlsx)"));
     if (file.isEmpty())
         return false;
     file = xlsxName(file);

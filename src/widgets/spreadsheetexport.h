@@ -1,9 +1,10 @@
 #pragma once
 
-// "导出" of a grid: asks for the file (name "file1", type "excel表格", *.xlsx) and writes the
-// grid's title row, its rows and its footer as an Excel workbook. A name typed with ".xls" or
-// without an extension is saved as ".xlsx", the format the file really has. A file that cannot
-// be written is reported ("无法写入文件：" and the path).
+// "导出" of a grid: asks for the file (the name the window proposes, "file1" unless it says
+// otherwise; type "excel表格", *.xlsx) and writes the grid's title row, its rows and its footer
+// as an Excel workbook. A name typed with ".xls" or without an extension is saved as ".xlsx",
+// the format the file really has. A file that cannot be written is reported ("无法写入文件：" and
+// the path).
 
 #include <QList>
 #include <QString>
@@ -21,7 +22,12 @@ class Messages;
 class SpreadsheetExport
 {
 public:
-    SpreadsheetExport(QWidget *parent, Messages &messages) : m_parent(parent), m_messages(messages) {}
+    // defaultName: the file name the save dialog proposes.
+    SpreadsheetExport(QWidget *parent, Messages &messages, const QString &defaultName = QStringLiteral("file1"))
+        : m_parent(parent), m_messages(messages), m_defaultName(defaultName)
+    {
+    }
+    const QString &defaultName() const { return m_defaultName; }
 
     // The name the file is saved under: ".xls" becomes ".xlsx", any other name gets ".xlsx".
     static QString xlsxName(const QString &typed);
@@ -43,6 +49,7 @@ public:
 private:
     QWidget *m_parent;
     Messages &m_messages;
+    QString m_defaultName;
     FileChooser m_chooser;
     QString m_lastFile;
 };

@@ -362,6 +362,10 @@ private slots:
         const QString khydjl = QStringLiteral("insert into khydjl (gkxm, lxdh) values (:bh, :mc)");
         QTest::newRow("customers, phones distinct") << "khydjl" << "lxdh" << khydjl << false;
         QTest::newRow("customers, a phone twice") << "khydjl" << "lxdh" << khydjl << true;
+        // Bank account names became unique in version 14.
+        const QString yhzh = QStringLiteral("insert into yhzh (bz, zhmc) values (:bh, :mc)");
+        QTest::newRow("accounts, names distinct") << "yhzh" << "zhmc" << yhzh << false;
+        QTest::newRow("accounts, a name twice") << "yhzh" << "zhmc" << yhzh << true;
     }
     void namesBecomeUniqueWhereTheDataAllows()
     {

@@ -4,9 +4,14 @@
 
 #include "fixtures/testmain.h"
 
+#include "office/bankaccountservice.h"
+#include "office/cashjournalservice.h"
+#include "office/financereports.h"
 #include "widgets/messages.h"
 #include "widgets/programstart.h"
 
+#include "core/cashledger.h"
+#include "core/clock.h"
 #include "core/database.h"
 #include "core/errors.h"
 #include "core/password.h"
@@ -17,6 +22,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -287,6 +293,73 @@ private slots:
             dropServerDb(server);
     }
 
+    // The finance reports of cygl report: the cash journal of a month (of everyone or one
+    // handler) with the rows and running balances the page lists, the movements of an account,
+    // the accounts, and the options they refuse.
+    void financeReportsFromTheCommandLine()
+    {
+        Folder f;
+        QVERIFY(f.ok());
+        const QString server = serverRun() ? useServer(f) : QString();
+        Run r = f.cygl({QStringLiteral("init")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QList<JournalRow> may;
+        {
+            Database db(serverRun() ? cy::test::serverConfig(server) : DbConfig::sqlite(f.path(QStringLiteral("data/cygl.asp"))));
+            db.open();
+            db.exec(QStringLiteral("insert into yhb (BH, czyxm) values ('003', '李会计')"));
+            FixedClock clock(QDateTime(QDate(2024, 4, 30), QTime(9, 0)));
+            const auto cash = [&](const char *amount, const char *handler, const QString &summary) {
+                db.transaction([&] {
+                    CashLedger(db, clock).postCash(CashLedger::Direction::In, *Decimal::parse(QString::fromLatin1(amount)),
+                                                   QString::fromLatin1(handler), summary, QStringLiteral("9"), QStringLiteral("001"));
+                });
+            };
+            cash("10", "003", QStringLiteral("四月"));
+            clock.set(QDateTime(QDate(2024, 5, 6), QTime(9, 0)));
+            cash("20.5", "001", QStringLiteral("五月, 一"));
+            cash("30", "003", QStringLiteral("五月二"));
+            db.exec(QStringLiteral("insert into yhzh (zhmc, zje) values ('工行', :z)"), {{"z", QVariant::fromValue(Decimal(100))}});
+            db.transaction([&] { CashLedger(db, clock).postBank(CashLedger::Direction::In, QStringLiteral("工行"), Decimal(5), QStringLiteral("003"), QStringLiteral("存"), QStringLiteral("001")); });
+            may = CashJournalService::unattended(db).journal({QDate(2024, 5, 1), QDate(2024, 5, 31)});
+        }
+        const auto lines = [](const Run &run) { return run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts); };
+        const QStringList month{QStringLiteral("--from"), QStringLiteral("2024-05-01"), QStringLiteral("--to"), QStringLiteral("2024-05-31")};
+        r = f.cygl(QStringList{QStringLiteral("report"), QStringLiteral("xjrjz")} + month);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(may.size(), 2);
+        QCOMPARE(lines(r), (QStringList{QStringLiteral("发生日期,收入,支出,现金余额,经办人,摘要,"),
+                                        QStringLiteral("2024-05-06,20.50,,30.50,系统管理员,\"五月, 一\",001"),
+                                        QStringLiteral("2024-05-06,30.00,,60.50,李会计,五月二,001"),
+                                        QStringLiteral("合计：,50.50,0.00,,,,")}));
+        r = f.cygl(QStringList{QStringLiteral("report"), QStringLiteral("xjrjz")} + month + QStringList{QStringLiteral("--handler"), QStringLiteral("003")});
+        QCOMPARE(lines(r).mid(1, 1), QStringList{QStringLiteral("2024-05-06,30.00,,60.50,李会计,五月二,001")});
+        r = f.cygl(QStringList{QStringLiteral("report"), QStringLiteral("yhjcjl")} + month + QStringList{QStringLiteral("--account"), QStringLiteral("工行")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(lines(r).at(1), QStringLiteral("2024-05-06,工行,5.00,0.00,存,105.00,李会计"));
+        r = f.cygl({QStringLiteral("report"), QStringLiteral("yhxjzm")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(lines(r).at(1), QStringLiteral("工行,105.00,"));
+        QDir(f.path()).mkpath(QStringLiteral("reports"));
+        QVERIFY(QFile::copy(QStringLiteral(CYGL_APP_DIR "/reports/xjrjz.json"), f.path(QStringLiteral("reports/xjrjz.json"))));
+        const QString pdf = f.path(QStringLiteral("日记.pdf"));
+        r = f.cygl(QStringList{QStringLiteral("report"), QStringLiteral("xjrjz")} + month + QStringList{QStringLiteral("--pdf"), pdf});
+        QVERIFY2(r.code == 0 && QFileInfo(pdf).size() > 0, qPrintable(r.err));
+
+        const QStringList refused[] = {
+            QStringList{QStringLiteral("xjrjz"), QStringLiteral("--from"), QStringLiteral("2024-05-01 00:00"), QStringLiteral("--to"), QStringLiteral("2024-05-31")},
+            QStringList{QStringLiteral("xjrjz"), QStringLiteral("--from"), QStringLiteral("2024-05-31"), QStringLiteral("--to"), QStringLiteral("2024-05-01")},
+            QStringList{QStringLiteral("yhjcjl")} + month + QStringList{QStringLiteral("--handler"), QStringLiteral("003")},
+            QStringList{QStringLiteral("xjrjz")} + month + QStringList{QStringLiteral("--account"), QStringLiteral("工行")},
+            QStringList{QStringLiteral("yhxjzm")} + month,
+            QStringList{QStringLiteral("sybb")} + month + QStringList{QStringLiteral("--handler"), QStringLiteral("003")},
+        };
+        for (const QStringList &args : refused)
+            QCOMPARE(f.cygl(QStringList{QStringLiteral("report")} + args).code, 2);
+        if (serverRun())
+            dropServerDb(server);
+    }
+
     void unusableFolderIsNamedAndNothingIsWritten()
     {
         Folder f;
@@ -420,12 +493,14 @@ private slots:
             db.exec(QStringLiteral("update ctdw set ct_zt = '0' where ct_th = 'A02'"));
             // C03 joined to B01, whose record does not say it leads a group.
             db.exec(QStringLiteral("update ktjl set sfgl = :y, sfzt = :n, glth = 'B01' where ct_th = 'C03'"), {{"y", true}, {"n", false}});
+            db.exec(QStringLiteral("update spb set spflbh = '999999' where spmc = '花椒'"));
         }
         Run broken = f.cygl({QStringLiteral("check")});
         QCOMPARE(broken.code, 1);
         QVERIFY2(broken.out.contains(QStringLiteral("餐台 A02 的状态为空台，但是有开台记录。")), qPrintable(broken.out));
         QVERIFY2(broken.out.contains(QStringLiteral("餐台 A02 的状态为空台，但是有 4 条点菜记录。")), qPrintable(broken.out));
         QVERIFY2(broken.out.contains(QStringLiteral("关联餐台 C03 的主台 B01 不是关联主台。")), qPrintable(broken.out));
+        QVERIFY2(broken.out.contains(QStringLiteral("的分类“999999”不存在。")), qPrintable(broken.out));
         if (serverRun()) {
             dropServerDb(server);
             return;

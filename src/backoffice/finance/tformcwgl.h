@@ -1,22 +1,51 @@
 #pragma once
 
-// The finance window (caption "财务管理"); its pages come with the finance modules.
+// The finance window (caption "财务管理"): eight page buttons, each opening its page only for an
+// operator with the page's right, the start page with its picture (where every page's 退出
+// returns), and the status bar with the operator. The pages of payables, wages, profit and the
+// summary come with their modules; their buttons check the right and show an empty page.
 
-#include "backoffice/modulewindow.h"
-#include "widgets/appcontext.h"
+#include "financeprint.h"
+
+#include <QDialog>
+
+class QStackedWidget;
 
 namespace cy {
 
-class TFormcwgl : public ModuleWindow
+class AppContext;
+class CashBankPage;
+class CashJournalPage;
+class IncomeExpensePage;
+
+class TFormcwgl : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TFormcwgl(AppContext &ctx, QWidget *parent = nullptr)
-        : ModuleWindow(QStringLiteral("财务管理"), QStringLiteral("TFormcwgl"), ctx.paths().text() + QStringLiteral("/cwgl.bmp"),
-                       parent)
-    {
-    }
+    enum Page { Start, Income, Expenses, CashAndBank, Receivables, Wages, CashJournal, Profit, Summary, PageCount };
+
+    explicit TFormcwgl(AppContext &ctx, QWidget *parent = nullptr);
+    ~TFormcwgl() override;
+
+    // A page button: the page opens only with its right. False when refused.
+    bool openPage(Page page);
+    Page currentPage() const;
+
+    IncomeExpensePage *incomePage() const { return m_incomePage; }
+    IncomeExpensePage *expensePage() const { return m_expensePage; }
+    CashBankPage *cashBankPage() const { return m_cashBankPage; }
+    CashJournalPage *journalPage() const { return m_journalPage; }
+    // Where the pages' reports go instead of the preview (tests).
+    void setReportShower(const ReportShower &shower);
+
+private:
+    AppContext &m_ctx;
+    QStackedWidget *m_pages = nullptr;
+    IncomeExpensePage *m_incomePage = nullptr;
+    IncomeExpensePage *m_expensePage = nullptr;
+    CashBankPage *m_cashBankPage = nullptr;
+    CashJournalPage *m_journalPage = nullptr;
 };
 
 } // namespace cy

@@ -1,22 +1,50 @@
 #pragma once
 
-// The warehouse window (caption "仓库管理"); its pages come with the warehouse modules.
+// The warehouse window (caption "仓库管理"): nine buttons across the top, each opening its page
+// only for an operator with the page's right, the ten pages in their fixed order in one stack,
+// and the status bar "操作人：" with the operator's name. It opens on the blank page 9, which shows
+// text/ckgl.bmp of the program folder; every 退出 returns there. The goods, warehouse and
+// supplier pages are built; the document, query and summary pages come with their own modules
+// (their buttons check the right and show the empty page).
 
-#include "backoffice/modulewindow.h"
-#include "widgets/appcontext.h"
+#include <QDialog>
+
+class QStackedWidget;
 
 namespace cy {
 
-class Tckglform : public ModuleWindow
+class AppContext;
+class GoodsPage;
+class SupplierPage;
+class WarehousePage;
+
+class Tckglform : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit Tckglform(AppContext &ctx, QWidget *parent = nullptr)
-        : ModuleWindow(QStringLiteral("仓库管理"), QStringLiteral("Tckglform"), ctx.paths().text() + QStringLiteral("/ckgl.bmp"),
-                       parent)
-    {
-    }
+    enum Page { Goods, Warehouses, StockIn, Returns, StockOut, StockQuery, StockTake, Suppliers, Accounts, Start, PageCount };
+
+    Tckglform(AppContext &ctx, QWidget *parent = nullptr);
+    ~Tckglform() override;
+
+    // A page button: the page opens (and reads its data) only with its right. False when refused.
+    bool openPage(Page page);
+    Page currentPage() const;
+    // The blank page, as every 退出 shows it.
+    void showStart();
+    QWidget *page(Page page) const;
+
+    GoodsPage *goodsPage() const { return m_goods; }
+    WarehousePage *warehousePage() const { return m_warehouses; }
+    SupplierPage *supplierPage() const { return m_suppliers; }
+
+private:
+    AppContext &m_ctx;
+    QStackedWidget *m_pages = nullptr;
+    GoodsPage *m_goods = nullptr;
+    WarehousePage *m_warehouses = nullptr;
+    SupplierPage *m_suppliers = nullptr;
 };
 
 } // namespace cy

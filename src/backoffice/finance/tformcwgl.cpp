@@ -1,0 +1,137 @@
+#include "tformcwgl.h"
+
+#include "cashbankpage.h"
+#include "cashjournalpage.h"
+#include "incomeexpensepage.h"
+
+#include "widgets/appcontext.h"
+#include "widgets/messages.h"
+
+#include "office/officeaccess.h"
+
+#include "core/rights.h"
+#include "core/session.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace cy {
+
+namespace {
+
+struct PageButton
+{
+    const char *text;
+    const char *name;
+    const QString &right;
+};
+
+// In the order of the Page enumeration after the start page.
+const PageButton kPages[] = {
+    {"其它收入", "pageIncome", rights::OtherIncome},        {"费用支出", "pageExpenses", rights::Expenses},
+    {"现金银行", "pageCashAndBank", rights::CashAndBank},   {"应收应付", "pageReceivables", rights::Receivables},
+    {"工资管理", "pageWages", rights::Wages},               {"现金日记账", "pageCashJournal", rights::CashJournal},
+    {"利润计算", "pageProfit", rights::Profit},             {"汇总报表", "pageSummary", rights::FinanceSummary},
+};
+
+// A page whose module is still to come.
+QWidget *emptyPage(const char *name, QWidget *parent)
+{
+    auto *w = new QWidget(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+} // namespace
+
+TFormcwgl::TFormcwgl(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("TFormcwgl"));
+    setWindowTitle(QStringLiteral("财务管理"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(6, 6, 6, 0);
+    auto *body = new QHBoxLayout;
+    auto *column = new QFrame(this);
+    column->setObjectName(QStringLiteral("pageButtons"));
+    column->setProperty("panel", true);
+    auto *cv = new QVBoxLayout(column);
+    for (int i = 0; i < int(std::size(kPages)); ++i) {
+        auto *b = new QPushButton(QString::fromUtf8(kPages[i].text), column);
+        b->setObjectName(QLatin1String(kPages[i].name));
+        b->setAutoDefault(false);
+        b->setMinimumSize(120, 44);
+        QFont f = b->font();
+        f.setBold(true);
+        b->setFont(f);
+        cv->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, i] { openPage(Page(i + 1)); });
+    }
+    cv->addStretch();
+    body->addWidget(column);
+
+    m_pages = new QStackedWidget(this);
+    m_pages->setObjectName(QStringLiteral("pages"));
+    auto *start = new QLabel(m_pages);
+    start->setObjectName(QStringLiteral("startPicture"));
+    start->setAlignment(Qt::AlignCenter);
+    start->setPixmap(QPixmap(ctx.paths().text() + QStringLiteral("/cwgl.bmp"))); // a missing picture leaves it empty
+    m_incomePage = new IncomeExpensePage(ctx, LedgerKind::Income, m_pages);
+    m_expensePage = new IncomeExpensePage(ctx, LedgerKind::Expense, m_pages);
+    m_cashBankPage = new CashBankPage(ctx, m_pages);
+    m_journalPage = new CashJournalPage(ctx, m_pages);
+    for (QWidget *page : std::initializer_list<QWidget *>{
+             start, m_incomePage, m_expensePage, m_cashBankPage, emptyPage("receivablesPage", m_pages),
+             emptyPage("wagesPage", m_pages), m_journalPage, emptyPage("profitPage", m_pages), emptyPage("summaryPage", m_pages)})
+        m_pages->addWidget(page);
+    auto toStart = [this] { m_pages->setCurrentIndex(Start); };
+    connect(m_incomePage, &IncomeExpensePage::closeRequested, this, toStart);
+    connect(m_expensePage, &IncomeExpensePage::closeRequested, this, toStart);
+    connect(m_cashBankPage, &CashBankPage::closeRequested, this, toStart);
+    connect(m_journalPage, &CashJournalPage::closeRequested, this, toStart);
+    body->addWidget(m_pages, 1);
+    outer->addLayout(body, 1);
+
+    auto *status = new QStatusBar(this);
+    auto *op = new QLabel(QStringLiteral("操作员：") + ctx.session().op().name, status);
+    op->setObjectName(QStringLiteral("operator"));
+    status->addWidget(op);
+    outer->addWidget(status);
+    resize(1100, 700);
+}
+
+TFormcwgl::~TFormcwgl() = default;
+
+bool TFormcwgl::openPage(Page page)
+{
+    if (page <= Start || page >= PageCount)
+        return false;
+    if (!m_ctx.messages().run([&] { m_ctx.service<OfficeAccess>().require(kPages[page - 1].right); }))
+        return false;
+    m_pages->setCurrentIndex(page);
+    switch (page) {
+    case Income: m_incomePage->load(); break;
+    case Expenses: m_expensePage->load(); break;
+    case CashAndBank: m_cashBankPage->load(); break;
+    case CashJournal: m_journalPage->load(); break;
+    default: break;
+    }
+    return true;
+}
+
+TFormcwgl::Page TFormcwgl::currentPage() const
+{
+    return Page(m_pages->currentIndex());
+}
+
+void TFormcwgl::setReportShower(const ReportShower &shower)
+{
+    m_cashBankPage->setReportShower(shower);
+    m_journalPage->setReportShower(shower);
+}
+
+} // namespace cy
