@@ -22,6 +22,7 @@
 #include "widgets/amountedit.h"
 #include "widgets/appcontext.h"
 #include "widgets/spreadsheetexport.h"
+#include "widgets/tjsfsform.h"
 
 #include "core/apppaths.h"
 #include "core/cashledger.h"
@@ -141,6 +142,47 @@ class TestFinanceWindow : public QObject
     Q_OBJECT
 
 private slots:
+    // The settlement-method window the finance callers post by: it opens on the last confirmed
+    // choice (cash at first), neither choice can be unmarked, and 取消 changes nothing.
+    void settlementWindowKeepsTheLastChoice()
+    {
+        ScriptedMessages messages;
+        const QStringList accounts{QStringLiteral("工行")};
+        const auto marked = [](Tjsfsform *f) {
+            return f->findChild<QRadioButton *>(QStringLiteral("bank"))->isChecked() ? QStringLiteral("bank") : QStringLiteral("cash");
+        };
+        const auto choose = [&](const std::function<void(Tjsfsform *)> &act) {
+            onModal<Tjsfsform>(act);
+            return Tjsfsform::choose(nullptr, messages, accounts);
+        };
+        QString seen;
+        std::optional<Settlement> s = choose([&](Tjsfsform *f) {
+            seen = marked(f);
+            auto *cash = f->findChild<QRadioButton *>(QStringLiteral("cash"));
+            cash->click(); // clicking the marked choice leaves it marked
+            QVERIFY(cash->isChecked());
+            f->findChild<QComboBox *>(QStringLiteral("accounts"))->setCurrentIndex(0);
+            f->findChild<QRadioButton *>(QStringLiteral("bank"))->setChecked(true);
+            click(f, "ok");
+        });
+        QCOMPARE(seen, QStringLiteral("cash"));
+        QVERIFY(s && !s->cash && s->account == QStringLiteral("工行"));
+        s = choose([&](Tjsfsform *f) {
+            seen = marked(f);
+            click(f, "cancel");
+        });
+        QCOMPARE(seen, QStringLiteral("bank"));
+        QVERIFY(!s);
+        s = choose([&](Tjsfsform *f) {
+            seen = marked(f);
+            f->findChild<QRadioButton *>(QStringLiteral("cash"))->setChecked(true);
+            click(f, "ok");
+        });
+        QCOMPARE(seen, QStringLiteral("bank")); // the cancel cleared nothing
+        QVERIFY(s && s->cash);
+        QCOMPARE(messages.texts(), QStringList());
+    }
+
     void pageButtonsNeedTheirRights()
     {
         Finance f(QStringLiteral("004")); // no finance rights
