@@ -9,6 +9,14 @@
 #include "backoffice/menusetuppage.h"
 #include "backoffice/tablesetuppage.h"
 #include "backoffice/tformxtsz.h"
+#include "backoffice/finance/cashbankpage.h"
+#include "backoffice/finance/cashjournalpage.h"
+#include "backoffice/finance/tckform.h"
+#include "backoffice/finance/tformcwgl.h"
+#include "backoffice/finance/txjyhzhform.h"
+#include "backoffice/finance/tyhzzform.h"
+#include "office/bankaccountservice.h"
+#include "office/incomeexpenseservice.h"
 #include "backoffice/tyybbform.h"
 #include "backoffice/tysform.h"
 #include "backoffice/tmainform.h"
@@ -103,6 +111,43 @@ void shoot(QWidget &w, const QString &name)
     w.grab().save(g_out.filePath(name + QStringLiteral(".png")));
     std::printf("%s\n", qPrintable(g_out.filePath(name + QStringLiteral(".png"))));
     w.hide();
+}
+
+// The finance window with a bank account, a few movements, an income and an expense.
+void shootFinance(cy::AppContext &ctx, QWidget *parent)
+{
+    cy::BankAccountService accounts = ctx.service<cy::BankAccountService>();
+    accounts.refreshCashAccount();
+    accounts.create(QStringLiteral("工商银行"), QStringLiteral("10000"), QStringLiteral("基本户"));
+    accounts.deposit({QStringLiteral("现金"), QStringLiteral("2000"), QStringLiteral("001"), QStringLiteral("备用金")});
+    accounts.transfer({QStringLiteral("现金"), QStringLiteral("工商银行"), QStringLiteral("500"), QStringLiteral("001"), QStringLiteral("存款")});
+    cy::IncomeExpenseService ledger = ctx.service<cy::IncomeExpenseService>();
+    const QDate today = ctx.clock().today();
+    ledger.save(cy::LedgerKind::Income, {today, QStringLiteral("场地租金"), QStringLiteral("800"), QStringLiteral("婚庆公司"), QStringLiteral("001"), QString()});
+    ledger.save(cy::LedgerKind::Expense, {today, QStringLiteral("水电费"), QStringLiteral("360.5"), QStringLiteral("供电局"), QStringLiteral("001"), QString()});
+
+    cy::TFormcwgl finance(ctx, parent);
+    shoot(finance, QStringLiteral("finance-start"));
+    finance.openPage(cy::TFormcwgl::CashAndBank);
+    finance.cashBankPage()->chooseAccount(1);
+    finance.cashBankPage()->toggleQueryBar();
+    finance.cashBankPage()->setKeyword(QString());
+    shoot(finance, QStringLiteral("finance-cash-bank"));
+    finance.openPage(cy::TFormcwgl::CashJournal);
+    finance.journalPage()->choose(cy::CashJournalPage::Span::ThisMonth);
+    shoot(finance, QStringLiteral("finance-cash-journal"));
+    finance.openPage(cy::TFormcwgl::Income);
+    shoot(finance, QStringLiteral("finance-income"));
+    finance.openPage(cy::TFormcwgl::Expenses);
+    shoot(finance, QStringLiteral("finance-expense"));
+    cy::Txjyhzhform newAccount(ctx, &finance);
+    shoot(newAccount, QStringLiteral("finance-new-account"));
+    cy::Tyhzzform transfer(ctx, &finance);
+    shoot(transfer, QStringLiteral("finance-transfer"));
+    cy::Tjkform deposit(ctx, &finance);
+    shoot(deposit, QStringLiteral("finance-deposit"));
+    cy::Tckform withdrawal(ctx, &finance);
+    shoot(withdrawal, QStringLiteral("finance-withdrawal"));
 }
 
 } // namespace
@@ -333,6 +378,13 @@ int main(int argc, char *argv[])
                 std::printf("%s %s\n", qPrintable(pdf), qPrintable(error));
             }
         }
+    }
+    {
+        // The finance window, parented to the main window for its skin.
+        cy::AppContext ctx(db, clock, session, messages, paths);
+        cy::Tmainform back(ctx);
+        back.loggedIn(QStringLiteral("青樾餐厅（示范店）"));
+        shootFinance(ctx, &back);
     }
     {
         // The back office: the house, a room type's idle tables, the list, a joined group.

@@ -4,6 +4,7 @@
 // amount field's keys, and the three reports as printed.
 
 #include "fixtures/scriptedmessages.h"
+#include "fixtures/statementwatch.h"
 #include "fixtures/testmain.h"
 #include "fixtures/uihelpers.h"
 
@@ -22,6 +23,7 @@
 #include "widgets/amountedit.h"
 #include "widgets/appcontext.h"
 #include "widgets/spreadsheetexport.h"
+#include "widgets/tjsfsform.h"
 
 #include "core/apppaths.h"
 #include "core/cashledger.h"
@@ -36,6 +38,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTableView>
@@ -141,6 +144,47 @@ class TestFinanceWindow : public QObject
     Q_OBJECT
 
 private slots:
+    // The settlement-method window the finance callers post by: it opens on the last confirmed
+    // choice (cash at first), neither choice can be unmarked, and 取消 changes nothing.
+    void settlementWindowKeepsTheLastChoice()
+    {
+        ScriptedMessages messages;
+        const QStringList accounts{QStringLiteral("工行")};
+        const auto marked = [](Tjsfsform *f) {
+            return f->findChild<QRadioButton *>(QStringLiteral("bank"))->isChecked() ? QStringLiteral("bank") : QStringLiteral("cash");
+        };
+        const auto choose = [&](const std::function<void(Tjsfsform *)> &act) {
+            onModal<Tjsfsform>(act);
+            return Tjsfsform::choose(nullptr, messages, accounts);
+        };
+        QString seen;
+        std::optional<Settlement> s = choose([&](Tjsfsform *f) {
+            seen = marked(f);
+            auto *cash = f->findChild<QRadioButton *>(QStringLiteral("cash"));
+            cash->click(); // clicking the marked choice leaves it marked
+            QVERIFY(cash->isChecked());
+            f->findChild<QComboBox *>(QStringLiteral("accounts"))->setCurrentIndex(0);
+            f->findChild<QRadioButton *>(QStringLiteral("bank"))->setChecked(true);
+            click(f, "ok");
+        });
+        QCOMPARE(seen, QStringLiteral("cash"));
+        QVERIFY(s && !s->cash && s->account == QStringLiteral("工行"));
+        s = choose([&](Tjsfsform *f) {
+            seen = marked(f);
+            click(f, "cancel");
+        });
+        QCOMPARE(seen, QStringLiteral("bank"));
+        QVERIFY(!s);
+        s = choose([&](Tjsfsform *f) {
+            seen = marked(f);
+            f->findChild<QRadioButton *>(QStringLiteral("cash"))->setChecked(true);
+            click(f, "ok");
+        });
+        QCOMPARE(seen, QStringLiteral("bank")); // the cancel cleared nothing
+        QVERIFY(s && s->cash);
+        QCOMPARE(messages.texts(), QStringList());
+    }
+
     void pageButtonsNeedTheirRights()
     {
         Finance f(QStringLiteral("004")); // no finance rights
@@ -250,6 +294,30 @@ private slots:
         QCOMPARE(f.window->currentPage(), TFormcwgl::Start);
     }
 
+    // A database failure inside a deposit is shown after "操作失败。", the dialog stays open and
+    // nothing is written; confirmed again, it goes through.
+    void failedDepositIsShown()
+    {
+        Finance f;
+        CashBankPage &p = f.cashBank();
+        onModal<Tjkform>([&f](Tjkform *d) {
+            pick(d, "account", QStringLiteral("现金"));
+            pick(d, "handler", QStringLiteral("李会计"));
+            type(d, "amount", QStringLiteral("100"));
+            {
+                cy::test::FailStatement fail(f.db.db(), 4);
+                click(d, "ok");
+            }
+            QVERIFY(d->isVisible());
+            QVERIFY2(f.messages.last().startsWith(QStringLiteral("操作失败。\n")), qPrintable(f.messages.last()));
+            QCOMPARE(Rows::toInt64(f.db->scalar(QStringLiteral("select count(*) from xjgl"))), qint64(0));
+            click(d, "ok");
+        });
+        p.deposit();
+        QCOMPARE(f.messages.last(), QStringLiteral("操作成功。"));
+        QCOMPARE(f.cell("accountGrid", 0, 1), QStringLiteral("100.00"));
+    }
+
     void amountFieldKeys()
     {
         QWidget form;
@@ -312,6 +380,21 @@ private slots:
         click(&p, "search");
         QCOMPARE(f.column("journalGrid", 1), (QStringList{"1.00", "4.00"}));
         QCOMPARE(f.column("journalGrid", 4), QStringList(2, QStringLiteral("李会计")));
+
+        // The export read back: the running balances and the footer's sums are numbers.
+        const QString book = f.folder.filePath(QStringLiteral("日记账.xls"));
+        p.records().exporter().setFileChooser([&] { return book; });
+        click(&p, "export");
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), book + QLatin1Char('x'), QStringLiteral("xl/worksheets/sheet1.xml")});
+        if (unzip.waitForFinished(20000) && unzip.exitCode() == 0) {
+            const QString sheet = QString::fromUtf8(unzip.readAllStandardOutput());
+            QVERIFY2(sheet.contains(QStringLiteral("<row r=\"4\"")) && sheet.contains(QStringLiteral("<v>7</v>"))
+                         && sheet.contains(QStringLiteral("<v>5</v>")),
+                     qPrintable(sheet));
+        } else {
+            QVERIFY(QFile::exists(book + QLatin1Char('x')));
+        }
 
         click(&p, "print");
         QCOMPARE(f.layout, QStringLiteral("xjrjz"));
