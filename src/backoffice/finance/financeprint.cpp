@@ -26,7 +26,7 @@ void showFinanceReport(AppContext &ctx, QWidget *parent, const ReportTable &tabl
         shower(*r);
         return;
     }
-    report::ReportPreview preview(*r, ctx.messages(), ctx.printDevices(), printer, parent);
+    ReportPreview preview(*r, ctx.messages(), ctx.printDevices(), printer, parent);
     preview.exec();
 }
 
