@@ -11,7 +11,7 @@
 #include "widgets/appcontext.h"
 #include "widgets/messages.h"
 
-#include "frontdesk/tformhygl.h"
+#include "ui/tformhygl.h"
 #include "office/officeaccess.h"
 
 #include "core/rights.h"

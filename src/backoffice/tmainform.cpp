@@ -11,7 +11,7 @@
 #include "finance/tformcwgl.h"
 #include "warehouse/tckglform.h"
 
-#include "frontdesk/tformddjl.h"
+#include "ui/tformddjl.h"
 
 #include "widgets/appcontext.h"
 #include "widgets/inputdialog.h"

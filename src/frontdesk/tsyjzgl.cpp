@@ -5,7 +5,7 @@
 #include "tformghqx.h"
 #include "tformml.h"
 #include "tformzk.h"
-#include "orderlinemodel.h"
+#include "ui/orderlinemodel.h"
 
 #include "widgets/footerrow.h"
 #include "widgets/inputdialog.h"

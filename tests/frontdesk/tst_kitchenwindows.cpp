@@ -12,7 +12,7 @@
 #include "frontdesk/tformctwgsz.h"
 #include "frontdesk/tformxtgn.h"
 #include "frontdesk/tformzhdy.h"
-#include "frontdesk/tprintset.h"
+#include "ui/tprintset.h"
 #include "frontdesk/tqtyyform.h"
 
 #include "core/database.h"

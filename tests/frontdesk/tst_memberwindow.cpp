@@ -8,7 +8,7 @@
 #include "core/password.h"
 #include "fixtures/uihelpers.h"
 
-#include "frontdesk/tformhygl.h"
+#include "ui/tformhygl.h"
 #include "frontdesk/tformxtgn.h"
 #include "frontdesk/tqtyyform.h"
 #include "sales/memberservice.h"

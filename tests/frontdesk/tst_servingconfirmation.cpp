@@ -4,7 +4,7 @@
 #include "fixtures/testmain.h"
 #include "fixtures/till.h"
 
-#include "frontdesk/tformddjl.h"
+#include "ui/tformddjl.h"
 
 #include "core/clock.h"
 #include "core/database.h"
