@@ -29,8 +29,8 @@
 #include "backoffice/txtfwlxxg.h"
 #include "frontdesk/tformcdwg.h"
 #include "frontdesk/tformctwgsz.h"
-#include "frontdesk/tformddjl.h"
-#include "frontdesk/tformhygl.h"
+#include "ui/tformddjl.h"
+#include "ui/tformhygl.h"
 #include "frontdesk/tformjbgl.h"
 #include "frontdesk/tformxtgn.h"
 #include "frontdesk/tformyd.h"
@@ -48,7 +48,7 @@
 #include "frontdesk/ttcyyform.h"
 #include "frontdesk/txgdj.h"
 #include "frontdesk/tzhnrform.h"
-#include "frontdesk/tprintset.h"
+#include "ui/tprintset.h"
 #include "frontdesk/tdlform.h"
 #include "frontdesk/tformghqx.h"
 #include "frontdesk/tformsjjp.h"
@@ -181,6 +181,7 @@ int main(int argc, char *argv[])
     SilentMessages messages;
     cy::Session session;
     session.setOperator(*cy::OperatorService(db).findByNumber(QStringLiteral("001")));
+    cy::AppContext context(db, clock, session, messages, paths);
 
     {
         cy::Tdlform login(db, messages, paths.text() + QStringLiteral("/qycy.jpg"));
@@ -231,17 +232,17 @@ int main(int argc, char *argv[])
                        QStringLiteral("6"), QStringLiteral("标准"), QStringLiteral("晚上"), evening, evening.addSecs(1800)});
         bookings.book({QStringLiteral("B04"), {}, QStringLiteral("王先生"), QStringLiteral("13800000000"), QStringLiteral("10"),
                        QStringLiteral("婚宴"), QStringLiteral("晚上"), evening.addSecs(3600), evening.addSecs(5400)});
-        cy::TFormyd booking(db, clock, session, messages, QStringLiteral("A07"));
+        cy::TFormyd booking(context, QStringLiteral("A07"));
         shoot(booking, QStringLiteral("booking"));
-        cy::Tydgl management(db, clock, session, messages, QStringLiteral("A07"));
+        cy::Tydgl management(context, QStringLiteral("A07"));
         shoot(management, QStringLiteral("booking-management"));
-        cy::TFormydxg change(db, clock, session, messages, bookings.coming().first());
+        cy::TFormydxg change(context, bookings.coming().first());
         shoot(change, QStringLiteral("booking-change"));
-        cy::TFormydkd seating(db, clock, session, messages, bookings.prepareOpening(QStringLiteral("A07")));
+        cy::TFormydkd seating(context, bookings.prepareOpening(QStringLiteral("A07")));
         shoot(seating, QStringLiteral("booking-seating"));
     }
     {
-        cy::Tsyjzgl checkout(db, clock, session, messages, QStringLiteral("B01"));
+        cy::Tsyjzgl checkout(context, QStringLiteral("B01"));
         checkout.findChild<QLineEdit *>(QStringLiteral("cash"))->setText(QStringLiteral("400"));
         shoot(checkout, QStringLiteral("checkout"));
         checkout.findChild<QPushButton *>(QStringLiteral("showLines"))->click();
@@ -272,7 +273,7 @@ int main(int argc, char *argv[])
         shoot(splash, QStringLiteral("splash"));
     }
     {
-        cy::Tqtyyform front(db, clock, session, messages, paths);
+        cy::Tqtyyform front(context);
         front.loggedIn(QStringLiteral("青樾餐厅（示范店）"));
         front.resize(1366, 768);
         front.show();
@@ -337,7 +338,7 @@ int main(int argc, char *argv[])
         shoot(tableButtons, QStringLiteral("table-buttons"));
         cy::TFormcdwg menuButtons(db, messages, &front);
         shoot(menuButtons, QStringLiteral("menu-buttons"));
-        cy::TFormhygl members(db, clock, session, messages, &front);
+        cy::TFormhygl members(context, &front);
         const char *memberPages[] = {"members-info", "members-topup", "members-topups", "members-bills", "members-points"};
         for (int page = 0; page < 5; ++page) {
             members.findChild<QTabWidget *>(QStringLiteral("pages"))->setCurrentIndex(page);
@@ -391,7 +392,7 @@ int main(int argc, char *argv[])
         cy::OpeningService(db, clock, session)
             .open({QStringLiteral("A07"), QStringLiteral("6"), QStringLiteral("0"), QString(), QString(), QString(),
                    {QStringLiteral("A08"), QStringLiteral("A09")}});
-        cy::AppContext ctx(db, clock, session, messages, paths);
+        cy::AppContext &ctx = context;
         cy::Tmainform back(ctx);
         back.loggedIn(QStringLiteral("青樾餐厅（示范店）"));
         back.show();
@@ -475,7 +476,7 @@ int main(int argc, char *argv[])
         bills.setVariable(QStringLiteral("jzsj"), QDateTime(QDate(2024, 3, 15), QTime(22, 30)));
         bills.setVariable(QStringLiteral("syy"), QStringLiteral("'所有'"));
         cy::report::renderPage(bills, 0, 96).save(g_out.filePath(QStringLiteral("report-sybb.png")));
-        cy::TFormddjl record(db, clock, session, messages, QStringLiteral("B01"), true, &back);
+        cy::TFormddjl record(context, QStringLiteral("B01"), true, &back);
         shoot(record, QStringLiteral("backoffice-order-record"));
         cy::Tyybbform reports(ctx, &back);
         shoot(reports, QStringLiteral("reports-start"));

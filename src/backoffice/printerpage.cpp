@@ -1,6 +1,6 @@
 #include "printerpage.h"
 
-#include "frontdesk/tprintset.h"
+#include "ui/tprintset.h"
 #include "sales/printersettingsservice.h"
 #include "widgets/appcontext.h"
 

@@ -2,7 +2,7 @@
 
 #include "tableicons.h"
 
-#include "frontdesk/orderlinemodel.h"
+#include "ui/orderlinemodel.h"
 #include "widgets/appcontext.h"
 #include "widgets/footerrow.h"
 

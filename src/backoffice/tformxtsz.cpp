@@ -11,7 +11,7 @@
 #include "widgets/appcontext.h"
 #include "widgets/messages.h"
 
-#include "frontdesk/tformhygl.h"
+#include "ui/tformhygl.h"
 #include "office/officeaccess.h"
 
 #include "core/rights.h"
@@ -92,7 +92,7 @@ TFormxtsz::TFormxtsz(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(
     m_housePage = new HouseSettingsPage(ctx, m_pages);
     connect(m_housePage, &HouseSettingsPage::storeNameChanged, this, &TFormxtsz::storeNameChanged);
     connect(m_housePage, &HouseSettingsPage::startPageRequested, this, [this] { m_pages->setCurrentIndex(Start); });
-    m_memberPage = new TFormhygl(ctx.db(), ctx.clock(), ctx.session(), ctx.messages(), m_pages,
+    m_memberPage = new TFormhygl(ctx, m_pages,
                                  MemberService::Desk::BackOffice);
     m_memberPage->setWindowFlags(Qt::Widget);
     m_memberPage->setObjectName(QStringLiteral("membersPage"));

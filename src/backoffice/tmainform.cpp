@@ -11,7 +11,7 @@
 #include "finance/tformcwgl.h"
 #include "warehouse/tckglform.h"
 
-#include "frontdesk/tformddjl.h"
+#include "ui/tformddjl.h"
 
 #include "widgets/appcontext.h"
 #include "widgets/inputdialog.h"
@@ -563,7 +563,7 @@ QString Tmainform::selectedTable() const
 
 void Tmainform::openOrderRecord()
 {
-    TFormddjl window(m_db, m_ctx.clock(), m_session, m_messages, selectedTable(), true, this);
+    TFormddjl window(m_ctx, selectedTable(), true, this);
     window.exec();
 }
 

@@ -2,6 +2,7 @@
 
 #include "tdlform.h"
 #include "tqtyyform.h"
+#include "widgets/appcontext.h"
 
 #include "widgets/messages.h"
 #include "widgets/programstart.h"
@@ -34,7 +35,8 @@ int main(int argc, char *argv[])
     const cy::AppPaths paths = cy::AppPaths::fromApplication();
     cy::Session session;
     cy::SystemClock clock;
-    auto owned = std::make_unique<cy::Tqtyyform>(*start.db, clock, session, messages, paths);
+    cy::AppContext ctx(*start.db, clock, session, messages, paths);
+    auto owned = std::make_unique<cy::Tqtyyform>(ctx);
     cy::Tqtyyform &window = *owned;
     {
         cy::Tdlform login(*start.db, messages, paths.text() + QStringLiteral("/qycy.jpg"));

@@ -1,6 +1,6 @@
 #include "orderpanel.h"
 
-#include "orderlinemodel.h"
+#include "ui/orderlinemodel.h"
 
 #include "widgets/footerrow.h"
 #include "widgets/rowcolourdelegate.h"

@@ -2,7 +2,7 @@
 
 #include "kitchenreporting.h"
 
-#include "orderlinemodel.h"
+#include "ui/orderlinemodel.h"
 
 #include "widgets/footerrow.h"
 #include "widgets/messages.h"

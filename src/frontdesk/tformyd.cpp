@@ -1,5 +1,7 @@
 #include "tformyd.h"
 
+#include "widgets/appcontext.h"
+
 #include "bookingfields.h"
 #include "bookinggrid.h"
 
@@ -23,9 +25,8 @@
 
 namespace cy {
 
-TFormyd::TFormyd(Database &db, const Clock &clock, const Session &session, Messages &messages,
-                 const QString &mainTable, QWidget *parent)
-    : QDialog(parent), m_db(db), m_clock(clock), m_session(session), m_messages(messages),
+TFormyd::TFormyd(AppContext &ctx, const QString &mainTable, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx),
       m_main(mainTable.trimmed() == TableStatus::Takeout ? QString() : mainTable.trimmed())
 {
     setWindowTitle(QStringLiteral("预订"));
@@ -41,8 +42,8 @@ TFormyd::TFormyd(Database &db, const Clock &clock, const Session &session, Messa
     m_roomType = new QComboBox(this);
     m_roomType->setObjectName(QStringLiteral("roomType"));
     m_roomType->addItem(QStringLiteral("所有"));
-    m_messages.run([&] {
-        for (const RoomType &t : TableMapService(m_db, m_clock).roomTypes())
+    m_ctx.messages().run([&] {
+        for (const RoomType &t : m_ctx.service<TableMapService>().roomTypes())
             m_roomType->addItem(t.name);
     });
     m_tables = new QListWidget(this);
@@ -94,7 +95,7 @@ TFormyd::TFormyd(Database &db, const Clock &clock, const Session &session, Messa
     outer->addLayout(buttons);
     resize(1100, 520);
 
-    m_fields->start(m_clock.now());
+    m_fields->start(m_ctx.clock().now());
     connect(m_fields, &BookingFields::timeTouched, m_tables, [this] { m_tables->setEnabled(true); });
     connect(m_fields, &BookingFields::timeChanged, this, &TFormyd::readCandidates);
     connect(m_roomType, &QComboBox::currentIndexChanged, this, &TFormyd::readCandidates);
@@ -103,7 +104,7 @@ TFormyd::TFormyd(Database &db, const Clock &clock, const Session &session, Messa
 
     readCandidates();
     if (!m_main.isEmpty())
-        m_messages.run([&] { m_related->setBookings(ReservationService(m_db, m_clock, m_session).coming(m_main)); });
+        m_ctx.messages().run([&] { m_related->setBookings(m_ctx.service<ReservationService>().coming(m_main)); });
     m_fields->findChild<QWidget *>(QStringLiteral("name"))->setFocus();
 }
 
@@ -112,8 +113,8 @@ void TFormyd::readCandidates()
     // Tables still listed keep their ticks.
     const QStringList ticked = tickedTables();
     QStringList list;
-    if (!m_messages.run([&] {
-            list = ReservationService(m_db, m_clock, m_session).candidates(m_fields->at(), m_roomType->currentText(), m_main);
+    if (!m_ctx.messages().run([&] {
+            list = m_ctx.service<ReservationService>().candidates(m_fields->at(), m_roomType->currentText(), m_main);
         }))
         return;
     m_tables->clear();
@@ -147,7 +148,7 @@ void TFormyd::confirm()
     r.mainTable = m_main;
     r.ticked = tickedTables();
     m_fields->into(r);
-    if (m_messages.run(this, [&] { ReservationService(m_db, m_clock, m_session).book(r); }))
+    if (m_ctx.messages().run(this, [&] { m_ctx.service<ReservationService>().book(r); }))
         accept();
 }
 

@@ -14,6 +14,7 @@ namespace cy {
 
 class BookingFields;
 class BookingGrid;
+class AppContext;
 class Clock;
 class Database;
 class Messages;
@@ -24,8 +25,7 @@ class TFormyd : public QDialog
     Q_OBJECT
 
 public:
-    TFormyd(Database &db, const Clock &clock, const Session &session, Messages &messages, const QString &mainTable,
-            QWidget *parent = nullptr);
+    TFormyd(AppContext &ctx, const QString &mainTable, QWidget *parent = nullptr);
 
     BookingFields *fields() const { return m_fields; }
     // The tables "多台预订：" lists now, and the ticked ones.
@@ -37,10 +37,7 @@ public:
 private:
     void readCandidates();
 
-    Database &m_db;
-    const Clock &m_clock;
-    const Session &m_session;
-    Messages &m_messages;
+    AppContext &m_ctx;
     QString m_main;
     QLabel *m_mainLabel;
     QComboBox *m_roomType;

@@ -1,5 +1,7 @@
 #include "tformydkd.h"
 
+#include "widgets/appcontext.h"
+
 #include "widgets/messages.h"
 
 #include "core/errors.h"
@@ -40,9 +42,8 @@ QString shown(const QDateTime &t)
 
 } // namespace
 
-TFormydkd::TFormydkd(Database &db, const Clock &clock, const Session &session, Messages &messages,
-                     const BookingOpeningForm &form, QWidget *parent)
-    : QDialog(parent), m_db(db), m_clock(clock), m_session(session), m_messages(messages), m_form(form)
+TFormydkd::TFormydkd(AppContext &ctx, const BookingOpeningForm &form, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx), m_form(form)
 {
     setWindowTitle(QStringLiteral("预订开单"));
     setObjectName(QStringLiteral("TFormydkd"));
@@ -160,7 +161,7 @@ void TFormydkd::confirm()
             r.ticked << m_others->item(i)->text();
     // A figure to correct keeps the window open on it; a booking gone or a table taken closes it.
     const Messages::Outcome opened =
-        m_messages.run(this, [&] { ReservationService(m_db, m_clock, m_session).openFromBooking(r); });
+        m_ctx.messages().run(this, [&] { m_ctx.service<ReservationService>().openFromBooking(r); });
     if (opened)
         accept();
     else if (opened.failure<Unavailable>())

@@ -16,6 +16,7 @@ class QPlainTextEdit;
 
 namespace cy {
 
+class AppContext;
 class Clock;
 class Database;
 class Messages;
@@ -28,8 +29,7 @@ class TFormydkd : public QDialog
 public:
     // The form comes from ReservationService::prepareOpening, which refuses before the window
     // opens.
-    TFormydkd(Database &db, const Clock &clock, const Session &session, Messages &messages,
-              const BookingOpeningForm &form, QWidget *parent = nullptr);
+    TFormydkd(AppContext &ctx, const BookingOpeningForm &form, QWidget *parent = nullptr);
 
     const QString &table() const { return m_form.table; }
     // Whether the map goes on to ordering for the table once it is open.
@@ -38,10 +38,7 @@ public:
     void confirm();
 
 private:
-    Database &m_db;
-    const Clock &m_clock;
-    const Session &m_session;
-    Messages &m_messages;
+    AppContext &m_ctx;
     BookingOpeningForm m_form;
     QLineEdit *m_guests;
     QLineEdit *m_minimum;

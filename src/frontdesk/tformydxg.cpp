@@ -1,5 +1,7 @@
 #include "tformydxg.h"
 
+#include "widgets/appcontext.h"
+
 #include "bookingfields.h"
 
 #include "widgets/messages.h"
@@ -17,9 +19,8 @@
 
 namespace cy {
 
-TFormydxg::TFormydxg(Database &db, const Clock &clock, const Session &session, Messages &messages,
-                     const Booking &booking, QWidget *parent)
-    : QDialog(parent), m_db(db), m_clock(clock), m_session(session), m_messages(messages), m_booking(booking)
+TFormydxg::TFormydxg(AppContext &ctx, const Booking &booking, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx), m_booking(booking)
 {
     setWindowTitle(QStringLiteral("预定修改"));
     setObjectName(QStringLiteral("TFormydxg"));
@@ -33,8 +34,8 @@ TFormydxg::TFormydxg(Database &db, const Clock &clock, const Session &session, M
     m_roomType = new QComboBox(this);
     m_roomType->setObjectName(QStringLiteral("roomType"));
     m_roomType->addItem(QStringLiteral("所有"));
-    m_messages.run([&] {
-        for (const RoomType &t : TableMapService(m_db, m_clock).roomTypes())
+    m_ctx.messages().run([&] {
+        for (const RoomType &t : m_ctx.service<TableMapService>().roomTypes())
             m_roomType->addItem(t.name);
     });
     m_tables = new QListWidget(this);
@@ -91,8 +92,8 @@ QString TFormydxg::table() const
 void TFormydxg::readCandidates()
 {
     QStringList list;
-    if (!m_messages.run([&] {
-            list = ReservationService(m_db, m_clock, m_session).candidates(m_fields->at(), m_roomType->currentText(), table());
+    if (!m_ctx.messages().run([&] {
+            list = m_ctx.service<ReservationService>().candidates(m_fields->at(), m_roomType->currentText(), table());
         }))
         return;
     m_tables->clear();
@@ -119,7 +120,7 @@ void TFormydxg::confirm()
     r.mainTable = table();
     m_fields->into(r);
     const Messages::Outcome changed =
-        m_messages.run(this, [&] { ReservationService(m_db, m_clock, m_session).change(m_booking.id, r); });
+        m_ctx.messages().run(this, [&] { m_ctx.service<ReservationService>().change(m_booking.id, r); });
     // A booking deleted meanwhile leaves nothing to change.
     if (changed)
         accept();

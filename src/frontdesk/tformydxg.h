@@ -15,6 +15,7 @@ class QListWidget;
 namespace cy {
 
 class BookingFields;
+class AppContext;
 class Clock;
 class Database;
 class Messages;
@@ -25,8 +26,7 @@ class TFormydxg : public QDialog
     Q_OBJECT
 
 public:
-    TFormydxg(Database &db, const Clock &clock, const Session &session, Messages &messages, const Booking &booking,
-              QWidget *parent = nullptr);
+    TFormydxg(AppContext &ctx, const Booking &booking, QWidget *parent = nullptr);
 
     BookingFields *fields() const { return m_fields; }
     QString table() const;
@@ -38,10 +38,7 @@ public:
 private:
     void readCandidates();
 
-    Database &m_db;
-    const Clock &m_clock;
-    const Session &m_session;
-    Messages &m_messages;
+    AppContext &m_ctx;
     Booking m_booking;
     QLabel *m_table;
     QComboBox *m_roomType;

@@ -1,6 +1,6 @@
 #include "tformzdxq.h"
 
-#include "orderlinemodel.h"
+#include "ui/orderlinemodel.h"
 
 #include "widgets/tablecaption.h"
 #include "widgets/footerrow.h"

@@ -1,5 +1,7 @@
 #include "tqtyyform.h"
 
+#include "widgets/appcontext.h"
+
 #include "dishpanel.h"
 #include "kitchenreporting.h"
 #include "infopanel.h"
@@ -13,8 +15,8 @@
 #include "tformctwgsz.h"
 #include "tformbt.h"
 #include "tformccd.h"
-#include "tformddjl.h"
-#include "tformhygl.h"
+#include "ui/tformddjl.h"
+#include "ui/tformhygl.h"
 #include "tformjbgl.h"
 #include "tformft.h"
 #include "tformghqx.h"
@@ -25,7 +27,7 @@
 #include "tformzdxq.h"
 #include "tformzhdy.h"
 #include "tformzt.h"
-#include "tprintset.h"
+#include "ui/tprintset.h"
 #include "tsyjzgl.h"
 #include "ttcgl.h"
 #include "ttcyyform.h"
@@ -65,11 +67,11 @@ constexpr int kLeftWidth = 330;
 
 } // namespace
 
-Tqtyyform::Tqtyyform(Database &db, const Clock &clock, Session &session, Messages &messages, const AppPaths &paths,
-                     QWidget *parent)
-    : MainWindowBase(db, session, messages, paths, caption(), true, parent), m_clock(clock), m_paths(paths),
-      m_desk(new FrontDesk(db, clock, session, paths, this)),
-      m_printing(new BillPrinting(db, paths.text() + QStringLiteral("/dyj.ini"), this))
+Tqtyyform::Tqtyyform(AppContext &ctx, QWidget *parent)
+    : MainWindowBase(ctx.db(), ctx.session(), ctx.messages(), ctx.paths(), caption(), true, parent), m_ctx(ctx),
+      m_clock(ctx.clock()), m_paths(ctx.paths()),
+      m_desk(new FrontDesk(ctx.db(), ctx.clock(), ctx.session(), ctx.paths(), this)),
+      m_printing(new BillPrinting(ctx.db(), ctx.paths().text() + QStringLiteral("/dyj.ini"), this))
 {
     setObjectName(QStringLiteral("Tqtyyform"));
     buildLayout();
@@ -381,7 +383,7 @@ void Tqtyyform::orderDish(const QString &dishCode)
 
 void Tqtyyform::openTable()
 {
-    Txfkd opening(m_db, m_clock, m_session, m_messages, m_desk->table(), this);
+    Txfkd opening(m_ctx, m_desk->table(), this);
     if (opening.exec() != QDialog::Accepted) {
         m_desk->refreshSoon();
         return;
@@ -394,7 +396,7 @@ void Tqtyyform::openTable()
 
 void Tqtyyform::openBooking()
 {
-    TFormyd booking(m_db, m_clock, m_session, m_messages, m_desk->table(), this);
+    TFormyd booking(m_ctx, m_desk->table(), this);
     if (booking.exec() == QDialog::Accepted)
         m_desk->refresh();
 }
@@ -406,7 +408,7 @@ void Tqtyyform::openReservation()
         m_desk->refreshSoon();
         return;
     }
-    TFormydkd opening(m_db, m_clock, m_session, m_messages, form, this);
+    TFormydkd opening(m_ctx, form, this);
     const bool opened = opening.exec() == QDialog::Accepted;
     // The opening has committed by now; only then does the map move on.
     if (opened && opening.thenOrder())
@@ -417,7 +419,7 @@ void Tqtyyform::openReservation()
 
 void Tqtyyform::manageReservations()
 {
-    Tydgl management(m_db, m_clock, m_session, m_messages, m_desk->table(), this);
+    Tydgl management(m_ctx, m_desk->table(), this);
     connect(&management, &Tydgl::changed, m_desk, &FrontDesk::refreshSoon);
     management.exec();
     m_desk->refresh();
@@ -502,7 +504,7 @@ void Tqtyyform::giveAway()
 
 void Tqtyyform::openServingConfirmation()
 {
-    TFormddjl confirmation(m_db, m_clock, m_session, m_messages, m_desk->table(), false, this);
+    TFormddjl confirmation(m_ctx, m_desk->table(), false, this);
     connect(&confirmation, &TFormddjl::changed, m_desk, &FrontDesk::refresh);
     confirmation.exec();
     m_desk->reload();
@@ -519,7 +521,7 @@ void Tqtyyform::settle()
 {
     const QString table = m_desk->table();
     m_desk->checkCanStart();
-    Tsyjzgl window(m_db, m_clock, m_session, m_messages, table, this);
+    Tsyjzgl window(m_ctx, table, this);
     window.setPrinter([this](const BillPrintData &bill) { m_printing->print(bill); });
     functionsOverMap(false);
     window.exec();
@@ -600,7 +602,7 @@ void Tqtyyform::openTableButtons()
 
 void Tqtyyform::openMembers()
 {
-    TFormhygl window(m_db, m_clock, m_session, m_messages, this);
+    TFormhygl window(m_ctx, this);
     window.exec();
 }
 

@@ -21,6 +21,7 @@ class QWidget;
 
 namespace cy {
 
+class AppContext;
 class BillPrinting;
 class Clock;
 class DishPanel;
@@ -35,8 +36,7 @@ class Tqtyyform : public MainWindowBase
     Q_OBJECT
 
 public:
-    Tqtyyform(Database &db, const Clock &clock, Session &session, Messages &messages, const AppPaths &paths,
-              QWidget *parent = nullptr);
+    explicit Tqtyyform(AppContext &ctx, QWidget *parent = nullptr);
     ~Tqtyyform() override;
     static QString caption() { return QStringLiteral("青樾餐饮前台营业管理"); }
 
@@ -119,6 +119,7 @@ private:
     void openMenuButtons();
     void scroll(int direction);
 
+    AppContext &m_ctx;
     const Clock &m_clock;
     const AppPaths m_paths;
     FrontDesk *m_desk;

@@ -1,9 +1,11 @@
 #include "tsyjzgl.h"
 
+#include "widgets/appcontext.h"
+
 #include "tformghqx.h"
 #include "tformml.h"
 #include "tformzk.h"
-#include "orderlinemodel.h"
+#include "ui/orderlinemodel.h"
 
 #include "widgets/footerrow.h"
 #include "widgets/inputdialog.h"
@@ -91,16 +93,14 @@ QList<OrderLineModel::Column> lineColumns()
 
 } // namespace
 
-Tsyjzgl::Tsyjzgl(Database &db, const Clock &clock, Session &session, Messages &messages, const QString &table,
-                 QWidget *parent)
-    : QDialog(parent), m_db(db), m_clock(clock), m_session(session), m_messages(messages),
-      m_checkout(db, clock, session)
+Tsyjzgl::Tsyjzgl(AppContext &ctx, const QString &table, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx), m_checkout(ctx.service<CheckoutService>())
 {
     setWindowTitle(QStringLiteral("结账"));
     setObjectName(QStringLiteral("Tsyjzgl"));
     build();
     // A bill that cannot be read is a database failure, told as one; nothing can be paid then.
-    m_failed = !m_messages.run([&] { m_bill = m_checkout.prepare(table); });
+    m_failed = !m_ctx.messages().run([&] { m_bill = m_checkout.prepare(table); });
     if (m_failed) {
         m_bill = Bill();
         m_bill.table = table;
@@ -325,7 +325,7 @@ bool Tsyjzgl::eventFilter(QObject *watched, QEvent *event)
 void Tsyjzgl::fill()
 {
     CheckoutOptions options;
-    m_messages.run([&] { options = m_checkout.options(); });
+    m_ctx.messages().run([&] { options = m_checkout.options(); });
     m_discount->setEnabled(options.discount);
     m_credit_->setEnabled(options.credit);
     m_free->setEnabled(options.free);
@@ -339,7 +339,7 @@ void Tsyjzgl::fill()
     m_minimum->setVisible(m_bill.minimumTopUp > Decimal());
     m_minimum->setText(Bill::minimumChargeName() + QStringLiteral("：") + m_bill.minimumTopUp.toString());
     m_adjustment = CheckoutService::noAdjustment(m_bill);
-    auto *cashier = new QLabel(QStringLiteral("收银员：") + m_session.op().name, this);
+    auto *cashier = new QLabel(QStringLiteral("收银员：") + m_ctx.session().op().name, this);
     cashier->setObjectName(QStringLiteral("cashier"));
     layout()->addWidget(cashier);
 
@@ -371,7 +371,7 @@ void Tsyjzgl::fill()
             if (b->objectName() != QLatin1String("close") && b->objectName() != QLatin1String("showLines"))
                 b->setEnabled(false);
         if (!m_failed)
-            m_messages.info(QStringLiteral("该单有未完成项目不能结账。"));
+            m_ctx.messages().info(QStringLiteral("该单有未完成项目不能结账。"));
     }
     updateChange();
 }
@@ -477,7 +477,7 @@ void Tsyjzgl::memberNumberChanged()
         setJoint(false);
         return;
     }
-    m_messages.run(this, [&] { m_member = m_checkout.findMember(m_customer->text()); });
+    m_ctx.messages().run(this, [&] { m_member = m_checkout.findMember(m_customer->text()); });
     if (m_member) {
         m_name->setText(m_member->name);
         // A card that pays nothing says why where its type would show, and offers no balance.
@@ -519,14 +519,14 @@ void Tsyjzgl::setInvoice(bool on)
 
 void Tsyjzgl::openDiscount()
 {
-    TFormzk window(m_db, m_checkout, m_messages, m_bill, m_adjustment, this);
+    TFormzk window(m_ctx.db(), m_checkout, m_ctx.messages(), m_bill, m_adjustment, this);
     if (window.exec() == QDialog::Accepted)
         applyAdjustment(window.result());
 }
 
 void Tsyjzgl::openRoundOff()
 {
-    TFormml window(m_db, m_checkout, m_messages, m_bill, this);
+    TFormml window(m_ctx.db(), m_checkout, m_ctx.messages(), m_bill, this);
     if (window.exec() == QDialog::Accepted)
         applyAdjustment(window.result());
 }
@@ -534,10 +534,10 @@ void Tsyjzgl::openRoundOff()
 BillPrintData Tsyjzgl::printData() const
 {
     BillPrintData d;
-    d.titleKind = m_session.settlementMark();
+    d.titleKind = m_ctx.session().settlementMark();
     d.mealNumber = m_settled ? m_settled->mealNumber : m_bill.mealNumber;
     d.table = m_bill.table;
-    d.cashier = m_session.op().name;
+    d.cashier = m_ctx.session().op().name;
     d.waiter = m_bill.waiter;
     for (const OrderLine &l : m_bill.shownLines())
         d.lines.append({l.dishName, l.price, l.quantity, l.amount});
@@ -568,7 +568,7 @@ BillPrintData Tsyjzgl::printData() const
         d.onCredit = true;
         d.creditCustomer = p.customerName;
     }
-    d.printedAt = m_clock.now();
+    d.printedAt = m_ctx.clock().now();
     return d;
 }
 
@@ -580,7 +580,7 @@ void Tsyjzgl::printNow()
 
 bool Tsyjzgl::settling(const std::function<void()> &operation)
 {
-    const Messages::Outcome done = m_messages.run(this, operation, QStringLiteral("系统出错，结账失败，请重试。"));
+    const Messages::Outcome done = m_ctx.messages().run(this, operation, QStringLiteral("系统出错，结账失败，请重试。"));
     // A refusal naming a field keeps the window on it. Any other refusal (another till settled or
     // changed the table, a right is missing) means the bill shown here is no longer the one to
     // settle.
@@ -597,7 +597,7 @@ void Tsyjzgl::finishSettlement(const SettledBill &s, bool print)
     if (print)
         printNow();
     hide();
-    m_messages.info(QStringLiteral("结账成功！"));
+    m_ctx.messages().info(QStringLiteral("结账成功！"));
     accept();
 }
 
@@ -620,19 +620,19 @@ void Tsyjzgl::settle()
     SettledBill s;
     if (!settling([&] { s = m_checkout.settle(m_bill, *p); }))
         return;
-    m_session.setSettlementMark(BillMark::Settled);
+    m_ctx.session().setSettlementMark(BillMark::Settled);
     finishSettlement(s, m_autoPrint->isChecked());
 }
 
 void Tsyjzgl::settleOnCredit()
 {
-    if (!m_messages.question(QStringLiteral("确认要挂账吗？")))
+    if (!m_ctx.messages().question(QStringLiteral("确认要挂账吗？")))
         return;
     const auto p = checkedPayment();
     if (!p)
         return;
     if (p->customerName.isEmpty()) {
-        m_messages.info(QStringLiteral("客户姓名不能为空。"));
+        m_ctx.messages().info(QStringLiteral("客户姓名不能为空。"));
         m_name->setFocus();
         return;
     }
@@ -642,7 +642,7 @@ void Tsyjzgl::settleOnCredit()
     SettledBill s;
     if (!settling([&] { s = m_checkout.settleOnCredit(m_bill, *p, contact, given); }))
         return;
-    m_session.setSettlementMark(BillMark::Credit);
+    m_ctx.session().setSettlementMark(BillMark::Credit);
     finishSettlement(s, m_autoPrint->isChecked());
 }
 
@@ -651,7 +651,7 @@ void Tsyjzgl::settleFree()
     const auto p = checkedPayment();
     if (!p)
         return;
-    TFormghqx approval(m_db, m_messages, TFormghqx::Kind::FreeOfCharge, Decimal(), this);
+    TFormghqx approval(m_ctx.db(), m_ctx.messages(), TFormghqx::Kind::FreeOfCharge, Decimal(), this);
     if (approval.exec() != QDialog::Accepted || !approval.approval())
         return;
     SettledBill s;

@@ -22,6 +22,7 @@ class QTreeWidget;
 
 namespace cy {
 
+class AppContext;
 class Clock;
 class Database;
 class FooterRow;
@@ -35,8 +36,7 @@ class Tsyjzgl : public QDialog
     Q_OBJECT
 
 public:
-    Tsyjzgl(Database &db, const Clock &clock, Session &session, Messages &messages, const QString &table,
-            QWidget *parent = nullptr);
+    Tsyjzgl(AppContext &ctx, const QString &table, QWidget *parent = nullptr);
 
     // Called with the bill to print, after a settlement (when auto print is on) and for 打 单.
     void setPrinter(std::function<void(const BillPrintData &)> print) { m_print = std::move(print); }
@@ -81,10 +81,7 @@ private:
     // window open on it, any other refusal closes it. True when the step went through.
     bool settling(const std::function<void()> &operation);
 
-    Database &m_db;
-    const Clock &m_clock;
-    Session &m_session;
-    Messages &m_messages;
+    AppContext &m_ctx;
     CheckoutService m_checkout;
     Bill m_bill;
     std::optional<SettledBill> m_settled;

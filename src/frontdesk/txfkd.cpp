@@ -1,5 +1,7 @@
 #include "txfkd.h"
 
+#include "widgets/appcontext.h"
+
 #include "widgets/keypad.h"
 #include "widgets/messages.h"
 
@@ -42,9 +44,8 @@ QLineEdit *field(QWidget *parent, const char *name, bool readOnly = false)
 
 } // namespace
 
-Txfkd::Txfkd(Database &db, const Clock &clock, const Session &session, Messages &messages, const QString &table,
-             QWidget *parent)
-    : QDialog(parent), m_db(db), m_clock(clock), m_session(session), m_messages(messages), m_table(table.trimmed())
+Txfkd::Txfkd(AppContext &ctx, const QString &table, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx), m_table(table.trimmed())
 {
     setWindowTitle(QStringLiteral("顾客开单"));
     setObjectName(QStringLiteral("Txfkd"));
@@ -144,7 +145,7 @@ Txfkd::Txfkd(Database &db, const Clock &clock, const Session &session, Messages 
 void Txfkd::fill()
 {
     OpeningForm f;
-    m_messages.run([&] { f = OpeningService(m_db, m_clock, m_session).prepare(m_table); });
+    m_ctx.messages().run([&] { f = m_ctx.service<OpeningService>().prepare(m_table); });
     m_mainTable->setText(m_table);
     m_roomType->setText(f.roomTypeName);
     m_guests->setText(QString::number(f.guests));
@@ -216,7 +217,7 @@ void Txfkd::confirm()
     r.waiter = m_waiter->currentText();
     r.remark = m_remark->toPlainText();
     r.associated = tickedTables();
-    const Messages::Outcome opened = m_messages.run(this, [&] { OpeningService(m_db, m_clock, m_session).open(r); });
+    const Messages::Outcome opened = m_ctx.messages().run(this, [&] { m_ctx.service<OpeningService>().open(r); });
     // A table of the party taken meanwhile leaves the list; the main table taken ends the opening.
     if (opened.failure<Unavailable>() && dropTakenTables())
         reject();
@@ -227,7 +228,7 @@ void Txfkd::confirm()
 bool Txfkd::dropTakenTables()
 {
     QHash<QString, QString> statuses;
-    if (!m_messages.run([&] { statuses = TableMapService(m_db, m_clock).statuses(); }))
+    if (!m_ctx.messages().run([&] { statuses = m_ctx.service<TableMapService>().statuses(); }))
         return false;
     const auto idle = [&statuses](const QString &table) { return tableState(statuses.value(table)) == TableState::Idle; };
     if (!idle(m_table))

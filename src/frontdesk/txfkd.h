@@ -16,6 +16,7 @@ class QPlainTextEdit;
 
 namespace cy {
 
+class AppContext;
 class Clock;
 class Database;
 class Keypad;
@@ -27,8 +28,7 @@ class Txfkd : public QDialog
     Q_OBJECT
 
 public:
-    Txfkd(Database &db, const Clock &clock, const Session &session, Messages &messages, const QString &table,
-          QWidget *parent = nullptr);
+    Txfkd(AppContext &ctx, const QString &table, QWidget *parent = nullptr);
 
     // Whether the main window should go on to ordering for the table once it is open.
     bool thenOrder() const;
@@ -47,10 +47,7 @@ private:
     // from the candidates. True when the main table itself is taken.
     bool dropTakenTables();
 
-    Database &m_db;
-    const Clock &m_clock;
-    const Session &m_session;
-    Messages &m_messages;
+    AppContext &m_ctx;
     QString m_table;
     QStringList m_candidates;
 

@@ -1,5 +1,7 @@
 #include "tydgl.h"
 
+#include "widgets/appcontext.h"
+
 #include "bookinggrid.h"
 #include "tformyd.h"
 #include "tformydkd.h"
@@ -17,9 +19,8 @@
 
 namespace cy {
 
-Tydgl::Tydgl(Database &db, const Clock &clock, const Session &session, Messages &messages, const QString &mapTable,
-             QWidget *parent)
-    : QDialog(parent), m_db(db), m_clock(clock), m_session(session), m_messages(messages), m_mapTable(mapTable)
+Tydgl::Tydgl(AppContext &ctx, const QString &mapTable, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx), m_mapTable(mapTable)
 {
     setWindowTitle(QStringLiteral("预订管理"));
     setObjectName(QStringLiteral("Tydgl"));
@@ -68,17 +69,17 @@ Tydgl::Tydgl(Database &db, const Clock &clock, const Session &session, Messages 
 
 void Tydgl::reload()
 {
-    m_messages.run([&] {
-        ReservationService s(m_db, m_clock, m_session);
+    m_ctx.messages().run([&] {
+        ReservationService s(m_ctx.db(), m_ctx.clock(), m_ctx.session());
         m_grid->setBookings(m_searchPanel->isVisible() ? s.search(m_search->text()) : s.coming());
     });
 }
 
 void Tydgl::book()
 {
-    if (!m_messages.run([&] { ReservationService(m_db, m_clock, m_session).requireBookingRight(); }))
+    if (!m_ctx.messages().run([&] { m_ctx.service<ReservationService>().requireBookingRight(); }))
         return;
-    TFormyd booking(m_db, m_clock, m_session, m_messages, m_mapTable, this);
+    TFormyd booking(m_ctx, m_mapTable, this);
     if (booking.exec() != QDialog::Accepted)
         return;
     // A new booking closes the management window; the map shows it at its refresh.
@@ -91,9 +92,9 @@ void Tydgl::change()
     const std::optional<Booking> b = m_grid->selected();
     if (!b)
         return;
-    if (!m_messages.run([&] { ReservationService(m_db, m_clock, m_session).requireBookingRight(); }))
+    if (!m_ctx.messages().run([&] { m_ctx.service<ReservationService>().requireBookingRight(); }))
         return;
-    TFormydxg changing(m_db, m_clock, m_session, m_messages, *b, this);
+    TFormydxg changing(m_ctx, *b, this);
     if (changing.exec() == QDialog::Accepted)
         emit changed();
     reload();
@@ -111,9 +112,9 @@ void Tydgl::cancelBooking()
     const std::optional<Booking> b = m_grid->selected();
     if (!b)
         return;
-    if (!m_messages.question(QStringLiteral("您确认要删除 ") + b->table + QStringLiteral(" 预订记录吗?"), false))
+    if (!m_ctx.messages().question(QStringLiteral("您确认要删除 ") + b->table + QStringLiteral(" 预订记录吗?"), false))
         return;
-    m_messages.run([&] { ReservationService(m_db, m_clock, m_session).cancel(b->id); });
+    m_ctx.messages().run([&] { m_ctx.service<ReservationService>().cancel(b->id); });
     reload();
     emit changed();
 }
@@ -123,14 +124,14 @@ void Tydgl::guestsArrived()
     const std::optional<Booking> b = m_grid->selected();
     if (!b)
         return;
-    if (!m_messages.question(QStringLiteral("您确认要客到并开台 ") + b->table + QStringLiteral(" 吗?"), false))
+    if (!m_ctx.messages().question(QStringLiteral("您确认要客到并开台 ") + b->table + QStringLiteral(" 吗?"), false))
         return;
     BookingOpeningForm form;
-    if (!m_messages.run([&] { form = ReservationService(m_db, m_clock, m_session).prepareOpening(b->id); })) {
+    if (!m_ctx.messages().run([&] { form = m_ctx.service<ReservationService>().prepareOpening(b->id); })) {
         reload();
         return;
     }
-    TFormydkd opening(m_db, m_clock, m_session, m_messages, form, this);
+    TFormydkd opening(m_ctx, form, this);
     const bool opened = opening.exec() == QDialog::Accepted;
     emit changed();
     if (opened && opening.thenOrder()) {

@@ -12,6 +12,7 @@ class QWidget;
 namespace cy {
 
 class BookingGrid;
+class AppContext;
 class Clock;
 class Database;
 class Messages;
@@ -23,8 +24,7 @@ class Tydgl : public QDialog
 
 public:
     // mapTable: the table chosen on the map, the main table of a new booking.
-    Tydgl(Database &db, const Clock &clock, const Session &session, Messages &messages, const QString &mapTable,
-          QWidget *parent = nullptr);
+    Tydgl(AppContext &ctx, const QString &mapTable, QWidget *parent = nullptr);
 
     BookingGrid *grid() const { return m_grid; }
     QLineEdit *searchBox() const { return m_search; }
@@ -44,10 +44,7 @@ signals:
     void changed();
 
 private:
-    Database &m_db;
-    const Clock &m_clock;
-    const Session &m_session;
-    Messages &m_messages;
+    AppContext &m_ctx;
     QString m_mapTable;
     QString m_orderAt;
     BookingGrid *m_grid;

@@ -11,7 +11,7 @@
 #include "backoffice/tableicons.h"
 #include "backoffice/tmainform.h"
 #include "backoffice/tyybbform.h"
-#include "frontdesk/tformddjl.h"
+#include "ui/tformddjl.h"
 #include "print/recordingprintdevice.h"
 #include "widgets/reportpreview.h"
 #include "office/tablesetupservice.h"

@@ -12,7 +12,7 @@
 #include "backoffice/operatorpage.h"
 #include "backoffice/tablesetuppage.h"
 #include "backoffice/tformxtsz.h"
-#include "frontdesk/tformhygl.h"
+#include "ui/tformhygl.h"
 #include "backoffice/txtcttj.h"
 #include "backoffice/txtctxg.h"
 #include "backoffice/txtfwlxform.h"

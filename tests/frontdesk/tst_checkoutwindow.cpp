@@ -46,7 +46,7 @@ struct Till : test::Till
     Till() : test::Till(QStringLiteral("001"), QTime(19, 0)) {}
     std::unique_ptr<Tsyjzgl> open(const QString &table)
     {
-        auto w = std::make_unique<Tsyjzgl>(db.db(), clock, session, messages, table);
+        auto w = std::make_unique<Tsyjzgl>(ctx, table);
         w->setPrinter([this](const BillPrintData &b) { printed << b; });
         w->show();
         return w;
@@ -287,7 +287,7 @@ private slots:
         QSettings ini(t.paths.text() + QStringLiteral("/dyj.ini"), QSettings::IniFormat);
         ini.setValue(QStringLiteral("dyj/cc"), QStringLiteral("80"));
         ini.sync();
-        Tqtyyform map(t.db.db(), t.clock, t.session, t.messages, t.paths);
+        Tqtyyform map(t.ctx);
         map.setPrintDevices([] {
             auto d = std::make_unique<RecordingPrintDevice>();
             d->setPrinters({QStringLiteral("收银打印机")});

@@ -233,7 +233,7 @@ private slots:
     void mapHandoverEndsTheProgramForANewStart()
     {
         HandoverTill t;
-        Tqtyyform map(t.db.db(), t.clock, t.session, t.messages, t.paths);
+        Tqtyyform map(t.ctx);
         map.show();
         QSignalSpy restart(&map, &Tqtyyform::restartRequested);
         bool shown = false;
@@ -254,7 +254,7 @@ private slots:
     void notepadButtonOpensTheSharedNote()
     {
         HandoverTill t;
-        Tqtyyform map(t.db.db(), t.clock, t.session, t.messages, t.paths);
+        Tqtyyform map(t.ctx);
         map.show();
         bool opened = false;
         test::onModal<Tjsbform>([&](Tjsbform *n) {
@@ -273,7 +273,7 @@ private slots:
     void leavingTheWindowKeepsTheProgram()
     {
         HandoverTill t;
-        Tqtyyform map(t.db.db(), t.clock, t.session, t.messages, t.paths);
+        Tqtyyform map(t.ctx);
         map.show();
         QSignalSpy restart(&map, &Tqtyyform::restartRequested);
         test::onModal<TFormjbgl>([&](TFormjbgl *w) { test::click(w, "quit"); });

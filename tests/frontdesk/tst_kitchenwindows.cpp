@@ -12,7 +12,7 @@
 #include "frontdesk/tformctwgsz.h"
 #include "frontdesk/tformxtgn.h"
 #include "frontdesk/tformzhdy.h"
-#include "frontdesk/tprintset.h"
+#include "ui/tprintset.h"
 #include "frontdesk/tqtyyform.h"
 
 #include "core/database.h"
@@ -51,7 +51,7 @@ struct KitchenTill : Till
     Tqtyyform &window()
     {
         if (!w) {
-            w = std::make_unique<Tqtyyform>(db.db(), clock, session, messages, paths);
+            w = std::make_unique<Tqtyyform>(ctx);
             w->setPrintDevices(printers.devices());
             w->resize(1366, 768);
             w->show();

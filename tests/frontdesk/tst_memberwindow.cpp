@@ -8,7 +8,7 @@
 #include "core/password.h"
 #include "fixtures/uihelpers.h"
 
-#include "frontdesk/tformhygl.h"
+#include "ui/tformhygl.h"
 #include "frontdesk/tformxtgn.h"
 #include "frontdesk/tqtyyform.h"
 #include "sales/memberservice.h"
@@ -39,7 +39,7 @@ struct MemberTill : Till
         db->exec(QStringLiteral("insert into xjgl (tdate, tadd, xjye, jbr, zy, szlx, czr) values (:d, 500 * 10000, 500 * 10000, '001', '现金进款', '0', '001')"),
                  {{"d", clock.today()}});
         db->exec(QStringLiteral("insert into yhzh (zhmc, zje, bz) values ('工商银行', 2000 * 10000, '')"));
-        w = std::make_unique<TFormhygl>(db.db(), clock, session, messages);
+        w = std::make_unique<TFormhygl>(ctx);
         w->show();
         w->activateWindow();
         if (!QTest::qWaitForWindowActive(w.get()))
@@ -148,7 +148,7 @@ private slots:
     void openedFromSystemFunctions()
     {
         Till t;
-        Tqtyyform map(t.db.db(), t.clock, t.session, t.messages, t.paths);
+        Tqtyyform map(t.ctx);
         map.show();
         map.run(Command::More);
         onModal<TFormhygl>([](TFormhygl *m) {

@@ -63,7 +63,7 @@ private slots:
     {
         Till t;
         const qint64 before = t.openRecords();
-        Txfkd w(t.db.db(), t.clock, t.session, t.messages, QStringLiteral("B02"));
+        Txfkd w(t.ctx, QStringLiteral("B02"));
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QCOMPARE(w.windowTitle(), QStringLiteral("顾客开单"));
@@ -114,7 +114,7 @@ private slots:
     {
         Till t;
         QVERIFY(Switches(t.db.db()).write(QStringLiteral("autoclick"), QStringLiteral("kcms"), true));
-        Txfkd w(t.db.db(), t.clock, t.session, t.messages, QStringLiteral("A01"));
+        Txfkd w(t.ctx, QStringLiteral("A01"));
         QVERIFY(w.thenOrder());
         child<QCheckBox>(w, "thenOrder")->setChecked(false);
         QVERIFY(!w.thenOrder());
@@ -123,7 +123,7 @@ private slots:
     void opensTheTickedAssociatedTables()
     {
         Till t;
-        Txfkd w(t.db.db(), t.clock, t.session, t.messages, QStringLiteral("A01"));
+        Txfkd w(t.ctx, QStringLiteral("A01"));
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QLineEdit *box = child<QLineEdit>(w, "associatedBox");
@@ -184,7 +184,7 @@ private slots:
         QFETCH(QString, focus);
         Till t;
         const qint64 before = t.openRecords();
-        Txfkd w(t.db.db(), t.clock, t.session, t.messages, QStringLiteral("A01"));
+        Txfkd w(t.ctx, QStringLiteral("A01"));
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         chooseAssociated(w, QStringLiteral("A03"));
@@ -214,7 +214,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, field);
         Till t;
-        Txfkd w(t.db.db(), t.clock, t.session, t.messages, QStringLiteral("A01"));
+        Txfkd w(t.ctx, QStringLiteral("A01"));
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QLineEdit *guests = child<QLineEdit>(w, "guests");
@@ -226,7 +226,7 @@ private slots:
     void tableOpenedMeanwhileByAnotherTill()
     {
         Till t;
-        Txfkd w(t.db.db(), t.clock, t.session, t.messages, QStringLiteral("A01"));
+        Txfkd w(t.ctx, QStringLiteral("A01"));
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         auto second = t.db.openSecond();
@@ -248,7 +248,7 @@ private slots:
     {
         Till t;
         const qint64 before = t.openRecords();
-        Txfkd w(t.db.db(), t.clock, t.session, t.messages, QStringLiteral("A01"));
+        Txfkd w(t.ctx, QStringLiteral("A01"));
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         chooseAssociated(w, QStringLiteral("A03"));

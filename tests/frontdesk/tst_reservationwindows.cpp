@@ -48,7 +48,7 @@ struct BookingTill : Till
     Tqtyyform &window()
     {
         if (!w) {
-            w = std::make_unique<Tqtyyform>(db.db(), clock, session, messages, paths);
+            w = std::make_unique<Tqtyyform>(ctx);
             w->resize(1366, 768);
             w->show();
             w->start();
@@ -101,7 +101,7 @@ private slots:
     void newBookingWindow()
     {
         BookingTill t;
-        TFormyd w(t.db.db(), t.clock, t.session, t.messages, QStringLiteral("A01"));
+        TFormyd w(t.ctx, QStringLiteral("A01"));
         w.show();
         QCOMPARE(w.windowTitle(), QStringLiteral("预订"));
         QCOMPARE(child<QLabel>(&w, "mainTable")->text(), QStringLiteral("A01"));
@@ -151,7 +151,7 @@ private slots:
 
         // At 17:30 the same time is near: only the free tables.
         t.clock.set(QDateTime(QDate(2024, 3, 15), QTime(17, 30)));
-        TFormyd later(t.db.db(), t.clock, t.session, t.messages, QStringLiteral("A01"));
+        TFormyd later(t.ctx, QStringLiteral("A01"));
         child<QSpinBox>(&later, "bookingHour")->setValue(19);
         child<QSpinBox>(&later, "bookingMinute")->setValue(0);
         QCOMPARE(later.listedTables().size(), 18);
@@ -178,7 +178,7 @@ private slots:
 
         t.db->exec(QStringLiteral("update passxm set qx = :n where BH = '002' and xmbh = 'sy_yd'"), {{"n", false}});
         QVERIFY(!w.run(Command::Reserve));
-        Tydgl management(t.db.db(), t.clock, t.session, t.messages, QStringLiteral("A04"));
+        Tydgl management(t.ctx, QStringLiteral("A04"));
         management.book();
         QCOMPARE(t.messages.texts(), QStringList(2, QStringLiteral("你没有该项操作的权限。")));
     }
@@ -190,7 +190,7 @@ private slots:
         BookingTill t;
         t.book(QStringLiteral("A01"), {QStringLiteral("A03")}, QStringLiteral("刘女士"), kPhone, t.at(19));
         t.book(QStringLiteral("B02"), {}, QStringLiteral("王先生"), QStringLiteral("13800000000"), t.at(20));
-        Tydgl w(t.db.db(), t.clock, t.session, t.messages, QString());
+        Tydgl w(t.ctx, QString());
         w.show();
         BookingGrid *grid = w.grid();
         QCOMPARE(column(grid, 1), (QStringList{"A01", "A03", "B02"}));

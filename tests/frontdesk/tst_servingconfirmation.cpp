@@ -4,7 +4,7 @@
 #include "fixtures/testmain.h"
 #include "fixtures/till.h"
 
-#include "frontdesk/tformddjl.h"
+#include "ui/tformddjl.h"
 
 #include "core/clock.h"
 #include "core/database.h"
@@ -77,7 +77,7 @@ private slots:
     void showsTheLinesWithTheirSums()
     {
         Table t;
-        TFormddjl w(t.db.db(), t.clock, t.session, t.messages, QStringLiteral("A02"), false);
+        TFormddjl w(t.ctx, QStringLiteral("A02"), false);
         w.show();
         QCOMPARE(w.windowTitle(), QStringLiteral("已消费的点单记录"));
         QCOMPARE(w.size(), QSize(952, 545));
@@ -106,7 +106,7 @@ private slots:
     void clickingTicksOnlyUnconfirmedLines()
     {
         Table t;
-        TFormddjl w(t.db.db(), t.clock, t.session, t.messages, QStringLiteral("A02"), false);
+        TFormddjl w(t.ctx, QStringLiteral("A02"), false);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         clickRow(w, 2);
@@ -122,7 +122,7 @@ private slots:
     void tickingAllAtOnce()
     {
         Table t;
-        TFormddjl w(t.db.db(), t.clock, t.session, t.messages, QStringLiteral("A02"), false);
+        TFormddjl w(t.ctx, QStringLiteral("A02"), false);
         w.show();
         auto *all = w.findChild<QCheckBox *>(QStringLiteral("selectAll"));
         all->setChecked(true);
@@ -144,7 +144,7 @@ private slots:
     void confirmingTheTickedLines()
     {
         Table t;
-        TFormddjl w(t.db.db(), t.clock, t.session, t.messages, QStringLiteral("A02"), false);
+        TFormddjl w(t.ctx, QStringLiteral("A02"), false);
         QSignalSpy changed(&w, &TFormddjl::changed);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -173,7 +173,7 @@ private slots:
     void confirmingNothingTickedStillMarksTheTable()
     {
         Table t;
-        TFormddjl w(t.db.db(), t.clock, t.session, t.messages, QStringLiteral("A05"), false);
+        TFormddjl w(t.ctx, QStringLiteral("A05"), false);
         QSignalSpy changed(&w, &TFormddjl::changed);
         w.show();
         QCOMPARE(w.lines().size(), 0);
@@ -187,7 +187,7 @@ private slots:
     void backOfficeCopyOnlyTicks()
     {
         Table t;
-        TFormddjl w(t.db.db(), t.clock, t.session, t.messages, QStringLiteral("A02"), true);
+        TFormddjl w(t.ctx, QStringLiteral("A02"), true);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY(!w.findChild<QCheckBox *>(QStringLiteral("selectAll")));

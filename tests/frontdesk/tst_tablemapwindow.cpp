@@ -51,7 +51,7 @@ struct MapTill : Till
     Tqtyyform &window()
     {
         if (!w) {
-            w = std::make_unique<Tqtyyform>(db.db(), clock, session, messages, paths);
+            w = std::make_unique<Tqtyyform>(ctx);
             w->resize(1366, 768);
             w->show();
             w->start();

@@ -53,7 +53,7 @@ struct MapTill : Till
     Tqtyyform &window()
     {
         if (!w) {
-            w = std::make_unique<Tqtyyform>(db.db(), clock, session, messages, paths);
+            w = std::make_unique<Tqtyyform>(ctx);
             w->setPrintDevices(printers.devices());
             w->resize(1366, 768);
             w->show();

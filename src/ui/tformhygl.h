@@ -20,6 +20,7 @@ class QTableView;
 
 namespace cy {
 
+class AppContext;
 class FooterRow;
 class Messages;
 class OptionalDateEdit;
@@ -30,7 +31,7 @@ class TFormhygl : public QDialog
     Q_OBJECT
 
 public:
-    TFormhygl(Database &db, const Clock &clock, const Session &session, Messages &messages, QWidget *parent = nullptr,
+    TFormhygl(AppContext &ctx, QWidget *parent = nullptr,
               MemberService::Desk desk = MemberService::Desk::FrontDesk);
 
     // The back office's member page opening: the members read again, both dates today.

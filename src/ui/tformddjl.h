@@ -18,6 +18,7 @@ class QTableView;
 
 namespace cy {
 
+class AppContext;
 class Clock;
 class Database;
 class FooterRow;
@@ -30,8 +31,7 @@ class TFormddjl : public QDialog
     Q_OBJECT
 
 public:
-    TFormddjl(Database &db, const Clock &clock, const Session &session, Messages &messages, const QString &table,
-              bool backOffice, QWidget *parent = nullptr);
+    TFormddjl(AppContext &ctx, const QString &table, bool backOffice, QWidget *parent = nullptr);
     ~TFormddjl() override;
 
     QString table() const { return m_table; }
@@ -62,10 +62,7 @@ private:
     void updateFooter();
     void placeCentred();
 
-    Database &m_db;
-    const Clock &m_clock;
-    const Session &m_session;
-    Messages &m_messages;
+    AppContext &m_ctx;
     QString m_table;
     bool m_backOffice;
     bool m_shown = false;

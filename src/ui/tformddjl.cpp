@@ -1,5 +1,7 @@
 #include "tformddjl.h"
 
+#include "widgets/appcontext.h"
+
 #include "orderlinemodel.h"
 
 #include "widgets/tablecaption.h"
@@ -71,10 +73,9 @@ QList<OrderLineModel::Column> columns(bool plainPrice)
 
 } // namespace
 
-TFormddjl::TFormddjl(Database &db, const Clock &clock, const Session &session, Messages &messages,
-                     const QString &table, bool backOffice, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_db(db), m_clock(clock),
-      m_session(session), m_messages(messages), m_table(table.trimmed()), m_backOffice(backOffice)
+TFormddjl::TFormddjl(AppContext &ctx, const QString &table, bool backOffice, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_ctx(ctx),
+      m_table(table.trimmed()), m_backOffice(backOffice)
 {
     setWindowTitle(QStringLiteral("已消费的点单记录"));
     setObjectName(QStringLiteral("TFormddjl"));
@@ -214,11 +215,11 @@ void TFormddjl::placeCentred()
 void TFormddjl::reload()
 {
     const int row = m_grid->currentIndex().row();
-    m_messages.run(this, [&] {
+    m_ctx.messages().run(this, [&] {
         if (!m_backOffice)
-            m_model->setLines(TableMapService(m_db, m_clock).orderLines(m_table));
+            m_model->setLines(m_ctx.service<TableMapService>().orderLines(m_table));
         else if (!m_table.isEmpty())
-            m_model->setLines(withOwnTicks(TableMapService(m_db, m_clock).orderLines(m_table)));
+            m_model->setLines(withOwnTicks(m_ctx.service<TableMapService>().orderLines(m_table)));
     });
     if (row >= 0 && row < m_model->rowCount())
         m_grid->selectRow(row);
@@ -258,7 +259,7 @@ void TFormddjl::refresh()
         return;
     }
     // Lines ticked elsewhere (the hurry window ticks confirmed lines too) start unticked here.
-    m_messages.run(this, [&] { OrderingService(m_db, m_clock, m_session).untickConfirmed(m_table); });
+    m_ctx.messages().run(this, [&] { m_ctx.service<OrderingService>().untickConfirmed(m_table); });
     reload();
 }
 
@@ -271,7 +272,7 @@ void TFormddjl::tickAll(bool ticked)
         reload();
         return;
     }
-    m_messages.run(this, [&] { OrderingService(m_db, m_clock, m_session).tickUnconfirmed(m_table, ticked); });
+    m_ctx.messages().run(this, [&] { m_ctx.service<OrderingService>().tickUnconfirmed(m_table, ticked); });
     reload();
 }
 
@@ -284,7 +285,7 @@ void TFormddjl::lineClicked(int row)
         if (!line.confirmed)
             m_ownTicks.insert(line.ddid, !line.ticked);
     } else if (!line.confirmed) {
-        m_messages.run(this, [&] { OrderingService(m_db, m_clock, m_session).toggleTick(line.ddid); });
+        m_ctx.messages().run(this, [&] { m_ctx.service<OrderingService>().toggleTick(line.ddid); });
     }
     reload();
     m_grid->selectRow(row);
@@ -295,7 +296,7 @@ void TFormddjl::confirmServing()
     if (m_backOffice)
         return;
     reload();
-    m_messages.run(this, [&] { OrderingService(m_db, m_clock, m_session).confirmServing(m_table); });
+    m_ctx.messages().run(this, [&] { m_ctx.service<OrderingService>().confirmServing(m_table); });
     refresh();
     emit changed();
 }

@@ -1,6 +1,7 @@
 #include "tformhygl.h"
 
 #include "widgets/amountedit.h"
+#include "widgets/appcontext.h"
 #include "widgets/footerrow.h"
 #include "widgets/inputdialog.h"
 #include "widgets/messages.h"
@@ -131,9 +132,9 @@ QList<QStringList> keep(const QList<QStringList> &rows, const QString &keyword)
 
 } // namespace
 
-TFormhygl::TFormhygl(Database &db, const Clock &clock, const Session &session, Messages &messages, QWidget *parent,
-                     MemberService::Desk desk)
-    : QDialog(parent), m_service(db, clock, session, desk), m_messages(messages), m_clock(clock), m_desk(desk)
+TFormhygl::TFormhygl(AppContext &ctx, QWidget *parent, MemberService::Desk desk)
+    : QDialog(parent), m_service(ctx.db(), ctx.clock(), ctx.session(), desk), m_messages(ctx.messages()),
+      m_clock(ctx.clock()), m_desk(desk)
 {
     setWindowTitle(QStringLiteral("会员管理"));
     setObjectName(QStringLiteral("TFormhygl"));
