@@ -18,8 +18,6 @@ public:
     bool has(const QString &operatorNumber, const QString &code) const;
     // Throws UserError "你没有该项操作的权限。" when the operator lacks the right.
     void require(const QString &operatorNumber, const QString &code) const;
-    // Writes one right (adds the row or changes it). False when the statement failed.
-    bool write(const QString &operatorNumber, const QString &operatorName, const QString &code, bool granted);
 
     static QString refusal() { return QStringLiteral("你没有该项操作的权限。"); }
 

@@ -14,11 +14,11 @@ class StoreInfo
 {
 public:
     explicit StoreInfo(Database &db) : m_db(db) {}
-    // The store name (bdwxx, first row): empty when there is none or it cannot be read, so a
-    // caption or a bill simply goes without it.
+    // The store name (bdwxx, first row): empty when there is none.
     QString name() const;
-    // Every column of the store information (bdwxx), the data set reports print the store from;
-    // no rows when it cannot be read.
+    // The same for a caption or a bill that simply goes without it when it cannot be read.
+    QString nameOrEmpty() const;
+    // Every column of the store information (bdwxx), the data set reports print the store from.
     Rows rows() const;
 
 private:

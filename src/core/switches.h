@@ -27,8 +27,6 @@ public:
 
     // The switch's value; off when there is no row. A failing read throws DbError.
     bool isOn(const QString &code) const;
-    // Writes the switch (adds the row with its short name or changes it). False when it failed.
-    bool write(const QString &code, const QString &name, bool on);
 
 private:
     Database &m_db;

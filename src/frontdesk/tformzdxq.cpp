@@ -203,7 +203,7 @@ void TFormzdxq::load()
 ProvisionalBill TFormzdxq::provisionalBill() const
 {
     ProvisionalBill bill;
-    bill.storeName = StoreInfo(m_db).name();
+    bill.storeName = StoreInfo(m_db).nameOrEmpty();
     bill.table = m_table;
     bill.total = m_total;
     bill.printedAt = m_clock.now();

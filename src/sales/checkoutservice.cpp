@@ -170,15 +170,21 @@ Bill CheckoutService::prepare(const QString &tableIn) const
     b.minimumTopUp = minimumTopUp(billTables(b), b.amountDue);
     b.amountDue += b.minimumTopUp;
     b.complete = charged || b.minimumTopUp > Decimal();
-    Lookups lookups(m_db);
-    b.waiter = b.lines.isEmpty() ? QString() : b.lines.first().waiterName.trimmed();
-    if (b.waiter.isEmpty())
-        b.waiter = lookups.employeeNameByNumber(lookups.waiterNumberOfTable(b.table));
+    b.waiter = waiterOf(b);
     b.cashier = m_session.op().name;
     Numbering numbers(m_db, m_clock);
     b.billNumber = numbers.nextBillNumber();
     b.mealNumber = numbers.nextMealNumber(m_clock.today());
     return b;
+}
+
+QString CheckoutService::waiterOf(const Bill &bill) const
+{
+    const QString first = bill.lines.isEmpty() ? QString() : bill.lines.first().waiterName.trimmed();
+    if (!first.isEmpty())
+        return first;
+    const Lookups lookups(m_db);
+    return lookups.employeeNameByNumber(lookups.waiterNumberOfTable(bill.table));
 }
 
 QString storedForm(SettlementKind kind)
@@ -541,7 +547,8 @@ SettledBill CheckoutService::write(const Bill &bill, const Payment &payment, Set
                {"sfhy", p.member},
                {"lch", s.mealNumber}});
 
-    const QString waiter = bill.waiter.trimmed();
+    // Read again here: the bill's own copy was read before the transaction.
+    const QString waiter = waiterOf(bill).trimmed();
     const QString waiterNumber =
         Rows::toText(m_db.scalar(QStringLiteral("select fwybh from ygxx where fwyxm = :xm order by ID asc"), {{"xm", waiter}}));
     // What the reports read of the menu goes with each line as it is now: the dish's name and

@@ -230,6 +230,8 @@ private:
     // stands now; 0 without it.
     Decimal minimumTopUp(const QStringList &tables, Decimal charged) const;
     QList<OrderLine> currentLines(const Bill &bill) const;
+    // The waiter the bill names: its first line's, else the table's own waiter.
+    QString waiterOf(const Bill &bill) const;
     // What each line of the tables charges now, by line ID.
     QHash<qint64, ChargedLine> chargedLines(const QStringList &tables) const;
     static bool sameLines(const QHash<qint64, ChargedLine> &now, const QList<OrderLine> &seen);

@@ -237,16 +237,19 @@ void FrontDesk::start()
 
 void FrontDesk::reloadDisplay()
 {
-    // Nothing usable read (no row, a zero) keeps a sane default: the map never lays out fewer
-    // than one column.
-    Lookups l(m_db);
-    const auto orDefault = [](int value, int fallback) { return value > 0 ? value : fallback; };
+    // Nothing usable read (no row, a zero, a failed read) keeps a sane default: the map never
+    // lays out fewer than one column.
+    const Lookups l(m_db);
+    const auto orDefault = [&](int (Lookups::*read)() const, int fallback) {
+        const int value = l.lenient([&] { return (l.*read)(); }, 0);
+        return value > 0 ? value : fallback;
+    };
     const DisplaySettings::Values defaults; // what the settings windows show and save without a row
-    m_display.buttonWidth = orDefault(l.tableButtonWidth(), defaults.tableWidth);
-    m_display.buttonHeight = orDefault(l.tableButtonHeight(), defaults.tableHeight);
-    m_display.dishColumns = orDefault(l.dishPanelColumns(), defaults.dishColumns);
-    m_display.dishFontSize = orDefault(l.dishNameFontSize(), defaults.dishFontSize);
-    m_display.dishColour = l.dishNameColour();
+    m_display.buttonWidth = orDefault(&Lookups::tableButtonWidth, defaults.tableWidth);
+    m_display.buttonHeight = orDefault(&Lookups::tableButtonHeight, defaults.tableHeight);
+    m_display.dishColumns = orDefault(&Lookups::dishPanelColumns, defaults.dishColumns);
+    m_display.dishFontSize = orDefault(&Lookups::dishNameFontSize, defaults.dishFontSize);
+    m_display.dishColour = l.lenient([&] { return l.dishNameColour(); }, QStringLiteral("clblue"));
 }
 
 bool FrontDesk::enabled(Command button) const

@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "core/lookups.h"
 #include "core/session.h"
+#include "core/storeinfo.h"
 #include "core/tablelock.h"
 
 #include <QSet>
@@ -176,7 +177,7 @@ KitchenTicket KitchenTicketService::ticketFacts(const QString &table, const QStr
 {
     const Lookups l = Lookups::strictly(m_db);
     KitchenTicket t;
-    t.storeName = l.storeName();
+    t.storeName = StoreInfo(m_db).name();
     t.title = title;
     t.table = table;
     t.printedAt = m_clock.now();

@@ -169,8 +169,13 @@ StatusCounts TableMapService::counts(const QString &roomTypeCode) const
 
 TableFacts TableMapService::facts(const QString &table) const
 {
-    Lookups l(m_db);
-    return {l.guests(table), l.amountSoFar(table), l.openingTime(table), l.timeUsed(table, m_clock)};
+    // The facts panel goes without a fact it cannot read: it shows "0" for it until the next
+    // refresh reads it.
+    const Lookups l(m_db);
+    const QString failed = QStringLiteral("0");
+    return {l.lenient([&] { return l.guests(table); }, failed), l.lenient([&] { return l.amountSoFar(table); }, failed),
+            l.lenient([&] { return l.openingTime(table); }, failed),
+            l.lenient([&] { return l.timeUsed(table, m_clock); }, failed)};
 }
 
 qint64 TableMapService::openRecordOf(Database &db, const QString &table)

@@ -176,7 +176,7 @@ void LoginDialog::confirm()
     }
     m_number->clear();
     m_operator = *op;
-    m_storeName = StoreInfo(m_db).name();
+    m_storeName = StoreInfo(m_db).nameOrEmpty();
     accept();
 }
 

@@ -1,6 +1,6 @@
-// The shared lookups: counts, one column by key with the value each gives when nothing is found or
-// the read fails, the facts about an open table, the display geometry, the kitchen routing tests
-// and the table status setters.
+// The shared lookups: one column by key with the value each gives when nothing is found, a failed
+// read always thrown (lenient only where the caller says so), the facts about an open table, the
+// display geometry, the kitchen routing tests and the table status claim.
 
 #include "fixtures/statementwatch.h"
 #include "fixtures/testmain.h"
@@ -14,7 +14,6 @@
 #include <functional>
 
 using namespace cy;
-using cy::test::CountStatements;
 using cy::test::FailStatement;
 using cy::test::Seed;
 using cy::test::TestDb;
@@ -30,29 +29,17 @@ const QHash<QString, Lookup> &lookupsByName()
         {"roomTypeCodeByName", [](Lookups &l, const QString &k) { return l.roomTypeCodeByName(k); }},
         {"roomTypeNameByCode", [](Lookups &l, const QString &k) { return l.roomTypeNameByCode(k); }},
         {"chargingStandardOfRoomType", [](Lookups &l, const QString &k) { return l.chargingStandardOfRoomType(k); }},
-        {"minimumCharge", [](Lookups &l, const QString &k) { return std::optional(QString::number(l.minimumChargeOfRoomTypeName(k))); }},
-        {"employeeNumberByName", [](Lookups &l, const QString &k) { return std::optional(l.employeeNumberByName(k)); }},
         {"employeeNameByNumber", [](Lookups &l, const QString &k) { return std::optional(l.employeeNameByNumber(k)); }},
-        {"firstEmployeeName", [](Lookups &l, const QString &) { return std::optional(l.firstEmployeeName()); }},
         {"waiterNumberOfTable", [](Lookups &l, const QString &k) { return std::optional(l.waiterNumberOfTable(k)); }},
         {"roomTypeOfTable", [](Lookups &l, const QString &k) { return std::optional(l.roomTypeOfTable(k)); }},
-        {"tableNumberByCode", [](Lookups &l, const QString &k) { return std::optional(l.tableNumberByCode(k)); }},
         {"tableStatus", [](Lookups &l, const QString &k) { return std::optional(l.tableStatus(k)); }},
         {"categoryCodeByName", [](Lookups &l, const QString &k) { return std::optional(l.categoryCodeByName(k)); }},
-        {"categoryNameByCode", [](Lookups &l, const QString &k) { return l.categoryNameByCode(k); }},
-        {"categoryColourByCode", [](Lookups &l, const QString &k) { return std::optional(l.categoryColourByCode(k)); }},
         {"dishNameByCode", [](Lookups &l, const QString &k) { return std::optional(l.dishNameByCode(k)); }},
-        {"isDishSoldOut", [](Lookups &l, const QString &k) { return std::optional(QString::number(l.isDishSoldOut(k))); }},
-        {"isDishDisabled", [](Lookups &l, const QString &k) { return std::optional(QString::number(l.isDishDisabled(k))); }},
-        {"departmentCodeByName", [](Lookups &l, const QString &k) { return l.departmentCodeByName(k); }},
-        {"departmentNameByCode", [](Lookups &l, const QString &k) { return l.departmentNameByCode(k); }},
-        {"operatorNameByNumber", [](Lookups &l, const QString &k) { return l.operatorNameByNumber(k); }},
         {"operatorNumberByName", [](Lookups &l, const QString &k) { return l.operatorNumberByName(k); }},
         {"goodsCategoryIdByName", [](Lookups &l, const QString &k) { return std::optional(l.goodsCategoryIdByName(k)); }},
         {"goodsCategoryNameById", [](Lookups &l, const QString &k) { return std::optional(l.goodsCategoryNameById(k)); }},
         {"warehouseCodeByName", [](Lookups &l, const QString &k) { return std::optional(l.warehouseCodeByName(k)); }},
         {"supplierCodeByName", [](Lookups &l, const QString &k) { return std::optional(l.supplierCodeByName(k)); }},
-        {"storeName", [](Lookups &l, const QString &) { return std::optional(l.storeName()); }},
     };
     return all;
 }
@@ -119,24 +106,6 @@ private slots:
 
     void cleanupTestCase() { m_master.reset(); }
 
-    void countsByStatusAndRoomType()
-    {
-        TestDb t(Seed::Schema);
-        seedMasterData(t.db());
-        t->exec("insert into ctdw (ct_bh, ct_th, ct_zt, ct_lx) values ('20240101000003', 'B01', '3', '20240101000002')");
-        Lookups l(t.db());
-        QCOMPARE(l.countTables(), 3);
-        QCOMPARE(l.countTablesInStatus("3"), 2);
-        QCOMPARE(l.countTablesInStatus("4"), 0);
-        QCOMPARE(l.countTablesOfType("20240101000001"), 2);
-        QCOMPARE(l.countTablesOfTypeInStatus("20240101000001", "3"), 1);
-        QCOMPARE(l.countTablesOfTypeInStatus("20240101000002", "0"), 0);
-        QCOMPARE(l.countTablesInStatus("3' or '1'='1"), 0);
-        FailStatement fail(t.db(), 1);
-        QCOMPARE(l.countTables(), 0);
-    }
-
-    // expected: the text found; kept: the caller's own value stays (nullopt).
     void keyLookups_data()
     {
         QTest::addColumn<QString>("lookup");
@@ -153,33 +122,14 @@ private slots:
         QTest::newRow("charging standard") << "chargingStandardOfRoomType" << "20240101000001" << "按桌计费" << false;
         QTest::newRow("charging standard: null is found") << "chargingStandardOfRoomType" << "20240101000002" << "" << false;
         QTest::newRow("charging standard: none") << "chargingStandardOfRoomType" << "x" << "" << true;
-        QTest::newRow("minimum charge rounds") << "minimumCharge" << "大厅" << "200" << false;
-        QTest::newRow("minimum charge: none") << "minimumCharge" << "雅座" << "0" << false;
-        QTest::newRow("employee number") << "employeeNumberByName" << "李四" << "1002" << false;
-        QTest::newRow("employee number: none") << "employeeNumberByName" << "王五" << "" << false;
         QTest::newRow("employee name") << "employeeNameByNumber" << "1001" << "张三" << false;
-        QTest::newRow("first employee") << "firstEmployeeName" << "" << "张三" << false;
         QTest::newRow("waiter of table") << "waiterNumberOfTable" << "A01" << "1001" << false;
         QTest::newRow("waiter of table: none set") << "waiterNumberOfTable" << "A02" << "" << false;
         QTest::newRow("room type of table") << "roomTypeOfTable" << "A02" << "20240101000001" << false;
-        QTest::newRow("table by code") << "tableNumberByCode" << "20240101000002" << "A02" << false;
         QTest::newRow("table status") << "tableStatus" << "A02" << "3" << false;
         QTest::newRow("table status: quote") << "tableStatus" << "A02' or '1'='1" << "" << false;
         QTest::newRow("category code") << "categoryCodeByName" << "热菜" << "01" << false;
-        QTest::newRow("category name") << "categoryNameByCode" << "01" << "热菜" << false;
-        QTest::newRow("category name: none") << "categoryNameByCode" << "99" << "" << true;
-        QTest::newRow("category colour") << "categoryColourByCode" << "01" << "clRed" << false;
         QTest::newRow("dish name") << "dishNameByCode" << "0001" << "宫保鸡丁" << false;
-        QTest::newRow("sold out") << "isDishSoldOut" << "0001" << "1" << false;
-        QTest::newRow("sold out: not") << "isDishSoldOut" << "0002" << "0" << false;
-        QTest::newRow("sold out: no dish") << "isDishSoldOut" << "9999" << "0" << false;
-        QTest::newRow("disabled") << "isDishDisabled" << "0002" << "1" << false;
-        QTest::newRow("disabled: not") << "isDishDisabled" << "0001" << "0" << false;
-        QTest::newRow("department code") << "departmentCodeByName" << "热菜间" << "zz0001" << false;
-        QTest::newRow("department code: none") << "departmentCodeByName" << "凉菜间" << "" << true;
-        QTest::newRow("department name") << "departmentNameByCode" << "zz0001" << "热菜间" << false;
-        QTest::newRow("operator name") << "operatorNameByNumber" << "001" << "系统管理员" << false;
-        QTest::newRow("operator name: none") << "operatorNameByNumber" << "002" << "" << true;
         QTest::newRow("operator number") << "operatorNumberByName" << "系统管理员" << "001" << false;
         QTest::newRow("operator number: quote") << "operatorNumberByName" << "x' or '1'='1" << "" << true;
         QTest::newRow("goods category name: not a number") << "goodsCategoryNameById" << "1 or 1=1" << "" << false;
@@ -187,7 +137,6 @@ private slots:
         QTest::newRow("warehouse code") << "warehouseCodeByName" << "主仓库" << "20240101001" << false;
         QTest::newRow("supplier code") << "supplierCodeByName" << "鲜达供货" << "202401010001" << false;
         QTest::newRow("supplier code: none") << "supplierCodeByName" << "x" << "" << false;
-        QTest::newRow("store name") << "storeName" << "" << "青樾酒家" << false;
     }
 
     void keyLookups()
@@ -212,42 +161,38 @@ private slots:
         QCOMPARE(l.goodsCategoryNameById(" " + id + " "), QStringLiteral("蔬菜"));
     }
 
-    // What each lookup gives when its read fails: empty text, 0, no, or the caller's own value.
-    void failedReads_data()
+    // A failed read is never taken for "nothing found": every lookup lets it through.
+    void failedReadsThrow()
     {
-        QTest::addColumn<QString>("lookup");
-        QTest::addColumn<QString>("expected");
-        QTest::addColumn<bool>("kept");
-        QTest::newRow("room type code: empty") << "roomTypeCodeByName" << "" << false;
-        QTest::newRow("room type name: empty") << "roomTypeNameByCode" << "" << false;
-        QTest::newRow("charging standard: empty") << "chargingStandardOfRoomType" << "" << false;
-        QTest::newRow("minimum charge: 0") << "minimumCharge" << "0" << false;
-        QTest::newRow("employee: empty") << "employeeNumberByName" << "" << false;
-        QTest::newRow("sold out: no") << "isDishSoldOut" << "0" << false;
-        QTest::newRow("category name: kept") << "categoryNameByCode" << "" << true;
-        QTest::newRow("department: kept") << "departmentCodeByName" << "" << true;
-        QTest::newRow("operator: kept") << "operatorNameByNumber" << "" << true;
-        QTest::newRow("store name: empty") << "storeName" << "" << false;
+        Lookups l(m_master->db());
+        // The keys are ones that exist, so only the failure can explain the result.
+        const QList<std::pair<QString, QString>> keys = {
+            {"roomTypeCodeByName", "大厅"}, {"roomTypeNameByCode", "20240101000001"},
+            {"chargingStandardOfRoomType", "20240101000001"}, {"employeeNameByNumber", "1001"},
+            {"waiterNumberOfTable", "A01"}, {"tableStatus", "A02"}, {"categoryCodeByName", "热菜"},
+            {"dishNameByCode", "0001"}, {"operatorNumberByName", "系统管理员"}, {"warehouseCodeByName", "主仓库"}};
+        for (const auto &[lookup, key] : keys) {
+            FailStatement fail(m_master->db(), 1);
+            QVERIFY_THROWS_EXCEPTION(DbError, lookupsByName().value(lookup)(l, key));
+        }
     }
 
-    void failedReads()
+    // A display that can go without a value asks for it leniently: the fallback on a failed read,
+    // but never inside a transaction, which the failure has spoilt.
+    void lenientOnlyWhereAsked()
     {
-        QFETCH(QString, lookup);
-        QFETCH(QString, expected);
-        QFETCH(bool, kept);
-        Lookups l(m_master->db());
-        FailStatement fail(m_master->db(), 1);
-        // The keys are ones that exist, so only the failure can explain the result.
-        const QHash<QString, QString> keys = {{"roomTypeCodeByName", "大厅"}, {"roomTypeNameByCode", "20240101000001"},
-                                              {"chargingStandardOfRoomType", "20240101000001"}, {"minimumCharge", "大厅"},
-                                              {"employeeNumberByName", "张三"}, {"isDishSoldOut", "0001"},
-                                              {"categoryNameByCode", "01"}, {"departmentCodeByName", "热菜间"},
-                                              {"operatorNameByNumber", "001"}};
-        const std::optional<QString> got = lookupsByName().value(lookup)(l, keys.value(lookup));
-        fail.off();
-        QCOMPARE(!got.has_value(), kept);
-        if (got)
-            QCOMPARE(*got, expected);
+        Database &db = m_master->db();
+        Lookups l(db);
+        const auto status = [&] { return l.tableStatus(QStringLiteral("A02")); };
+        QCOMPARE(l.lenient(status, QStringLiteral("?")), QStringLiteral("3"));
+        {
+            FailStatement fail(db, 1);
+            QCOMPARE(l.lenient(status, QStringLiteral("?")), QStringLiteral("?"));
+        }
+        QVERIFY_THROWS_EXCEPTION(DbError, db.transaction([&] {
+            FailStatement fail(db, 1);
+            l.lenient(status, QStringLiteral("?"));
+        }));
     }
 
     void factsAboutAnOpenTable()
@@ -264,7 +209,6 @@ private slots:
         QVERIFY(l.isOpen("A01"));
         QVERIFY(!l.isOpen("B09"));
         QVERIFY(!l.isOpen("A01' or '1'='1"));
-        QCOMPARE(l.mainTable("A02"), QStringLiteral("A01"));
         QCOMPARE(l.guests("A01"), QStringLiteral("6 人"));
         QCOMPARE(l.guests("A02"), QString()); // guest count not recorded
         QCOMPARE(l.amountSoFar("A01"), QStringLiteral("128.50 元"));
@@ -274,9 +218,8 @@ private slots:
         QCOMPARE(l.timeUsed("A01", clock), QStringLiteral("2小时9分钟"));
         QCOMPARE(l.timeUsed("B09", clock), QString());
 
-        // A failing read gives "0" (isOpen: no).
+        // A failing read is thrown; the map asks for the facts leniently.
         const QList<std::function<QString()>> facts = {
-            [&] { return l.mainTable("A01"); },
             [&] { return l.guests("A01"); },
             [&] { return l.amountSoFar("A01"); },
             [&] { return l.openingTime("A01"); },
@@ -285,7 +228,7 @@ private slots:
         };
         for (const auto &fact : facts) {
             FailStatement fail(t.db(), 1);
-            QCOMPARE(fact(), QStringLiteral("0"));
+            QVERIFY_THROWS_EXCEPTION(DbError, fact());
         }
     }
 
@@ -326,11 +269,11 @@ private slots:
         QCOMPARE(l.dishNameColour(), QStringLiteral("clblue"));
         {
             FailStatement fail(pristine.db(), 1);
-            QCOMPARE(l.tableButtonWidth(), 0);
+            QVERIFY_THROWS_EXCEPTION(DbError, l.tableButtonWidth());
         }
         {
             FailStatement fail(pristine.db(), 1);
-            QCOMPARE(l.dishNameColour(), QStringLiteral("clblue"));
+            QVERIFY_THROWS_EXCEPTION(DbError, l.dishNameColour());
         }
 
         TestDb empty(Seed::Schema);
@@ -369,14 +312,12 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, l.printerHasUnplacedLines("A02", "热菜打印机"));
     }
 
-    void statusSetters()
+    void statusClaim()
     {
         TestDb t(Seed::Schema);
         seedMasterData(t.db());
         Lookups l(t.db());
-        l.setStatus("A02", TableStatus::Idle);
-        QCOMPARE(l.tableStatus("A02"), QStringLiteral("0"));
-        l.setStatus("A02", TableStatus::Settled);
+        QVERIFY(l.changeStatus("A02", {TableStatus::Ordering}, TableStatus::Settled));
         QCOMPARE(l.tableStatus("A02"), QStringLiteral("4"));
         QCOMPARE(l.tableStatus("A01"), QStringLiteral("0")); // only the named table
 
@@ -393,7 +334,7 @@ private slots:
         QCOMPARE(other.tableStatus("A01"), QStringLiteral("2"));
 
         FailStatement fail(t.db(), 1);
-        QVERIFY_THROWS_EXCEPTION(DbError, l.setStatus("A01", TableStatus::Idle));
+        QVERIFY_THROWS_EXCEPTION(DbError, l.changeStatus("A01", {TableStatus::Occupied}, TableStatus::Idle));
     }
 };
 

@@ -1,6 +1,7 @@
 // Operators, passwords, rights and switches: only hashes are stored, every comparison verifies
 // in code, and a missing right or switch row means no.
 
+#include "fixtures/settings.h"
 #include "fixtures/testmain.h"
 
 #include "core/database.h"
@@ -154,19 +155,17 @@ private slots:
         } catch (const UserError &e) {
             QCOMPARE(e.text(), QStringLiteral("你没有该项操作的权限。"));
         }
-        QVERIFY(rights.write(QStringLiteral("001"), QStringLiteral("系统管理员"), QStringLiteral("sy_jz"), false));
+        cy::test::setRight(t.db(), QStringLiteral("001"), QStringLiteral("sy_jz"), false);
         QVERIFY(!rights.has(QStringLiteral("001"), QStringLiteral("sy_jz")));
-        QVERIFY(rights.write(QStringLiteral("001"), QStringLiteral("系统管理员"), QStringLiteral("jzmd"), true));
+        cy::test::setRight(t.db(), QStringLiteral("001"), QStringLiteral("jzmd"), true);
         QVERIFY(rights.has(QStringLiteral("001"), QStringLiteral("jzmd")));
-        QCOMPARE(Rows::toInt64(t->scalar(QStringLiteral("select count(*) from passxm where BH = '001' and xmbh = 'jzmd'"))), qint64(1));
 
         Switches sw(t.db());
         QVERIFY(!sw.isOn(QStringLiteral("zkgn"))); // missing row: off
-        QVERIFY(sw.write(QStringLiteral("zkgn"), QStringLiteral("zkgn"), true));
+        cy::test::setSwitch(t.db(), QStringLiteral("zkgn"), true);
         QVERIFY(sw.isOn(QStringLiteral("zkgn")));
-        QVERIFY(sw.write(QStringLiteral("zkgn"), QStringLiteral("zkgn"), false));
+        cy::test::setSwitch(t.db(), QStringLiteral("zkgn"), false);
         QVERIFY(!sw.isOn(QStringLiteral("zkgn")));
-        QCOMPARE(Rows::toInt64(t->scalar(QStringLiteral("select count(*) from xmcs where xmbh = 'zkgn'"))), qint64(1));
     }
 };
 

@@ -3,6 +3,7 @@
 // provisional bill: its lines and total, the printer it goes to, no paper, and failures told.
 
 #include "fixtures/scriptedmessages.h"
+#include "fixtures/settings.h"
 #include "fixtures/testmain.h"
 
 #include "frontdesk/tformzdxq.h"
@@ -365,7 +366,7 @@ private slots:
         QVERIFY(printed.contains(QStringLiteral("银行卡:100.00元")));
         QVERIFY(printed.contains(QStringLiteral("现金:") + p.cash.toString() + QStringLiteral("元")));
         // Once the table is cleared, there is nothing to show.
-        Lookups(d.db.db()).setStatus(QStringLiteral("A02"), QStringLiteral("0"));
+        cy::test::setTableStatus(d.db.db(), QStringLiteral("A02"), QStringLiteral("0"));
         TFormzdxq cleared(d.db.db(), d.clock, d.messages, d.paths, QStringLiteral("A02"), nullptr, d.printers());
         QVERIFY(!cleared.settledBill());
         QVERIFY(cleared.lines().isEmpty());

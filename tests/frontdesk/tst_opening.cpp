@@ -113,7 +113,7 @@ private slots:
     void thenOrderFollowsTheSwitch()
     {
         Till t;
-        QVERIFY(Switches(t.db.db()).write(QStringLiteral("autoclick"), QStringLiteral("kcms"), true));
+        cy::test::setSwitch(t.db.db(), QStringLiteral("autoclick"), true);
         Txfkd w(t.ctx, QStringLiteral("A01"));
         QVERIFY(w.thenOrder());
         child<QCheckBox>(w, "thenOrder")->setChecked(false);

@@ -136,7 +136,7 @@ private slots:
         QFETCH(Tqtyyform::Mode, mode);
         QFETCH(QString, stateAfter);
         MapTill t;
-        Lookups(t.db.db()).setStatus(table, state);
+        cy::test::setTableStatus(t.db.db(), table, state);
         Tqtyyform &w = t.window();
         w.clickTable(table);
         QCOMPARE(w.currentTable(), table);
@@ -298,7 +298,7 @@ private slots:
         w.clickTable(demo::C03.number);
         QVERIFY(!t.menuItem("menuCancel")->isEnabled()); // '3' is not cancelled from this menu
         t.messages.clear();
-        Lookups(t.db.db()).setStatus(demo::C03.number, QStringLiteral("2"));
+        cy::test::setTableStatus(t.db.db(), demo::C03.number, QStringLiteral("2"));
         t.messages.answers << true << true;
         t.menuItem("menuCancel")->trigger();
         QCOMPARE(t.messages.texts().last(), QStringLiteral("该台有菜单没有确认要退台吗？"));
@@ -406,7 +406,7 @@ private slots:
         QCOMPARE(w.mode(), Tqtyyform::Mode::Menu);
 
         MapTill fast;
-        Switches(fast.db.db()).write(QStringLiteral("fastmode"), QStringLiteral("kcms"), true);
+        cy::test::setSwitch(fast.db.db(), QStringLiteral("fastmode"), true);
         Tqtyyform &f = fast.window();
         QCOMPARE(f.mode(), Tqtyyform::Mode::Takeout);
         QVERIFY(!fast.find<QPushButton>(QStringLiteral("selectTables"))->isEnabled());

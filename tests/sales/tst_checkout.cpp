@@ -67,7 +67,7 @@ private slots:
     {
         Floor f;
         CheckoutService s(f.db.db(), f.clock, f.session);
-        Lookups(f.db.db()).setStatus(QStringLiteral("A09"), QStringLiteral("4"));
+        cy::test::setTableStatus(f.db.db(), QStringLiteral("A09"), QStringLiteral("4"));
         QCOMPARE(refusal([&] { s.checkCanStart(QStringLiteral("A01")); }), QStringLiteral("该餐台还未开单，请重新选台。"));
         QCOMPARE(refusal([&] { s.checkCanStart(QStringLiteral("A09")); }), QStringLiteral("该餐台还未开单，请重新选台。"));
         QCOMPARE(refusal([&] { s.checkCanStart(QStringLiteral("B03")); }), QStringLiteral("该餐台客人未到，请重新选台。"));
@@ -82,7 +82,7 @@ private slots:
         QCOMPARE(refusal([&] { s.checkCanStart(QStringLiteral("C01")); }), QStringLiteral("该餐台或关联餐台还有菜单没有上菜确认，请确认。"));
         QCOMPARE(refusal([&] { s.checkCanStart(OrderingService::takeout()); }), QStringLiteral("该餐台还有菜单没有上菜确认，请确认。"));
         // Without the right nothing starts.
-        RightsStore(f.db.db()).write(QStringLiteral("001"), QString(), QStringLiteral("sy_jz"), false);
+        cy::test::setRight(f.db.db(), QStringLiteral("001"), QStringLiteral("sy_jz"), false);
         QCOMPARE(refusal([&] { s.checkCanStart(QStringLiteral("A02")); }), QStringLiteral("你没有该项操作的权限。"));
     }
 
@@ -401,7 +401,7 @@ private slots:
         QCOMPARE(bill.amountDue, Decimal(50)); // off: as the house always billed
         QCOMPARE(bill.shownLines().size(), bill.lines.size());
 
-        QVERIFY(Switches(f.db.db()).write(switches::MinimumCharge, QStringLiteral("zdxf"), true));
+        cy::test::setSwitch(f.db.db(), switches::MinimumCharge, true);
         const Bill stale = bill;
         bill = s.prepare(QStringLiteral("B05"));
         QCOMPARE(bill.minimumTopUp, Decimal(450));

@@ -274,7 +274,7 @@ private slots:
         QFETCH(bool, on);
         QFETCH(bool, enabled);
         DeskTill t;
-        QVERIFY(Switches(t.db.db()).write(code, code, on));
+        cy::test::setSwitch(t.db.db(), code, on);
         t.desk.start();
         QCOMPARE(t.desk.enabled(button), enabled);
         QVERIFY(t.desk.enabled(Command::Checkout));

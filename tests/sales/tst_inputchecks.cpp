@@ -234,7 +234,7 @@ private slots:
         for (Case &c : cases) {
             auto run = c.run;
             c.run = [run](Floor &f) {
-                Switches(f.db.db()).write(switches::Credit, QStringLiteral("挂账"), true);
+                cy::test::setSwitch(f.db.db(), switches::Credit, true);
                 run(f);
             };
         }

@@ -96,7 +96,7 @@ private slots:
         OrderingService s(f.db.db(), f.clock, f.session);
         f.db->exec(QStringLiteral("update cdxm set gq = :y where cd_bh = '0002'"), {{"y", true}});
         f.db->exec(QStringLiteral("update cdxm set ty = :y where cd_bh = '0003'"), {{"y", true}});
-        Lookups(f.db.db()).setStatus(QStringLiteral("A09"), QStringLiteral("4"));
+        cy::test::setTableStatus(f.db.db(), QStringLiteral("A09"), QStringLiteral("4"));
         const struct
         {
             const char *table;

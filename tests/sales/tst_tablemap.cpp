@@ -110,7 +110,7 @@ private slots:
         // Another till opens a table: a refresh shows it (on a server as soon as the server's
         // notice of the commit arrives).
         auto other = f.db.openSecond();
-        Lookups(*other).setStatus(QStringLiteral("A01"), QStringLiteral("2"));
+        cy::test::setTableStatus(*other, QStringLiteral("A01"), QStringLiteral("2"));
         bool seen = false;
         for (QDeadlineTimer deadline(5000); !seen && !deadline.hasExpired(); QThread::msleep(seen ? 0 : 5))
             seen = refresh();
@@ -118,7 +118,7 @@ private slots:
         QCOMPARE(statuses.value(QStringLiteral("A01")), QStringLiteral("2"));
         QCOMPARE(counts.occupied, 2);
         // This till's own write is seen too.
-        Lookups(f.db.db()).setStatus(QStringLiteral("A01"), QStringLiteral("0"));
+        cy::test::setTableStatus(f.db.db(), QStringLiteral("A01"), QStringLiteral("0"));
         QVERIFY(refresh());
         QCOMPARE(statuses.value(QStringLiteral("A01")), QStringLiteral("0"));
         // A reservation falling due with time alone is swept in.
@@ -278,7 +278,7 @@ private slots:
         TableMapService map(f.db.db(), f.clock);
         QVERIFY(!map.clearTable(QStringLiteral("A02"))); // not settled: left alone
         QCOMPARE(f.status(QStringLiteral("A02")), QStringLiteral("3"));
-        Lookups(f.db.db()).setStatus(QStringLiteral("A06"), QStringLiteral("4"));
+        cy::test::setTableStatus(f.db.db(), QStringLiteral("A06"), QStringLiteral("4"));
         QVERIFY(map.clearTable(QStringLiteral("A06")));
         QCOMPARE(f.status(QStringLiteral("A06")), QStringLiteral("0"));
 
@@ -345,10 +345,10 @@ private slots:
         reserve(db, QStringLiteral("A08"), now.addSecs(25 * 3600));
         reserve(db, QStringLiteral("A05"), now.addSecs(3600)); // occupied: stays occupied
         reserve(db, QStringLiteral("C05"), now.addSecs(-60));  // passed
-        Lookups(db).setStatus(QStringLiteral("C05"), QStringLiteral("1"));
+        cy::test::setTableStatus(db, QStringLiteral("C05"), QStringLiteral("1"));
         reserve(db, QStringLiteral("C06"), now.addSecs(-60));
         reserve(db, QStringLiteral("C06"), now.addDays(3));    // a later reservation keeps it reserved
-        Lookups(db).setStatus(QStringLiteral("C06"), QStringLiteral("1"));
+        cy::test::setTableStatus(db, QStringLiteral("C06"), QStringLiteral("1"));
         TableMapService(db, f.clock).reservationSweep();
         QCOMPARE(f.status(QStringLiteral("A07")), QStringLiteral("1"));
         QCOMPARE(f.status(QStringLiteral("A08")), QStringLiteral("0"));

@@ -345,7 +345,7 @@ private slots:
         // A single table; a table a till settled keeps its status.
         f.tables().cancel("A05", {});
         QCOMPARE(f.status("A05"), QStringLiteral("0"));
-        Lookups(f.db.db()).setStatus("A07", "4");
+        cy::test::setTableStatus(f.db.db(), "A07", "4");
         f.tables().cancel("A07", {});
         QCOMPARE(f.status("A07"), QStringLiteral("4"));
         f.checkIntegrity();
@@ -534,11 +534,11 @@ private slots:
         QCOMPARE(f.decimal(over, "hj"), Decimal());
 
         // The switch is asked by the service too.
-        QVERIFY(Switches(f.db.db()).write("zscz", "zscz", false));
+        cy::test::setSwitch(f.db.db(), "zscz", false);
         const qint64 third = f.lineAt("C03", "1", "1");
         QCOMPARE(refusal([&] { f.dishes().giveAway(third); }), QStringLiteral("你没有该项操作的权限。"));
         QCOMPARE(refusal([&] { f.dishes().giveAway(999999); }), QStringLiteral("你没有该项操作的权限。"));
-        QVERIFY(Switches(f.db.db()).write("zscz", "zscz", true));
+        cy::test::setSwitch(f.db.db(), "zscz", true);
         QCOMPARE(refusal([&] { f.dishes().giveAway(999999); }), kLineGone);
     }
 
@@ -674,9 +674,9 @@ private slots:
         QCOMPARE(f.decimal(line, "cd_jg"), Decimal(12));
 
         const qint64 other = f.lineAt("B01", "12", "3");
-        QVERIFY(Switches(f.db.db()).write("updj", "updj", false));
+        cy::test::setSwitch(f.db.db(), "updj", false);
         QCOMPARE(refusal([&] { f.dishes().reprice(other, "8", "2", Decimal(12), Decimal(3)); }), QStringLiteral("你没有该项操作的权限。"));
-        QVERIFY(Switches(f.db.db()).write("updj", "updj", true));
+        cy::test::setSwitch(f.db.db(), "updj", true);
         f.db->exec(QStringLiteral("update passxm set qx = false where BH = '002' and xmbh = 'sy_gj'"));
         QCOMPARE(refusal([&] { f.dishes().reprice(other, "8", "2", Decimal(12), Decimal(3)); }), QStringLiteral("你没有该项操作的权限。"));
         QCOMPARE(f.decimal(other, "cd_jg"), Decimal(12));
