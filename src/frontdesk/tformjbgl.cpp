@@ -55,7 +55,7 @@ TFormjbgl::TFormjbgl(Database &db, const Clock &clock, Messages &messages, const
     setObjectName(QStringLiteral("TFormjbgl"));
     auto *outer = new QVBoxLayout(this);
 
-    // --- 交班操作 ---
+    // The 交班操作 page.
     auto *work = new QGroupBox(QStringLiteral("交班操作"), this);
     auto *row = new QHBoxLayout(work);
     auto *grid = new QGridLayout;
@@ -131,7 +131,7 @@ TFormjbgl::TFormjbgl(Database &db, const Clock &clock, Messages &messages, const
         e->installEventFilter(this);
     m_keypad->setTarget(m_outPassword);
 
-    // --- 交班记录 ---
+    // The 交班记录 page.
     auto *history = new QGroupBox(QStringLiteral("交班记录"), this);
     auto *hist = new QVBoxLayout(history);
     auto *search = new QHBoxLayout;

@@ -241,7 +241,7 @@ void Tqtyyform::connectDesk()
     });
 }
 
-// --- start and modes -----------------------------------------------------------------------------
+// Start and modes:
 
 void Tqtyyform::start()
 {
@@ -307,7 +307,7 @@ void Tqtyyform::scroll(int direction)
     bar->setValue(bar->value() + direction * bar->pageStep());
 }
 
-// --- commands ------------------------------------------------------------------------------------
+// Commands:
 
 bool Tqtyyform::run(Command command)
 {
@@ -354,7 +354,7 @@ void Tqtyyform::showSystemFunctions()
     connect(functions, &TFormxtgn::command, this, &Tqtyyform::run, Qt::UniqueConnection);
 }
 
-// --- the map -------------------------------------------------------------------------------------
+// The map:
 
 void Tqtyyform::showStatus(TableState state)
 {
@@ -387,7 +387,7 @@ void Tqtyyform::orderDish(const QString &dishCode)
     m_messages.run([&] { m_desk->orderDish(dishCode); });
 }
 
-// --- windows the map opens -----------------------------------------------------------------------
+// Windows the map opens:
 
 void Tqtyyform::openTable()
 {
@@ -547,7 +547,7 @@ void Tqtyyform::showBillDetails()
     details.exec();
 }
 
-// --- the kitchen ---------------------------------------------------------------------------------
+// The kitchen:
 
 void Tqtyyform::placeOrder()
 {
@@ -623,7 +623,7 @@ void Tqtyyform::openMenuButtons()
         m_desk->reloadDisplay();
 }
 
-// --- closing -------------------------------------------------------------------------------------
+// Closing:
 
 void Tqtyyform::openHandover()
 {

@@ -219,7 +219,7 @@ KitchenReport DishOperationsService::hurry(KitchenTicketService &kitchen, const 
     return kitchen.printTickets(KitchenTicketPrinter::hurryTitle(), KitchenTicketService::Selection::Ticked, table);
 }
 
-// --- the phrase lists ----------------------------------------------------------------------------
+// The phrase lists:
 
 QString PhraseList::table() const
 {

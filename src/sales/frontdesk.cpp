@@ -43,7 +43,7 @@ FrontDesk::Decision needing(const QString &right, Command command, const FrontDe
 
 } // namespace
 
-// --- the tables of buttons and items -------------------------------------------------------------
+// The tables of buttons and items:
 
 const QList<FrontDesk::Entry> &FrontDesk::headerButtons()
 {
@@ -115,7 +115,7 @@ bool FrontDesk::enabledIn(const Entry &item, std::optional<TableState> state)
     return state && item.enabledIn.contains(*state);
 }
 
-// --- decisions -----------------------------------------------------------------------------------
+// Decisions:
 
 FrontDesk::Decision FrontDesk::decideClick(TableState state, const Rights &may)
 {
@@ -197,7 +197,7 @@ FrontDesk::Decision FrontDesk::decideOperation(Command button, const Situation &
     }
 }
 
-// --- state ---------------------------------------------------------------------------------------
+// State:
 
 FrontDesk::FrontDesk(Database &db, const Clock &clock, Session &session, const AppPaths &paths, QObject *parent)
     : QObject(parent), m_db(db), m_clock(clock), m_session(session), m_paths(paths),
@@ -342,7 +342,7 @@ void FrontDesk::setMode(Mode mode)
     emit modeChanged(mode);
 }
 
-// --- modes ---------------------------------------------------------------------------------------
+// Modes:
 
 void FrontDesk::showMap()
 {
@@ -374,7 +374,7 @@ void FrontDesk::startTakeout()
     emit factsChanged(f);
 }
 
-// --- the current table ---------------------------------------------------------------------------
+// The current table:
 
 void FrontDesk::loadLines(qint64 select)
 {
@@ -529,7 +529,7 @@ bool FrontDesk::cancelTable(qsizetype linesSeen)
     return true;
 }
 
-// --- table and dish operations -------------------------------------------------------------------
+// Table and dish operations:
 
 void FrontDesk::transferLine(const QString &target)
 {
@@ -655,7 +655,7 @@ void FrontDesk::settled(const QString &table)
     refresh();
 }
 
-// --- the map -------------------------------------------------------------------------------------
+// The map:
 
 void FrontDesk::emitMap(bool hideGroup)
 {
@@ -779,7 +779,7 @@ QList<Dish> FrontDesk::searchDishes(const QString &text) const
     return MenuService(m_db).search(text);
 }
 
-// --- the kitchen ---------------------------------------------------------------------------------
+// The kitchen:
 
 std::optional<OrderLine> FrontDesk::selectedOrderLine() const
 {
@@ -799,7 +799,7 @@ KitchenReport FrontDesk::placeOrder()
     return kitchen().place(m_table);
 }
 
-// --- closing -------------------------------------------------------------------------------------
+// Closing:
 
 FrontDesk::ExitBackup FrontDesk::exitBackup() const
 {

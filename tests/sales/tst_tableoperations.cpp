@@ -113,7 +113,7 @@ class TestTableOperations : public QObject
     Q_OBJECT
 
 private slots:
-    // --- transfer ---------------------------------------------------------------------------------
+    // Transfer:
 
     void transferRefusals_data()
     {
@@ -151,7 +151,7 @@ private slots:
         QCOMPARE(f.column(line, "ct_th"), QStringLiteral("C03"));
     }
 
-    // --- change -----------------------------------------------------------------------------------
+    // Change:
 
     void changeRefusals_data()
     {
@@ -267,7 +267,7 @@ private slots:
         QCOMPARE(counts[0], counts[1]);
     }
 
-    // --- merge ------------------------------------------------------------------------------------
+    // Merge:
 
     void mergeIntoAPlainTableAndIntoAGroup()
     {
@@ -308,7 +308,7 @@ private slots:
         QCOMPARE(f.snapshot(), grouped);
     }
 
-    // --- split ------------------------------------------------------------------------------------
+    // Split:
 
     void splitOneMemberThenTheLast()
     {
@@ -332,7 +332,7 @@ private slots:
         f.checkIntegrity();
     }
 
-    // --- cancel -----------------------------------------------------------------------------------
+    // Cancel:
 
     void cancelButtonDropsTheGroup()
     {
@@ -450,7 +450,7 @@ private slots:
         f.checkIntegrity();
     }
 
-    // --- dish operations --------------------------------------------------------------------------
+    // Dish operations:
 
     void returnDish_data()
     {
