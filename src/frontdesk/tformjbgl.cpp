@@ -55,6 +55,7 @@ TFormjbgl::TFormjbgl(Database &db, const Clock &clock, Messages &messages, const
     setObjectName(QStringLiteral("TFormjbgl"));
     auto *outer = new QVBoxLayout(this);
 
+    // The 交班操作 page.
     auto *work = new QGroupBox(QStringLiteral("交班操作"), this);
     auto *row = new QHBoxLayout(work);
     auto *grid = new QGridLayout;
@@ -130,6 +131,7 @@ TFormjbgl::TFormjbgl(Database &db, const Clock &clock, Messages &messages, const
         e->installEventFilter(this);
     m_keypad->setTarget(m_outPassword);
 
+    // The 交班记录 page.
     auto *history = new QGroupBox(QStringLiteral("交班记录"), this);
     auto *hist = new QVBoxLayout(history);
     auto *search = new QHBoxLayout;

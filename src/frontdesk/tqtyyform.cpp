@@ -241,6 +241,8 @@ void Tqtyyform::connectDesk()
     });
 }
 
+// Start and modes:
+
 void Tqtyyform::start()
 {
     m_desk->start();
@@ -305,6 +307,8 @@ void Tqtyyform::scroll(int direction)
     bar->setValue(bar->value() + direction * bar->pageStep());
 }
 
+// Commands:
+
 bool Tqtyyform::run(Command command)
 {
     bool done = false;
@@ -350,6 +354,8 @@ void Tqtyyform::showSystemFunctions()
     connect(functions, &TFormxtgn::command, this, &Tqtyyform::run, Qt::UniqueConnection);
 }
 
+// The map:
+
 void Tqtyyform::showStatus(TableState state)
 {
     if (mode() != Mode::Tables)
@@ -380,6 +386,8 @@ void Tqtyyform::orderDish(const QString &dishCode)
 {
     m_messages.run([&] { m_desk->orderDish(dishCode); });
 }
+
+// Windows the map opens:
 
 void Tqtyyform::openTable()
 {
@@ -539,6 +547,8 @@ void Tqtyyform::showBillDetails()
     details.exec();
 }
 
+// The kitchen:
+
 void Tqtyyform::placeOrder()
 {
     // A till that stopped between claiming this table's lines and printing them left a record;
@@ -612,6 +622,8 @@ void Tqtyyform::openMenuButtons()
     if (window.exec() == QDialog::Accepted)
         m_desk->reloadDisplay();
 }
+
+// Closing:
 
 void Tqtyyform::openHandover()
 {

@@ -219,6 +219,8 @@ KitchenReport DishOperationsService::hurry(KitchenTicketService &kitchen, const 
     return kitchen.printTickets(KitchenTicketPrinter::hurryTitle(), KitchenTicketService::Selection::Ticked, table);
 }
 
+// The phrase lists:
+
 QString PhraseList::table() const
 {
     return m_kind == Kind::ReturnReasons ? QStringLiteral("gktcyy") : QStringLiteral("gkyq");

@@ -43,6 +43,8 @@ FrontDesk::Decision needing(const QString &right, Command command, const FrontDe
 
 } // namespace
 
+// The tables of buttons and items:
+
 const QList<FrontDesk::Entry> &FrontDesk::headerButtons()
 {
     static const QList<Entry> entries = {
@@ -112,6 +114,8 @@ bool FrontDesk::enabledIn(const Entry &item, std::optional<TableState> state)
 {
     return state && item.enabledIn.contains(*state);
 }
+
+// Decisions:
 
 FrontDesk::Decision FrontDesk::decideClick(TableState state, const Rights &may)
 {
@@ -192,6 +196,8 @@ FrontDesk::Decision FrontDesk::decideOperation(Command button, const Situation &
     default: return decideButton(button, s.hasTable, s.hasLine, may);
     }
 }
+
+// State:
 
 FrontDesk::FrontDesk(Database &db, const Clock &clock, Session &session, const AppPaths &paths, QObject *parent)
     : QObject(parent), m_db(db), m_clock(clock), m_session(session), m_paths(paths),
@@ -339,6 +345,8 @@ void FrontDesk::setMode(Mode mode)
     emit modeChanged(mode);
 }
 
+// Modes:
+
 void FrontDesk::showMap()
 {
     setMode(Mode::Tables);
@@ -368,6 +376,8 @@ void FrontDesk::startTakeout()
     m_facts = f;
     emit factsChanged(f);
 }
+
+// The current table:
 
 void FrontDesk::loadLines(qint64 select)
 {
@@ -522,6 +532,8 @@ bool FrontDesk::cancelTable(qsizetype linesSeen)
     return true;
 }
 
+// Table and dish operations:
+
 void FrontDesk::transferLine(const QString &target)
 {
     tableOperations().transfer(m_line, m_table, target);
@@ -646,6 +658,8 @@ void FrontDesk::settled(const QString &table)
     refresh();
 }
 
+// The map:
+
 void FrontDesk::emitMap(bool hideGroup)
 {
     if (hideGroup)
@@ -768,6 +782,8 @@ QList<Dish> FrontDesk::searchDishes(const QString &text) const
     return MenuService(m_db).search(text);
 }
 
+// The kitchen:
+
 std::optional<OrderLine> FrontDesk::selectedOrderLine() const
 {
     for (const OrderLine &l : m_lines)
@@ -785,6 +801,8 @@ KitchenReport FrontDesk::placeOrder()
 {
     return kitchen().place(m_table);
 }
+
+// Closing:
 
 FrontDesk::ExitBackup FrontDesk::exitBackup() const
 {

@@ -198,7 +198,7 @@ QTableView *TFormhygl::grid(QWidget *parent, const QString &name, QAbstractItemM
     return view;
 }
 
-// --- 会员信息管理 ------------------------------------------------------------------------------------
+// The 会员信息管理 page.
 
 QWidget *TFormhygl::buildInfoPage()
 {
@@ -470,7 +470,7 @@ void TFormhygl::refreshMembers()
     m_messages.run([this] { reloadMembers(); });
 }
 
-// --- 会员储值管理 ------------------------------------------------------------------------------------
+// The 会员储值管理 page.
 
 QWidget *TFormhygl::buildTopUpPage()
 {
@@ -592,7 +592,7 @@ void TFormhygl::clearTopUp()
     m_topUpCard->setFocus();
 }
 
-// --- 会员储值记录 and 会员消费查询 -----------------------------------------------------------------------
+// The 会员储值记录 and 会员消费查询 pages.
 
 QWidget *TFormhygl::buildTopUpRecordsPage()
 {
@@ -676,7 +676,7 @@ void TFormhygl::searchBills()
     m_billFooter->setTexts(texts);
 }
 
-// --- 会员积分管理 ------------------------------------------------------------------------------------
+// The 会员积分管理 page.
 
 QWidget *TFormhygl::buildPointsPage()
 {
@@ -783,7 +783,7 @@ void TFormhygl::confirmExchange()
     });
 }
 
-// --- shared --------------------------------------------------------------------------------------
+// What the pages share:
 
 bool TFormhygl::eventFilter(QObject *watched, QEvent *event)
 {

@@ -113,6 +113,7 @@ class TestTableOperations : public QObject
     Q_OBJECT
 
 private slots:
+    // Transfer:
 
     void transferRefusals_data()
     {
@@ -149,6 +150,8 @@ private slots:
         QCOMPARE(refusal([&] { f.tables().transfer(line, "A02", "B01"); }), kLineGone);
         QCOMPARE(f.column(line, "ct_th"), QStringLiteral("C03"));
     }
+
+    // Change:
 
     void changeRefusals_data()
     {
@@ -264,6 +267,8 @@ private slots:
         QCOMPARE(counts[0], counts[1]);
     }
 
+    // Merge:
+
     void mergeIntoAPlainTableAndIntoAGroup()
     {
         Ops f;
@@ -303,6 +308,8 @@ private slots:
         QCOMPARE(f.snapshot(), grouped);
     }
 
+    // Split:
+
     void splitOneMemberThenTheLast()
     {
         Ops f;
@@ -324,6 +331,8 @@ private slots:
         QVERIFY(!f.tables().splitMembers("A02"));
         f.checkIntegrity();
     }
+
+    // Cancel:
 
     void cancelButtonDropsTheGroup()
     {
@@ -440,6 +449,8 @@ private slots:
         QCOMPARE(f.status("A05"), QStringLiteral("0"));
         f.checkIntegrity();
     }
+
+    // Dish operations:
 
     void returnDish_data()
     {
