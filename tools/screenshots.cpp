@@ -204,7 +204,7 @@ int main(int argc, char *argv[])
         db.exec(QStringLiteral("insert into jbjl (jbr, jiebr, qxje, sjje, jbsj, bz) values "
                                "('收银员小李', '系统管理员', 5000000, 12000000, :t, '早班')"),
                 {{"t", clock.now().addSecs(-7200)}});
-        cy::TFormjbgl handover(db, clock, messages, QStringLiteral("系统管理员"));
+        cy::TFormjbgl handover(context);
         shoot(handover, QStringLiteral("handover"));
         QTemporaryDir notes;
         const QString note = notes.filePath(QStringLiteral("note.txt"));
@@ -218,7 +218,7 @@ int main(int argc, char *argv[])
         shoot(change, QStringLiteral("password"));
     }
     {
-        cy::TFormghqx approval(db, messages, cy::TFormghqx::Kind::Gift);
+        cy::TFormghqx approval(context, cy::TFormghqx::Kind::Gift);
         approval.numberField()->setText(QStringLiteral("001"));
         shoot(approval, QStringLiteral("approval"));
         cy::TFormsjjp keypad;
@@ -250,7 +250,7 @@ int main(int argc, char *argv[])
         shoot(checkout, QStringLiteral("checkout-lines"));
         cy::CheckoutService service(db, clock, session);
         const cy::Bill bill = service.prepare(QStringLiteral("B01"));
-        cy::TFormzk discount(db, service, messages, bill, cy::CheckoutService::noAdjustment(bill));
+        cy::TFormzk discount(context, bill, cy::CheckoutService::noAdjustment(bill));
         shoot(discount, QStringLiteral("discount"));
         // The bill as it prints, on both papers, as PDF files.
         session.setSettlementMark(cy::BillMark::Settled);
@@ -310,33 +310,33 @@ int main(int argc, char *argv[])
         }
         // The table and dish operations on B01 (its last line selected).
         if (const auto line = front.desk().selectedOrderLine()) {
-            cy::TFormzt transfer(front.desk(), messages, &front);
+            cy::TFormzt transfer(context, front.desk(), &front);
             transfer.field()->setText(QStringLiteral("A02"));
             shoot(transfer, QStringLiteral("transfer"));
-            cy::TFormht change(front.desk(), messages, QStringLiteral("3"), &front);
+            cy::TFormht change(context, front.desk(), QStringLiteral("3"), &front);
             shoot(change, QStringLiteral("change-table"));
-            cy::TFormbt merge(front.desk(), messages, &front);
+            cy::TFormbt merge(context, front.desk(), &front);
             merge.field()->setText(QStringLiteral("C03"));
             shoot(merge, QStringLiteral("merge-tables"));
-            cy::Ttcgl ret(front.desk(), messages, *line, &front);
+            cy::Ttcgl ret(context, front.desk(), *line, &front);
             ret.quantityField()->setText(QStringLiteral("2"));
             shoot(ret, QStringLiteral("return-dish"));
-            cy::Txgdj price(front.desk(), messages, *line, &front);
+            cy::Txgdj price(context, front.desk(), *line, &front);
             shoot(price, QStringLiteral("change-price"));
-            cy::TFormccd hurry(front.desk(), messages, &front);
+            cy::TFormccd hurry(context, front.desk(), &front);
             shoot(hurry, QStringLiteral("hurry"));
             front.desk().tableOperations().merge(QStringLiteral("B01"), {QStringLiteral("A02"), QStringLiteral("C03")});
-            cy::TFormft split(front.desk(), messages, &front);
+            cy::TFormft split(context, front.desk(), &front);
             shoot(split, QStringLiteral("split-tables"));
             front.desk().tableOperations().split(QStringLiteral("B01"), {QStringLiteral("A02"), QStringLiteral("C03")});
         }
-        cy::Ttcyyform reasons(db, messages, &front);
+        cy::Ttcyyform reasons(context, &front);
         shoot(reasons, QStringLiteral("return-reasons"));
-        cy::Tzhnrform requests(db, messages, &front);
+        cy::Tzhnrform requests(context, &front);
         shoot(requests, QStringLiteral("customer-requests"));
-        cy::TFormctwgsz tableButtons(db, messages, &front);
+        cy::TFormctwgsz tableButtons(context, &front);
         shoot(tableButtons, QStringLiteral("table-buttons"));
-        cy::TFormcdwg menuButtons(db, messages, &front);
+        cy::TFormcdwg menuButtons(context, &front);
         shoot(menuButtons, QStringLiteral("menu-buttons"));
         cy::TFormhygl members(context, &front);
         const char *memberPages[] = {"members-info", "members-topup", "members-topups", "members-bills", "members-points"};

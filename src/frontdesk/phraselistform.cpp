@@ -1,5 +1,6 @@
 #include "phraselistform.h"
 
+#include "widgets/appcontext.h"
 #include "widgets/messages.h"
 
 #include <QHBoxLayout>
@@ -12,9 +13,9 @@
 
 namespace cy {
 
-PhraseListForm::PhraseListForm(Database &db, Messages &messages, PhraseList::Kind kind, const QString &caption,
-                               const QString &name, QWidget *parent)
-    : QDialog(parent), m_messages(messages), m_list(db, kind)
+PhraseListForm::PhraseListForm(AppContext &ctx, PhraseList::Kind kind, const QString &caption, const QString &name,
+                               QWidget *parent)
+    : QDialog(parent), m_messages(ctx.messages()), m_list(ctx.db(), kind)
 {
     setWindowTitle(caption);
     setObjectName(name);

@@ -13,7 +13,7 @@ class QTableWidget;
 
 namespace cy {
 
-class Database;
+class AppContext;
 class Messages;
 
 class PhraseListForm : public QDialog
@@ -27,7 +27,7 @@ public:
     void removeSelected();
 
 protected:
-    PhraseListForm(Database &db, Messages &messages, PhraseList::Kind kind, const QString &caption, const QString &name,
+    PhraseListForm(AppContext &ctx, PhraseList::Kind kind, const QString &caption, const QString &name,
                    QWidget *parent);
 
 private:

@@ -4,6 +4,7 @@
 #include "statusbadges.h"
 #include "tformxtjp.h"
 
+#include "widgets/appcontext.h"
 #include "widgets/messages.h"
 
 #include "core/errors.h"
@@ -22,8 +23,8 @@
 
 namespace cy {
 
-TableMapView::TableMapView(FrontDesk &desk, Messages &messages, QTabBar *tabs, QWidget *parent)
-    : QWidget(parent), m_desk(desk), m_messages(messages), m_tabs(tabs)
+TableMapView::TableMapView(AppContext &ctx, FrontDesk &desk, QTabBar *tabs, QWidget *parent)
+    : QWidget(parent), m_desk(desk), m_messages(ctx.messages()), m_tabs(tabs)
 {
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -165,7 +166,8 @@ void TableMapView::showRoomLine(const RoomType *type)
         const StatusCounts c = m_desk.counts(type->code);
         counts = {QString::number(c.total), QString::number(c.idle), QString::number(c.reserved)};
     } catch (const DbError &) {
-        // A count that cannot be read says so; it never reads as 0.
+        // A count that cannot be read says so in its place, with no box (the line is drawn
+        // again on every refresh); it never reads as 0.
         counts = QStringList(3, QStringLiteral("读取失败"));
     }
     for (int i = 0; i < counts.size(); ++i)

@@ -18,6 +18,7 @@ class QToolButton;
 
 namespace cy {
 
+class AppContext;
 class Messages;
 
 class TableMapView : public QWidget
@@ -25,7 +26,7 @@ class TableMapView : public QWidget
     Q_OBJECT
 
 public:
-    TableMapView(FrontDesk &desk, Messages &messages, QTabBar *tabs, QWidget *parent);
+    TableMapView(AppContext &ctx, FrontDesk &desk, QTabBar *tabs, QWidget *parent);
 
     // The tabs read again and the room-type tab chosen last shown.
     void showLastTab();

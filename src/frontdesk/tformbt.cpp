@@ -1,5 +1,6 @@
 #include "tformbt.h"
 
+#include "widgets/appcontext.h"
 #include "widgets/messages.h"
 
 #include "sales/frontdesk.h"
@@ -36,9 +37,9 @@ QListWidget *tableList(QWidget *parent, const char *name)
 
 } // namespace
 
-TFormbt::TFormbt(FrontDesk &desk, Messages &messages, QWidget *parent)
-    : TableNumberForm(messages, QStringLiteral("并台"), QStringLiteral("TFormbt"), QStringLiteral("并入台号："), parent),
-      m_desk(desk)
+TFormbt::TFormbt(AppContext &ctx, FrontDesk &desk, QWidget *parent)
+    : TableNumberForm(ctx.messages(), QStringLiteral("并台"), QStringLiteral("TFormbt"), QStringLiteral("并入台号："), parent),
+      m_ctx(ctx), m_desk(desk)
 {
     offerLetters(desk.tableLetters());
     m_candidates = tableList(this, "candidates");
@@ -59,7 +60,7 @@ TFormbt::TFormbt(FrontDesk &desk, Messages &messages, QWidget *parent)
     grid->addWidget(m_chosen, 1, 2);
     body()->addLayout(grid);
 
-    const TableOperationsService ops = m_desk.tableOperations();
+    const TableOperationsService ops = m_ctx.service<TableOperationsService>();
     QString main;
     QStringList tables;
     m_messages.run([&] {
@@ -102,7 +103,7 @@ void TFormbt::confirm()
             tables << m_chosen->item(i)->text();
     // Nothing chosen closes without a group of one; a refusal is told; either way the map shows
     // the groups as they now are.
-    m_messages.run([&] { m_desk.tableOperations().merge(m_desk.table(), tables); });
+    m_messages.run([&] { m_ctx.service<TableOperationsService>().merge(m_desk.table(), tables); });
     m_messages.run([&] { m_desk.groupEdited(); });
     accept();
 }

@@ -12,6 +12,7 @@ class QToolButton;
 
 namespace cy {
 
+class AppContext;
 class FrontDesk;
 
 class TFormbt : public TableNumberForm
@@ -19,7 +20,7 @@ class TFormbt : public TableNumberForm
     Q_OBJECT
 
 public:
-    TFormbt(FrontDesk &desk, Messages &messages, QWidget *parent = nullptr);
+    TFormbt(AppContext &ctx, FrontDesk &desk, QWidget *parent = nullptr);
 
     QListWidget *candidates() const { return m_candidates; }
     QListWidget *chosen() const { return m_chosen; }
@@ -30,6 +31,7 @@ public:
 private:
     void typed(const QString &text);
 
+    const AppContext &m_ctx;
     FrontDesk &m_desk;
     QListWidget *m_candidates;
     QListWidget *m_chosen;

@@ -4,6 +4,7 @@
 
 #include "ui/orderlinemodel.h"
 
+#include "widgets/appcontext.h"
 #include "widgets/footerrow.h"
 #include "widgets/messages.h"
 
@@ -24,7 +25,8 @@ enum Col { ColTicked, ColName, ColPrice, ColQuantity, ColumnCount };
 
 } // namespace
 
-TFormccd::TFormccd(FrontDesk &desk, Messages &messages, QWidget *parent) : QDialog(parent), m_desk(desk), m_messages(messages)
+TFormccd::TFormccd(AppContext &ctx, FrontDesk &desk, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx), m_desk(desk), m_messages(ctx.messages())
 {
     setWindowTitle(QStringLiteral("催菜单"));
     setObjectName(QStringLiteral("TFormccd"));
@@ -95,7 +97,7 @@ void TFormccd::toggle(int row)
         return;
     const OrderLine line = m_model->lines().at(row);
     m_messages.run([&] {
-        m_desk.dishOperations().setTick(line.id, !line.ticked);
+        m_ctx.service<DishOperationsService>().setTick(line.id, !line.ticked);
         m_desk.lineChanged(line.id);
     });
     reload();

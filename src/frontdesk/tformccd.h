@@ -10,6 +10,7 @@ class QTableView;
 
 namespace cy {
 
+class AppContext;
 class FooterRow;
 class FrontDesk;
 class Messages;
@@ -20,7 +21,7 @@ class TFormccd : public QDialog
     Q_OBJECT
 
 public:
-    TFormccd(FrontDesk &desk, Messages &messages, QWidget *parent = nullptr);
+    TFormccd(AppContext &ctx, FrontDesk &desk, QWidget *parent = nullptr);
 
     QTableView *grid() const { return m_grid; }
     QString footerText(int column) const;
@@ -36,6 +37,7 @@ signals:
 private:
     void reload();
 
+    const AppContext &m_ctx;
     FrontDesk &m_desk;
     Messages &m_messages;
     OrderLineModel *m_model;

@@ -4,6 +4,7 @@
 
 #include "sales/displaysettings.h"
 #include "widgets/colours.h"
+#include "widgets/appcontext.h"
 #include "widgets/messages.h"
 
 #include <QComboBox>
@@ -25,13 +26,13 @@ QIcon swatch(const QColor &colour)
 
 } // namespace
 
-TFormcdwg::TFormcdwg(Database &db, Messages &messages, QWidget *parent)
-    : QDialog(parent), m_db(db), m_messages(messages)
+TFormcdwg::TFormcdwg(AppContext &ctx, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx)
 {
     setWindowTitle(QStringLiteral("菜单按钮外观设置"));
     setObjectName(QStringLiteral("TFormcdwg"));
     DisplaySettings::Values v;
-    m_messages.run([&] { v = DisplaySettings(m_db).read(); });
+    m_ctx.messages().run([&] { v = m_ctx.service<DisplaySettings>().read(); });
     using D = DisplaySettings;
     m_columns = lookparts::number(this, "columns", D::minDishColumns, D::maxDishColumns, 1, v.dishColumns);
     m_fontSize = lookparts::number(this, "fontSize", D::minDishFontSize, D::maxDishFontSize, 1, v.dishFontSize);
@@ -64,8 +65,8 @@ TFormcdwg::TFormcdwg(Database &db, Messages &messages, QWidget *parent)
 
 void TFormcdwg::confirm()
 {
-    if (m_messages.run([this] {
-            DisplaySettings(m_db).saveMenuButtons(m_columns->value(), m_fontSize->value(), m_colour->currentText());
+    if (m_ctx.messages().run([this] {
+            m_ctx.service<DisplaySettings>().saveMenuButtons(m_columns->value(), m_fontSize->value(), m_colour->currentText());
         }))
         accept();
 }

@@ -10,15 +10,14 @@ class QSpinBox;
 
 namespace cy {
 
-class Database;
-class Messages;
+class AppContext;
 
 class TFormcdwg : public QDialog
 {
     Q_OBJECT
 
 public:
-    TFormcdwg(Database &db, Messages &messages, QWidget *parent = nullptr);
+    explicit TFormcdwg(AppContext &ctx, QWidget *parent = nullptr);
 
     QSpinBox *columnsBox() const { return m_columns; }
     QSpinBox *fontSizeBox() const { return m_fontSize; }
@@ -27,8 +26,7 @@ public:
     void confirm();
 
 private:
-    Database &m_db;
-    Messages &m_messages;
+    AppContext &m_ctx;
     QSpinBox *m_columns;
     QSpinBox *m_fontSize;
     QComboBox *m_colour;

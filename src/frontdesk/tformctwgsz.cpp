@@ -3,6 +3,7 @@
 #include "buttonlookparts.h"
 
 #include "sales/displaysettings.h"
+#include "widgets/appcontext.h"
 #include "widgets/messages.h"
 
 #include <QFormLayout>
@@ -11,13 +12,13 @@
 
 namespace cy {
 
-TFormctwgsz::TFormctwgsz(Database &db, Messages &messages, QWidget *parent)
-    : QDialog(parent), m_db(db), m_messages(messages)
+TFormctwgsz::TFormctwgsz(AppContext &ctx, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx)
 {
     setWindowTitle(QStringLiteral("餐台按钮外观设置"));
     setObjectName(QStringLiteral("TFormctwgsz"));
     DisplaySettings::Values v;
-    m_messages.run([&] { v = DisplaySettings(m_db).read(); });
+    m_ctx.messages().run([&] { v = m_ctx.service<DisplaySettings>().read(); });
     using D = DisplaySettings;
     m_width = lookparts::number(this, "width", D::minTableWidth, D::maxTableWidth, 10, v.tableWidth);
     m_height = lookparts::number(this, "height", D::minTableHeight, D::maxTableHeight, 10, v.tableHeight);
@@ -34,7 +35,7 @@ TFormctwgsz::TFormctwgsz(Database &db, Messages &messages, QWidget *parent)
 
 void TFormctwgsz::confirm()
 {
-    if (m_messages.run([this] { DisplaySettings(m_db).saveTableButtons(m_width->value(), m_height->value()); }))
+    if (m_ctx.messages().run([this] { m_ctx.service<DisplaySettings>().saveTableButtons(m_width->value(), m_height->value()); }))
         accept();
 }
 

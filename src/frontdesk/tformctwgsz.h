@@ -9,15 +9,14 @@ class QSpinBox;
 
 namespace cy {
 
-class Database;
-class Messages;
+class AppContext;
 
 class TFormctwgsz : public QDialog
 {
     Q_OBJECT
 
 public:
-    TFormctwgsz(Database &db, Messages &messages, QWidget *parent = nullptr);
+    explicit TFormctwgsz(AppContext &ctx, QWidget *parent = nullptr);
 
     QSpinBox *widthBox() const { return m_width; }
     QSpinBox *heightBox() const { return m_height; }
@@ -25,8 +24,7 @@ public:
     void confirm();
 
 private:
-    Database &m_db;
-    Messages &m_messages;
+    AppContext &m_ctx;
     QSpinBox *m_width;
     QSpinBox *m_height;
 };

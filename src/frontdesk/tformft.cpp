@@ -1,5 +1,6 @@
 #include "tformft.h"
 
+#include "widgets/appcontext.h"
 #include "widgets/messages.h"
 
 #include "sales/frontdesk.h"
@@ -14,9 +15,9 @@
 
 namespace cy {
 
-TFormft::TFormft(FrontDesk &desk, Messages &messages, QWidget *parent)
-    : TableNumberForm(messages, QStringLiteral("分台管理"), QStringLiteral("TFormft"), QStringLiteral("拆分台号："), parent),
-      m_desk(desk)
+TFormft::TFormft(AppContext &ctx, FrontDesk &desk, QWidget *parent)
+    : TableNumberForm(ctx.messages(), QStringLiteral("分台管理"), QStringLiteral("TFormft"), QStringLiteral("拆分台号："), parent),
+      m_ctx(ctx), m_desk(desk)
 {
     offerLetters(desk.tableLetters());
     QFont big = font();
@@ -46,7 +47,7 @@ TFormft::TFormft(FrontDesk &desk, Messages &messages, QWidget *parent)
     body()->addLayout(grid);
 
     std::optional<TableGroup> group;
-    m_messages.run([&] { group = m_desk.tableOperations().splitMembers(m_desk.table()); });
+    m_messages.run([&] { group = m_ctx.service<TableOperationsService>().splitMembers(m_desk.table()); });
     if (group) {
         auto *root = new QTreeWidgetItem(m_tree, {group->main});
         for (const QString &m : std::as_const(group->members))
@@ -91,7 +92,7 @@ void TFormft::confirm()
     for (int i = 0; i < m_chosen->count(); ++i)
         if (m_chosen->item(i)->checkState() == Qt::Checked)
             tables << m_chosen->item(i)->text();
-    m_messages.run([&] { m_desk.tableOperations().split(m_desk.table(), tables); });
+    m_messages.run([&] { m_ctx.service<TableOperationsService>().split(m_desk.table(), tables); });
     m_messages.run([&] { m_desk.groupEdited(); });
     accept();
 }

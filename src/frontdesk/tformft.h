@@ -12,6 +12,7 @@ class QTreeWidget;
 
 namespace cy {
 
+class AppContext;
 class FrontDesk;
 
 class TFormft : public TableNumberForm
@@ -19,7 +20,7 @@ class TFormft : public TableNumberForm
     Q_OBJECT
 
 public:
-    TFormft(FrontDesk &desk, Messages &messages, QWidget *parent = nullptr);
+    TFormft(AppContext &ctx, FrontDesk &desk, QWidget *parent = nullptr);
 
     QTreeWidget *tree() const { return m_tree; }
     QListWidget *chosen() const { return m_chosen; }
@@ -30,6 +31,7 @@ public:
 private:
     void typed(const QString &text);
 
+    const AppContext &m_ctx;
     FrontDesk &m_desk;
     QTreeWidget *m_tree;
     QListWidget *m_chosen;

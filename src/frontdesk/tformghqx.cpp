@@ -2,6 +2,7 @@
 
 #include "tformsjjp.h"
 
+#include "widgets/appcontext.h"
 #include "widgets/buttonrow.h"
 #include "widgets/messages.h"
 
@@ -17,8 +18,8 @@
 
 namespace cy {
 
-TFormghqx::TFormghqx(Database &db, Messages &messages, Kind kind, Decimal lineAmount, QWidget *parent)
-    : QDialog(parent), m_db(db), m_messages(messages), m_kind(kind), m_lineAmount(lineAmount)
+TFormghqx::TFormghqx(AppContext &ctx, Kind kind, Decimal lineAmount, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx), m_messages(ctx.messages()), m_kind(kind), m_lineAmount(lineAmount)
 {
     setWindowTitle(QStringLiteral("更换操作权限"));
     setObjectName(QStringLiteral("TFormghqx"));
@@ -66,7 +67,7 @@ TFormghqx::TFormghqx(Database &db, Messages &messages, Kind kind, Decimal lineAm
 void TFormghqx::numberChanged()
 {
     std::optional<Operator> op;
-    m_messages.run([&] { op = OperatorService(m_db).findByNumber(m_number->text()); });
+    m_messages.run([&] { op = m_ctx.service<OperatorService>().findByNumber(m_number->text()); });
     m_name->setText(op ? op->name : QString());
 }
 
@@ -90,8 +91,8 @@ void TFormghqx::confirm()
                                                                  : ApprovalPurpose::Adjustment;
     std::optional<Approval> approval;
     const bool checked = m_messages.run([&] {
-        approval = OperatorService(m_db).approve(m_number->text(), m_name->text(), m_password->text(),
-                                                 purpose, m_lineAmount);
+        approval = m_ctx.service<OperatorService>().approve(m_number->text(), m_name->text(), m_password->text(),
+                                                           purpose, m_lineAmount);
         if (!approval)
             throw UserError(QStringLiteral("输入的用户名和密码错误。"));
     });
@@ -105,13 +106,14 @@ void TFormghqx::confirm()
     accept();
 }
 
-bool adjustWithApproval(Database &db, Messages &messages, TFormghqx::Kind kind, QWidget *parent,
-                        std::optional<Approval> &approval, const std::function<void()> &adjust)
+bool adjustWithApproval(AppContext &ctx, TFormghqx::Kind kind, QWidget *parent, std::optional<Approval> &approval,
+                        const std::function<void()> &adjust)
 {
+    Messages &messages = ctx.messages();
     const Messages::Outcome done = messages.run(parent, adjust);
     if (done || !done.failure<ApprovalNeeded>())
         return done;
-    TFormghqx window(db, messages, kind, Decimal(), parent);
+    TFormghqx window(ctx, kind, Decimal(), parent);
     if (window.exec() == QDialog::Accepted) {
         approval = window.approval();
         messages.info(QStringLiteral("已由操作员 %1 授权，请再按“确定”。").arg(window.approver().name));

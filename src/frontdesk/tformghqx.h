@@ -15,7 +15,7 @@ class QPushButton;
 
 namespace cy {
 
-class Database;
+class AppContext;
 class Messages;
 
 class TFormghqx : public QDialog
@@ -31,7 +31,7 @@ public:
     };
 
     // lineAmount: the amount of the order line to give away (Gift only).
-    TFormghqx(Database &db, Messages &messages, Kind kind, Decimal lineAmount = Decimal(), QWidget *parent = nullptr);
+    TFormghqx(AppContext &ctx, Kind kind, Decimal lineAmount = Decimal(), QWidget *parent = nullptr);
 
     // The approval once the window was accepted.
     const std::optional<Approval> &approval() const { return m_approval; }
@@ -50,7 +50,7 @@ private:
     void confirm();
     void openKeypad(bool forPassword);
 
-    Database &m_db;
+    const AppContext &m_ctx;
     Messages &m_messages;
     Kind m_kind;
     Decimal m_lineAmount;
@@ -65,7 +65,7 @@ private:
 // limit). When it is beyond that limit (ApprovalNeeded), says so and asks another operator to
 // approve; the approval is then kept, the window says who approved, and the cashier confirms
 // again. Refusals and errors are shown. True when the adjustment went through.
-bool adjustWithApproval(Database &db, Messages &messages, TFormghqx::Kind kind, QWidget *parent,
+bool adjustWithApproval(AppContext &ctx, TFormghqx::Kind kind, QWidget *parent,
                         std::optional<Approval> &approval, const std::function<void()> &adjust);
 
 } // namespace cy

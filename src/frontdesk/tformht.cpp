@@ -1,13 +1,15 @@
 #include "tformht.h"
 
+#include "widgets/appcontext.h"
+
 #include "sales/frontdesk.h"
 
 #include <QLineEdit>
 
 namespace cy {
 
-TFormht::TFormht(FrontDesk &desk, Messages &messages, const QString &seenStatus, QWidget *parent)
-    : TableNumberForm(messages, QStringLiteral("换台"), QStringLiteral("TFormht"), QStringLiteral("更换到台号："), parent),
+TFormht::TFormht(AppContext &ctx, FrontDesk &desk, const QString &seenStatus, QWidget *parent)
+    : TableNumberForm(ctx.messages(), QStringLiteral("换台"), QStringLiteral("TFormht"), QStringLiteral("更换到台号："), parent),
       m_desk(desk), m_seenStatus(seenStatus)
 {
     offerLetters(desk.tableLetters());

@@ -8,6 +8,7 @@
 
 namespace cy {
 
+class AppContext;
 class FrontDesk;
 
 class TFormht : public TableNumberForm
@@ -16,7 +17,7 @@ class TFormht : public TableNumberForm
 
 public:
     // seenStatus: the current table's status when the window opened.
-    TFormht(FrontDesk &desk, Messages &messages, const QString &seenStatus, QWidget *parent = nullptr);
+    TFormht(AppContext &ctx, FrontDesk &desk, const QString &seenStatus, QWidget *parent = nullptr);
     void confirm() override;
 
 private:

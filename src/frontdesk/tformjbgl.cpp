@@ -1,10 +1,12 @@
 #include "tformjbgl.h"
 
+#include "widgets/appcontext.h"
 #include "widgets/keypad.h"
 #include "widgets/messages.h"
 
 #include "core/clock.h"
 #include "core/errors.h"
+#include "core/session.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -46,10 +48,9 @@ QPushButton *button(QWidget *parent, const QString &text, const char *name)
 
 } // namespace
 
-TFormjbgl::TFormjbgl(Database &db, const Clock &clock, Messages &messages, const QString &operatorName, QWidget *parent,
-                     const QString &operatorNumber)
-    : QDialog(parent), m_db(db), m_clock(clock), m_messages(messages), m_service(db, clock), m_operator(operatorName),
-      m_operatorNumber(operatorNumber)
+TFormjbgl::TFormjbgl(AppContext &ctx, QWidget *parent)
+    : QDialog(parent), m_messages(ctx.messages()), m_service(ctx.service<HandoverService>()),
+      m_operator(ctx.session().op().name), m_operatorNumber(ctx.session().op().number)
 {
     setWindowTitle(QStringLiteral("交班管理"));
     setObjectName(QStringLiteral("TFormjbgl"));
@@ -60,7 +61,7 @@ TFormjbgl::TFormjbgl(Database &db, const Clock &clock, Messages &messages, const
     auto *row = new QHBoxLayout(work);
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
-    auto *outgoing = new QLabel(operatorName, work);
+    auto *outgoing = new QLabel(m_operator, work);
     outgoing->setObjectName(QStringLiteral("outgoing"));
     m_outPassword = field(work, "outgoingPassword", true);
     m_incoming = new QComboBox(work);
@@ -74,7 +75,7 @@ TFormjbgl::TFormjbgl(Database &db, const Clock &clock, Messages &messages, const
         e->setPlaceholderText(QStringLiteral("0.00"));
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*(\\.[0-9]{0,2})?")), e));
     }
-    auto *now = new QLabel(clock.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), work);
+    auto *now = new QLabel(ctx.clock().now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), work);
     now->setObjectName(QStringLiteral("openedAt"));
     m_expected = new QLabel(QStringLiteral("0.00"), work);
     m_expected->setObjectName(QStringLiteral("expectedCash"));
@@ -188,8 +189,9 @@ bool TFormjbgl::eventFilter(QObject *watched, QEvent *event)
 
 void TFormjbgl::showExpectedCash()
 {
-    // A figure that cannot be read says so, as the map's counts do; "确定" checks the cash
-    // again in any case.
+    // A figure that cannot be read says so, as the map's counts do, and the window stays usable
+    // without a message box: a failure here is shown in place, not through Messages::run.
+    // "确定" checks the cash again in any case.
     m_expectedShown.reset();
     try {
         const ShiftCash cash = m_service.cashOfShift(m_operator, m_operatorNumber);

@@ -20,8 +20,7 @@ class QTableView;
 
 namespace cy {
 
-class Clock;
-class Database;
+class AppContext;
 class Keypad;
 class Messages;
 
@@ -30,9 +29,9 @@ class TFormjbgl : public QDialog
     Q_OBJECT
 
 public:
-    // operatorNumber: the cash journal knows the outgoing operator's top-ups and refunds by it.
-    TFormjbgl(Database &db, const Clock &clock, Messages &messages, const QString &operatorName,
-              QWidget *parent = nullptr, const QString &operatorNumber = QString());
+    // The outgoing operator is the one logged in; the cash journal knows that operator's top-ups
+    // and refunds by the number.
+    explicit TFormjbgl(AppContext &ctx, QWidget *parent = nullptr);
 
     // True once a handover was saved: the front desk then starts again.
     bool handedOver() const { return m_handedOver; }
@@ -57,8 +56,6 @@ private:
     void loadLog();
     void filterLog();
 
-    Database &m_db;
-    const Clock &m_clock;
     Messages &m_messages;
     HandoverService m_service;
     const QString m_operator;

@@ -2,6 +2,7 @@
 
 #include "tformghqx.h"
 
+#include "widgets/appcontext.h"
 #include "widgets/buttonrow.h"
 #include "widgets/messages.h"
 #include "widgets/numerickeypad.h"
@@ -17,8 +18,8 @@
 
 namespace cy {
 
-TFormml::TFormml(Database &db, const CheckoutService &checkout, Messages &messages, const Bill &bill, QWidget *parent)
-    : QDialog(parent), m_db(db), m_checkout(checkout), m_messages(messages), m_bill(bill)
+TFormml::TFormml(AppContext &ctx, const Bill &bill, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx), m_checkout(ctx.service<CheckoutService>()), m_messages(ctx.messages()), m_bill(bill)
 {
     setWindowTitle(QStringLiteral("抹零"));
     setObjectName(QStringLiteral("TFormml"));
@@ -46,7 +47,7 @@ void TFormml::confirm()
         m_amount->setFocus();
         return;
     }
-    if (adjustWithApproval(m_db, m_messages, TFormghqx::Kind::RoundOff, this, m_approval,
+    if (adjustWithApproval(m_ctx, TFormghqx::Kind::RoundOff, this, m_approval,
                            [&] { m_result = m_checkout.roundOff(m_bill, *amount, m_approval); }))
         accept();
 }

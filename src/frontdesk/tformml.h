@@ -11,7 +11,7 @@ class QLineEdit;
 
 namespace cy {
 
-class Database;
+class AppContext;
 class Messages;
 
 class TFormml : public QDialog
@@ -19,8 +19,7 @@ class TFormml : public QDialog
     Q_OBJECT
 
 public:
-    TFormml(Database &db, const CheckoutService &checkout, Messages &messages, const Bill &bill,
-            QWidget *parent = nullptr);
+    TFormml(AppContext &ctx, const Bill &bill, QWidget *parent = nullptr);
 
     // The round-off once the window was confirmed.
     const Adjustment &result() const { return m_result; }
@@ -31,8 +30,8 @@ public:
 private:
     void confirm();
 
-    Database &m_db;
-    const CheckoutService &m_checkout;
+    AppContext &m_ctx;
+    const CheckoutService m_checkout;
     Messages &m_messages;
     const Bill &m_bill;
     Adjustment m_result;

@@ -2,6 +2,7 @@
 
 #include "ui/orderlinemodel.h"
 
+#include "widgets/appcontext.h"
 #include "widgets/tablecaption.h"
 #include "widgets/footerrow.h"
 #include "widgets/messages.h"
@@ -61,11 +62,9 @@ QList<OrderLineModel::Column> columns()
 
 } // namespace
 
-TFormzdxq::TFormzdxq(Database &db, const Clock &clock, Messages &messages, const AppPaths &paths,
-                     const QString &table, QWidget *parent, PrintDeviceFactory printers)
-    : QDialog(parent), m_db(db), m_clock(clock), m_messages(messages),
-      m_iniFile(paths.file(QStringLiteral("text/dyj.ini"))), m_table(table.trimmed()),
-      m_printers(printers ? std::move(printers) : PrintDeviceFactory(&systemPrintDevice))
+TFormzdxq::TFormzdxq(AppContext &ctx, const QString &table, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx), m_messages(ctx.messages()), m_iniFile(ctx.paths().file(QStringLiteral("text/dyj.ini"))),
+      m_table(table.trimmed())
 {
     setWindowTitle(QStringLiteral("账单详情"));
     setObjectName(QStringLiteral("TFormzdxq"));
@@ -166,7 +165,7 @@ void TFormzdxq::load()
     QList<OrderLine> lines;
     m_tree->clear();
     m_messages.run(this, [&] {
-        TableMapService map(m_db, m_clock);
+        TableMapService map = m_ctx.service<TableMapService>();
         const std::optional<TableGroup> group = map.group(m_table);
         m_group = group.has_value();
         if (group) {
@@ -180,8 +179,7 @@ void TFormzdxq::load()
             lines = map.orderLines(m_table);
             // Nothing open on a table just settled: the bill it was settled with.
             if (lines.isEmpty()) {
-                Session none;
-                m_settled = CheckoutService(m_db, m_clock, none).lastBill(m_table);
+                m_settled = m_ctx.service<CheckoutService>().lastBill(m_table);
                 if (m_settled)
                     lines = m_settled->lines;
             }
@@ -203,10 +201,10 @@ void TFormzdxq::load()
 ProvisionalBill TFormzdxq::provisionalBill() const
 {
     ProvisionalBill bill;
-    bill.storeName = StoreInfo(m_db).nameOrEmpty();
+    bill.storeName = m_ctx.service<StoreInfo>().nameOrEmpty();
     bill.table = m_table;
     bill.total = m_total;
-    bill.printedAt = m_clock.now();
+    bill.printedAt = m_ctx.clock().now();
     for (const OrderLine &l : m_model->lines())
         bill.lines.append({l.dishName, l.price, l.quantity, l.amount});
     return bill;
@@ -219,7 +217,7 @@ void TFormzdxq::print()
     if (!paper)
         return;
     QString printer;
-    if (!m_messages.run(this, [&] { printer = BillPrinter::registeredBillPrinter(m_db); }))
+    if (!m_messages.run(this, [&] { printer = BillPrinter::registeredBillPrinter(m_ctx.db()); }))
         return;
     const ProvisionalBill bill = provisionalBill();
     QString error;
@@ -232,7 +230,8 @@ void TFormzdxq::print()
     {
         // The window waits until the document has been handed to the printer.
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const std::unique_ptr<PrintDevice> device = m_printers();
+        const PrintDeviceFactory &devices = m_ctx.printDevices();
+        const std::unique_ptr<PrintDevice> device = devices ? devices() : nullptr;
         error = device ? BillPrinter::print(*device, printer, draw) : QStringLiteral("没有安装打印机。");
         QApplication::restoreOverrideCursor();
     }

@@ -18,9 +18,7 @@ class QWidget;
 
 namespace cy {
 
-class AppPaths;
-class Clock;
-class Database;
+class AppContext;
 class FooterRow;
 class Messages;
 class OrderLineModel;
@@ -30,10 +28,9 @@ class TFormzdxq : public QDialog
     Q_OBJECT
 
 public:
-    // printers: the device the provisional bill goes through; empty means the system's print
-    // queues. The paper and footers come from the program folder's text/dyj.ini.
-    TFormzdxq(Database &db, const Clock &clock, Messages &messages, const AppPaths &paths, const QString &table,
-              QWidget *parent = nullptr, PrintDeviceFactory printers = {});
+    // The provisional bill goes through the context's printers; the paper and footers come from
+    // the program folder's text/dyj.ini.
+    TFormzdxq(AppContext &ctx, const QString &table, QWidget *parent = nullptr);
     ~TFormzdxq() override;
 
     QString table() const { return m_table; }
@@ -61,12 +58,10 @@ public:
 private:
     void load();
 
-    Database &m_db;
-    const Clock &m_clock;
+    const AppContext &m_ctx;
     Messages &m_messages;
     QString m_iniFile;
     QString m_table;
-    PrintDeviceFactory m_printers;
     bool m_group = false;
     Decimal m_total;
     std::optional<StoredBill> m_settled;

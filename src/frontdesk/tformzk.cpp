@@ -2,6 +2,7 @@
 
 #include "tformghqx.h"
 
+#include "widgets/appcontext.h"
 #include "widgets/buttonrow.h"
 #include "widgets/messages.h"
 #include "widgets/numerickeypad.h"
@@ -18,9 +19,9 @@
 
 namespace cy {
 
-TFormzk::TFormzk(Database &db, const CheckoutService &checkout, Messages &messages, const Bill &bill,
-                 const Adjustment &current, QWidget *parent)
-    : QDialog(parent), m_db(db), m_checkout(checkout), m_messages(messages), m_bill(bill), m_current(current)
+TFormzk::TFormzk(AppContext &ctx, const Bill &bill, const Adjustment &current, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx), m_checkout(ctx.service<CheckoutService>()), m_messages(ctx.messages()), m_bill(bill),
+      m_current(current)
 {
     setWindowTitle(QStringLiteral("打折设置"));
     setObjectName(QStringLiteral("TFormzk"));
@@ -61,7 +62,7 @@ void TFormzk::confirm()
         m_rate->setFocus();
         return;
     }
-    if (adjustWithApproval(m_db, m_messages, TFormghqx::Kind::Discount, this, m_approval, [&] {
+    if (adjustWithApproval(m_ctx, TFormghqx::Kind::Discount, this, m_approval, [&] {
             m_result = m_checkout.discount(m_bill, rate, m_all->isChecked(), m_current, m_approval);
         }))
         accept();

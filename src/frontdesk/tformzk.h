@@ -13,7 +13,7 @@ class QRadioButton;
 
 namespace cy {
 
-class Database;
+class AppContext;
 class Messages;
 
 class TFormzk : public QDialog
@@ -21,8 +21,7 @@ class TFormzk : public QDialog
     Q_OBJECT
 
 public:
-    TFormzk(Database &db, const CheckoutService &checkout, Messages &messages, const Bill &bill,
-            const Adjustment &current, QWidget *parent = nullptr);
+    TFormzk(AppContext &ctx, const Bill &bill, const Adjustment &current, QWidget *parent = nullptr);
 
     // The discount once the window was confirmed.
     const Adjustment &result() const { return m_result; }
@@ -34,8 +33,8 @@ public:
 private:
     void confirm();
 
-    Database &m_db;
-    const CheckoutService &m_checkout;
+    AppContext &m_ctx;
+    const CheckoutService m_checkout;
     Messages &m_messages;
     const Bill &m_bill;
     Adjustment m_current;

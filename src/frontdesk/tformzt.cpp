@@ -1,13 +1,15 @@
 #include "tformzt.h"
 
+#include "widgets/appcontext.h"
+
 #include "sales/frontdesk.h"
 
 #include <QLineEdit>
 
 namespace cy {
 
-TFormzt::TFormzt(FrontDesk &desk, Messages &messages, QWidget *parent)
-    : TableNumberForm(messages, QStringLiteral("转台"), QStringLiteral("TFormzt"), QStringLiteral("转单到台号："), parent),
+TFormzt::TFormzt(AppContext &ctx, FrontDesk &desk, QWidget *parent)
+    : TableNumberForm(ctx.messages(), QStringLiteral("转台"), QStringLiteral("TFormzt"), QStringLiteral("转单到台号："), parent),
       m_desk(desk)
 {
     offerLetters(desk.tableLetters());

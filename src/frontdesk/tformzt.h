@@ -8,6 +8,7 @@
 
 namespace cy {
 
+class AppContext;
 class FrontDesk;
 
 class TFormzt : public TableNumberForm
@@ -15,7 +16,7 @@ class TFormzt : public TableNumberForm
     Q_OBJECT
 
 public:
-    TFormzt(FrontDesk &desk, Messages &messages, QWidget *parent = nullptr);
+    TFormzt(AppContext &ctx, FrontDesk &desk, QWidget *parent = nullptr);
     void confirm() override;
 
 private:

@@ -121,34 +121,34 @@ Tqtyyform::Tqtyyform(AppContext &ctx, QWidget *parent)
         {Command::ChangePassword, [this] { changePassword(); }},
         {Command::ManageMembers, [this] { openMembers(); }},
         // Table and dish operations.
-        {Command::Transfer, [this] { TFormzt(*m_desk, m_messages, this).exec(); }},
+        {Command::Transfer, [this] { TFormzt(m_ctx, *m_desk, this).exec(); }},
         {Command::ChangeTable,
          [this] {
              const std::optional<TableState> state = m_desk->currentState();
-             TFormht(*m_desk, m_messages, state ? tableStateCode(*state) : QString(), this).exec();
+             TFormht(m_ctx, *m_desk, state ? tableStateCode(*state) : QString(), this).exec();
          }},
         {Command::MergeTables,
          [this] {
              m_desk->tableOperations().checkCanMerge(m_desk->table());
-             TFormbt(*m_desk, m_messages, this).exec();
+             TFormbt(m_ctx, *m_desk, this).exec();
          }},
-        {Command::SplitTable, [this] { TFormft(*m_desk, m_messages, this).exec(); }},
+        {Command::SplitTable, [this] { TFormft(m_ctx, *m_desk, this).exec(); }},
         {Command::DropOrder, [this] { dropOrder(); }},
         {Command::ReturnDish, [this] { returnDish(); }},
         {Command::Gift, [this] { giveAway(); }},
         {Command::Reprice,
          [this] {
              if (const std::optional<OrderLine> line = m_desk->selectedOrderLine())
-                 Txgdj(*m_desk, m_messages, *line, this).exec();
+                 Txgdj(m_ctx, *m_desk, *line, this).exec();
          }},
         {Command::Hurry,
          [this] {
-             TFormccd hurry(*m_desk, m_messages, this);
+             TFormccd hurry(m_ctx, *m_desk, this);
              connect(&hurry, &TFormccd::kitchenSent, this, [this](const QString &text) { statusBar()->showMessage(text, 15000); });
              hurry.exec();
          }},
-        {Command::ReturnReasons, [this] { Ttcyyform(m_db, m_messages, this).exec(); }},
-        {Command::NoticeTexts, [this] { Tzhnrform(m_db, m_messages, this).exec(); }},
+        {Command::ReturnReasons, [this] { Ttcyyform(m_ctx, this).exec(); }},
+        {Command::NoticeTexts, [this] { Tzhnrform(m_ctx, this).exec(); }},
     };
 }
 
@@ -183,7 +183,7 @@ void Tqtyyform::buildLayout()
     auto *tabs = new QTabBar(centre);
     tabs->setObjectName(QStringLiteral("tabs"));
     tabs->setExpanding(false);
-    m_map = new TableMapView(*m_desk, m_messages, tabs, centre);
+    m_map = new TableMapView(m_ctx, *m_desk, tabs, centre);
     m_dishes = new DishPanel(*m_desk, m_messages, tabs, centre);
     m_dishes->hide();
     middle->addWidget(tabs);
@@ -261,6 +261,7 @@ void Tqtyyform::start()
 void Tqtyyform::setPrintDevices(PrintDeviceFactory devices)
 {
     m_printing->setDevices(devices);
+    m_ctx.setPrintDevices(devices);
     m_desk->setPrintDevices(std::move(devices));
 }
 
@@ -474,7 +475,7 @@ void Tqtyyform::raiseQuantity()
     if (!m_messages.run([this] { m_desk->raiseQuantity(); }).failure<ApprovalNeeded>())
         return;
     const Decimal value = line->price * (line->placed ? Decimal(1) : line->quantity + Decimal(1));
-    TFormghqx approval(m_db, m_messages, TFormghqx::Kind::Gift, value, this);
+    TFormghqx approval(m_ctx, TFormghqx::Kind::Gift, value, this);
     if (approval.exec() == QDialog::Accepted)
         m_desk->raiseQuantity(approval.approval());
 }
@@ -486,7 +487,7 @@ void Tqtyyform::lowerQuantity()
         return;
     // The kitchen has it: one less is a return, with its reason and record.
     if (m_desk->lowerQuantity() == FrontDesk::Lowered::ReturnNeeded)
-        Ttcgl(*m_desk, m_messages, *line, this, DishOperationsService::Gifts::Accepted).exec();
+        Ttcgl(m_ctx, *m_desk, *line, this, DishOperationsService::Gifts::Accepted).exec();
 }
 
 void Tqtyyform::returnDish()
@@ -494,7 +495,7 @@ void Tqtyyform::returnDish()
     if (m_desk->startReturn() != FrontDesk::ReturnStart::Window)
         return;
     if (const std::optional<OrderLine> line = m_desk->selectedOrderLine())
-        Ttcgl(*m_desk, m_messages, *line, this).exec();
+        Ttcgl(m_ctx, *m_desk, *line, this).exec();
 }
 
 void Tqtyyform::giveAway()
@@ -505,7 +506,7 @@ void Tqtyyform::giveAway()
     // Beyond the operator's ceiling: another operator whose ceiling covers the line approves.
     if (!m_messages.run([this] { m_desk->giveAway(); }).failure<ApprovalNeeded>())
         return;
-    TFormghqx approval(m_db, m_messages, TFormghqx::Kind::Gift, line->amount, this);
+    TFormghqx approval(m_ctx, TFormghqx::Kind::Gift, line->amount, this);
     if (approval.exec() == QDialog::Accepted)
         m_desk->giveAway(approval.approval());
 }
@@ -543,7 +544,7 @@ void Tqtyyform::settle()
 
 void Tqtyyform::showBillDetails()
 {
-    TFormzdxq details(m_db, m_clock, m_messages, m_paths, m_desk->table(), this, m_printing->devices());
+    TFormzdxq details(m_ctx, m_desk->table(), this);
     details.exec();
 }
 
@@ -605,7 +606,7 @@ void Tqtyyform::openPrinterSettings()
 
 void Tqtyyform::openTableButtons()
 {
-    TFormctwgsz window(m_db, m_messages, this);
+    TFormctwgsz window(m_ctx, this);
     if (window.exec() == QDialog::Accepted)
         m_desk->reloadDisplay();
 }
@@ -618,7 +619,7 @@ void Tqtyyform::openMembers()
 
 void Tqtyyform::openMenuButtons()
 {
-    TFormcdwg window(m_db, m_messages, this);
+    TFormcdwg window(m_ctx, this);
     if (window.exec() == QDialog::Accepted)
         m_desk->reloadDisplay();
 }
@@ -627,7 +628,7 @@ void Tqtyyform::openMenuButtons()
 
 void Tqtyyform::openHandover()
 {
-    TFormjbgl handover(m_db, m_clock, m_messages, m_session.op().name, this, m_session.op().number);
+    TFormjbgl handover(m_ctx, this);
     handover.exec();
     if (!handover.handedOver())
         return;

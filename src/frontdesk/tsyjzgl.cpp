@@ -519,14 +519,14 @@ void Tsyjzgl::setInvoice(bool on)
 
 void Tsyjzgl::openDiscount()
 {
-    TFormzk window(m_ctx.db(), m_checkout, m_ctx.messages(), m_bill, m_adjustment, this);
+    TFormzk window(m_ctx, m_bill, m_adjustment, this);
     if (window.exec() == QDialog::Accepted)
         applyAdjustment(window.result());
 }
 
 void Tsyjzgl::openRoundOff()
 {
-    TFormml window(m_ctx.db(), m_checkout, m_ctx.messages(), m_bill, this);
+    TFormml window(m_ctx, m_bill, this);
     if (window.exec() == QDialog::Accepted)
         applyAdjustment(window.result());
 }
@@ -651,7 +651,7 @@ void Tsyjzgl::settleFree()
     const auto p = checkedPayment();
     if (!p)
         return;
-    TFormghqx approval(m_ctx.db(), m_ctx.messages(), TFormghqx::Kind::FreeOfCharge, Decimal(), this);
+    TFormghqx approval(m_ctx, TFormghqx::Kind::FreeOfCharge, Decimal(), this);
     if (approval.exec() != QDialog::Accepted || !approval.approval())
         return;
     SettledBill s;

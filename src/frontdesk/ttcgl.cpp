@@ -2,11 +2,13 @@
 
 #include "kitchenreporting.h"
 
+#include "widgets/appcontext.h"
 #include "widgets/keypad.h"
 #include "widgets/messages.h"
 #include "widgets/tablecaption.h"
 #include "widgets/textkeyboard.h"
 
+#include "core/errors.h"
 #include "sales/dishoperationsservice.h"
 #include "sales/frontdesk.h"
 
@@ -20,9 +22,9 @@
 
 namespace cy {
 
-Ttcgl::Ttcgl(FrontDesk &desk, Messages &messages, const OrderLine &line, QWidget *parent,
+Ttcgl::Ttcgl(AppContext &ctx, FrontDesk &desk, const OrderLine &line, QWidget *parent,
              DishOperationsService::Gifts gifts)
-    : QDialog(parent), m_desk(desk), m_messages(messages), m_line(line), m_gifts(gifts)
+    : QDialog(parent), m_ctx(ctx), m_desk(desk), m_messages(ctx.messages()), m_line(line), m_gifts(gifts)
 {
     setWindowTitle(QStringLiteral("退菜管理"));
     setObjectName(QStringLiteral("Ttcgl"));
@@ -95,7 +97,7 @@ Ttcgl::Ttcgl(FrontDesk &desk, Messages &messages, const OrderLine &line, QWidget
     resize(620, 480);
 
     QList<PhraseList::Phrase> phrases;
-    m_messages.run([&] { phrases = m_desk.phraseList(PhraseList::Kind::ReturnReasons).list(); });
+    m_messages.run([&] { phrases = PhraseList(m_ctx.db(), PhraseList::Kind::ReturnReasons).list(); });
     for (const PhraseList::Phrase &p : std::as_const(phrases))
         m_reasons->addItem(p.text);
     showTotal();
@@ -124,11 +126,14 @@ void Ttcgl::showTotal()
 void Ttcgl::confirm()
 {
     KitchenReport report;
-    const bool done = m_messages.run(
-        [&] { report = m_desk.returnDish(m_line.id, m_quantity->text(), m_reason->text(), m_gifts); });
+    const Messages::Outcome done = m_messages.run(
+        this, [&] { report = m_desk.returnDish(m_line.id, m_quantity->text(), m_reason->text(), m_gifts); });
     if (!done) {
-        m_quantity->setFocus();
-        m_quantity->selectAll();
+        // A refusal that names no field sends the cashier back to the quantity.
+        if (!done.failure<FieldError>()) {
+            m_quantity->setFocus();
+            m_quantity->selectAll();
+        }
         return;
     }
     accept();

@@ -15,6 +15,7 @@ class QListWidget;
 
 namespace cy {
 
+class AppContext;
 class FrontDesk;
 class Messages;
 
@@ -24,7 +25,7 @@ class Ttcgl : public QDialog
 
 public:
     // gifts: whether the line may be a gift (a placed line lowered with ▼ comes here whatever it is).
-    Ttcgl(FrontDesk &desk, Messages &messages, const OrderLine &line, QWidget *parent = nullptr,
+    Ttcgl(AppContext &ctx, FrontDesk &desk, const OrderLine &line, QWidget *parent = nullptr,
           DishOperationsService::Gifts gifts = DishOperationsService::Gifts::Refused);
 
     QLineEdit *quantityField() const { return m_quantity; }
@@ -37,6 +38,7 @@ public:
 private:
     void showTotal();
 
+    const AppContext &m_ctx;
     FrontDesk &m_desk;
     Messages &m_messages;
     const OrderLine m_line;

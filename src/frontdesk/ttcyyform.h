@@ -11,8 +11,8 @@ class Ttcyyform : public PhraseListForm
     Q_OBJECT
 
 public:
-    Ttcyyform(Database &db, Messages &messages, QWidget *parent = nullptr)
-        : PhraseListForm(db, messages, PhraseList::Kind::ReturnReasons, QStringLiteral("退菜原因设置"), QStringLiteral("Ttcyyform"), parent)
+    explicit Ttcyyform(AppContext &ctx, QWidget *parent = nullptr)
+        : PhraseListForm(ctx, PhraseList::Kind::ReturnReasons, QStringLiteral("退菜原因设置"), QStringLiteral("Ttcyyform"), parent)
     {
     }
 };

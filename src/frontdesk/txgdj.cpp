@@ -2,6 +2,7 @@
 
 #include "tformghqx.h"
 
+#include "widgets/appcontext.h"
 #include "widgets/keypad.h"
 #include "widgets/messages.h"
 
@@ -18,8 +19,8 @@
 
 namespace cy {
 
-Txgdj::Txgdj(FrontDesk &desk, Messages &messages, const OrderLine &line, QWidget *parent)
-    : QDialog(parent), m_desk(desk), m_messages(messages), m_line(line)
+Txgdj::Txgdj(AppContext &ctx, FrontDesk &desk, const OrderLine &line, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx), m_desk(desk), m_messages(ctx.messages()), m_line(line)
 {
     setWindowTitle(QStringLiteral("修改价格"));
     setObjectName(QStringLiteral("Txgdj"));
@@ -100,8 +101,8 @@ void Txgdj::confirm()
     std::optional<Approval> approval;
     for (;;) {
         const Messages::Outcome done = m_messages.run(this, [&] {
-            const qint64 shown = m_desk.dishOperations().reprice(m_line.id, m_price->text(), m_quantity->text(),
-                                                                 m_line.price, m_line.quantity, approval);
+            const qint64 shown = m_ctx.service<DishOperationsService>().reprice(
+                m_line.id, m_price->text(), m_quantity->text(), m_line.price, m_line.quantity, approval);
             m_desk.lineChanged(shown);
         });
         if (done) {
@@ -121,7 +122,7 @@ void Txgdj::confirm()
         const std::optional<Decimal> price = Decimal::parse(m_price->text().trimmed());
         const std::optional<Decimal> quantity = Decimal::parse(m_quantity->text().trimmed());
         const bool gift = price && price->isZero();
-        TFormghqx window(m_desk.database(), m_messages, gift ? TFormghqx::Kind::Gift : TFormghqx::Kind::Discount,
+        TFormghqx window(m_ctx, gift ? TFormghqx::Kind::Gift : TFormghqx::Kind::Discount,
                          gift && quantity ? m_line.price * *quantity : Decimal(), this);
         if (window.exec() != QDialog::Accepted)
             return;

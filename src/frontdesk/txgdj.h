@@ -12,6 +12,7 @@ class QLineEdit;
 
 namespace cy {
 
+class AppContext;
 class FrontDesk;
 class Keypad;
 class Messages;
@@ -21,7 +22,7 @@ class Txgdj : public QDialog
     Q_OBJECT
 
 public:
-    Txgdj(FrontDesk &desk, Messages &messages, const OrderLine &line, QWidget *parent = nullptr);
+    Txgdj(AppContext &ctx, FrontDesk &desk, const OrderLine &line, QWidget *parent = nullptr);
 
     QLineEdit *priceField() const { return m_price; }
     QLineEdit *quantityField() const { return m_quantity; }
@@ -33,6 +34,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    AppContext &m_ctx;
     FrontDesk &m_desk;
     Messages &m_messages;
     const OrderLine m_line;

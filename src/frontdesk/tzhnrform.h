@@ -11,8 +11,8 @@ class Tzhnrform : public PhraseListForm
     Q_OBJECT
 
 public:
-    Tzhnrform(Database &db, Messages &messages, QWidget *parent = nullptr)
-        : PhraseListForm(db, messages, PhraseList::Kind::CustomerRequests, QStringLiteral("顾客要求内容设置"), QStringLiteral("Tzhnrform"), parent)
+    explicit Tzhnrform(AppContext &ctx, QWidget *parent = nullptr)
+        : PhraseListForm(ctx, PhraseList::Kind::CustomerRequests, QStringLiteral("顾客要求内容设置"), QStringLiteral("Tzhnrform"), parent)
     {
     }
 };

@@ -32,6 +32,8 @@ const QString kVoucher = QStringLiteral("voucher");
 const QString kInvoice = QStringLiteral("invoiceAmount");
 const QString kCustomerName = QStringLiteral("name");
 const QString kMemberNumber = QStringLiteral("customer");
+const QString kRate = QStringLiteral("rate");        // of the discount window
+const QString kRoundOff = QStringLiteral("amount"); // of the round-off window
 
 // "in (:t0, :t1, ...)" with the tables bound.
 QString inList(const QStringList &tables, Params &params)
@@ -234,7 +236,7 @@ Adjustment CheckoutService::discount(const Bill &bill, int ratePercent, bool all
         throw UserError(QStringLiteral("收银结账时不允许折扣操作。"));
     const Operator op = authoriser(approval);
     if (ratePercent < 0 || ratePercent > 100)
-        throw UserError(QStringLiteral("折率应在 0 到 100 之间。"));
+        throw FieldError(QStringLiteral("折率应在 0 到 100 之间。"), kRate);
     if (op.discountFloor > Decimal(ratePercent))
         throw ApprovalNeeded(QStringLiteral("你输入的折率超出权限，请重新录入。"));
     // Rate 0 on every item leaves the bill as the last adjustment left it.
@@ -252,14 +254,14 @@ Adjustment CheckoutService::roundOff(const Bill &bill, Decimal amount, const std
 {
     const Operator op = authoriser(approval);
     if (amount.isNegative())
-        throw UserError(QStringLiteral("抹零金额不能为负数。"));
-    InputRange::checkAmount(QStringLiteral("抹零金额"), amount);
+        throw FieldError(QStringLiteral("抹零金额不能为负数。"), kRoundOff);
+    inField(kRoundOff, [&] { InputRange::checkAmount(QStringLiteral("抹零金额"), amount); });
     if (!isWholeFen(amount))
-        throw UserError(fractionOfFen());
+        throw FieldError(fractionOfFen(), kRoundOff);
     if (op.roundOffCap < amount)
         throw ApprovalNeeded(QStringLiteral("你输入的抹零金额超出权限，请重新录入。"));
     if (amount > bill.amountDue)
-        throw UserError(QStringLiteral("抹零金额不能大于应收金额。"));
+        throw FieldError(QStringLiteral("抹零金额不能大于应收金额。"), kRoundOff);
     Adjustment a;
     a.m_kind = Adjustment::Kind::RoundOff;
     a.m_amount = amount;

@@ -112,12 +112,9 @@ bool LoginDialog::hintShown() const
 
 void LoginDialog::showEvent(QShowEvent *e)
 {
-    try {
-        m_hint->setVisible(OperatorService(m_db).defaultPasswordInUse());
-    } catch (const DbError &err) {
-        m_hint->hide();
-        m_messages.error(err.text());
-    }
+    bool defaultInUse = false;
+    m_messages.run([&] { defaultInUse = OperatorService(m_db).defaultPasswordInUse(); });
+    m_hint->setVisible(defaultInUse);
     m_number->setFocus();
     QDialog::showEvent(e);
 }
@@ -145,12 +142,10 @@ bool LoginDialog::eventFilter(QObject *watched, QEvent *event)
 
 void LoginDialog::numberChanged()
 {
-    try {
-        if (auto op = OperatorService(m_db).findByNumber(m_number->text()))
-            m_name->setText(op->name);
-    } catch (const DbError &err) {
-        m_messages.error(err.text());
-    }
+    std::optional<Operator> op;
+    m_messages.run([&] { op = OperatorService(m_db).findByNumber(m_number->text()); });
+    if (op)
+        m_name->setText(op->name);
 }
 
 void LoginDialog::confirm()

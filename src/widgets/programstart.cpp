@@ -32,16 +32,18 @@ bool ProgramStart::acquireInstance(const QString &lockName, Messages &messages)
 
 bool ProgramStart::openDatabase(Messages &messages)
 {
-    try {
-        db = std::make_unique<Database>(DbConfig::forProgramFolder(AppPaths::fromApplication()));
-        db->open();
-    } catch (const DbError &e) {
-        messages.error(QStringLiteral("无法打开数据库，程序不能启动。\n\n%1").arg(e.text()));
+    // The engine's text follows the sentence after an empty line.
+    const bool opened = messages.run(
+        [&] {
+            db = std::make_unique<Database>(DbConfig::forProgramFolder(AppPaths::fromApplication()));
+            db->open();
+        },
+        QStringLiteral("无法打开数据库，程序不能启动。\n"));
+    if (!opened) {
         db.reset();
         exitCode = 1;
-        return false;
     }
-    return true;
+    return opened;
 }
 
 bool ProgramStart::startAgain(const std::function<bool(const QString &, const QString &)> &launch)

@@ -70,22 +70,16 @@ void Tupdatekl::showEvent(QShowEvent *e)
 void Tupdatekl::reload()
 {
     m_number->clear();
-    try {
-        m_number->addItems(OperatorService(m_db).numbers());
-    } catch (const DbError &err) {
-        m_messages.error(err.text());
-    }
+    m_messages.run([&] { m_number->addItems(OperatorService(m_db).numbers()); });
     m_number->setCurrentIndex(-1);
 }
 
 void Tupdatekl::numberChosen()
 {
-    try {
-        if (auto op = OperatorService(m_db).findByNumber(m_number->currentText()))
-            m_name->setText(op->name);
-    } catch (const DbError &err) {
-        m_messages.error(err.text());
-    }
+    std::optional<Operator> op;
+    m_messages.run([&] { op = OperatorService(m_db).findByNumber(m_number->currentText()); });
+    if (op)
+        m_name->setText(op->name);
     m_old->setFocus();
 }
 
@@ -109,15 +103,16 @@ void Tupdatekl::confirm()
         m_messages.info(QStringLiteral("两次输入的口令不相同。"));
         return;
     }
-    try {
-        const bool changed = OperatorService(m_db).changePassword(m_number->currentText(), m_old->text(), m_new->text());
+    bool changed = false;
+    const Messages::Outcome done =
+        m_messages.run([&] { changed = OperatorService(m_db).changePassword(m_number->currentText(), m_old->text(), m_new->text()); });
+    if (done) {
         m_messages.info(changed ? QStringLiteral("修改成功。") : QStringLiteral("输入的原口令不正确。"));
-    } catch (const UserError &err) {
-        m_messages.info(err.text());
+    } else if (done.failure<UserError>()) {
+        // A refused new password is typed again; after a failure of the database the window
+        // closes, as it always did.
         m_new->setFocus();
         return;
-    } catch (const DbError &err) {
-        m_messages.error(err.text());
     }
     clearFields();
     accept();

@@ -1,7 +1,7 @@
 // The approval window: who may approve which kind of action.
 
-#include "fixtures/scriptedmessages.h"
 #include "fixtures/testmain.h"
+#include "fixtures/till.h"
 
 #include "frontdesk/tformghqx.h"
 
@@ -12,9 +12,7 @@
 #include <QTest>
 
 using namespace cy;
-using cy::test::ScriptedMessages;
-using cy::test::Seed;
-using cy::test::TestDb;
+using cy::test::Till;
 
 Q_DECLARE_METATYPE(cy::TFormghqx::Kind)
 
@@ -49,9 +47,9 @@ private slots:
         QFETCH(QString, number);
         QFETCH(QString, password);
         QFETCH(QString, message);
-        TestDb t(Seed::Demo);
-        ScriptedMessages messages;
-        TFormghqx w(t.db(), messages, kind, *Decimal::parse(lineAmount));
+        Till t;
+        test::ScriptedMessages &messages = t.messages;
+        TFormghqx w(t.ctx, kind, *Decimal::parse(lineAmount));
         w.show();
         QCOMPARE(w.windowTitle(), QStringLiteral("更换操作权限"));
         QTest::keyClicks(w.numberField(), number);
@@ -72,9 +70,8 @@ private slots:
 
     void keypadHandsOverTrimmedText()
     {
-        TestDb t(Seed::Demo);
-        ScriptedMessages messages;
-        TFormghqx w(t.db(), messages, TFormghqx::Kind::Discount);
+        Till t;
+        TFormghqx w(t.ctx, TFormghqx::Kind::Discount);
         w.takeKeypadText(false, QStringLiteral(" 002 "));
         QCOMPARE(w.numberField()->text(), QStringLiteral("002"));
         QCOMPARE(w.nameField()->text(), QStringLiteral("收银员小李"));

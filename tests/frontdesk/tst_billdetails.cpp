@@ -15,6 +15,7 @@
 #include "core/operatorservice.h"
 #include "core/session.h"
 #include "print/recordingprintdevice.h"
+#include "widgets/appcontext.h"
 #include "sales/checkoutservice.h"
 #include "sales/openingservice.h"
 #include "sales/orderingservice.h"
@@ -44,6 +45,7 @@ struct Desk
     Desk() : db(Seed::Demo), clock(QDateTime(QDate(2024, 3, 15), QTime(18, 30))), paths(dir.path())
     {
         session.setOperator(*OperatorService(db.db()).findByNumber(QStringLiteral("001")));
+        ctx.setPrintDevices(printers());
     }
 
     void setPaper(const QString &paper)
@@ -111,6 +113,7 @@ struct Desk
     QString endFailure;
     QList<RecordedDocument> documents;
     int devicesMade = 0;
+    AppContext ctx{db.db(), clock, session, messages, paths};
 };
 
 QStringList column(const TFormzdxq &w, int col)
@@ -150,7 +153,7 @@ private slots:
     void singleTable()
     {
         Desk d;
-        TFormzdxq w(d.db.db(), d.clock, d.messages, d.paths, QStringLiteral(" A02 "), nullptr, d.printers());
+        TFormzdxq w(d.ctx, QStringLiteral(" A02 "));
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w.windowTitle(), QStringLiteral("账单详情"));
@@ -178,7 +181,7 @@ private slots:
     {
         Desk d;
         d.setPaper(QStringLiteral("58"));
-        TFormzdxq w(d.db.db(), d.clock, d.messages, d.paths, QStringLiteral("A05"), nullptr, d.printers());
+        TFormzdxq w(d.ctx, QStringLiteral("A05"));
         QVERIFY(w.lines().isEmpty());
         QCOMPARE(w.footerText(ColTable), QStringLiteral("合计："));
         QCOMPARE(w.footerText(ColName), QStringLiteral("0"));
@@ -208,7 +211,7 @@ private slots:
         Desk d;
         d.openGroup();
         d.setPaper(QStringLiteral("80"));
-        TFormzdxq w(d.db.db(), d.clock, d.messages, d.paths, openedFrom, nullptr, d.printers());
+        TFormzdxq w(d.ctx, openedFrom);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY(w.isGroup());
@@ -260,7 +263,7 @@ private slots:
     {
         Desk d;
         d.openGroup();
-        TFormzdxq w(d.db.db(), d.clock, d.messages, d.paths, QStringLiteral("C01"), nullptr, d.printers());
+        TFormzdxq w(d.ctx, QStringLiteral("C01"));
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         auto *grid = w.findChild<QTableView *>(QStringLiteral("grid"));
@@ -311,7 +314,7 @@ private slots:
             d.registerBillPrinter(registered);
         d.installed = installed;
         d.endFailure = endFailure;
-        TFormzdxq w(d.db.db(), d.clock, d.messages, d.paths, QStringLiteral("A02"), nullptr, d.printers());
+        TFormzdxq w(d.ctx, QStringLiteral("A02"));
         click(w, "print");
         QCOMPARE(d.documents.size(), printedOn.isEmpty() ? 0 : 1);
         if (!printedOn.isEmpty())
@@ -332,7 +335,7 @@ private slots:
         Desk d;
         if (!paper.isEmpty())
             d.setPaper(paper);
-        TFormzdxq w(d.db.db(), d.clock, d.messages, d.paths, QStringLiteral("A02"), nullptr, d.printers());
+        TFormzdxq w(d.ctx, QStringLiteral("A02"));
         click(w, "print");
         QCOMPARE(d.devicesMade, 0);
         QVERIFY(d.messages.shown.isEmpty());
@@ -353,7 +356,7 @@ private slots:
         p.cash = bill.amountDue - Decimal(100);
         p.customerName = QStringLiteral("普通客户");
         const SettledBill settled = checkout.settle(bill, p);
-        TFormzdxq w(d.db.db(), d.clock, d.messages, d.paths, QStringLiteral("A02"), nullptr, d.printers());
+        TFormzdxq w(d.ctx, QStringLiteral("A02"));
         QVERIFY(w.settledBill());
         QCOMPARE(w.settledBill()->billNumber, settled.billNumber);
         QCOMPARE(w.lines().size(), bill.lines.size());
@@ -367,7 +370,7 @@ private slots:
         QVERIFY(printed.contains(QStringLiteral("现金:") + p.cash.toString() + QStringLiteral("元")));
         // Once the table is cleared, there is nothing to show.
         cy::test::setTableStatus(d.db.db(), QStringLiteral("A02"), QStringLiteral("0"));
-        TFormzdxq cleared(d.db.db(), d.clock, d.messages, d.paths, QStringLiteral("A02"), nullptr, d.printers());
+        TFormzdxq cleared(d.ctx, QStringLiteral("A02"));
         QVERIFY(!cleared.settledBill());
         QVERIFY(cleared.lines().isEmpty());
     }
@@ -375,7 +378,7 @@ private slots:
     void exitCloses()
     {
         Desk d;
-        TFormzdxq w(d.db.db(), d.clock, d.messages, d.paths, QStringLiteral("A02"), nullptr, d.printers());
+        TFormzdxq w(d.ctx, QStringLiteral("A02"));
         w.show();
         click(w, "exit");
         QVERIFY(!w.isVisible());

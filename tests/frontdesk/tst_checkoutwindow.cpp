@@ -36,6 +36,7 @@
 
 using namespace cy;
 using cy::test::click;
+using cy::test::focusAfterClicking;
 using cy::test::onModal;
 
 namespace {
@@ -141,13 +142,45 @@ private slots:
         Till t;
         CheckoutService checkout(t.db.db(), t.clock, t.session);
         const Bill bill = checkout.prepare(QStringLiteral("A02"));
-        TFormzk w(t.db.db(), checkout, t.messages, bill, CheckoutService::noAdjustment(bill));
+        TFormzk w(t.ctx, bill, CheckoutService::noAdjustment(bill));
         w.show();
         QCOMPARE(w.rateField()->text(), QString());
         click(&w, "ok");
         QCOMPARE(t.messages.texts(), QStringList{QStringLiteral("请输入整数折率。")});
         QCOMPARE(w.result().kind(), Adjustment::Kind::None);
         QVERIFY(w.isVisible());
+    }
+
+    // The discount and round-off windows: a rate or an amount refused keeps the window open with
+    // the focus on it, and gives no adjustment.
+    void adjustmentRefusalsFocusTheirField_data()
+    {
+        QTest::addColumn<bool>("discount");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no rate") << true << "" << "请输入整数折率。";
+        QTest::newRow("rate above 100") << true << "150" << "折率应在 0 到 100 之间。";
+        QTest::newRow("no amount") << false << "" << "请输入抹零金额。";
+        QTest::newRow("amount below 0") << false << "-1" << "抹零金额不能为负数。";
+    }
+    void adjustmentRefusalsFocusTheirField()
+    {
+        QFETCH(bool, discount);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        Till t;
+        const Bill bill = CheckoutService(t.db.db(), t.clock, t.session).prepare(QStringLiteral("A02"));
+        std::unique_ptr<QDialog> w;
+        if (discount)
+            w = std::make_unique<TFormzk>(t.ctx, bill, CheckoutService::noAdjustment(bill));
+        else
+            w = std::make_unique<TFormml>(t.ctx, bill);
+        const char *field = discount ? "rate" : "amount";
+        w->findChild<QLineEdit *>(QLatin1String(field))->setText(typed);
+        const QString focused = focusAfterClicking(w.get(), "ok");
+        QCOMPARE(t.messages.texts(), QStringList{message});
+        QVERIFY(w->isVisible());
+        QCOMPARE(focused, QLatin1String(field));
     }
 
     // An amount field that is not an amount is refused naming it, with the focus on it; nothing
@@ -334,13 +367,12 @@ private slots:
         QFETCH(bool, confirmed);
         QFETCH(QString, field);
         Till t;
-        CheckoutService checkout(t.db.db(), t.clock, t.session);
         const Bill bill;
         std::unique_ptr<QDialog> w;
         if (discount)
-            w = std::make_unique<TFormzk>(t.db.db(), checkout, t.messages, bill, Adjustment());
+            w = std::make_unique<TFormzk>(t.ctx, bill, Adjustment());
         else
-            w = std::make_unique<TFormml>(t.db.db(), checkout, t.messages, bill);
+            w = std::make_unique<TFormml>(t.ctx, bill);
         w->show();
         onModal<QDialog>([typed, confirmed](QDialog *keypad) {
             QCOMPARE(keypad->objectName(), QStringLiteral("TFormszjp2"));

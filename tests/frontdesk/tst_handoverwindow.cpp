@@ -46,7 +46,7 @@ struct HandoverTill : Till
     }
     std::unique_ptr<TFormjbgl> open()
     {
-        auto w = std::make_unique<TFormjbgl>(db.db(), clock, messages, kCashier, nullptr, QStringLiteral("002"));
+        auto w = std::make_unique<TFormjbgl>(ctx);
         w->show();
         return w;
     }

@@ -159,6 +159,76 @@ private slots:
         QCOMPARE(column(child<BookingGrid>(&later, "related"), 2), QStringList{QStringLiteral("刘女士")});
     }
 
+    // Every booking window that takes typed fields: a refusal about a field keeps the window open
+    // with the focus on that field, and writes nothing. A new booking starts from a good one (the
+    // name, phone, guests, meal period and 19:00 filled in); a change and a seating start from the
+    // booking of 刘女士 at A01; then one field is spoiled.
+    void refusalsFocusTheirField_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        for (const char *window : {"new", "change"}) {
+            const auto row = [&](const char *what) -> QTestData & {
+                return QTest::addRow("%s: %s", window, what) << QString::fromLatin1(window);
+            };
+            row("no name") << "name" << "" << "顾客姓名不能为空。";
+            row("no phone") << "phone" << " " << "顾客联系电话不能为空。";
+            row("no meal period") << "period" << "" << "预定时间段不能为空。";
+            row("held until before the time") << "holdHour" << "18" << "保留时间不能小于预定时间。";
+            row("a time gone by") << "bookingHour" << "15" << "预定时间不正确。";
+            row("guests not a number") << "guests" << "六" << "就餐人数必须是整数。";
+            row("name too long") << "name" << QString(51, QChar(0x5218)) << "顾客姓名太长，最多 50 个字。";
+        }
+        QTest::newRow("seat: guests not a number") << "seat" << "guests" << "4人" << "就餐人数必须是整数。";
+        QTest::newRow("seat: no guests") << "seat" << "guests" << "0" << "就餐人数必须是 1 到 999 之间的整数。";
+        QTest::newRow("seat: minimum charge not a number") << "seat" << "minimumCharge" << "1.2.3" << "最低消费必须是数字。";
+    }
+    void refusalsFocusTheirField()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        BookingTill t;
+        t.book(QStringLiteral("A01"), {}, QStringLiteral("刘女士"), kPhone, t.at(19));
+        const Booking booking = t.service().coming(QStringLiteral("A01")).value(0);
+        QVERIFY(booking.id);
+        std::unique_ptr<QDialog> w;
+        if (window == QLatin1String("new")) {
+            w = std::make_unique<TFormyd>(t.ctx, QStringLiteral("A04"));
+            child<QLineEdit>(w.get(), "name")->setText(QStringLiteral("王先生"));
+            child<QLineEdit>(w.get(), "phone")->setText(QStringLiteral("13800000000"));
+            child<QLineEdit>(w.get(), "guests")->setText(QStringLiteral("4"));
+            child<QComboBox>(w.get(), "period")->setCurrentText(QStringLiteral("晚上"));
+            child<QSpinBox>(w.get(), "bookingHour")->setValue(19);
+            child<QSpinBox>(w.get(), "bookingMinute")->setValue(0);
+        } else if (window == QLatin1String("change")) {
+            w = std::make_unique<TFormydxg>(t.ctx, booking);
+        } else {
+            w = std::make_unique<TFormydkd>(t.ctx, t.service().prepareOpening(booking.id));
+        }
+        QWidget *spoiled = child<QWidget>(w.get(), qPrintable(field));
+        if (auto *e = qobject_cast<QLineEdit *>(spoiled))
+            e->setText(value);
+        else if (auto *s = qobject_cast<QSpinBox *>(spoiled))
+            s->setValue(value.toInt());
+        else if (auto *c = qobject_cast<QComboBox *>(spoiled))
+            c->setCurrentIndex(c->findText(value));
+        const qint64 bookings = t.count(QStringLiteral("select count(*) from ctydgl"));
+        const qint64 opened = t.count(QStringLiteral("select count(*) from ktjl"));
+
+        const QString focused = focusAfterClicking(w.get(), "ok");
+        QCOMPARE(t.messages.texts(), QStringList{message});
+        QVERIFY(w->isVisible());
+        QCOMPARE(focused, field);
+        QCOMPARE(t.count(QStringLiteral("select count(*) from ctydgl")), bookings);
+        QCOMPARE(t.count(QStringLiteral("select count(*) from ctydgl where gkxm = :n and jcrs = 6"), {{"n", QStringLiteral("刘女士")}}),
+                 qint64(1));
+        QCOMPARE(t.count(QStringLiteral("select count(*) from ktjl")), opened);
+    }
+
     // The map's doors into the booking windows, and an operator without "sy_yd" at both doors
     // of a new booking.
     void mapEntries()

@@ -316,6 +316,61 @@ private slots:
         QCOMPARE(t.column(dear, "hj"), Decimal());
     }
 
+    // The windows of the dish and table operations that take typed fields: a refusal about a
+    // field keeps the window open with the focus on that field, and the line is left as it was.
+    // The line is A02's beer (3 × 10.00).
+    void refusalsFocusTheirField_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("reprice: no price") << "reprice" << "price" << "" << "价格不能为空。";
+        QTest::newRow("reprice: price not a number") << "reprice" << "price" << "8..5" << "价格不正确，请重新录入。";
+        QTest::newRow("reprice: no quantity") << "reprice" << "quantity" << " " << "数量不能为空。";
+        QTest::newRow("reprice: quantity not a number") << "reprice" << "quantity" << "x" << "数量不正确，请重新录入。";
+        QTest::newRow("return: more than ordered") << "return" << "quantity" << "4" << "退菜数量不正确，请重新录入。";
+        QTest::newRow("return: nothing") << "return" << "quantity" << "0" << "退菜数量不正确，请重新录入。";
+        QTest::newRow("transfer: no table") << "transfer" << "table" << "" << "转单到的台号不能为空。";
+        QTest::newRow("change: no table") << "change" << "table" << "" << "更换到的台号不能为空。";
+    }
+    void refusalsFocusTheirField()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        MapTill t;
+        Tqtyyform &w = t.window();
+        w.clickTable(demo::A02.number);
+        const qint64 line = w.selectedLine();
+        if (window == QLatin1String("reprice")) { // a line not yet placed may be repriced
+            t.db->exec(QStringLiteral("update dcqrjl set sfxd = false where ID = :id"), {{"id", line}});
+            w.desk().reload();
+        }
+        const OrderLine shown = *w.desk().selectedOrderLine();
+        const qint64 lines = t.lines(demo::A02.number);
+        std::unique_ptr<QDialog> d;
+        if (window == QLatin1String("reprice"))
+            d = std::make_unique<Txgdj>(t.ctx, w.desk(), shown, &w);
+        else if (window == QLatin1String("return"))
+            d = std::make_unique<Ttcgl>(t.ctx, w.desk(), shown, &w);
+        else if (window == QLatin1String("transfer"))
+            d = std::make_unique<TFormzt>(t.ctx, w.desk(), &w);
+        else
+            d = std::make_unique<TFormht>(t.ctx, w.desk(), QString(), &w);
+        d->findChild<QLineEdit *>(field)->setText(value);
+        t.messages.clear();
+
+        const QString focused = focusAfterClicking(d.get(), "ok");
+        QCOMPARE(t.messages.texts(), QStringList{message});
+        QVERIFY(d->isVisible());
+        QCOMPARE(focused, field);
+        QCOMPARE(t.column(line, "cd_sl"), Decimal(3));
+        QCOMPARE(t.column(line, "hj"), Decimal(30));
+        QCOMPARE(t.lines(demo::A02.number), lines);
+    }
+
     // 改 价: the right first; the keypad types into the field last focused; bad text is refused
     // with the focus on its field.
     void priceWindow()
@@ -447,7 +502,7 @@ private slots:
     void phraseWindows()
     {
         MapTill t;
-        Ttcyyform reasons(t.db.db(), t.messages);
+        Ttcyyform reasons(t.ctx);
         QCOMPARE(reasons.windowTitle(), QStringLiteral("退菜原因设置"));
         QCOMPARE(reasons.grid()->rowCount(), 4);
         QCOMPARE(reasons.grid()->horizontalHeaderItem(1)->text(), QStringLiteral("内容"));
@@ -473,7 +528,7 @@ private slots:
         t.window().run(Command::ReturnReasons);
         QVERIFY(opened);
 
-        Tzhnrform requests(t.db.db(), t.messages);
+        Tzhnrform requests(t.ctx);
         QCOMPARE(requests.windowTitle(), QStringLiteral("顾客要求内容设置"));
         requests.textField()->setText(QStringLiteral("少辣"));
         click(requests, "ok");
