@@ -5,6 +5,7 @@
 #include "backoffice/formfields.h"
 #include "widgets/amountedit.h"
 #include "widgets/appcontext.h"
+#include "widgets/messages.h"
 
 #include "office/bankaccountservice.h"
 
