@@ -165,7 +165,7 @@ void BM_WindowIconsRebuilt(benchmark::State &state)
     window.show();
     window.start();
     for (auto _ : state) {
-        window.filterStatus(QStringLiteral("0"));
+        window.filterStatus(cy::TableState::Idle);
         window.refreshDisplay();
         QApplication::processEvents();
     }

@@ -403,7 +403,7 @@ int main(int argc, char *argv[])
         shoot(back, QStringLiteral("backoffice"));
         back.show();
         back.findChild<QTabBar *>(QStringLiteral("tabs"))->setCurrentIndex(1);
-        back.filterStatus(QStringLiteral("0"));
+        back.filterStatus(cy::TableState::Idle);
         shoot(back, QStringLiteral("backoffice-idle"));
         back.show();
         back.refreshDisplay();

@@ -1,12 +1,14 @@
 #include "tableicons.h"
 
 #include <QPainter>
+#include <iterator>
 #include <QPixmap>
 
 namespace cy::tableicons {
 
 namespace {
 
+// In the order of kTableStates.
 const QColor kColours[] = {
     QColor(0x3a, 0x9a, 0x5b), // 空台
     QColor(0x2f, 0x6d, 0xb5), // 预订
@@ -36,20 +38,19 @@ QIcon draw(const QColor &colour)
 
 } // namespace
 
-int indexOf(const QString &status)
+QIcon forState(TableState state)
 {
-    const QString s = status.trimmed();
-    if (s.size() != 1 || s[0] < QLatin1Char('0') || s[0] > QLatin1Char('4'))
-        return -1;
-    return s[0].unicode() - u'0';
+    static const QIcon icons[] = {draw(kColours[0]), draw(kColours[1]), draw(kColours[2]), draw(kColours[3]),
+                                  draw(kColours[4])};
+    for (std::size_t i = 0; i < std::size(kTableStates); ++i)
+        if (kTableStates[i] == state)
+            return icons[i];
+    return QIcon();
 }
 
 QIcon forStatus(const QString &status)
 {
-    static const QIcon icons[] = {draw(kColours[0]), draw(kColours[1]), draw(kColours[2]), draw(kColours[3]),
-                                  draw(kColours[4])};
-    const int i = indexOf(status);
-    return i < 0 ? QIcon() : icons[i];
+    return forState(tableState(status.trimmed()));
 }
 
 QIcon treeImage(int index)

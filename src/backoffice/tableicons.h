@@ -1,17 +1,19 @@
 #pragma once
 
 // The pictures of the back office's house view: a dining table seen from above in the colour of
-// its status (images 0–4 for statuses "0"–"4"), and the two pictures of the joined-tables tree.
+// its state (one picture for each of the five), and the two pictures of the joined-tables tree.
+
+#include "core/tablestate.h"
 
 #include <QIcon>
 #include <QString>
 
 namespace cy::tableicons {
 
-// The picture of a status; a null icon for a status that is none of "0"–"4" (compared trimmed).
+// The picture of a state; a null icon for Unknown.
+QIcon forState(TableState state);
+// The picture of a stored state code (compared trimmed); a null icon for none of the five.
 QIcon forStatus(const QString &status);
-// The image index of a status, -1 for none.
-int indexOf(const QString &status);
 // Tree pictures: 0 a main table with tables joined to it, 1 a table.
 QIcon treeImage(int index);
 

@@ -49,6 +49,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <iterator>
 
 namespace cy {
 
@@ -226,21 +227,25 @@ QWidget *Tmainform::buildCentre()
     m_statusPanel = closablePanel(QStringLiteral("餐台状态"), QStringLiteral("statusPanel"), centre, statusBody);
     auto *sg = new QHBoxLayout(statusBody);
     sg->setContentsMargins(4, 0, 4, 0);
-    const QList<std::pair<QString, QString>> counters = {
-        {QStringLiteral("总计："), QStringLiteral("countTotal")}, {QStringLiteral("空台:"), QStringLiteral("count0")},
-        {QStringLiteral("预订："), QStringLiteral("count1")},     {QStringLiteral("占用："), QStringLiteral("count2")},
-        {QStringLiteral("上台："), QStringLiteral("count3")},     {QStringLiteral("未清："), QStringLiteral("count4")},
-    };
-    for (const auto &[text, name] : counters) {
+    const auto counter = [&](const QString &text, const QString &name, const QIcon &picture) {
         auto *icon = new QLabel(statusBody);
-        if (name != QLatin1String("countTotal"))
-            icon->setPixmap(tableicons::forStatus(name.right(1)).pixmap(20, 20));
+        if (!picture.isNull())
+            icon->setPixmap(picture.pixmap(20, 20));
         sg->addWidget(icon);
         sg->addWidget(new QLabel(text, statusBody));
         m_counters << figure(name, statusBody);
         sg->addWidget(m_counters.last());
         sg->addSpacing(14);
-    }
+    };
+    counter(QStringLiteral("总计："), QStringLiteral("countTotal"), QIcon());
+    // One counter for each state, in the order of kTableStates, named after the state's code.
+    const std::pair<QString, TableState> states[] = {
+        {QStringLiteral("空台:"), TableState::Idle},     {QStringLiteral("预订："), TableState::Reserved},
+        {QStringLiteral("占用："), TableState::Occupied}, {QStringLiteral("上台："), TableState::Ordering},
+        {QStringLiteral("未清："), TableState::Settled},
+    };
+    for (const auto &[text, state] : states)
+        counter(text, QStringLiteral("count") + tableStateCode(state), tableicons::forState(state));
     sg->addStretch();
     v->addWidget(m_statusPanel);
 
@@ -267,13 +272,14 @@ QWidget *Tmainform::buildCentre()
     auto *filterMenu = new QMenu(filter);
     filterMenu->setObjectName(QStringLiteral("filterMenu"));
     filterMenu->addAction(QStringLiteral("显示全部"), this, &Tmainform::refreshDisplay)->setObjectName(QStringLiteral("showAll"));
-    const QList<std::pair<QString, QString>> filters = {
-        {QStringLiteral("显示空台"), TableStatus::Idle},     {QStringLiteral("显示预订"), TableStatus::Reserved},
-        {QStringLiteral("显示占用"), TableStatus::Occupied}, {QStringLiteral("显示上台"), TableStatus::Ordering},
-        {QStringLiteral("结账未清"), TableStatus::Settled},
+    const QList<std::pair<QString, TableState>> filters = {
+        {QStringLiteral("显示空台"), TableState::Idle},     {QStringLiteral("显示预订"), TableState::Reserved},
+        {QStringLiteral("显示占用"), TableState::Occupied}, {QStringLiteral("显示上台"), TableState::Ordering},
+        {QStringLiteral("结账未清"), TableState::Settled},
     };
-    for (const auto &[text, status] : filters)
-        filterMenu->addAction(text, this, [this, s = status] { filterStatus(s); })->setObjectName(QStringLiteral("show") + status);
+    for (const auto &[text, state] : filters)
+        filterMenu->addAction(text, this, [this, s = state] { filterStatus(s); })
+            ->setObjectName(QStringLiteral("show") + tableStateCode(state));
     filterMenu->addAction(QStringLiteral("查找餐台"), this, &Tmainform::findTable)->setObjectName(QStringLiteral("findTable"));
     filter->setMenu(filterMenu);
     auto *mode = button(QStringLiteral("显示方式"), QStringLiteral("viewMode"), bar, QSize(90, 30));
@@ -428,10 +434,10 @@ void Tmainform::showRoomTypeBar()
     m_roomCounters[2]->setText(QString::number(c.reserved));
 }
 
-void Tmainform::filterStatus(const QString &status)
+void Tmainform::filterStatus(TableState state)
 {
     readHouse();
-    m_house.showStatus(status);
+    m_house.showStatus(state);
     showOverview();
 }
 
@@ -520,9 +526,9 @@ void Tmainform::showOverview()
 void Tmainform::showCounters()
 {
     const StatusCounts c = m_house.counts();
-    const int values[] = {c.total, c.idle, c.reserved, c.occupied, c.ordering, c.settled};
-    for (int i = 0; i < m_counters.size(); ++i)
-        m_counters[i]->setText(QString::number(values[i]));
+    m_counters[0]->setText(QString::number(c.total));
+    for (std::size_t i = 0; i < std::size(kTableStates); ++i)
+        m_counters[qsizetype(i) + 1]->setText(QString::number(c.of(kTableStates[i])));
 }
 
 void Tmainform::setViewMode(ViewMode mode)

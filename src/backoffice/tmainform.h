@@ -39,7 +39,7 @@ public:
 
     // The house view, as the tabs, menus and timers drive it.
     void chooseTab(int index);
-    void filterStatus(const QString &status); // 显示空台 … 结账未清
+    void filterStatus(TableState state); // 显示空台 … 结账未清
     void searchTables(const QString &text);   // after 查找餐台 was confirmed
     void findTable();                          // 查找餐台: asks for the text
     void refreshDisplay();                     // 刷新显示, 显示全部: the chosen tab's whole view

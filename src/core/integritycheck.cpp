@@ -1,8 +1,8 @@
 #include "integritycheck.h"
 
 #include "database.h"
-#include "lookups.h"
 #include "schema.h"
+#include "tablestate.h"
 
 #include <QHash>
 #include <QSet>
@@ -13,21 +13,25 @@ namespace cy::IntegrityCheck {
 
 namespace {
 
-const QString &kTakeout = TableStatus::Takeout;
+const QString &kTakeout = kTakeoutTable;
 
 QString statusWord(const QString &status)
 {
-    static const QHash<QString, QString> words = {
-        {TableStatus::Idle, QStringLiteral("空台")},     {TableStatus::Reserved, QStringLiteral("预订")},
-        {TableStatus::Occupied, QStringLiteral("占用")}, {TableStatus::Ordering, QStringLiteral("上台")},
-        {TableStatus::Settled, QStringLiteral("未清")},
-    };
-    return words.value(status, QStringLiteral("“%1”").arg(status));
+    switch (tableState(status)) {
+    case TableState::Idle: return QStringLiteral("空台");
+    case TableState::Reserved: return QStringLiteral("预订");
+    case TableState::Occupied: return QStringLiteral("占用");
+    case TableState::Ordering: return QStringLiteral("上台");
+    case TableState::Settled: return QStringLiteral("未清");
+    case TableState::Unknown: break;
+    }
+    return QStringLiteral("“%1”").arg(status);
 }
 
 bool isOpenStatus(const QString &status)
 {
-    return status == TableStatus::Occupied || status == TableStatus::Ordering;
+    const TableState s = tableState(status);
+    return s == TableState::Occupied || s == TableState::Ordering;
 }
 
 void checkTables(Database &db, QStringList &out)

@@ -87,12 +87,6 @@ QString Lookups::roomTypeOfTable(const QString &tableNumber) const
                        {{"th", tableNumber}});
 }
 
-QString Lookups::tableStatus(const QString &tableNumber) const
-{
-    return textOrEmpty(m_db, QStringLiteral("select ct_zt from ctdw where ct_th = :th order by ID asc limit 1"),
-                       {{"th", tableNumber}});
-}
-
 QString Lookups::categoryCodeByName(const QString &name) const
 {
     return textOrEmpty(m_db, QStringLiteral("select cdfl_bh from cdfl where cdfl_mc = :mc order by ID asc limit 1"),
@@ -240,23 +234,6 @@ bool Lookups::printerHasSelectedLines(const QString &tableNumber, const QString 
 {
     return !m_db.query(kRoutedLines + QStringLiteral("and a.zt = true limit 1"), {{"th", tableNumber}, {"dy", printer}})
                 .isEmpty();
-}
-
-bool Lookups::changeStatus(const QString &tableNumber, const QStringList &allowedFrom, const QString &status)
-{
-    if (allowedFrom.isEmpty())
-        return false;
-    // One placeholder per allowed status; the statuses themselves are bound.
-    QStringList names;
-    Params params{{"zt", status}, {"th", tableNumber}};
-    for (int i = 0; i < allowedFrom.size(); ++i) {
-        names << QStringLiteral(":f%1").arg(i);
-        params.append({QStringLiteral("f%1").arg(i), allowedFrom.at(i)});
-    }
-    return m_db.exec(QStringLiteral("update ctdw set ct_zt = :zt where ct_th = :th and ct_zt in (%1)")
-                         .arg(names.join(QStringLiteral(", "))),
-                     params)
-           > 0;
 }
 
 } // namespace cy

@@ -1,9 +1,8 @@
 #pragma once
 
-// The small reads and the status claim the services share: one column looked up by a code or a
-// name, the facts about an open table, the display geometry and the kitchen routing tests. Holds
-// nothing between calls; keys are always bound, so a key with a quote in it is simply a key that
-// matches no row.
+// The small reads the services share: one column looked up by a code or a name, the facts about
+// an open table, the display geometry and the kitchen routing tests. Holds nothing between calls;
+// keys are always bound, so a key with a quote in it is simply a key that matches no row.
 
 #include "errors.h"
 
@@ -16,17 +15,6 @@ namespace cy {
 
 class Clock;
 class Database;
-
-// The status codes of a dining table (ctdw.ct_zt).
-namespace TableStatus {
-inline const QString Idle = QStringLiteral("0");     // 空台
-inline const QString Reserved = QStringLiteral("1"); // 预订
-inline const QString Occupied = QStringLiteral("2"); // 占用
-inline const QString Ordering = QStringLiteral("3"); // 上台
-inline const QString Settled = QStringLiteral("4");  // 未清
-// The pseudo-table of takeout orders: open-table records and order lines, but no table row.
-inline const QString Takeout = QStringLiteral("外卖");
-} // namespace TableStatus
 
 // Every read here lets a failure through as DbError, so nothing is ever decided from a failed
 // read. A display that can go without a value says so at the call, with lenient().
@@ -66,7 +54,6 @@ public:
     // Dining tables (ctdw); empty when nothing is found.
     QString waiterNumberOfTable(const QString &tableNumber) const;
     QString roomTypeOfTable(const QString &tableNumber) const;
-    QString tableStatus(const QString &tableNumber) const;
 
     // Dish categories (cdfl); empty when not found.
     QString categoryCodeByName(const QString &name) const;
@@ -120,10 +107,6 @@ public:
     bool printerMakesDish(const QString &tableNumber, const QString &dishCode, const QString &printer) const;
     // Ticked (selected) lines of the table that this printer makes.
     bool printerHasSelectedLines(const QString &tableNumber, const QString &printer) const;
-
-    // Sets the status only when the table is now in one of allowedFrom, so that two tills acting
-    // on one table cannot both succeed. True when the row changed. Errors are thrown.
-    bool changeStatus(const QString &tableNumber, const QStringList &allowedFrom, const QString &status);
 
 private:
     bool inTransaction() const;

@@ -2,7 +2,7 @@
 
 #include "database.h"
 #include "errors.h"
-#include "lookups.h"
+#include "tablestate.h"
 
 namespace cy::TableLock {
 
@@ -27,7 +27,7 @@ void lock(Database &db, QStringList tables)
     for (const QString &t : std::as_const(tables)) {
         if (t.isEmpty())
             continue;
-        if (t == TableStatus::Takeout) {
+        if (t == kTakeoutTable) {
             takeout = true;
             continue;
         }

@@ -2,7 +2,7 @@
 
 // The badges of the five table states on the map's buttons and in its legend.
 
-#include "sales/tablestate.h"
+#include "core/tablestate.h"
 
 #include <QIcon>
 #include <QString>

@@ -10,6 +10,7 @@
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/lookups.h"
+#include "core/tablestate.h"
 #include "sales/reservationservice.h"
 #include "sales/tablemapservice.h"
 
@@ -27,7 +28,7 @@ namespace cy {
 
 TFormyd::TFormyd(AppContext &ctx, const QString &mainTable, QWidget *parent)
     : QDialog(parent), m_ctx(ctx),
-      m_main(mainTable.trimmed() == TableStatus::Takeout ? QString() : mainTable.trimmed())
+      m_main(mainTable.trimmed() == kTakeoutTable ? QString() : mainTable.trimmed())
 {
     setWindowTitle(QStringLiteral("预订"));
     setObjectName(QStringLiteral("TFormyd"));

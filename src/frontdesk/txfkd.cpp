@@ -7,7 +7,7 @@
 
 #include "core/errors.h"
 #include "sales/tablemapservice.h"
-#include "sales/tablestate.h"
+#include "core/tablestate.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,6 +4,9 @@
 #include "core/database.h"
 #include "core/password.h"
 #include "core/pinyin.h"
+#include "core/tablestate.h"
+
+#include "sales/diningtables.h"
 #include "core/rights.h"
 
 #include <QHash>
@@ -244,8 +247,9 @@ void DemoData::populate(Database &db, const Clock &clock)
             ++tableNo;
             const auto &waiter = staff[(tableNo - 1) % staff.size()];
             db.exec(QStringLiteral("insert into ctdw (ct_bh, ct_th, ct_jtsj, ct_zt, ct_lx, ct_bz, ct_zdxf, ct_fwybh, "
-                                   "ct_fwy, ct_rs) values (:bh, :th, :jt, '0', :lx, '', :xf, :fwbh, :fwy, :rs)"),
+                                   "ct_fwy, ct_rs) values (:bh, :th, :jt, :zt, :lx, '', :xf, :fwbh, :fwy, :rs)"),
                     {{"bh", code(tableNo)},
+                     {"zt", tableStateCode(TableState::Idle)},
                      {"jt", now.date()},
                      {"th", QStringLiteral("%1%2").arg(u(t.prefix)).arg(i, 2, 10, QLatin1Char('0'))},
                      {"lx", typeCode},
@@ -395,17 +399,8 @@ void DemoData::populate(Database &db, const Clock &clock)
                                          "join fwlx b on a.ct_lx = b.fwlx_bh where a.ct_th = :th"),
                           {{"th", th}});
         t.first();
-        db.exec(QStringLiteral("insert into ktjl (ct_th, fw_lx, fwy, zdxf, jfbz, ktsj, bz, sfgl, sfzt, glth, jcrs) "
-                               "values (:th, :lx, :fwy, :xf, :jf, :sj, '', :gl, :zt, '', :rs)"),
-                {{"th", th},
-                 {"lx", t.text("fwlx_mc")},
-                 {"fwy", t.text("ct_fwy")},
-                 {"xf", QVariant::fromValue(t.decimal("ct_zdxf"))},
-                 {"jf", t.text("jfbz")},
-                 {"sj", opened},
-                 {"gl", false},
-                 {"zt", true},
-                 {"rs", o.guests}});
+        DiningTables(db).writeOpenRecord({th, t.text("fwlx_mc"), t.text("ct_fwy"), t.decimal("ct_zdxf"), t.text("jfbz"),
+                                          opened, QString(), false, true, QString(), o.guests});
         for (const auto &[dish, qty] : o.dishes) {
             Rows d = db.query(QStringLiteral("select * from cdxm where cd_bh = :bh"),
                               {{"bh", QStringLiteral("%1").arg(dish, 4, 10, QLatin1Char('0'))}});
@@ -434,8 +429,7 @@ void DemoData::populate(Database &db, const Clock &clock)
                      {"xd", true},
                      {"zs", false}});
         }
-        db.exec(QStringLiteral("update ctdw set ct_zt = :zt where ct_th = :th"),
-                {{"zt", o.dishes.isEmpty() ? QStringLiteral("2") : QStringLiteral("3")}, {"th", th}});
+        DiningTables(db).claim(th, {TableState::Idle}, o.dishes.isEmpty() ? TableState::Occupied : TableState::Ordering);
     }
 
     const QDateTime arrival = QDateTime(now.date(), QTime(now.time().hour(), 0)).addSecs(3 * 3600);
@@ -453,7 +447,7 @@ void DemoData::populate(Database &db, const Clock &clock)
              {"dt", now.addDays(-1)}});
     db.exec(QStringLiteral("insert into khydjl (lxdh, gkxm, ydcs, cgcs) values (:dh, :xm, 1, 0)"),
             {{"dh", QStringLiteral("13700005555")}, {"xm", u("郑先生")}});
-    db.exec(QStringLiteral("update ctdw set ct_zt = '1' where ct_th = :th"), {{"th", QStringLiteral("B03")}});
+    DiningTables(db).claim(QStringLiteral("B03"), {TableState::Idle}, TableState::Reserved);
 
     addWarehouse(db, day);
     tx.commit();

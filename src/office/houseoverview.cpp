@@ -26,17 +26,7 @@ StatusCounts HouseOverview::counts(const QString &roomTypeCode) const
     for (const TableEntry &t : m_tables) {
         if (!roomTypeCode.isEmpty() && t.roomType != roomTypeCode)
             continue;
-        ++c.total;
-        if (t.status == TableStatus::Idle)
-            ++c.idle;
-        else if (t.status == TableStatus::Reserved)
-            ++c.reserved;
-        else if (t.status == TableStatus::Occupied)
-            ++c.occupied;
-        else if (t.status == TableStatus::Ordering)
-            ++c.ordering;
-        else if (t.status == TableStatus::Settled)
-            ++c.settled;
+        c.add(t.status);
     }
     return c;
 }
@@ -49,9 +39,9 @@ void HouseOverview::showRoomType(const QString &code)
     m_found.clear();
 }
 
-void HouseOverview::showStatus(const QString &status)
+void HouseOverview::showStatus(TableState state)
 {
-    m_status = status;
+    m_status = tableStateCode(state);
     m_searching = false;
     m_found.clear();
 }

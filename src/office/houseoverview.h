@@ -35,7 +35,7 @@ public:
     // keeps those in one status of the room type last chosen; a search keeps the tables whose
     // number contains the text, read once, after which the filters work on all tables again.
     void showRoomType(const QString &code);
-    void showStatus(const QString &status);
+    void showStatus(TableState state);
     void showSearch(const QString &text);
     // The tables the overview holds now, in table order, with their current status.
     QList<TableEntry> visible() const;

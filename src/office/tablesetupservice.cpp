@@ -12,6 +12,7 @@
 #include "core/schema.h"
 #include "core/session.h"
 #include "core/tablelock.h"
+#include "core/tablestate.h"
 
 #include <functional>
 
@@ -24,11 +25,19 @@ const QString kTableList = QStringLiteral(
     "from ctdw a left join fwlx b on a.ct_lx = b.fwlx_bh");
 
 // A table is in use while it is not idle or anything is kept under its number: an open-table
-// record, order lines, a reservation. `ctdw` names the table row the condition is about.
+// record, order lines, a reservation. `ctdw` names the table row the condition is about; the
+// idle state's code is bound as :idle (unused()).
 const QString kUnusedTable = QStringLiteral(
-    "ctdw.ct_zt = '0' and not exists (select 1 from ktjl k where k.ct_th = ctdw.ct_th) "
+    "ctdw.ct_zt = :idle and not exists (select 1 from ktjl k where k.ct_th = ctdw.ct_th) "
     "and not exists (select 1 from dcqrjl d where d.ct_th = ctdw.ct_th) "
     "and not exists (select 1 from ctydgl y where y.ct_th = ctdw.ct_th)");
+
+// The parameters of a statement on kUnusedTable: the idle code and the statement's own.
+Params unused(Params params)
+{
+    params.append({QStringLiteral("idle"), tableStateCode(TableState::Idle)});
+    return params;
+}
 
 QList<TableRecord> readTables(Database &db, const QString &sql, const Params &params)
 {
@@ -223,7 +232,7 @@ void TableSetupService::deleteRoomType(const QString &code)
         TableLock::lock(m_db, numbers);
         // The idle, unused tables go with their room type; one in use keeps both, and nothing of
         // this transaction is kept.
-        m_db.exec(QStringLiteral("delete from ctdw where ct_lx = :ct_lx and ") + kUnusedTable, {{"ct_lx", code}});
+        m_db.exec(QStringLiteral("delete from ctdw where ct_lx = :ct_lx and ") + kUnusedTable, unused({{"ct_lx", code}}));
         if (exists(m_db, QStringLiteral("select ct_th from ctdw where ct_lx = :ct_lx limit 1"), {{"ct_lx", code}}))
             throw UserError(QStringLiteral("该房屋类型正在使用，不能删除。"));
         if (m_db.exec(QStringLiteral("delete from fwlx where fwlx_bh = :fwlx_bh"), {{"fwlx_bh", code}}) == 0)
@@ -273,7 +282,7 @@ void TableSetupService::checkTable(const TableInput &input, bool modifying) cons
                          QStringLiteral("number"));
     // Takeout's records and lines are kept under this number without a table row; a real table
     // of that number would take them over.
-    if (number == TableStatus::Takeout)
+    if (number == kTakeoutTable)
         throw FieldError(QStringLiteral("“外卖”是外卖专用台号，请重新录入。"), QStringLiteral("number"));
     checkText(QStringLiteral("餐台台号"), number, "ctdw", "ct_th", QStringLiteral("number"));
     checkText(QStringLiteral("服务员"), input.waiterName.trimmed(), "ctdw", "ct_fwy", QStringLiteral("number"));
@@ -301,7 +310,7 @@ QString TableSetupService::addTable(const TableInput &input)
                       {{"ct_bh", code},
                        {"ct_th", number},
                        {"ct_jtsj", m_clock.today()},
-                       {"ct_zt", TableStatus::Idle},
+                       {"ct_zt", tableStateCode(TableState::Idle)},
                        {"ct_lx", input.roomTypeCode},
                        {"ct_bz", input.remark.trimmed()},
                        {"ct_zdxf", money(input.minimum)},
@@ -336,7 +345,7 @@ void TableSetupService::modifyTable(const QString &code, const TableInput &input
                 // Every record of the table is kept under its number: it changes only while
                 // there is none, or they would be left under the old number.
                 if (!exists(m_db, QStringLiteral("select ct_bh from ctdw where ct_bh = :ct_bh and ") + kUnusedTable,
-                            {{"ct_bh", code}}))
+                            unused({{"ct_bh", code}})))
                     throw FieldError(QStringLiteral("该餐台正在使用，不能修改台号。"), QStringLiteral("number"));
             }
             const int changed = m_db.exec(
@@ -369,16 +378,16 @@ void TableSetupService::deleteTable(const QString &code)
         TableLock::lock(m_db, number);
         // One conditional delete: a till that opens the table at this moment either comes first
         // and the table stays, or finds it gone.
-        if (m_db.exec(QStringLiteral("delete from ctdw where ct_bh = :ct_bh and ") + kUnusedTable, {{"ct_bh", code}}) > 0)
+        if (m_db.exec(QStringLiteral("delete from ctdw where ct_bh = :ct_bh and ") + kUnusedTable, unused({{"ct_bh", code}})) > 0)
             return;
         // A reservation more than a day ahead leaves the table idle; it would point at a table
         // that no longer exists.
         const bool onlyBooked =
             exists(m_db,
-                   QStringLiteral("select ct_bh from ctdw where ct_bh = :ct_bh and ct_zt = '0' "
+                   QStringLiteral("select ct_bh from ctdw where ct_bh = :ct_bh and ct_zt = :idle "
                                   "and not exists (select 1 from ktjl k where k.ct_th = ctdw.ct_th) "
                                   "and not exists (select 1 from dcqrjl d where d.ct_th = ctdw.ct_th)"),
-                   {{"ct_bh", code}});
+                   unused({{"ct_bh", code}}));
         throw UserError(onlyBooked ? QStringLiteral("该餐台已有预订，不能删除。") : QStringLiteral("该餐台正在使用，不能删除。"));
     });
 }

@@ -1,5 +1,6 @@
 #include "checkoutservice.h"
 
+#include "diningtables.h"
 #include "orderingservice.h"
 #include "core/tablelock.h"
 #include "tablemapservice.h"
@@ -91,14 +92,15 @@ void CheckoutService::checkCanStart(const QString &tableIn) const
 {
     const QString table = tableIn.trimmed();
     RightsStore(m_db).require(m_session.op().number, rights::Checkout);
-    const QString status = Lookups(m_db).tableStatus(table);
-    if (status == TableStatus::Idle || status == TableStatus::Settled)
+    const DiningTables tables(m_db);
+    const TableState state = tables.state(table);
+    if (state == TableState::Idle || state == TableState::Settled)
         throw UserError(QStringLiteral("该餐台还未开单，请重新选台。"));
-    if (status == TableStatus::Reserved)
+    if (state == TableState::Reserved)
         throw UserError(QStringLiteral("该餐台客人未到，请重新选台。"));
-    if (const auto group = TableMapService(m_db, m_clock).group(table)) {
-        Rows open = m_db.query(QStringLiteral("select ID from dcqrjl where sc_qr = false and ct_th in "
-                                              "(select ct_th from ktjl where sfgl = true and glth = :m)"),
+    if (const auto group = tables.group(table)) {
+        Rows open = m_db.query(QStringLiteral("select ID from dcqrjl where sc_qr = false and ")
+                                   + DiningTables::inGroup(QStringLiteral("ct_th"), QStringLiteral("m")),
                                {{"m", group->main}});
         if (!open.isEmpty())
             throw UserError(QStringLiteral("该餐台或关联餐台还有菜单没有上菜确认，请确认。"));
@@ -155,9 +157,7 @@ Bill CheckoutService::prepare(const QString &tableIn) const
     if (const auto group = map.group(b.table)) {
         b.group = true;
         b.mainTable = group->main;
-        Rows t = m_db.query(QStringLiteral("select ct_th from ktjl where glth = :m order by ID asc"), {{"m", group->main}});
-        while (t.next())
-            b.groupTables << t.text(0);
+        b.groupTables = DiningTables(m_db).groupTables(group->main);
     }
     b.lines = currentLines(b);
     for (const QString &t : billTables(b))
@@ -339,7 +339,7 @@ std::optional<Member> CheckoutService::findMember(const QString &number) const
 std::optional<StoredBill> CheckoutService::lastBill(const QString &tableIn) const
 {
     const QString table = tableIn.trimmed();
-    if (table != OrderingService::takeout() && Lookups(m_db).tableStatus(table) != TableStatus::Settled)
+    if (table != OrderingService::takeout() && DiningTables(m_db).state(table) != TableState::Settled)
         return std::nullopt;
     Rows b = m_db.query(QStringLiteral("select jzid, jsfs, xfhj, xf_ml, js_xj, js_yhk, js_czk, js_djq, js_xyk, ssje, gkmc, syy, "
                                        "lch from jzjl where ct_th = :th order by jzsj desc, ID desc limit 1"),
@@ -449,33 +449,30 @@ SettledBill CheckoutService::write(const Bill &bill, const Payment &payment, Set
     // settling, ordering for or cancelling the same table waits here and then finds it changed.
     const QStringList tables = billTables(bill);
     TableLock::lock(m_db, tables);
-    Lookups lookups = Lookups::strictly(m_db);
+    DiningTables dining(m_db);
     const bool takeout = bill.table == OrderingService::takeout();
     const QString changed = QStringLiteral("该餐台的点菜记录已经改变（其他收银台刚刚点菜或修改），请重新打开结账。");
     if (!takeout) {
         for (const QString &t : tables) {
-            if (lookups.changeStatus(t, {TableStatus::Occupied, TableStatus::Ordering}, TableStatus::Settled))
+            if (dining.claim(t, {TableState::Occupied, TableState::Ordering}, TableState::Settled))
                 continue;
-            const QString status = lookups.tableStatus(t);
-            if (status == TableStatus::Idle) {
+            const TableState state = dining.state(t);
+            if (state == TableState::Idle) {
                 // Nobody settled it: its guests were moved to another table, or it was cancelled.
                 const QString movedTo = TableMapService::tableOfRecord(m_db, bill.records.value(t));
                 throw UserError(!movedTo.isEmpty() && movedTo != t
                                     ? QStringLiteral("该餐台的客人已换到 %1，请到新餐台结账。").arg(movedTo)
                                     : QStringLiteral("该餐台已经空闲。"));
             }
-            throw UserError(status == TableStatus::Settled ? QStringLiteral("餐台 %1 已经结账，不能重复结账。").arg(t)
+            throw UserError(state == TableState::Settled ? QStringLiteral("餐台 %1 已经结账，不能重复结账。").arg(t)
                                                            : QStringLiteral("餐台 %1 的状态已经改变，请重新结账。").arg(t));
         }
         // The group is still the one the bill was read for: no table joined or left it.
         QStringList now;
-        if (bill.group) {
-            Rows g = m_db.query(QStringLiteral("select ct_th from ktjl where glth = :m and sfgl = true"), {{"m", bill.mainTable}});
-            while (g.next())
-                now << g.text(0);
-        } else if (!m_db.query(QStringLiteral("select ct_th from ktjl where ct_th = :th and sfgl = true"), {{"th", bill.table}}).isEmpty()) {
+        if (bill.group)
+            now = dining.groupTables(bill.mainTable);
+        else if (dining.isJoined(bill.table))
             throw UserError(changed);
-        }
         QStringList seen = bill.group ? bill.groupTables : QStringList();
         now.sort();
         seen.sort();

@@ -1,5 +1,7 @@
 #include "frontdesk.h"
 
+#include "diningtables.h"
+
 #include "checkoutservice.h"
 #include "databasebackup.h"
 #include "displaysettings.h"
@@ -272,8 +274,7 @@ std::optional<TableState> FrontDesk::currentState() const
 {
     if (m_table.isEmpty())
         return std::nullopt;
-    Rows r = m_db.query(QStringLiteral("select ct_zt from ctdw where ct_th = :th"), {{"th", m_table.trimmed()}});
-    return r.first() ? tableState(r.text(0)) : TableState::Unknown;
+    return DiningTables(m_db).state(m_table.trimmed());
 }
 
 FrontDesk::Decision FrontDesk::click(const QString &table)
@@ -745,7 +746,7 @@ QList<RoomType> FrontDesk::roomTypes() const
 
 QList<TableEntry> FrontDesk::tables(const QString &roomType, std::optional<TableState> state) const
 {
-    return m_map->tables(roomType, state ? tableStateCode(*state) : QString());
+    return m_map->tables(roomType, state);
 }
 
 QStringList FrontDesk::tableLetters() const

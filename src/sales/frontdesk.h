@@ -13,7 +13,7 @@
 #include "orderline.h"
 #include "tablemapservice.h"
 #include "tableoperationsservice.h"
-#include "tablestate.h"
+#include "core/tablestate.h"
 
 #include "core/apppaths.h"
 

@@ -4,6 +4,7 @@
 #include "core/database.h"
 #include "core/errors.h"
 #include "core/lookups.h"
+#include "core/tablestate.h"
 #include "core/session.h"
 #include "core/storeinfo.h"
 #include "core/tablelock.h"
@@ -182,7 +183,7 @@ KitchenTicket KitchenTicketService::ticketFacts(const QString &table, const QStr
     t.table = table;
     t.printedAt = m_clock.now();
     t.guests = l.guests(table);
-    if (table != TableStatus::Takeout) {
+    if (table != kTakeoutTable) {
         const QString waiter = l.waiterNumberOfTable(table);
         if (!waiter.isEmpty())
             t.waiter = l.employeeNameByNumber(waiter);

@@ -1,5 +1,7 @@
 #include "openingservice.h"
 
+#include "diningtables.h"
+
 #include "core/clock.h"
 #include "core/database.h"
 #include "core/errors.h"
@@ -18,16 +20,16 @@ namespace cy {
 namespace {
 
 // Why a table that should have been idle cannot be opened now.
-QString notIdleMessage(const QString &status)
+QString notIdleMessage(TableState state)
 {
-    if (status == TableStatus::Occupied)
-        return QStringLiteral("该餐台已占用，请重新选台。");
-    if (status == TableStatus::Ordering)
-        return QStringLiteral("该餐台已使用，请重新选台。");
-    if (status == TableStatus::Reserved)
-        return QStringLiteral("该餐台已预订，请重新选台。");
-    if (status == TableStatus::Settled)
-        return QStringLiteral("该餐台已结账未清台，请重新选台。");
+    switch (state) {
+    case TableState::Occupied: return QStringLiteral("该餐台已占用，请重新选台。");
+    case TableState::Ordering: return QStringLiteral("该餐台已使用，请重新选台。");
+    case TableState::Reserved: return QStringLiteral("该餐台已预订，请重新选台。");
+    case TableState::Settled: return QStringLiteral("该餐台已结账未清台，请重新选台。");
+    case TableState::Idle:
+    case TableState::Unknown: break;
+    }
     return QStringLiteral("该餐台不存在，请重新选台。");
 }
 
@@ -50,10 +52,7 @@ OpeningForm OpeningService::prepare(const QString &table) const
     Rows w = m_db.query(QStringLiteral("select fwyxm from ygxx order by ID asc"));
     while (w.next())
         f.waiters << w.text(0);
-    Rows c = m_db.query(QStringLiteral("select ct_th from ctdw where ct_zt = '0' and ct_th <> :th order by ID asc"),
-                        {{"th", f.table}});
-    while (c.next())
-        f.candidates << c.text(0);
+    f.candidates = DiningTables(m_db).idleTables(f.table);
     f.thenOrder = Switches(m_db).isOn(QStringLiteral("autoclick"));
     return f;
 }
@@ -103,42 +102,26 @@ void OpeningService::open(const OpeningRequest &r)
     m_db.transaction([&] {
         TableLock::lock(m_db, QStringList(associated) << main);
         Lookups lookups = Lookups::strictly(m_db);
+        DiningTables tables(m_db);
         // Take the table only while it is still idle: a second till opening it gets told.
         auto take = [&](const QString &th) {
-            if (!lookups.changeStatus(th, {TableStatus::Idle}, TableStatus::Occupied)) {
-                const QString status = lookups.tableStatus(th);
-                throw Unavailable(th == main ? notIdleMessage(status)
-                                             : QStringLiteral("关联餐台 %1：%2").arg(th, notIdleMessage(status)));
+            if (!tables.claim(th, {TableState::Idle}, TableState::Occupied)) {
+                const TableState state = tables.state(th);
+                throw Unavailable(th == main ? notIdleMessage(state)
+                                             : QStringLiteral("关联餐台 %1：%2").arg(th, notIdleMessage(state)));
             }
         };
         take(main);
-        writeRecord(m_db, {main, lookups.roomTypeNameByCode(lookups.roomTypeOfTable(main)).value_or(QString()), r.waiter,
+        tables.writeOpenRecord({main, lookups.roomTypeNameByCode(lookups.roomTypeOfTable(main)).value_or(QString()), r.waiter,
                            minimum, r.chargingStandard, now, r.remark.trimmed(), grouped, true,
                            grouped ? main : QString(), guests});
         for (const QString &th : associated) {
             take(th);
-            writeRecord(m_db, {th, lookups.roomTypeNameByCode(lookups.roomTypeOfTable(th)).value_or(QString()),
+            tables.writeOpenRecord({th, lookups.roomTypeNameByCode(lookups.roomTypeOfTable(th)).value_or(QString()),
                                lookups.employeeNameByNumber(lookups.waiterNumberOfTable(th)), minimum,
                                r.chargingStandard, now, r.remark.trimmed(), true, false, main, guests});
         }
     });
-}
-
-void OpeningService::writeRecord(Database &db, const OpenTableRecord &k)
-{
-    db.exec(QStringLiteral("insert into ktjl (ct_th, fw_lx, fwy, zdxf, jfbz, ktsj, bz, sfgl, sfzt, glth, jcrs) "
-                           "values (:ct_th, :fw_lx, :fwy, :zdxf, :jfbz, :ktsj, :bz, :sfgl, :sfzt, :glth, :jcrs)"),
-            {{"ct_th", k.table},
-             {"fw_lx", k.roomTypeName},
-             {"fwy", k.waiter},
-             {"zdxf", QVariant::fromValue(k.minimumCharge)},
-             {"jfbz", k.chargingStandard},
-             {"ktsj", k.openedAt},
-             {"bz", k.remark},
-             {"sfgl", k.grouped},
-             {"sfzt", k.main},
-             {"glth", k.mainTable},
-             {"jcrs", k.guests}});
 }
 
 } // namespace cy

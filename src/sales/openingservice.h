@@ -41,22 +41,6 @@ struct OpeningRequest
     QStringList associated;  // the ticked associated tables, in the order of the list
 };
 
-// One open-table record (ktjl) as an opening writes it.
-struct OpenTableRecord
-{
-    QString table;
-    QString roomTypeName;
-    QString waiter;
-    Decimal minimumCharge;
-    QString chargingStandard;
-    QDateTime openedAt;
-    QString remark;
-    bool grouped = false;     // sfgl: one of a joined group
-    bool main = true;         // sfzt: the group's main table, or a table on its own
-    QString mainTable;        // glth: the group's main table, empty on its own
-    int guests = 0;
-};
-
 class OpeningService
 {
 public:
@@ -81,8 +65,6 @@ public:
     // a number, a text too long (nothing is then written); Unavailable when a table is no longer
     // idle.
     void open(const OpeningRequest &request);
-    // Writes the record; the caller has claimed the table in the same transaction.
-    static void writeRecord(Database &db, const OpenTableRecord &record);
 
 private:
     Database &m_db;

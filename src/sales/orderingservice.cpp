@@ -1,5 +1,6 @@
 #include "orderingservice.h"
 
+#include "diningtables.h"
 #include "linelimits.h"
 
 #include "core/clock.h"
@@ -41,6 +42,7 @@ qint64 OrderingService::orderDish(const QString &tableIn, const QString &dishCod
         // The table's row first: ordering, settling and cancelling one table go one at a time.
         TableLock::lock(m_db, table);
         Lookups lookups = Lookups::strictly(m_db);
+        DiningTables tables(m_db);
         Rows dish = m_db.query(QStringLiteral("select cd_bh, cd_mc, fl_bh, cd_dw, cd_dj, gq, ty from cdxm where cd_bh = :bh"),
                                {{"bh", dishCode.trimmed()}});
         if (!dish.first())
@@ -56,16 +58,15 @@ qint64 OrderingService::orderDish(const QString &tableIn, const QString &dishCod
             const QString movedTo = TableMapService::tableOfRecord(m_db, seen->record);
             if (!movedTo.isEmpty() && movedTo != table)
                 throw UserError(QStringLiteral("该餐台的客人已换到 %1，请重新选台。").arg(movedTo));
-            if (lookups.tableStatus(table) == TableStatus::Idle)
+            if (tables.state(table) == TableState::Idle)
                 throw UserError(QStringLiteral("该餐台已经空闲，请重新选台。"));
         }
         if (!isTakeout
-            && !lookups.changeStatus(table, {TableStatus::Idle, TableStatus::Occupied, TableStatus::Ordering},
-                                     TableStatus::Ordering)) {
-            const QString status = lookups.tableStatus(table);
-            if (status == TableStatus::Reserved)
+            && !tables.claim(table, {TableState::Idle, TableState::Occupied, TableState::Ordering}, TableState::Ordering)) {
+            const TableState state = tables.state(table);
+            if (state == TableState::Reserved)
                 throw UserError(QStringLiteral("该餐台客人未到，请重新选台。"));
-            if (status == TableStatus::Settled)
+            if (state == TableState::Settled)
                 throw UserError(QStringLiteral("该餐台已结账，请重新选台。"));
             throw UserError(QStringLiteral("该餐台不存在，请重新选台。"));
         }
@@ -73,25 +74,16 @@ qint64 OrderingService::orderDish(const QString &tableIn, const QString &dishCod
 
         if (!lookups.isOpen(table)) {
             // Ordering for a table that was never opened opens it on the spot.
-            const QString insert = QStringLiteral(
-                "insert into ktjl (ct_th, fw_lx, fwy, zdxf, jfbz, ktsj, bz, sfgl, sfzt, glth) "
-                "values (:ct_th, :fw_lx, :fwy, :zdxf, :jfbz, :ktsj, :bz, :sfgl, :sfzt, '')");
+            // A table on its own, with nothing said of its guests.
             if (isTakeout) {
-                m_db.exec(insert, {{"ct_th", table}, {"fw_lx", QStringLiteral("-")}, {"fwy", QStringLiteral("-")},
-                                   {"zdxf", QVariant::fromValue(Decimal())}, {"jfbz", QStringLiteral("-")}, {"ktsj", now},
-                                   {"bz", QStringLiteral("外卖")}, {"sfgl", false}, {"sfzt", true}});
+                tables.writeOpenRecord({table, QStringLiteral("-"), QStringLiteral("-"), Decimal(), QStringLiteral("-"), now,
+                                        QStringLiteral("外卖"), false, true, QString(), std::nullopt});
             } else {
                 Rows t = m_db.query(QStringLiteral("select ct_lx, ct_fwy, ct_zdxf from ctdw where ct_th = :th"), {{"th", table}});
                 t.first();
-                m_db.exec(insert, {{"ct_th", table},
-                                   {"fw_lx", lookups.roomTypeNameByCode(t.text(0)).value_or(QString())},
-                                   {"fwy", t.text(1)},
-                                   {"zdxf", QVariant::fromValue(t.decimal(2))},
-                                   {"jfbz", lookups.chargingStandardOfRoomType(t.text(0)).value_or(QString())},
-                                   {"ktsj", now},
-                                   {"bz", QStringLiteral("直接开台")},
-                                   {"sfgl", false},
-                                   {"sfzt", true}});
+                tables.writeOpenRecord({table, lookups.roomTypeNameByCode(t.text(0)).value_or(QString()), t.text(1),
+                                        t.decimal(2), lookups.chargingStandardOfRoomType(t.text(0)).value_or(QString()), now,
+                                        QStringLiteral("直接开台"), false, true, QString(), std::nullopt});
             }
         }
 
@@ -271,7 +263,7 @@ void OrderingService::confirmServing(const QString &tableIn)
                                  "where ct_th = :th and zt = true"),
                   {{"th", table}});
         if (table != takeout())
-            Lookups::strictly(m_db).changeStatus(table, {TableStatus::Occupied, TableStatus::Ordering}, TableStatus::Ordering);
+            DiningTables(m_db).claim(table, {TableState::Occupied, TableState::Ordering}, TableState::Ordering);
     });
 }
 

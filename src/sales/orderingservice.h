@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "core/lookups.h"
 #include "core/operatorservice.h"
+#include "core/tablestate.h"
 
 #include <QList>
 #include <QString>
@@ -32,7 +33,7 @@ class OrderingService
 {
 public:
     // The pseudo-table of takeout orders.
-    static QString takeout() { return TableStatus::Takeout; }
+    static QString takeout() { return kTakeoutTable; }
 
     OrderingService(Database &db, const Clock &clock, const Session &session)
         : m_db(db), m_clock(clock), m_session(session)

@@ -1,5 +1,6 @@
 #include "reservationservice.h"
 
+#include "diningtables.h"
 #include "openingservice.h"
 
 #include "core/clock.h"
@@ -111,8 +112,11 @@ QStringList ReservationService::candidates(const QDateTime &at, const QString &r
         params << std::pair<QString, QVariant>(QStringLiteral("lx"), *code);
     }
     // Closer than two hours, a table must be free now; from two hours on, any table will do.
-    if (m_clock.now().secsTo(at) < kNearSecs)
-        sql += QStringLiteral(" and (ct_zt = '0' or ct_zt = '4')");
+    if (m_clock.now().secsTo(at) < kNearSecs) {
+        sql += QStringLiteral(" and (ct_zt = :idle or ct_zt = :settled)");
+        params << std::pair<QString, QVariant>(QStringLiteral("idle"), tableStateCode(TableState::Idle))
+               << std::pair<QString, QVariant>(QStringLiteral("settled"), tableStateCode(TableState::Settled));
+    }
     QStringList out;
     for (const QStringList &row : m_db.texts(sql + QStringLiteral(" order by ID asc"), params))
         out << row.value(0);
@@ -161,7 +165,7 @@ QStringList ReservationService::book(const BookingRequest &r)
     QStringList tables;
     auto add = [&](const QString &t) {
         const QString th = t.trimmed();
-        if (!th.isEmpty() && th != TableStatus::Takeout && !tables.contains(th))
+        if (!th.isEmpty() && th != kTakeoutTable && !tables.contains(th))
             tables << th;
     };
     add(r.mainTable);
@@ -239,7 +243,7 @@ void ReservationService::change(qint64 id, const BookingRequest &r)
     requireBookingRight();
     const int guests = checkRequest(r);
     const QString th = r.mainTable.trimmed();
-    if (th.isEmpty() || th == TableStatus::Takeout)
+    if (th.isEmpty() || th == kTakeoutTable)
         throw UserError(QStringLiteral("请选择预订餐台。"));
     const QString name = r.name.trimmed();
     const QString phone = r.phone.trimmed();
@@ -300,8 +304,8 @@ BookingOpeningForm ReservationService::prepareOpening(qint64 bookingId) const
     Rows t = m_db.query(QStringLiteral("select ct_bh, ct_lx, ct_zdxf, ct_fwy, ct_zt from ctdw where ct_th = :th"),
                         {{"th", f.table}});
     if (t.first()) {
-        const QString status = t.text(4);
-        if (status == TableStatus::Occupied || status == TableStatus::Ordering)
+        const TableState state = tableState(t.text(4));
+        if (state == TableState::Occupied || state == TableState::Ordering)
             throw Unavailable(inUse());
         Lookups l(m_db);
         f.tableCode = t.text(0);
@@ -346,7 +350,7 @@ QString ReservationService::openFromBooking(const BookingOpeningRequest &r)
         QStringList ticked;
         for (auto it = r.ticked.crbegin(); it != r.ticked.crend(); ++it) {
             const QString th = it->trimmed();
-            if (!th.isEmpty() && th != main && th != TableStatus::Takeout && !ticked.contains(th))
+            if (!th.isEmpty() && th != main && th != kTakeoutTable && !ticked.contains(th))
                 ticked << th;
         }
         // Only the booking's own tables are seated from it.
@@ -359,19 +363,21 @@ QString ReservationService::openFromBooking(const BookingOpeningRequest &r)
                 throw UserError(QStringLiteral("餐台 %1 不是该预订的餐台。").arg(th));
         TableLock::lock(m_db, QStringList(ticked) << main);
         Lookups lookups = Lookups::strictly(m_db);
-        // Each table is taken only from a status that has no guests at it: another till may have
+        DiningTables tables(m_db);
+        // Each table is taken only from a state that has no guests at it: another till may have
         // opened it since the booking was chosen.
-        const QStringList free = {TableStatus::Idle, TableStatus::Reserved, TableStatus::Settled};
-        if (!lookups.changeStatus(main, free, TableStatus::Occupied))
+        const auto take = [&](const QString &th) {
+            return tables.claim(th, {TableState::Idle, TableState::Reserved, TableState::Settled}, TableState::Occupied);
+        };
+        if (!take(main))
             throw Unavailable(inUse());
         const bool grouped = !ticked.isEmpty();
-        OpeningService::writeRecord(m_db, {main, lookups.roomTypeNameByCode(lookups.roomTypeOfTable(main)).value_or(QString()),
-                                           r.waiter, minimum, r.chargingStandard, now, remark, grouped, true,
-                                           grouped ? main : QString(), guests});
+        tables.writeOpenRecord({main, lookups.roomTypeNameByCode(lookups.roomTypeOfTable(main)).value_or(QString()), r.waiter,
+                                minimum, r.chargingStandard, now, remark, grouped, true, grouped ? main : QString(), guests});
         for (const QString &th : ticked) {
-            if (!lookups.changeStatus(th, free, TableStatus::Occupied))
+            if (!take(th))
                 throw Unavailable(QStringLiteral("同时预定餐台 %1：%2").arg(th, inUse()));
-            OpeningService::writeRecord(m_db, {th, lookups.roomTypeNameByCode(lookups.roomTypeOfTable(th)).value_or(QString()),
+            tables.writeOpenRecord({th, lookups.roomTypeNameByCode(lookups.roomTypeOfTable(th)).value_or(QString()),
                                                lookups.employeeNameByNumber(lookups.waiterNumberOfTable(th)), minimum,
                                                r.chargingStandard, now, remark, true, false, main, guests});
         }

@@ -32,7 +32,33 @@ QList<RoomType> TableMapService::roomTypes() const
     return out;
 }
 
-QList<TableEntry> TableMapService::tables(const QString &roomTypeCode, const QString &status) const
+void StatusCounts::add(const QString &code, int n)
+{
+    total += n;
+    switch (tableState(code)) {
+    case TableState::Idle: idle += n; break;
+    case TableState::Reserved: reserved += n; break;
+    case TableState::Occupied: occupied += n; break;
+    case TableState::Ordering: ordering += n; break;
+    case TableState::Settled: settled += n; break;
+    case TableState::Unknown: break;
+    }
+}
+
+int StatusCounts::of(TableState state) const
+{
+    switch (state) {
+    case TableState::Idle: return idle;
+    case TableState::Reserved: return reserved;
+    case TableState::Occupied: return occupied;
+    case TableState::Ordering: return ordering;
+    case TableState::Settled: return settled;
+    case TableState::Unknown: break;
+    }
+    return 0;
+}
+
+QList<TableEntry> TableMapService::tables(const QString &roomTypeCode, std::optional<TableState> state) const
 {
     QStringList where;
     Params params;
@@ -40,9 +66,9 @@ QList<TableEntry> TableMapService::tables(const QString &roomTypeCode, const QSt
         where << QStringLiteral("ct_lx = :lx");
         params.append({QStringLiteral("lx"), roomTypeCode});
     }
-    if (!status.isEmpty()) {
+    if (state) {
         where << QStringLiteral("ct_zt = :zt");
-        params.append({QStringLiteral("zt"), status});
+        params.append({QStringLiteral("zt"), tableStateCode(*state)});
     }
     QString sql = kTableColumns;
     if (!where.isEmpty())
@@ -70,19 +96,8 @@ QHash<QString, QString> TableMapService::statuses() const
 StatusCounts TableMapService::countsOf(const QHash<QString, QString> &statuses)
 {
     StatusCounts c;
-    for (const QString &s : statuses) {
-        ++c.total;
-        if (s == TableStatus::Idle)
-            ++c.idle;
-        else if (s == TableStatus::Reserved)
-            ++c.reserved;
-        else if (s == TableStatus::Occupied)
-            ++c.occupied;
-        else if (s == TableStatus::Ordering)
-            ++c.ordering;
-        else if (s == TableStatus::Settled)
-            ++c.settled;
-    }
+    for (const QString &s : statuses)
+        c.add(s);
     return c;
 }
 
@@ -149,21 +164,8 @@ StatusCounts TableMapService::counts(const QString &roomTypeCode) const
         ? m_db.query(QStringLiteral("select ct_zt, count(*) as n from ctdw group by ct_zt"))
         : m_db.query(QStringLiteral("select ct_zt, count(*) as n from ctdw where ct_lx = :lx group by ct_zt"),
                      {{"lx", roomTypeCode}});
-    while (r.next()) {
-        const int n = r.toInt(1);
-        const QString s = r.text(0);
-        c.total += n;
-        if (s == TableStatus::Idle)
-            c.idle = n;
-        else if (s == TableStatus::Reserved)
-            c.reserved = n;
-        else if (s == TableStatus::Occupied)
-            c.occupied = n;
-        else if (s == TableStatus::Ordering)
-            c.ordering = n;
-        else if (s == TableStatus::Settled)
-            c.settled = n;
-    }
+    while (r.next())
+        c.add(r.text(0), r.toInt(1));
     return c;
 }
 
@@ -192,16 +194,7 @@ QString TableMapService::tableOfRecord(Database &db, qint64 record)
 
 std::optional<TableGroup> TableMapService::group(const QString &table) const
 {
-    Rows g = m_db.query(QStringLiteral("select glth from ktjl where ct_th = :th and sfgl = true"), {{"th", table.trimmed()}});
-    if (!g.first())
-        return std::nullopt;
-    TableGroup out;
-    out.main = g.text(0);
-    Rows m = m_db.query(QStringLiteral("select ct_th from ktjl where glth = :th and sfgl = true and sfzt = false order by ID asc"),
-                        {{"th", out.main}});
-    while (m.next())
-        out.members << m.text(0);
-    return out;
+    return DiningTables(m_db).group(table);
 }
 
 namespace {
@@ -261,8 +254,9 @@ QList<OrderLine> TableMapService::orderLinesOf(Database &db, const QString &tabl
 
 QList<OrderLine> TableMapService::groupLines(const QString &mainTable) const
 {
-    return readOrderLines(m_db.query(QStringLiteral("select * from dcqrjl where ct_th in (select ct_th from ktjl "
-                                                    "where sfgl = true and glth = :th) order by ct_th asc, ID asc"),
+    return readOrderLines(m_db.query(QStringLiteral("select * from dcqrjl where ")
+                                         + DiningTables::inGroup(QStringLiteral("ct_th"), QStringLiteral("th"))
+                                         + QStringLiteral(" order by ct_th asc, ID asc"),
                                      {{"th", mainTable.trimmed()}}));
 }
 
@@ -271,7 +265,7 @@ bool TableMapService::clearTable(const QString &table)
     const QString th = table.trimmed();
     const bool cleared = m_db.transaction([&] {
         TableLock::lock(m_db, th);
-        return Lookups::strictly(m_db).changeStatus(th, {TableStatus::Settled}, TableStatus::Idle);
+        return DiningTables(m_db).claim(th, {TableState::Settled}, TableState::Idle);
     });
     reservationSweep();
     return cleared;
@@ -292,25 +286,17 @@ void TableMapService::cancelTable(const QString &table, qsizetype linesSeen)
     const QString th = table.trimmed();
     m_db.transaction([&] {
         // The table and the main table of its group: cancelling a member changes the group.
-        const auto mainOf = [&] {
-            return Rows::toText(m_db.scalar(QStringLiteral("select glth from ktjl where ct_th = :th and sfgl = true"), {{"th", th}}))
-                .trimmed();
-        };
-        const QString main = mainOf();
+        DiningTables tables(m_db);
+        const QString main = tables.mainOf(th);
         TableLock::lock(m_db, QStringList{th, main});
-        if (mainOf() != main)
+        if (tables.mainOf(th) != main)
             throw UserError(QStringLiteral("该餐台的状态已经改变，请重新选台。"));
-        const auto members = [&] {
-            return Rows::toInt64(m_db.scalar(
-                QStringLiteral("select count(*) from ktjl where glth = :m and sfgl = true and sfzt = false"), {{"m", main}}));
-        };
         // A main table with members would leave them pointing at a table that is no longer open.
-        if (!main.isEmpty() && main == th && members() > 0)
+        if (!main.isEmpty() && main == th && tables.memberCount(main) > 0)
             throw UserError(QStringLiteral("该餐台是关联主台，请先分台。"));
         // Only an open table is cancelled, and its lines only as many as the cashier was asked
         // about: a dish another till ordered since the question was asked is never dropped unseen.
-        Lookups lookups = Lookups::strictly(m_db);
-        if (!lookups.changeStatus(th, {TableStatus::Occupied, TableStatus::Ordering}, TableStatus::Idle))
+        if (!tables.claim(th, {TableState::Occupied, TableState::Ordering}, TableState::Idle))
             throw UserError(QStringLiteral("该餐台的状态已经改变，请重新选台。"));
         if (lineCount(th) != linesSeen)
             throw LinesChanged(QStringLiteral("该餐台刚刚点了菜，请重新退台。"));
@@ -318,8 +304,8 @@ void TableMapService::cancelTable(const QString &table, qsizetype linesSeen)
         m_db.exec(QStringLiteral("delete from ktjl where ct_th = :th"), {{"th", th}});
         m_db.exec(QStringLiteral("delete from dclsjl where ct_th = :th"), {{"th", th}});
         // The last member gone, the main table is a plain table again.
-        if (!main.isEmpty() && main != th && members() == 0)
-            m_db.exec(QStringLiteral("update ktjl set sfgl = false, sfzt = true, glth = '' where ct_th = :m"), {{"m", main}});
+        if (!main.isEmpty() && main != th && tables.memberCount(main) == 0)
+            tables.dissolve(main);
     });
 }
 
@@ -333,22 +319,11 @@ void TableMapService::reservationSweep()
     // Idle tables with a guest due within a day become reserved; reserved tables without any
     // reservation left become idle; both only from the status they may leave. The map sweeps on
     // every refresh, so a sweep with nothing to do only reads.
-    static const QString toReserve = QStringLiteral(
-        "ct_zt = '0' and ct_th in (select ct_th from ctydgl where ydsj > :now and ydsj < :tomorrow)");
-    static const QString toFree = QStringLiteral("ct_zt = '1' and ct_th not in (select ct_th from ctydgl where ct_th is not null)");
-    // The check starts from the few reservations and reserved tables, never from every table.
-    Rows need = m_db.query(QStringLiteral(
-                               "select (select count(*) from ctydgl where ydsj < :now) as expired, "
-                               "(select count(*) from ctydgl y cross join ctdw c where c.ct_th = y.ct_th "
-                               "and y.ydsj > :now and y.ydsj < :tomorrow and c.ct_zt = '0') as reserve, "
-                               "(select count(*) from ctdw c where c.ct_zt = '1' and not exists "
-                               "(select 1 from ctydgl y where y.ct_th = c.ct_th)) as free"),
-                           times);
-    if (!need.first() || need.toInt(0) != 0 || need.toInt(1) != 0 || need.toInt(2) != 0) {
+    DiningTables tables(m_db);
+    if (tables.sweepNeeded(now, now.addDays(1))) {
         m_db.transaction([&] {
             m_db.exec(QStringLiteral("delete from ctydgl where ydsj < :now"), {{"now", now}});
-            m_db.exec(QStringLiteral("update ctdw set ct_zt = '1' where ") + toReserve, times);
-            m_db.exec(QStringLiteral("update ctdw set ct_zt = '0' where ") + toFree);
+            tables.sweepReservations(now, now.addDays(1));
         });
     }
     // Until some till writes, the outcome changes only when a reservation comes within a day

@@ -4,6 +4,7 @@
 // (one statement for the whole map), the counts, the facts of the current table, its group and
 // order lines, clearing and cancelling a table, and the reservation sweep.
 
+#include "diningtables.h"
 #include "orderline.h"
 
 #include "core/errors.h"
@@ -35,12 +36,17 @@ struct RoomType
 
 struct StatusCounts
 {
-    int idle = 0;     // 空台 '0'
-    int reserved = 0; // 预订 '1'
-    int occupied = 0; // 占用 '2'
-    int ordering = 0; // 上台 '3'
-    int settled = 0;  // 未清 '4'
+    int idle = 0;     // 空台
+    int reserved = 0; // 预订
+    int occupied = 0; // 占用
+    int ordering = 0; // 上台
+    int settled = 0;  // 未清
     int total = 0;
+
+    // Counts n tables stored with this state code (a code outside the five counts in the total only).
+    void add(const QString &code, int n = 1);
+    // The count of one state; 0 for Unknown.
+    int of(TableState state) const;
 };
 
 // What a refresh of the map found: the tables whose status changed since the service's last
@@ -62,13 +68,6 @@ struct TableFacts
     QString timeUsed; // "1小时5分钟"
 };
 
-// A joined group: its main table and the other tables.
-struct TableGroup
-{
-    QString main;
-    QStringList members;
-};
-
 // A table's lines changed between the cashier's question and the cancel: ask again.
 class LinesChanged : public UserError
 {
@@ -85,7 +84,7 @@ public:
     QList<RoomType> roomTypes() const;
     // Tables in their order; of one room type when roomTypeCode is given, in one status when
     // status is given.
-    QList<TableEntry> tables(const QString &roomTypeCode = QString(), const QString &status = QString()) const;
+    QList<TableEntry> tables(const QString &roomTypeCode = QString(), std::optional<TableState> state = std::nullopt) const;
     // Tables whose number contains the text.
     QList<TableEntry> search(const QString &text) const;
     // The characters other than digits the house's table numbers use ("A", "B", "C"), in order:

@@ -2,7 +2,6 @@
 
 #include "core/database.h"
 #include "core/errors.h"
-#include "core/lookups.h"
 #include "core/tablelock.h"
 
 #include <QHash>
@@ -11,7 +10,7 @@ namespace cy {
 
 namespace {
 
-// "(:t0, :t1, ...)" with the tables bound.
+// "(:t0, :t1, ...)" with the tables bound after what `params` already holds.
 QString inList(const QStringList &tables, Params &params)
 {
     QStringList names;
@@ -31,28 +30,6 @@ QString stateChanged(const QString &table)
 const QString kLineGone = QStringLiteral("该点菜记录已不存在，请重新选择。");
 const QString kGroupChanged = QStringLiteral("关联台号已经改变，请重新分台。");
 
-// The open-table record of a table as merge, split and change read it.
-struct Record
-{
-    bool exists = false;
-    bool joined = false; // sfgl
-    bool main = false;   // sfzt
-    QString glth;
-};
-
-Record recordOf(Database &db, const QString &table)
-{
-    Record out;
-    Rows r = db.query(QStringLiteral("select sfgl, sfzt, glth from ktjl where ct_th = :th"), {{"th", table}});
-    if (r.first()) {
-        out.exists = true;
-        out.joined = r.toBool(0);
-        out.main = r.toBool(1);
-        out.glth = r.text(2).trimmed();
-    }
-    return out;
-}
-
 // The trimmed, distinct, non-empty numbers of a list, without `except`.
 QStringList cleaned(const QStringList &tables, const QString &except = QString())
 {
@@ -67,17 +44,6 @@ QStringList cleaned(const QStringList &tables, const QString &except = QString()
 
 } // namespace
 
-QStringList TableOperationsService::groupTables(const QString &main) const
-{
-    QStringList out;
-    if (main.isEmpty())
-        return out;
-    Rows r = m_db.query(QStringLiteral("select ct_th from ktjl where glth = :m and sfgl = true order by ID asc"), {{"m", main}});
-    while (r.next())
-        out << r.text(0);
-    return out;
-}
-
 void TableOperationsService::transfer(qint64 lineId, const QString &sourceIn, const QString &targetIn)
 {
     const QString source = sourceIn.trimmed();
@@ -88,7 +54,7 @@ void TableOperationsService::transfer(qint64 lineId, const QString &sourceIn, co
         TableLock::lock(m_db, QStringList{source, target});
         // The target is claimed as it must be (dishes on it); a table settled a moment ago, or a
         // number of no table, is refused before the line moves.
-        if (!Lookups::strictly(m_db).changeStatus(target, {TableStatus::Ordering}, TableStatus::Ordering))
+        if (!DiningTables(m_db).claim(target, {TableState::Ordering}, TableState::Ordering))
             throw UserError(QStringLiteral("您选择的台号还没有上台，请重新选择。"));
         if (m_db.exec(QStringLiteral("update dcqrjl set ct_th = :t where ID = :id and ct_th = :s"),
                       {{"t", target}, {"id", lineId}, {"s", source}})
@@ -103,59 +69,54 @@ void TableOperationsService::change(const QString &sourceIn, const QString &targ
     const QString target = targetIn.trimmed();
     if (target.isEmpty())
         throw UserError(QStringLiteral("更换到的台号不能为空。"));
-    if (source.isEmpty() || source == TableStatus::Takeout)
+    if (source.isEmpty() || source == kTakeoutTable)
         throw UserError(stateChanged(source));
     m_db.transaction([&] {
+        DiningTables tables(m_db);
         // The group of a main table moves with it: its members' records are locked as well.
         QStringList locks{source, target};
-        const Record before = recordOf(m_db, source);
-        if (before.joined && before.glth == source)
-            locks += groupTables(source);
+        const GroupPlace before = tables.place(source);
+        if (before.joined && before.mainTable == source)
+            locks += tables.groupTables(source);
         TableLock::lock(m_db, locks);
 
-        Lookups lookups = Lookups::strictly(m_db);
-        const QString status = lookups.tableStatus(source);
+        // The target takes the source's state as stored, whichever it is.
+        const QString status = tables.stateCode(source);
         const QString from = seenStatus.isEmpty() ? status : seenStatus;
         if (status.isEmpty() || status != from)
             throw UserError(stateChanged(source));
-        if (target == source || !lookups.changeStatus(target, {TableStatus::Idle}, status))
+        if (target == source || !tables.claimCode(target, {tableStateCode(TableState::Idle)}, status))
             throw UserError(QStringLiteral("您选择的台号正在使用，请选空台。"));
-        if (!lookups.changeStatus(source, {from}, TableStatus::Idle))
+        if (!tables.claimCode(source, {from}, tableStateCode(TableState::Idle)))
             throw UserError(stateChanged(source));
 
         const Params both = {{"t", target}, {"s", source}};
         m_db.exec(QStringLiteral("update dcqrjl set ct_th = :t where ct_th = :s"), both);
-        const Record record = recordOf(m_db, source);
-        if (record.joined && record.glth == source)
-            m_db.exec(QStringLiteral("update ktjl set glth = :t where glth = :s"), both);
+        const GroupPlace record = tables.place(source);
+        if (record.joined && record.mainTable == source)
+            tables.moveGroup(source, target);
         m_db.exec(QStringLiteral("update ktjl set ct_th = :t where ct_th = :s"), both);
     });
 }
 
 QString TableOperationsService::groupMain(const QString &table) const
 {
-    const Record r = recordOf(m_db, table.trimmed());
-    return r.joined ? r.glth : QString();
+    const GroupPlace r = DiningTables(m_db).place(table.trimmed());
+    return r.joined ? r.mainTable : QString();
 }
 
 QStringList TableOperationsService::mergeCandidates(const QString &tableIn) const
 {
-    const QString table = tableIn.trimmed();
-    QStringList out;
-    Rows r = m_db.query(QStringLiteral("select ct_th from ctdw where ct_zt in ('2', '3') and ct_th <> :th "
-                                       "and ct_th not in (select ct_th from ktjl where sfgl = true) order by ID asc"),
-                        {{"th", table}});
-    while (r.next())
-        out << r.text(0);
-    return out;
+    return DiningTables(m_db).joinCandidates(tableIn.trimmed());
 }
 
 void TableOperationsService::checkCanMerge(const QString &tableIn) const
 {
     const QString table = tableIn.trimmed();
-    const QString status = Lookups::strictly(m_db).tableStatus(table);
-    if (table == TableStatus::Takeout || !recordOf(m_db, table).exists
-        || (status != TableStatus::Occupied && status != TableStatus::Ordering))
+    const DiningTables tables(m_db);
+    const TableState state = tables.state(table);
+    if (table == kTakeoutTable || !tables.place(table).exists
+        || (state != TableState::Occupied && state != TableState::Ordering))
         throw UserError(QStringLiteral("该餐台还未开单，不能并台。"));
 }
 
@@ -166,43 +127,30 @@ void TableOperationsService::merge(const QString &tableIn, const QStringList &ch
     if (chosen.isEmpty())
         return; // a group of one table is no group
     const QString notOpen = QStringLiteral("该餐台还未开单，不能并台。");
-    if (table.isEmpty() || table == TableStatus::Takeout)
+    if (table.isEmpty() || table == kTakeoutTable)
         throw UserError(notOpen);
     m_db.transaction([&] {
-        const Record before = recordOf(m_db, table);
-        TableLock::lock(m_db, QStringList(chosen) << table << (before.joined ? before.glth : QString()));
+        DiningTables tables(m_db);
+        const GroupPlace before = tables.place(table);
+        TableLock::lock(m_db, QStringList(chosen) << table << (before.joined ? before.mainTable : QString()));
 
         // Only a table with an open-table record heads or joins a group: a reserved table has
         // none, and a group without a main table number would mix strangers' bills.
-        const Record self = recordOf(m_db, table);
-        const QString status = Lookups::strictly(m_db).tableStatus(table);
-        if (!self.exists || (status != TableStatus::Occupied && status != TableStatus::Ordering))
+        const GroupPlace self = tables.place(table);
+        const TableState state = tables.state(table);
+        if (!self.exists || (state != TableState::Occupied && state != TableState::Ordering))
             throw UserError(notOpen);
-        if (self.joined && self.glth != before.glth)
+        if (self.joined && self.mainTable != before.mainTable)
             throw UserError(stateChanged(table)); // joined elsewhere since the group was locked
-        QString main = self.glth;
+        QString main = self.mainTable;
         if (!self.joined || main.isEmpty()) {
             main = table;
-            m_db.exec(QStringLiteral("update ktjl set sfgl = true, sfzt = true, glth = :m where ct_th = :th"),
-                      {{"m", main}, {"th", table}});
+            tables.makeMain(main);
         }
         // The chosen tables are claimed together as the window offered them: open, recorded, in
         // no group. When one of them is not, the whole merge is refused naming it.
-        Params params{{"m", main}};
-        const QString in = inList(chosen, params);
-        const int claimed = m_db.exec(QStringLiteral("update ktjl set sfgl = true, sfzt = false, glth = :m where sfgl = false "
-                                                     "and ct_th in %1 and ct_th in (select ct_th from ctdw where ct_zt in ('2', '3') "
-                                                     "and ct_th in %1)")
-                                          .arg(in),
-                                      params);
-        if (claimed != chosen.size()) {
-            Params again;
-            const QString all = inList(chosen, again);
-            QStringList taken;
-            m_db.eachRow(QStringLiteral("select k.ct_th from ktjl k join ctdw c on c.ct_th = k.ct_th where k.glth = :m "
-                                        "and k.sfgl = true and k.sfzt = false and k.ct_th in ") + all,
-                         again << std::pair<QString, QVariant>{QStringLiteral("m"), main},
-                         [&taken](const Database::TextRow &r) { taken << r.text(0); });
+        if (tables.join(main, chosen) != chosen.size()) {
+            const QStringList taken = tables.membersAmong(main, chosen);
             for (const QString &c : chosen)
                 if (!taken.contains(c))
                     throw UserError(stateChanged(c));
@@ -213,16 +161,11 @@ void TableOperationsService::merge(const QString &tableIn, const QStringList &ch
 
 std::optional<TableGroup> TableOperationsService::splitMembers(const QString &table) const
 {
-    // The map service reads a group the way every window shows it.
-    Rows g = m_db.query(QStringLiteral("select glth from ktjl where ct_th = :th and sfgl = true"), {{"th", table.trimmed()}});
-    if (!g.first() || g.text(0).trimmed().isEmpty())
+    // The group as every window shows it; one without a main table number is none.
+    std::optional<TableGroup> out = DiningTables(m_db).group(table);
+    if (!out || out->main.trimmed().isEmpty())
         return std::nullopt;
-    TableGroup out;
-    out.main = g.text(0).trimmed();
-    Rows m = m_db.query(QStringLiteral("select ct_th from ktjl where glth = :m and sfgl = true and sfzt = false order by ID asc"),
-                        {{"m", out.main}});
-    while (m.next())
-        out.members << m.text(0);
+    out->main = out->main.trimmed();
     return out;
 }
 
@@ -239,17 +182,14 @@ void TableOperationsService::split(const QString &tableIn, const QStringList &ch
         TableLock::lock(m_db, QStringList(chosen) << main << table);
         if (groupMain(table) != main)
             throw UserError(kGroupChanged);
-        const QString unjoin = QStringLiteral("update ktjl set sfgl = false, sfzt = true, glth = '' "
-                                              "where ct_th = :th and glth = :m and sfgl = true and sfzt = false");
+        DiningTables tables(m_db);
         for (const QString &c : chosen) {
-            if (m_db.exec(unjoin, {{"th", c}, {"m", main}}) != 1)
+            if (!tables.leave(c, main))
                 throw UserError(kGroupChanged);
         }
         // The group ends with its last member, whatever the window showed when it opened.
-        const qint64 left = Rows::toInt64(m_db.scalar(
-            QStringLiteral("select count(*) from ktjl where glth = :m and sfgl = true and sfzt = false"), {{"m", main}}));
-        if (left == 0)
-            m_db.exec(QStringLiteral("update ktjl set sfgl = false, sfzt = true, glth = '' where ct_th = :m"), {{"m", main}});
+        if (tables.memberCount(main) == 0)
+            tables.dissolve(main);
     });
 }
 
@@ -260,7 +200,7 @@ QStringList TableOperationsService::lockCancelled(const QString &table)
     QStringList tables;
     for (int round = 0; round < 3; ++round) {
         const QString main = groupMain(table);
-        QStringList now = main.isEmpty() ? QStringList{table} : groupTables(main);
+        QStringList now = main.isEmpty() ? QStringList{table} : DiningTables(m_db).groupTables(main);
         if (!now.contains(table))
             now << table;
         now.sort();
@@ -278,7 +218,7 @@ QList<OrderLine> TableOperationsService::cancelLines(const QString &tableIn) con
     if (table.isEmpty())
         return {};
     const QString main = groupMain(table);
-    QStringList tables = main.isEmpty() ? QStringList{table} : groupTables(main);
+    QStringList tables = main.isEmpty() ? QStringList{table} : DiningTables(m_db).groupTables(main);
     if (!tables.contains(table))
         tables << table;
     tables.sort();
@@ -365,7 +305,7 @@ QStringList TableOperationsService::cancel(const QString &tableIn, const QList<O
         }
         m_db.exec(QStringLiteral("delete from ktjl where ct_th in ") + in, params);
         // A table another till settled meanwhile stays settled with its bill.
-        m_db.exec(QStringLiteral("update ctdw set ct_zt = '0' where ct_zt in ('2', '3') and ct_th in ") + in, params);
+        DiningTables(m_db).freeOpen(tables);
         return tables;
     });
 }

@@ -8,6 +8,7 @@
 // table that is no longer a group, or a table billed twice. Refusals are thrown as UserError
 // with the text to show; database failures as DbError; nothing is written in either case.
 
+#include "diningtables.h"
 #include "kitchenticketservice.h"
 #include "orderline.h"
 #include "tablemapservice.h"
@@ -84,8 +85,6 @@ public:
 private:
     // The return records of the claimed lines the kitchen had, by table.
     QList<Returned> recordPlacedReturns(const QList<OrderLine> &lines, const CancelledBy &by);
-    // The tables of the group whose main table is `main`, main included, as stored now.
-    QStringList groupTables(const QString &main) const;
     // The table and the rest of its group, locked; a table that joined while the locks were
     // taken is locked too. Inside a transaction.
     QStringList lockCancelled(const QString &table);

@@ -144,13 +144,13 @@ private slots:
         QCOMPARE(o.text("roomTotal"), QStringLiteral("6"));
         QCOMPARE(o.text("roomIdle"), QStringLiteral("4"));
         QCOMPARE(o.text("roomReserved"), QStringLiteral("1"));
-        w.filterStatus(QStringLiteral("0"));
+        w.filterStatus(TableState::Idle);
         QCOMPARE(o.icons(), (QStringList{"B02", "B04", "B05", "B06"}));
 
         w.searchTables(QStringLiteral("A1"));
         QCOMPARE(o.icons(), (QStringList{"A10", "A11", "A12"}));
         QCOMPARE(tabs->currentIndex(), 0);
-        w.filterStatus(QStringLiteral("3"));
+        w.filterStatus(TableState::Ordering);
         QCOMPARE(o.icons(), (QStringList{"A02", "B01", "C03"}));
         for (const QString &nothing : {QStringLiteral("Z"), QStringLiteral("A'1")}) {
             w.searchTables(nothing);
@@ -176,7 +176,7 @@ private slots:
         QSettings(o.paths.text() + QStringLiteral("/jmsz.ini"), QSettings::IniFormat).setValue("jmsz/jm", 3);
         auto *tabs = o.find<QTabBar>("tabs");
         tabs->setCurrentIndex(1);
-        w.filterStatus(QStringLiteral("0"));
+        w.filterStatus(TableState::Idle);
         QVERIFY(o.icons().contains(QStringLiteral("A01")));
         QSignalSpy tabChanges(tabs, &QTabBar::currentChanged);
 

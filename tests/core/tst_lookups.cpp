@@ -1,6 +1,6 @@
 // The shared lookups: one column by key with the value each gives when nothing is found, a failed
 // read always thrown (lenient only where the caller says so), the facts about an open table, the
-// display geometry, the kitchen routing tests and the table status claim.
+// display geometry and the kitchen routing tests.
 
 #include "fixtures/statementwatch.h"
 #include "fixtures/testmain.h"
@@ -32,7 +32,6 @@ const QHash<QString, Lookup> &lookupsByName()
         {"employeeNameByNumber", [](Lookups &l, const QString &k) { return std::optional(l.employeeNameByNumber(k)); }},
         {"waiterNumberOfTable", [](Lookups &l, const QString &k) { return std::optional(l.waiterNumberOfTable(k)); }},
         {"roomTypeOfTable", [](Lookups &l, const QString &k) { return std::optional(l.roomTypeOfTable(k)); }},
-        {"tableStatus", [](Lookups &l, const QString &k) { return std::optional(l.tableStatus(k)); }},
         {"categoryCodeByName", [](Lookups &l, const QString &k) { return std::optional(l.categoryCodeByName(k)); }},
         {"dishNameByCode", [](Lookups &l, const QString &k) { return std::optional(l.dishNameByCode(k)); }},
         {"operatorNumberByName", [](Lookups &l, const QString &k) { return l.operatorNumberByName(k); }},
@@ -126,8 +125,6 @@ private slots:
         QTest::newRow("waiter of table") << "waiterNumberOfTable" << "A01" << "1001" << false;
         QTest::newRow("waiter of table: none set") << "waiterNumberOfTable" << "A02" << "" << false;
         QTest::newRow("room type of table") << "roomTypeOfTable" << "A02" << "20240101000001" << false;
-        QTest::newRow("table status") << "tableStatus" << "A02" << "3" << false;
-        QTest::newRow("table status: quote") << "tableStatus" << "A02' or '1'='1" << "" << false;
         QTest::newRow("category code") << "categoryCodeByName" << "热菜" << "01" << false;
         QTest::newRow("dish name") << "dishNameByCode" << "0001" << "宫保鸡丁" << false;
         QTest::newRow("operator number") << "operatorNumberByName" << "系统管理员" << "001" << false;
@@ -169,7 +166,7 @@ private slots:
         const QList<std::pair<QString, QString>> keys = {
             {"roomTypeCodeByName", "大厅"}, {"roomTypeNameByCode", "20240101000001"},
             {"chargingStandardOfRoomType", "20240101000001"}, {"employeeNameByNumber", "1001"},
-            {"waiterNumberOfTable", "A01"}, {"tableStatus", "A02"}, {"categoryCodeByName", "热菜"},
+            {"waiterNumberOfTable", "A01"}, {"categoryCodeByName", "热菜"},
             {"dishNameByCode", "0001"}, {"operatorNumberByName", "系统管理员"}, {"warehouseCodeByName", "主仓库"}};
         for (const auto &[lookup, key] : keys) {
             FailStatement fail(m_master->db(), 1);
@@ -183,15 +180,15 @@ private slots:
     {
         Database &db = m_master->db();
         Lookups l(db);
-        const auto status = [&] { return l.tableStatus(QStringLiteral("A02")); };
-        QCOMPARE(l.lenient(status, QStringLiteral("?")), QStringLiteral("3"));
+        const auto roomType = [&] { return l.roomTypeOfTable(QStringLiteral("A02")); };
+        QCOMPARE(l.lenient(roomType, QStringLiteral("?")), QStringLiteral("20240101000001"));
         {
             FailStatement fail(db, 1);
-            QCOMPARE(l.lenient(status, QStringLiteral("?")), QStringLiteral("?"));
+            QCOMPARE(l.lenient(roomType, QStringLiteral("?")), QStringLiteral("?"));
         }
         QVERIFY_THROWS_EXCEPTION(DbError, db.transaction([&] {
             FailStatement fail(db, 1);
-            l.lenient(status, QStringLiteral("?"));
+            l.lenient(roomType, QStringLiteral("?"));
         }));
     }
 
@@ -310,31 +307,6 @@ private slots:
         // A failing read stops the caller instead of skipping the printer.
         FailStatement fail(t.db(), 1);
         QVERIFY_THROWS_EXCEPTION(DbError, l.printerHasUnplacedLines("A02", "热菜打印机"));
-    }
-
-    void statusClaim()
-    {
-        TestDb t(Seed::Schema);
-        seedMasterData(t.db());
-        Lookups l(t.db());
-        QVERIFY(l.changeStatus("A02", {TableStatus::Ordering}, TableStatus::Settled));
-        QCOMPARE(l.tableStatus("A02"), QStringLiteral("4"));
-        QCOMPARE(l.tableStatus("A01"), QStringLiteral("0")); // only the named table
-
-        QVERIFY(!l.changeStatus("A01", {TableStatus::Occupied, TableStatus::Ordering}, TableStatus::Settled));
-        QCOMPARE(l.tableStatus("A01"), QStringLiteral("0"));
-        QVERIFY(!l.changeStatus("A01", {}, TableStatus::Occupied));
-        QVERIFY(!l.changeStatus("B09", {TableStatus::Idle}, TableStatus::Occupied));
-
-        // Two tills open the same idle table: only the first gets it.
-        auto second = t.openSecond();
-        Lookups other(*second);
-        QVERIFY(l.changeStatus("A01", {TableStatus::Idle, TableStatus::Reserved}, TableStatus::Occupied));
-        QVERIFY(!other.changeStatus("A01", {TableStatus::Idle, TableStatus::Reserved}, TableStatus::Occupied));
-        QCOMPARE(other.tableStatus("A01"), QStringLiteral("2"));
-
-        FailStatement fail(t.db(), 1);
-        QVERIFY_THROWS_EXCEPTION(DbError, l.changeStatus("A01", {TableStatus::Occupied}, TableStatus::Idle));
     }
 };
 

@@ -17,6 +17,7 @@
 #include "sales/openingservice.h"
 #include "sales/orderingservice.h"
 
+#include "sales/diningtables.h"
 #include "core/apppaths.h"
 #include "core/database.h"
 #include "core/lookups.h"
@@ -335,14 +336,14 @@ private slots:
             QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("settle")), Qt::LeftButton);
         });
         QVERIFY(map.checkout());
-        QCOMPARE(Lookups(t.db.db()).tableStatus(QStringLiteral("A02")), QStringLiteral("4"));
+        QCOMPARE(DiningTables(t.db.db()).state(QStringLiteral("A02")), TableState::Settled);
         QCOMPARE(map.mode(), Tqtyyform::Mode::Tables);
         // The print failed on its thread: the cashier is told, and the bill stays settled.
         QTRY_VERIFY(t.messages.texts().join(QLatin1Char('\n')).contains(QStringLiteral("缺纸")));
         QCOMPARE(t.count(QStringLiteral("select count(*) from jzjl")), qint64(1));
         // The settled table is cleared by clicking it.
         map.clickTable(QStringLiteral("A02"));
-        QCOMPARE(Lookups(t.db.db()).tableStatus(QStringLiteral("A02")), QStringLiteral("0"));
+        QCOMPARE(DiningTables(t.db.db()).state(QStringLiteral("A02")), TableState::Idle);
     }
     // The "…" button beside the rate or the amount opens the amount keypad; on 确定 the field
     // takes what its window accepts of the typed text, a whole rate or an amount.

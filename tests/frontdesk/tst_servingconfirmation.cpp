@@ -6,6 +6,7 @@
 
 #include "ui/tformddjl.h"
 
+#include "sales/diningtables.h"
 #include "core/clock.h"
 #include "core/database.h"
 #include "core/lookups.h"
@@ -181,7 +182,7 @@ private slots:
         QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("confirm")), Qt::LeftButton);
         QCOMPARE(changed.count(), 1);
         QCOMPARE(Rows::toInt64(t.db->scalar(QStringLiteral("select count(*) from xdjl"))), 0);
-        QCOMPARE(Lookups(t.db.db()).tableStatus(QStringLiteral("A05")), QStringLiteral("3"));
+        QCOMPARE(DiningTables(t.db.db()).state(QStringLiteral("A05")), TableState::Ordering);
     }
 
     void backOfficeCopyOnlyTicks()

@@ -64,9 +64,9 @@ private slots:
         QCOMPARE(types.size(), 3);
         QCOMPARE(types[1].name, QStringLiteral("包间"));
         QCOMPARE(map.tables(types[1].code).size(), 6);
-        QCOMPARE(map.tables(QString(), QStringLiteral("3")).size(), 3);
-        QCOMPARE(map.tables(types[0].code, QStringLiteral("2")).first().number, QStringLiteral("A05"));
-        QVERIFY(map.tables(types[2].code, QStringLiteral("4")).isEmpty());
+        QCOMPARE(map.tables(QString(), TableState::Ordering).size(), 3);
+        QCOMPARE(map.tables(types[0].code, TableState::Occupied).first().number, QStringLiteral("A05"));
+        QVERIFY(map.tables(types[2].code, TableState::Settled).isEmpty());
         QCOMPARE(map.search(QStringLiteral("0")).size(), 22); // all but A11 and A12
         QCOMPARE(map.search(QStringLiteral("B0")).size(), 6);
         QVERIFY(map.search(QStringLiteral("A0' or '1'='1")).isEmpty());
