@@ -8,11 +8,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace cy::formfields {
 
@@ -109,6 +111,22 @@ void addTools(QBoxLayout *into, QWidget *parent, const QList<Tool> &tools, QSize
         QObject::connect(b, &QPushButton::clicked, parent, t.action);
         into->addWidget(b);
     }
+}
+
+QFrame *pageColumn(QWidget *parent, const QList<Tool> &pages)
+{
+    auto *column = new QFrame(parent);
+    column->setObjectName(QStringLiteral("pageButtons"));
+    column->setProperty("panel", true);
+    auto *layout = new QVBoxLayout(column);
+    addTools(layout, column, pages, QSize(120, 44));
+    for (auto *b : column->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly)) {
+        QFont f = b->font();
+        f.setBold(true);
+        b->setFont(f);
+    }
+    layout->addStretch();
+    return column;
 }
 
 QHBoxLayout *toolRow(QWidget *parent, const QList<Tool> &tools)

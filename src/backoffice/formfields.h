@@ -13,6 +13,7 @@
 #include <optional>
 
 class QBoxLayout;
+class QFrame;
 class QHBoxLayout;
 class QLineEdit;
 
@@ -53,6 +54,9 @@ struct Tool
 };
 // The buttons added to `into` in order, each at least `minimum` in size.
 void addTools(QBoxLayout *into, QWidget *parent, const QList<Tool> &tools, QSize minimum);
+// The column of bold page buttons a frame window shows on its left (object name "pageButtons"),
+// one button per tool, top-aligned.
+QFrame *pageColumn(QWidget *parent, const QList<Tool> &pages);
 // A row of tool buttons under a page's entry group, left-aligned.
 QHBoxLayout *toolRow(QWidget *parent, const QList<Tool> &tools);
 

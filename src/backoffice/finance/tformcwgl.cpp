@@ -4,6 +4,7 @@
 #include "cashjournalpage.h"
 #include "incomeexpensepage.h"
 
+#include "backoffice/formfields.h"
 #include "widgets/appcontext.h"
 #include "widgets/messages.h"
 
@@ -56,23 +57,10 @@ TFormcwgl::TFormcwgl(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(6, 6, 6, 0);
     auto *body = new QHBoxLayout;
-    auto *column = new QFrame(this);
-    column->setObjectName(QStringLiteral("pageButtons"));
-    column->setProperty("panel", true);
-    auto *cv = new QVBoxLayout(column);
-    for (int i = 0; i < int(std::size(kPages)); ++i) {
-        auto *b = new QPushButton(QString::fromUtf8(kPages[i].text), column);
-        b->setObjectName(QLatin1String(kPages[i].name));
-        b->setAutoDefault(false);
-        b->setMinimumSize(120, 44);
-        QFont f = b->font();
-        f.setBold(true);
-        b->setFont(f);
-        cv->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, i] { openPage(Page(i + 1)); });
-    }
-    cv->addStretch();
-    body->addWidget(column);
+    QList<formfields::Tool> buttons;
+    for (int i = 0; i < int(std::size(kPages)); ++i)
+        buttons.append({kPages[i].text, kPages[i].name, [this, i] { openPage(Page(i + 1)); }});
+    body->addWidget(formfields::pageColumn(this, buttons));
 
     m_pages = new QStackedWidget(this);
     m_pages->setObjectName(QStringLiteral("pages"));
