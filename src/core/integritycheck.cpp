@@ -5,6 +5,7 @@
 #include "tablestate.h"
 
 #include <QHash>
+#include <QMap>
 #include <QSet>
 
 #include <optional>
@@ -242,6 +243,26 @@ void checkIncomeAndExpenses(Database &db, QStringList &out)
     }
 }
 
+void checkWagePayments(Database &db, QStringList &out)
+{
+    // A wage payment in cash and its cash row carry no common key: they are written together, on
+    // the same day with the same amount, so each day and amount must have as many of one as of
+    // the other.
+    QMap<std::pair<QDate, qint64>, std::pair<int, int>> counts;
+    Rows g = db.query(QStringLiteral("select fsrq, gzje from gzbb where fszh = :cash"), {{"cash", QStringLiteral("1")}});
+    while (g.next())
+        ++counts[{g.date(0), g.decimal(1).raw()}].first;
+    Rows x = db.query(QStringLiteral("select tdate, tout from xjgl where szlx = :wages"), {{"wages", QStringLiteral("5")}});
+    while (x.next())
+        ++counts[{x.date(0), x.decimal(1).raw()}].second;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it->first != it->second)
+            out << QStringLiteral("%1 现金发放工资 %2 有 %3 条，现金日记账的工资入账有 %4 条。")
+                       .arg(it.key().first.toString(QStringLiteral("yyyy-MM-dd")), Decimal::fromRaw(it.key().second).toString(2))
+                       .arg(it->first)
+                       .arg(it->second);
+}
+
 } // namespace
 
 QStringList run(Database &db)
@@ -254,6 +275,7 @@ QStringList run(Database &db)
     checkCashJournal(db, out);
     checkBankAccounts(db, out);
     checkIncomeAndExpenses(db, out);
+    checkWagePayments(db, out);
     checkDuplicates(db, out);
     return out;
 }

@@ -225,7 +225,8 @@ const Decl kTables[] = {
     // Finance: wages. Loading and modifying a row address its columns by position.
     {"yggzb", "ID, gzny text, bh text, xm text, bm text, jbgz num, jlgz num, jbbz num, bz num, yfgz num, "
               "cqts num, jbjs num, fk num, kk num, kg num, cd num, sfgz num, zbr text, zt bool, sfrz bool",
-     "gzny, bh"},
+     // A month's sheet is listed whole or by name.
+     "gzny, bh, gzny+xm"},
     {"gzbb", "ID, fsrq date, gzje money, fszh text, bz text", "fsrq"},
 };
 

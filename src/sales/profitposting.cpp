@@ -17,20 +17,28 @@ QDate monthEnd(const QDate &d)
 
 } // namespace
 
-Decimal ProfitPosting::profit(const QDate &first, const QDate &last) const
+ProfitPosting::Sums ProfitPosting::sums(const QDate &first, const QDate &last) const
 {
-    const Params range = {{"a", first}, {"b", last}};
+    // Whole days: from the first day up to the day after the last.
+    const Params range = {{"a", first}, {"b", last.addDays(1)}};
     auto sum = [&](const QString &sql) {
         Rows r = m_db.query(sql, range);
         return r.first() ? r.decimal(0) : Decimal();
     };
-    const Decimal sales = sum(QStringLiteral(
+    Sums s;
+    s.sales = sum(QStringLiteral(
         "select coalesce(sum(js_yhk), 0) + coalesce(sum(js_xyk), 0) + coalesce(sum(js_czk), 0) + "
-        "coalesce(sum(js_djq), 0) + coalesce(sum(ssje), 0) from jzjl where jzrq >= :a and jzrq <= :b"));
-    const Decimal income = sum(QStringLiteral("select sum(je) as je from cwsr where rq >= :a and rq <= :b"));
-    const Decimal expenses = sum(QStringLiteral("select sum(je) as je from cwzc where rq >= :a and rq <= :b"));
-    const Decimal wages = sum(QStringLiteral("select sum(gzje) as je from gzbb where fsrq >= :a and fsrq <= :b"));
-    return (sales + income) - (expenses + wages);
+        "coalesce(sum(js_djq), 0) + coalesce(sum(ssje), 0) from jzjl where jzrq >= :a and jzrq < :b"));
+    s.income = sum(QStringLiteral("select coalesce(sum(je), 0) from cwsr where rq >= :a and rq < :b"));
+    s.expenses = sum(QStringLiteral("select coalesce(sum(je), 0) from cwzc where rq >= :a and rq < :b"));
+    s.wages = sum(QStringLiteral("select coalesce(sum(gzje), 0) from gzbb where fsrq >= :a and fsrq < :b"));
+    return s;
+}
+
+Decimal ProfitPosting::profit(const QDate &first, const QDate &last) const
+{
+    const Sums s = sums(first, last);
+    return (s.sales + s.income) - (s.expenses + s.wages);
 }
 
 int ProfitPosting::postEndedMonths()

@@ -21,6 +21,17 @@ public:
     // Posts every ended month from the month of the first settled bill on that has no row yet.
     // Returns the number of months written.
     int postEndedMonths();
+    // The four sums of the days first..last (each 0 when nothing was recorded): sales (every
+    // settled bill's cash received, bank card, credit card, stored-value card and voucher), other
+    // income, expenses and wages paid.
+    struct Sums
+    {
+        Decimal sales;
+        Decimal income;
+        Decimal expenses;
+        Decimal wages;
+    };
+    Sums sums(const QDate &first, const QDate &last) const;
     // The profit of the days first..last: (sales + other income) − (expenses + wages).
     Decimal profit(const QDate &first, const QDate &last) const;
 
