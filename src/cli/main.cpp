@@ -70,7 +70,7 @@ cygl 管理它所在的程序文件夹（frontdesk、backoffice 与 cygl 同在�
       未开台的餐台上有点菜记录、关联餐台的主台没有开台、结账单金额与明细不符
       或没有明细、会员储值余额为负数、商品的分类不存在、商品分类的上级分类不存在、
       现金日记账的余额与累计收支不符、银行账户的余额与收支记录不符、其它收入或费用支出
-      没有恰好一条同额的现金记录、重复的编号和单号（商品、供货商编号，仓库名称等）。
+      没有恰好一条同额的现金记录、现金发放的工资与现金日记账的工资入账记录不符、重复的编号和单号（商品、供货商编号，仓库名称等）。
       全部正常时退出码为 0，有问题时为 1。不修改任何数据。
 
   backup [--file <文件> | --dir <文件夹>] [--keep <份数>]
@@ -120,6 +120,8 @@ cygl 管理它所在的程序文件夹（frontdesk、backoffice 与 cygl 同在�
   report xjrjz|yhjcjl --from yyyy-MM-dd --to yyyy-MM-dd [--handler <编号> | --account <账户>]
          [--xlsx <文件> | --pdf <文件>]
   report yhxjzm [--xlsx <文件> | --pdf <文件>]
+  report hzbb|lrjs --from yyyy-MM-dd --to yyyy-MM-dd [--xlsx <文件> | --pdf <文件>]
+  report gzbb --month yyyy-MM [--xlsx <文件> | --pdf <文件>]
       查询营业报表（与后台“营业报表”窗口相同的查询和版式），写成 Excel 表格或 PDF；
       不指定文件时以 CSV 写到标准输出。--list 列出报表名称。
       --by：yyhzbb 按 table（餐台号）、cashier（收银员）或 waiter（服务生）分组；
@@ -129,6 +131,9 @@ cygl 管理它所在的程序文件夹（frontdesk、backoffice 与 cygl 同在�
       xjrjz（现金日记报表）可加 --handler <操作员编号> 只列该经办人的记录；
       yhjcjl（银行现金进款出款记录）可加 --account <账户名称> 只列该账户的记录；
       yhxjzm（银行现金账目）列出各账户的现有余额，不带 --from 和 --to。
+      hzbb（汇总报表）列出期间的十六项汇总金额（应收、应付总额不分期间）；
+      lrjs（利润计算）列出期间的收入、支出、余额、查询月数、平均利润和利润率；
+      gzbb（工资报表）列出 --month 所给工资年月的全部工资记录。
       例（cron 每天早上发送昨天的收银明细）：
         cygl report sybb --from "$(date -d yesterday +%F) 00:00" --to "$(date -d yesterday +%F) 23:59" --xlsx 昨天.xlsx
 
@@ -469,6 +474,7 @@ const NamedReport kReports[] = {
     {"zsjl", "营业查询报表：赠送记录"}, {"fwytc", "营业查询报表：服务生提成"}, {"xfflhz", "消费分类汇总：按菜单类别"},
     {"cdhz", "消费分类汇总：按菜单名称"}, {"zhtjbb", "综合统计报表"},     {"jbbb", "交班记录报表"},
     {"xjrjz", "现金日记报表"},       {"yhxjzm", "银行现金账目"},   {"yhjcjl", "银行现金进款出款记录"},
+    {"gzbb", "工资报表"},           {"hzbb", "汇总报表"},         {"lrjs", "利润计算"},
 };
 
 QString csvField(const QString &text)
@@ -524,15 +530,19 @@ int writeReport(cy::Database &db, const cy::AppPaths &paths, const cy::ReportTab
 // The finance reports take whole days (--from and --to "yyyy-MM-dd", both included); the cash
 // journal one handler's rows (--handler, an operator number), the movements one account's
 // (--account). The account list is the accounts as they stand and takes no period.
+// The wage report takes one month (--month yyyy-MM) instead of a period.
 bool isFinanceReport(const QString &name)
 {
-    return name == QLatin1String("xjrjz") || name == QLatin1String("yhxjzm") || name == QLatin1String("yhjcjl");
+    static const QStringList names{QStringLiteral("xjrjz"), QStringLiteral("yhxjzm"), QStringLiteral("yhjcjl"),
+                                   QStringLiteral("gzbb"),  QStringLiteral("hzbb"),   QStringLiteral("lrjs")};
+    return names.contains(name);
 }
 
 std::optional<cy::ReportTable> financeTable(cy::Database &db, const QString &name, const Args &a, QVariantMap &vars,
                                             QString &problem)
 {
-    const bool period = name != QLatin1String("yhxjzm");
+    const bool wages = name == QLatin1String("gzbb");
+    const bool period = name != QLatin1String("yhxjzm") && !wages;
     for (const char *option : {"--by", "--key"})
         if (a.values.contains(QLatin1String(option)))
             problem = QStringLiteral("报表 %1 不能用 %2。").arg(name, QLatin1String(option));
@@ -540,11 +550,23 @@ std::optional<cy::ReportTable> financeTable(cy::Database &db, const QString &nam
         problem = QStringLiteral("只有报表 xjrjz 能用 --handler。");
     if (a.values.contains(QStringLiteral("--account")) && name != QLatin1String("yhjcjl"))
         problem = QStringLiteral("只有报表 yhjcjl 能用 --account。");
-    if (!period && (a.values.contains(QStringLiteral("--from")) || a.values.contains(QStringLiteral("--to"))))
+    if (name == QLatin1String("yhxjzm") && (a.values.contains(QStringLiteral("--from")) || a.values.contains(QStringLiteral("--to"))))
         problem = QStringLiteral("报表 yhxjzm 列出账户的现有余额，不带 --from 和 --to。");
+    if (a.values.contains(QStringLiteral("--month")) && !wages)
+        problem = QStringLiteral("只有报表 gzbb 能用 --month。");
+    if (wages && (a.values.contains(QStringLiteral("--from")) || a.values.contains(QStringLiteral("--to"))))
+        problem = QStringLiteral("报表 gzbb 按工资年月查询：用 --month yyyy-MM，不带 --from 和 --to。");
     if (!problem.isEmpty())
         return std::nullopt;
     cy::SystemClock clock;
+    if (wages) {
+        const QDate month = QDate::fromString(a.values.value(QStringLiteral("--month")) + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
+        if (!month.isValid()) {
+            problem = QStringLiteral("报表 gzbb 需要 --month，形式为 \"yyyy-MM\"。");
+            return std::nullopt;
+        }
+        return cy::wageReport(cy::WageService::unattended(db, clock).list(month));
+    }
     if (!period)
         return cy::accountsReport(cy::BankAccountService::unattended(db, clock).accounts());
     const QString format = QStringLiteral("yyyy-MM-dd");
@@ -561,6 +583,13 @@ std::optional<cy::ReportTable> financeTable(cy::Database &db, const QString &nam
     const cy::DayPeriod days{from, to};
     vars.insert(QStringLiteral("qssj"), from);
     vars.insert(QStringLiteral("jzsj"), to);
+    if (name == QLatin1String("hzbb")) {
+        const cy::FinanceSummary summary = cy::FinanceSummaryService::unattended(db, clock).summary(days);
+        vars = cy::summaryVariables(summary);
+        return cy::summaryReport(summary);
+    }
+    if (name == QLatin1String("lrjs"))
+        return cy::profitReport(cy::FinanceSummaryService::unattended(db, clock).profit(days));
     if (name == QLatin1String("xjrjz")) {
         const std::optional<QString> handler =
             a.values.contains(QStringLiteral("--handler")) ? std::optional<QString>(a.values.value(QStringLiteral("--handler")))
@@ -590,7 +619,8 @@ int cmdReport(const cy::AppPaths &paths, const QStringList &rest)
         return usageError(QStringLiteral("没有这个报表：%1（cygl report --list 列出名称）。").arg(name));
     Args a = parse(rest.mid(1), {},
                    {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--xlsx"), QStringLiteral("--pdf"),
-                    QStringLiteral("--by"), QStringLiteral("--key"), QStringLiteral("--handler"), QStringLiteral("--account")});
+                    QStringLiteral("--by"), QStringLiteral("--key"), QStringLiteral("--handler"), QStringLiteral("--account"),
+                    QStringLiteral("--month")});
     if (!a.problem.isEmpty())
         return usageError(a.problem);
     if (a.values.contains(QStringLiteral("--xlsx")) && a.values.contains(QStringLiteral("--pdf")))
@@ -605,8 +635,9 @@ int cmdReport(const cy::AppPaths &paths, const QStringList &rest)
             return usageError(problem);
         return writeReport(db, paths, *t, vars, a);
     }
-    if (a.values.contains(QStringLiteral("--handler")) || a.values.contains(QStringLiteral("--account")))
-        return usageError(QStringLiteral("报表 %1 不能用 --handler 或 --account。").arg(name));
+    if (a.values.contains(QStringLiteral("--handler")) || a.values.contains(QStringLiteral("--account")) ||
+        a.values.contains(QStringLiteral("--month")))
+        return usageError(QStringLiteral("报表 %1 不能用 --handler、--account 或 --month。").arg(name));
     // The grouping or condition, as the window's choices.
     const bool lineReport = name == QLatin1String("tcjl") || name == QLatin1String("zsjl") || name == QLatin1String("fwytc");
     const QString by = a.values.value(QStringLiteral("--by"));

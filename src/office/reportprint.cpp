@@ -21,7 +21,10 @@ QString reportLayoutName(const QString &dataSet)
                                                {QStringLiteral("jbbb"), QStringLiteral("jbbb")},
                                                {QStringLiteral("yh"), QStringLiteral("yhxjzm")},
                                                {QStringLiteral("yhzh"), QStringLiteral("yhjcjl")},
-                                               {QStringLiteral("xjrjz"), QStringLiteral("xjrjz")}};
+                                               {QStringLiteral("xjrjz"), QStringLiteral("xjrjz")},
+                                               {QStringLiteral("gzbb"), QStringLiteral("gzbb")},
+                                               {QStringLiteral("hzbb"), QStringLiteral("hzbb")},
+                                               {QStringLiteral("lrjs"), QStringLiteral("lrjs")}};
     return names.value(dataSet);
 }
 

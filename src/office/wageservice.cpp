@@ -268,7 +268,9 @@ Decimal WageService::post(const WagePosting &posting, const Settlement &to)
             const qint64 present = Rows::toInt64(m_db.scalar(QStringLiteral("select count(*) from yggzb where ID in (%1)").arg(in), p));
             throw UserError(present == posting.ids.size() ? QStringLiteral("下列工资表中有已入账记录，不能再次入账。") : changed);
         }
-        const Decimal total = Rows::toDecimal(m_db.scalar(QStringLiteral("select sum(sfgz) from yggzb where ID in (%1)").arg(in), p));
+        // The total as the list shows it: the rows' net pay summed, to the fen.
+        const Decimal total =
+            Rows::toDecimal(m_db.scalar(QStringLiteral("select sum(sfgz) from yggzb where ID in (%1)").arg(in), p)).roundedToFen();
         if (!posting.typed && total != posting.amount)
             throw UserError(changed);
         const Decimal amount = posting.amount;

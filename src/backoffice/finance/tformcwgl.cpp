@@ -3,6 +3,9 @@
 #include "cashbankpage.h"
 #include "cashjournalpage.h"
 #include "incomeexpensepage.h"
+#include "profitpage.h"
+#include "summarypage.h"
+#include "wagespage.h"
 
 #include "backoffice/formfields.h"
 #include "widgets/appcontext.h"
@@ -72,15 +75,21 @@ TFormcwgl::TFormcwgl(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(
     m_expensePage = new IncomeExpensePage(ctx, LedgerKind::Expense, m_pages);
     m_cashBankPage = new CashBankPage(ctx, m_pages);
     m_journalPage = new CashJournalPage(ctx, m_pages);
+    m_wagesPage = new WagesPage(ctx, m_pages);
+    m_profitPage = new ProfitPage(ctx, m_pages);
+    m_summaryPage = new SummaryPage(ctx, m_pages);
     for (QWidget *page : std::initializer_list<QWidget *>{
              start, m_incomePage, m_expensePage, m_cashBankPage, emptyPage("receivablesPage", m_pages),
-             emptyPage("wagesPage", m_pages), m_journalPage, emptyPage("profitPage", m_pages), emptyPage("summaryPage", m_pages)})
+             m_wagesPage, m_journalPage, m_profitPage, m_summaryPage})
         m_pages->addWidget(page);
     auto toStart = [this] { m_pages->setCurrentIndex(Start); };
     connect(m_incomePage, &IncomeExpensePage::closeRequested, this, toStart);
     connect(m_expensePage, &IncomeExpensePage::closeRequested, this, toStart);
     connect(m_cashBankPage, &CashBankPage::closeRequested, this, toStart);
     connect(m_journalPage, &CashJournalPage::closeRequested, this, toStart);
+    connect(m_wagesPage, &WagesPage::closeRequested, this, toStart);
+    connect(m_profitPage, &ProfitPage::closeRequested, this, toStart);
+    connect(m_summaryPage, &SummaryPage::closeRequested, this, toStart);
     body->addWidget(m_pages, 1);
     outer->addLayout(body, 1);
 
@@ -106,6 +115,9 @@ bool TFormcwgl::openPage(Page page)
     case Expenses: m_expensePage->load(); break;
     case CashAndBank: m_cashBankPage->load(); break;
     case CashJournal: m_journalPage->load(); break;
+    case Wages: m_wagesPage->load(); break;
+    case Profit: m_profitPage->load(); break;
+    case Summary: m_summaryPage->load(); break;
     default: break;
     }
     return true;
@@ -120,6 +132,8 @@ void TFormcwgl::setReportShower(const ReportShower &shower)
 {
     m_cashBankPage->setReportShower(shower);
     m_journalPage->setReportShower(shower);
+    m_wagesPage->setReportShower(shower);
+    m_summaryPage->setReportShower(shower);
 }
 
 } // namespace cy

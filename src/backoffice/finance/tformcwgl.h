@@ -2,8 +2,8 @@
 
 // The finance window (caption "财务管理"): eight page buttons, each opening its page only for an
 // operator with the page's right, the start page with its picture (where every page's 退出
-// returns), and the status bar with the operator. The pages of payables, wages, profit and the
-// summary come with their modules; their buttons check the right and show an empty page.
+// returns), and the status bar with the operator. The page of payables comes with its module;
+// its button checks the right and shows an empty page.
 
 #include "financeprint.h"
 
@@ -17,6 +17,9 @@ class AppContext;
 class CashBankPage;
 class CashJournalPage;
 class IncomeExpensePage;
+class ProfitPage;
+class SummaryPage;
+class WagesPage;
 
 class TFormcwgl : public QDialog
 {
@@ -36,6 +39,9 @@ public:
     IncomeExpensePage *expensePage() const { return m_expensePage; }
     CashBankPage *cashBankPage() const { return m_cashBankPage; }
     CashJournalPage *journalPage() const { return m_journalPage; }
+    WagesPage *wagesPage() const { return m_wagesPage; }
+    ProfitPage *profitPage() const { return m_profitPage; }
+    SummaryPage *summaryPage() const { return m_summaryPage; }
     // Where the pages' reports go instead of the preview (tests).
     void setReportShower(const ReportShower &shower);
 
@@ -46,6 +52,9 @@ private:
     IncomeExpensePage *m_expensePage = nullptr;
     CashBankPage *m_cashBankPage = nullptr;
     CashJournalPage *m_journalPage = nullptr;
+    WagesPage *m_wagesPage = nullptr;
+    ProfitPage *m_profitPage = nullptr;
+    SummaryPage *m_summaryPage = nullptr;
 };
 
 } // namespace cy
