@@ -11,6 +11,10 @@
 #include "backoffice/finance/cashbankpage.h"
 #include "backoffice/finance/cashjournalpage.h"
 #include "backoffice/finance/incomeexpensepage.h"
+#include "backoffice/finance/profitpage.h"
+#include "backoffice/finance/summarypage.h"
+#include "backoffice/finance/tcwformgzrz.h"
+#include "backoffice/finance/wagespage.h"
 #include "backoffice/finance/tckform.h"
 #include "backoffice/finance/tcwformxmcx.h"
 #include "backoffice/finance/tformcwgl.h"
@@ -22,6 +26,7 @@
 #include "report/reportoutput.h"
 #include "widgets/amountedit.h"
 #include "widgets/appcontext.h"
+#include "widgets/footerrow.h"
 #include "widgets/spreadsheetexport.h"
 #include "widgets/tjsfsform.h"
 
@@ -31,6 +36,11 @@
 #include "core/session.h"
 #include "core/spreadsheet.h"
 
+#include <QApplication>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChartView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -44,6 +54,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace cy;
 using cy::test::click;
@@ -292,6 +303,199 @@ private slots:
         QVERIFY(QFile::exists(book + QStringLiteral(".xlsx")));
         click(&p, "leave");
         QCOMPARE(f.window->currentPage(), TFormcwgl::Start);
+    }
+
+    // The wage sheet as the manager keeps it: a person chosen in the tree, the gross pay proposed,
+    // two rows saved and listed with their total, a row loaded and modified, a refusal focused on
+    // its field, the month posted in cash and refused the second time, and the wage report.
+    void wagesPage()
+    {
+        Finance f;
+        f.db->exec(QStringLiteral("update yhb set zw = '会计' where BH = '003'"));
+        f.db->exec(QStringLiteral("insert into ygxx (fwybh, fwyxm) values ('0001', '张三'), ('0002', '李会计')"));
+        click(f.window.get(), "pageWages");
+        WagesPage &p = *f.window->wagesPage();
+        QTreeWidget *tree = p.tree();
+        QTreeWidgetItem *waiters = tree->topLevelItem(tree->topLevelItemCount() - 1);
+        QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("员工列表"));
+        QCOMPARE(waiters->text(0), QStringLiteral("服务员"));
+        QCOMPARE(waiters->child(0)->text(0), QStringLiteral("李会计"));
+        for (const char *field : {"reward", "overtime", "allowance", "hours", "fines", "deductions", "absences", "lates"})
+            QCOMPARE(child<QLineEdit>(&p, field)->text(), QStringLiteral("0"));
+
+        p.choosePerson(waiters->child(0)); // an operator who is also an employee
+        QCOMPARE(child<QLineEdit>(&p, "name")->text(), QStringLiteral("李会计"));
+        QCOMPARE(child<QLineEdit>(&p, "department")->text(), QStringLiteral("服务员"));
+        type(&p, "basic", QStringLiteral("3000"));
+        type(&p, "reward", QStringLiteral("500"));
+        type(&p, "overtime", QStringLiteral("200"));
+        type(&p, "allowance", QStringLiteral("100"));
+        type(&p, "fines", QStringLiteral("50"));
+        QFocusEvent entering(QEvent::FocusIn);
+        QApplication::sendEvent(child<QLineEdit>(&p, "gross"), &entering);
+        QCOMPARE(child<QLineEdit>(&p, "gross")->text(), QStringLiteral("3800"));
+        type(&p, "net", QStringLiteral("3500.00"));
+        click(&p, "save");
+        QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("保存成功。")});
+        QCOMPARE(f.dec(QStringLiteral("select yfgz from yggzb where bh = '0002'")), Decimal(3800));
+
+        p.choosePerson(waiters->child(1));
+        type(&p, "net", QStringLiteral("2800.00"));
+        click(&p, "save");
+        QCOMPARE(f.column("wageGrid", 2), (QStringList{QStringLiteral("李会计"), QStringLiteral("张三")}));
+        QCOMPARE(child<FooterRow>(&p, "wageFooter")->text(8), QStringLiteral("6300.00"));
+
+        f.messages.clear();
+        type(&p, "department", QString());
+        QCOMPARE(cy::test::focusAfterClicking(&p, "save"), QStringLiteral("department"));
+        QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("员工部门不能为空。")});
+
+        p.loadRow(1);
+        QCOMPARE(child<QLineEdit>(&p, "department")->text(), QStringLiteral("服务员"));
+        QCOMPARE(child<QLineEdit>(&p, "net")->text(), QStringLiteral("2800"));
+        child<QCheckBox>(&p, "paid")->setChecked(true);
+        click(&p, "modify");
+        p.loadRow(0);
+        QVERIFY(!child<QCheckBox>(&p, "paid")->isChecked());
+        p.loadRow(1);
+        QVERIFY(child<QCheckBox>(&p, "paid")->isChecked());
+
+        click(&p, "query");
+        QVERIFY(child<QWidget>(&p, "queryBar")->isVisible());
+        f.messages.clear();
+        QString shownMonth, shownAmount;
+        onModal<Tcwformgzrz>([&](Tcwformgzrz *w) {
+            shownMonth = child<QLabel>(w, "month")->text();
+            shownAmount = child<QLineEdit>(w, "amount")->text();
+            QVERIFY(child<QLineEdit>(w, "amount")->isReadOnly());
+            onModal<Tjsfsform>([](Tjsfsform *t) {
+                t->findChild<QRadioButton *>(QStringLiteral("cash"))->setChecked(true);
+                click(t, "ok");
+            });
+            click(w, "ok");
+        });
+        click(&p, "post");
+        QCOMPARE(shownMonth, QStringLiteral("202405"));
+        QCOMPARE(shownAmount, QStringLiteral("6300.00"));
+        QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("操作成功。")});
+        QCOMPARE(f.dec(QStringLiteral("select tout from xjgl where szlx = '5' and zy = '工资入账 备注：'")), Decimal(6300));
+        QCOMPARE(f.db->scalar(QStringLiteral("select fszh from gzbb")).toString(), QStringLiteral("1"));
+
+        f.messages.clear();
+        click(&p, "search");
+        click(&p, "post");
+        QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("下列工资表中有已入账记录，不能再次入账。")});
+        f.messages.clear();
+        child<QDateEdit>(&p, "queryMonth")->setDate(QDate(2024, 6, 1));
+        click(&p, "search");
+        click(&p, "post");
+        QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("没有工资记录，不能入账。")});
+
+        child<QDateEdit>(&p, "queryMonth")->setDate(QDate(2024, 5, 1));
+        click(&p, "search");
+        click(&p, "print");
+        QCOMPARE(f.layout, QStringLiteral("gzbb"));
+        QVERIFY2(f.printed.contains(QStringLiteral("工资报表")) && f.printed.contains(QStringLiteral("6300.00")) &&
+                     f.printed.contains(QStringLiteral("制表人：")),
+                 qPrintable(f.printed.join('|')));
+    }
+
+    // A cancelled settlement posts nothing and tells nothing; a typed amount that is not one is
+    // refused in the window.
+    void wagePostingCancelledOrTyped()
+    {
+        Finance f;
+        f.db->exec(QStringLiteral("insert into yggzb (gzny, xm, sfgz, sfrz) values ('202405', '张三', :a, false)"),
+                   {{"a", QVariant::fromValue(Decimal(100))}});
+        click(f.window.get(), "pageWages");
+        WagesPage &p = *f.window->wagesPage();
+        click(&p, "search");
+        onModal<Tcwformgzrz>([&](Tcwformgzrz *w) {
+            onModal<Tjsfsform>([](Tjsfsform *t) { click(t, "cancel"); });
+            click(w, "ok");
+        });
+        click(&p, "post");
+        QCOMPARE(f.messages.texts(), QStringList());
+        QCOMPARE(f.db->scalar(QStringLiteral("select count(*) from gzbb")).toInt(), 0);
+
+        onModal<Tcwformgzrz>([&](Tcwformgzrz *w) {
+            click(w, "typeAmount");
+            auto *amount = child<QLineEdit>(w, "amount");
+            QVERIFY(!amount->isReadOnly());
+            amount->setText(QStringLiteral("."));
+            click(w, "ok");
+            QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("请输入结算金额。")});
+            QVERIFY(w->isVisible());
+            amount->setText(QStringLiteral("90"));
+            onModal<Tjsfsform>([](Tjsfsform *t) {
+                t->findChild<QRadioButton *>(QStringLiteral("cash"))->setChecked(true);
+                click(t, "ok");
+            });
+            click(w, "ok");
+        });
+        click(&p, "post");
+        QCOMPARE(f.dec(QStringLiteral("select gzje from gzbb")), Decimal(90));
+    }
+
+    // The profit of the default period (no whole month), of two months with the figures of the
+    // example, and the chart of the posted months.
+    void profitPage()
+    {
+        Finance f;
+        const auto money = [](const char *t) { return QVariant::fromValue(*Decimal::parse(QString::fromLatin1(t))); };
+        f.db->exec(QStringLiteral("insert into jzjl (jzid, jzrq, ssje) values ('ZD1', :d, :a)"), {{"d", QDate(2024, 1, 10)}, {"a", money("10000")}});
+        f.db->exec(QStringLiteral("insert into cwsr (czbh, je, rq) values ('S1', :a, :d)"), {{"a", money("500")}, {"d", QDate(2024, 2, 1)}});
+        f.db->exec(QStringLiteral("insert into cwzc (czbh, je, rq) values ('Z1', :a, :d)"), {{"a", money("2000")}, {"d", QDate(2024, 2, 1)}});
+        f.db->exec(QStringLiteral("insert into gzbb (fsrq, gzje) values (:d, :a)"), {{"a", money("3000")}, {"d", QDate(2024, 3, 2)}});
+        f.db->exec(QStringLiteral("insert into lrl (ny, lr) values (:a, :b), (:c, :e)"),
+                   {{"a", QDate(2024, 1, 31)}, {"b", money("9800")}, {"c", QDate(2024, 2, 29)}, {"e", money("-1500")}});
+        click(f.window.get(), "pageProfit");
+        ProfitPage &p = *f.window->profitPage();
+        QCOMPARE(child<QDateEdit>(&p, "from")->date(), QDate(2024, 5, 1));
+        click(&p, "compute");
+        QCOMPARE(p.figure("sales"), QStringLiteral("0.00"));
+        QCOMPARE(p.figure("months"), QStringLiteral("0"));
+        QCOMPARE(p.figure("average"), QStringLiteral("0"));
+        QCOMPARE(p.figure("rate"), QStringLiteral("0%"));
+
+        child<QDateEdit>(&p, "from")->setDate(QDate(2024, 1, 1));
+        child<QDateEdit>(&p, "to")->setDate(QDate(2024, 3, 2));
+        click(&p, "compute");
+        QStringList shown;
+        for (const char *name : {"sales", "otherIncome", "incomeTotal", "expenses", "wages", "expenditureTotal", "balance", "months",
+                                 "average", "rate"})
+            shown << p.figure(name);
+        QCOMPARE(shown.join(QLatin1Char(' ')),
+                 QStringLiteral("10000.00 500.00 10500.00 2000.00 3000.00 5000.00 5500.00 2 2750.00 13.10%"));
+        QCOMPARE(child<QLabel>(&p, "note")->text(), QStringLiteral("(利润率=当期余额/当期收入x100)"));
+        const QList<QAbstractSeries *> series = p.chart()->chart()->series();
+        QCOMPARE(series.size(), 1);
+        auto *bars = qobject_cast<QBarSeries *>(series.first());
+        QVERIFY(bars && bars->isLabelsVisible());
+        QCOMPARE(bars->barSets().first()->count(), 2);
+        QCOMPARE(bars->barSets().first()->at(1), -1500.0);
+        QCOMPARE(p.chart()->chart()->title(), QStringLiteral("利润分析图表"));
+    }
+
+    // 打印 before any 查询 prints every total as 0.00; 查询 shows the totals, the cash on hand the
+    // journal's, and 打印 prints them with the period.
+    void summaryPage()
+    {
+        Finance f;
+        f.cash(QDate(2024, 5, 2), "123.45", "003");
+        click(f.window.get(), "pageSummary");
+        SummaryPage &p = *f.window->summaryPage();
+        click(&p, "print");
+        QCOMPARE(f.layout, QStringLiteral("hzbb"));
+        QVERIFY2(f.printed.contains(QStringLiteral("当期实际进账总额")) && f.printed.count(QStringLiteral("0.00")) == 16 &&
+                     f.printed.contains(QStringLiteral("2024-05-01 - 2024-05-06")),
+                 qPrintable(f.printed.join('|')));
+        click(&p, "search");
+        QCOMPARE(p.figure("bb"), QStringLiteral("123.45"));
+        QCOMPARE(p.figure("bb2"), QStringLiteral("123.45"));
+        QCOMPARE(f.db->scalar(QStringLiteral("select count(*) from yhzh")).toInt(), 0); // 现金银行 never opened
+        click(&p, "print");
+        QVERIFY2(f.printed.contains(QStringLiteral("123.45")), qPrintable(f.printed.join('|')));
     }
 
     // A database failure inside a deposit is shown after "操作失败。", the dialog stays open and
