@@ -322,6 +322,10 @@ private slots:
             db.exec(QStringLiteral("insert into yhzh (zhmc, zje) values ('工行', :z)"), {{"z", QVariant::fromValue(Decimal(100))}});
             db.transaction([&] { CashLedger(db, clock).postBank(CashLedger::Direction::In, QStringLiteral("工行"), Decimal(5), QStringLiteral("003"), QStringLiteral("存"), QStringLiteral("001")); });
             may = CashJournalService::unattended(db).journal({QDate(2024, 5, 1), QDate(2024, 5, 31)});
+            db.exec(QStringLiteral("insert into yggzb (gzny, xm, jbgz, sfgz) values ('202405', '张三', :a, :b)"),
+                    {{"a", QVariant::fromValue(Decimal(3000))}, {"b", QVariant::fromValue(Decimal(3500))}});
+            db.exec(QStringLiteral("insert into gzbb (fsrq, gzje, fszh) values (:d, :a, '2')"),
+                    {{"d", QDate(2024, 5, 6)}, {"a", QVariant::fromValue(Decimal(3500))}});
         }
         const auto lines = [](const Run &run) { return run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts); };
         const QStringList month{QStringLiteral("--from"), QStringLiteral("2024-05-01"), QStringLiteral("--to"), QStringLiteral("2024-05-31")};
@@ -346,7 +350,32 @@ private slots:
         r = f.cygl(QStringList{QStringLiteral("report"), QStringLiteral("xjrjz")} + month + QStringList{QStringLiteral("--pdf"), pdf});
         QVERIFY2(r.code == 0 && QFileInfo(pdf).size() > 0, qPrintable(r.err));
 
+        // The wage sheet of a month, the summary and the profit of a period, as the pages show them.
+        r = f.cygl({QStringLiteral("report"), QStringLiteral("gzbb"), QStringLiteral("--month"), QStringLiteral("2024-05")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(lines(r).mid(1), (QStringList{QStringLiteral("张三,3000.00,0.00,0.00,0.00,0.00,0.00,0.00,0,0,0,0,3500.00,202405"),
+                                               QStringLiteral("合计：,,,,,,,,,,,,3500.00,")}));
+        r = f.cygl(QStringList{QStringLiteral("report"), QStringLiteral("hzbb")} + month);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(lines(r).contains(QStringLiteral("其它支出总额,3500.00")) && lines(r).contains(QStringLiteral("现金账户总额,60.50")) &&
+                     lines(r).contains(QStringLiteral("银行账户总额,105.00")) && lines(r).contains(QStringLiteral("资金余额,-3500.00")),
+                 qPrintable(r.out));
+        r = f.cygl(QStringList{QStringLiteral("report"), QStringLiteral("lrjs")} + month);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(lines(r).contains(QStringLiteral("员工工资,3500.00")) && lines(r).contains(QStringLiteral("查询月数,0")), qPrintable(r.out));
+        for (const char *layout : {"gzbb", "hzbb"})
+            QVERIFY(QFile::copy(QStringLiteral(CYGL_APP_DIR "/reports/%1.json").arg(QLatin1String(layout)),
+                                f.path(QStringLiteral("reports/%1.json").arg(QLatin1String(layout)))));
+        r = f.cygl({QStringLiteral("report"), QStringLiteral("gzbb"), QStringLiteral("--month"), QStringLiteral("2024-05"), QStringLiteral("--pdf"), pdf});
+        QVERIFY2(r.code == 0 && QFileInfo(pdf).size() > 0, qPrintable(r.err));
+        r = f.cygl(QStringList{QStringLiteral("report"), QStringLiteral("hzbb")} + month + QStringList{QStringLiteral("--pdf"), pdf});
+        QVERIFY2(r.code == 0 && QFileInfo(pdf).size() > 0, qPrintable(r.err));
+
         const QStringList refused[] = {
+            QStringList{QStringLiteral("gzbb")} + month,
+            QStringList{QStringLiteral("gzbb"), QStringLiteral("--month"), QStringLiteral("2024-13")},
+            QStringList{QStringLiteral("hzbb"), QStringLiteral("--month"), QStringLiteral("2024-05")},
+            QStringList{QStringLiteral("sybb"), QStringLiteral("--month"), QStringLiteral("2024-05")},
             QStringList{QStringLiteral("xjrjz"), QStringLiteral("--from"), QStringLiteral("2024-05-01 00:00"), QStringLiteral("--to"), QStringLiteral("2024-05-31")},
             QStringList{QStringLiteral("xjrjz"), QStringLiteral("--from"), QStringLiteral("2024-05-31"), QStringLiteral("--to"), QStringLiteral("2024-05-01")},
             QStringList{QStringLiteral("yhjcjl")} + month + QStringList{QStringLiteral("--handler"), QStringLiteral("003")},

@@ -33,6 +33,12 @@ namespace {
 
 using W = WageRow;
 
+// Days, hours and times are counts: shown as the number, not as money.
+RecordColumn<W> countColumn(const char *title, Decimal W::*member)
+{
+    return {QString::fromUtf8(title), 70, [member](const W &w) { return QVariant((w.*member).toPlainString()); }, true};
+}
+
 QList<RecordColumn<W>> columns()
 {
     return {column("工资年月", 70, &W::month).footed(footerLabel("合计：")),
@@ -45,12 +51,12 @@ QList<RecordColumn<W>> columns()
             column("加班工资", 80, &W::overtime, true),
             column("实发工资", 80, &W::net, true).footed(footerSum(&W::net)),
             column("补助", 70, &W::allowance, true),
-            column("出勤天数", 70, &W::days, true),
-            column("加班计时", 70, &W::hours, true),
+            countColumn("出勤天数", &W::days),
+            countColumn("加班计时", &W::hours),
             column("罚款", 70, &W::fines, true),
             column("扣款", 70, &W::deductions, true),
-            column("旷工次数", 70, &W::absences, true),
-            column("迟到次数", 70, &W::lates, true),
+            countColumn("旷工次数", &W::absences),
+            countColumn("迟到次数", &W::lates),
             column("制表人", 70, &W::maker),
             column("是否发放", 60, &W::paid),
             column("是否入账", 60, &W::posted)};
