@@ -3,6 +3,7 @@
 #include "cashbankpage.h"
 #include "cashjournalpage.h"
 #include "incomeexpensepage.h"
+#include "settlementpage.h"
 
 #include "backoffice/formfields.h"
 #include "widgets/appcontext.h"
@@ -72,8 +73,9 @@ TFormcwgl::TFormcwgl(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(
     m_expensePage = new IncomeExpensePage(ctx, LedgerKind::Expense, m_pages);
     m_cashBankPage = new CashBankPage(ctx, m_pages);
     m_journalPage = new CashJournalPage(ctx, m_pages);
+    m_settlementPage = new SettlementPage(ctx, m_pages);
     for (QWidget *page : std::initializer_list<QWidget *>{
-             start, m_incomePage, m_expensePage, m_cashBankPage, emptyPage("receivablesPage", m_pages),
+             start, m_incomePage, m_expensePage, m_cashBankPage, m_settlementPage,
              emptyPage("wagesPage", m_pages), m_journalPage, emptyPage("profitPage", m_pages), emptyPage("summaryPage", m_pages)})
         m_pages->addWidget(page);
     auto toStart = [this] { m_pages->setCurrentIndex(Start); };
@@ -106,6 +108,7 @@ bool TFormcwgl::openPage(Page page)
     case Expenses: m_expensePage->load(); break;
     case CashAndBank: m_cashBankPage->load(); break;
     case CashJournal: m_journalPage->load(); break;
+    case Receivables: m_settlementPage->load(); break;
     default: break;
     }
     return true;

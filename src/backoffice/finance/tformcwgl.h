@@ -2,8 +2,8 @@
 
 // The finance window (caption "财务管理"): eight page buttons, each opening its page only for an
 // operator with the page's right, the start page with its picture (where every page's 退出
-// returns), and the status bar with the operator. The pages of payables, wages, profit and the
-// summary come with their modules; their buttons check the right and show an empty page.
+// returns), and the status bar with the operator. The pages of wages, profit and the summary come
+// with their modules; their buttons check the right and show an empty page.
 
 #include "financeprint.h"
 
@@ -17,6 +17,7 @@ class AppContext;
 class CashBankPage;
 class CashJournalPage;
 class IncomeExpensePage;
+class SettlementPage;
 
 class TFormcwgl : public QDialog
 {
@@ -36,6 +37,7 @@ public:
     IncomeExpensePage *expensePage() const { return m_expensePage; }
     CashBankPage *cashBankPage() const { return m_cashBankPage; }
     CashJournalPage *journalPage() const { return m_journalPage; }
+    SettlementPage *settlementPage() const { return m_settlementPage; }
     // Where the pages' reports go instead of the preview (tests).
     void setReportShower(const ReportShower &shower);
 
@@ -46,6 +48,7 @@ private:
     IncomeExpensePage *m_expensePage = nullptr;
     CashBankPage *m_cashBankPage = nullptr;
     CashJournalPage *m_journalPage = nullptr;
+    SettlementPage *m_settlementPage = nullptr;
 };
 
 } // namespace cy
