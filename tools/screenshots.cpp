@@ -173,6 +173,21 @@ void shootFinance(cy::AppContext &ctx, QWidget *parent)
     settle.load();
     settle.toggle(0);
     shoot(settle, QStringLiteral("finance-settle-payables"));
+
+    // A bill booked on credit, as the front desk leaves it.
+    const QDateTime at(today, QTime(12, 30));
+    db.exec(QStringLiteral("insert into gzjl (jzid, hybh, gkmc, lxdh, gzje, gzsj, syy) values ('ZD20240315000001', '非会员', '华星公司', '13812345678', :a, :t, '系统管理员')"),
+            {{"a", QVariant::fromValue(cy::Decimal(236))}, {"t", at}});
+    db.exec(QStringLiteral("insert into yshzb (fsrq, khmc, xsdh, zje, zy, jbr, czr) values (:d, '华星公司', 'ZD20240315000001', :a, '挂账华星公司', '001', '系统管理员')"),
+            {{"d", today}, {"a", QVariant::fromValue(cy::Decimal(236))}});
+    for (const auto &[dish, name, price] : {std::tuple{"0001", "干煸四季豆", 38}, std::tuple{"0015", "清蒸鲈鱼", 198}})
+        db.exec(QStringLiteral("insert into xfjl (jzid, ct_th, jzsj, cd_bh, cd_mc, cd_dw, cd_dj, jf_sl, xfhj) values ('ZD20240315000001', 'A02', :t, :b, :m, '份', :p, :n, :p)"),
+                {{"t", at}, {"b", QString::fromLatin1(dish)}, {"m", QString::fromUtf8(name)}, {"p", QVariant::fromValue(cy::Decimal(price))},
+                 {"n", QVariant::fromValue(cy::Decimal(1))}});
+    finance.settlementPage()->tabs()->setCurrentIndex(1);
+    finance.settlementPage()->searchCredits();
+    finance.settlementPage()->chooseCredit(0);
+    shoot(finance, QStringLiteral("finance-receivables"));
 }
 
 } // namespace
