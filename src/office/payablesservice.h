@@ -38,7 +38,7 @@ struct DocumentLine
     QString goods;    // spbh
     QString name;     // spmc
     QString brand;    // pp
-    QString spec;     // gg
+    QString size;     // gg
     QString unit;     // jldw
     Decimal price;    // jj
     Decimal quantity; // sl

@@ -149,7 +149,7 @@ QWidget *SettlementPage::payablesTab()
     m_lines = std::make_unique<RecordPage<L>>(
         m_ctx, tab, listSource<L>([this] { return m_ctx.service<PayablesService>().documentLines(m_linesOf, m_linesAmount); }),
         QList<RecordColumn<L>>{column("商品编号", 110, &L::goods).footed(footerLabel("合计")), column("商品名称", 140, &L::name),
-                               column("品牌", 100, &L::brand), column("规格", 90, &L::spec), column("单位", 60, &L::unit),
+                               column("品牌", 100, &L::brand), column("规格", 90, &L::size), column("单位", 60, &L::unit),
                                column("进价", 90, &L::price), column("数量", 80, &L::quantity).footed(footerCount()),
                                column("合计", 0, &L::amount).footed(footerSum(&L::amount))},
         RecordGridLook{"documentLines", "documentLinesFooter", 24, true, "file1", true},
