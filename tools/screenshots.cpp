@@ -11,7 +11,9 @@
 #include "backoffice/tformxtsz.h"
 #include "backoffice/finance/cashbankpage.h"
 #include "backoffice/finance/cashjournalpage.h"
+#include "backoffice/finance/settlementpage.h"
 #include "backoffice/finance/tckform.h"
+#include "backoffice/finance/tcwformyfk.h"
 #include "backoffice/finance/tformcwgl.h"
 #include "backoffice/finance/txjyhzhform.h"
 #include "backoffice/finance/tyhzzform.h"
@@ -148,6 +150,44 @@ void shootFinance(cy::AppContext &ctx, QWidget *parent)
     shoot(deposit, QStringLiteral("finance-deposit"));
     cy::Tckform withdrawal(ctx, &finance);
     shoot(withdrawal, QStringLiteral("finance-withdrawal"));
+
+    // Payables as the warehouse leaves them: two unpaid stock-ins and a return of the first
+    // supplier, one stock-in of the second.
+    cy::Database &db = ctx.db();
+    const QString first = cy::Rows::toText(db.scalar(QStringLiteral("select min(ghsbh) from ghs")));
+    const QString second = cy::Rows::toText(db.scalar(QStringLiteral("select max(ghsbh) from ghs")));
+    const auto payable = [&](const QString &supplier, const char *number, int amount, const char *summary) {
+        db.exec(QStringLiteral("insert into yfhzb (fsrq, khmc, rkdh, ysdh, zje, zy, jbr, czr) values (:d, :g, :n, '-', :a, :z, '001', '001')"),
+                {{"d", today}, {"g", supplier}, {"n", QString::fromLatin1(number)}, {"a", QVariant::fromValue(cy::Decimal(amount))},
+                 {"z", QString::fromUtf8(summary)}});
+    };
+    payable(first, "20240315010001", 300, "饮料进货");
+    payable(first, "20240315010002", 200, "饮料进货");
+    payable(first, "20240315010003", -50, "退货");
+    payable(second, "20240315010004", 880, "蔬菜进货");
+    finance.openPage(cy::TFormcwgl::Receivables);
+    finance.settlementPage()->searchPayables();
+    finance.settlementPage()->choosePayable(0);
+    shoot(finance, QStringLiteral("finance-payables"));
+    cy::TcwFormyfk settle(ctx, first, QStringLiteral("杭州饮品批发有限公司"), &finance);
+    settle.load();
+    settle.toggle(0);
+    shoot(settle, QStringLiteral("finance-settle-payables"));
+
+    // A bill booked on credit, as the front desk leaves it.
+    const QDateTime at(today, QTime(12, 30));
+    db.exec(QStringLiteral("insert into gzjl (jzid, hybh, gkmc, lxdh, gzje, gzsj, syy) values ('ZD20240315000001', '非会员', '华星公司', '13812345678', :a, :t, '系统管理员')"),
+            {{"a", QVariant::fromValue(cy::Decimal(236))}, {"t", at}});
+    db.exec(QStringLiteral("insert into yshzb (fsrq, khmc, xsdh, zje, zy, jbr, czr) values (:d, '华星公司', 'ZD20240315000001', :a, '挂账华星公司', '001', '系统管理员')"),
+            {{"d", today}, {"a", QVariant::fromValue(cy::Decimal(236))}});
+    for (const auto &[dish, name, price] : {std::tuple{"0001", "干煸四季豆", 38}, std::tuple{"0015", "清蒸鲈鱼", 198}})
+        db.exec(QStringLiteral("insert into xfjl (jzid, ct_th, jzsj, cd_bh, cd_mc, cd_dw, cd_dj, jf_sl, xfhj) values ('ZD20240315000001', 'A02', :t, :b, :m, '份', :p, :n, :p)"),
+                {{"t", at}, {"b", QString::fromLatin1(dish)}, {"m", QString::fromUtf8(name)}, {"p", QVariant::fromValue(cy::Decimal(price))},
+                 {"n", QVariant::fromValue(cy::Decimal(1))}});
+    finance.settlementPage()->tabs()->setCurrentIndex(1);
+    finance.settlementPage()->searchCredits();
+    finance.settlementPage()->chooseCredit(0);
+    shoot(finance, QStringLiteral("finance-receivables"));
 }
 
 } // namespace

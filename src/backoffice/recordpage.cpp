@@ -59,6 +59,8 @@ public:
         case Qt::DecorationRole:
             return m_page.decoration(index.row(), index.column());
         case Qt::TextAlignmentRole:
+            if (m_page.m_centred)
+                return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
             if (m_page.m_columns[index.column()].right)
                 return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
             return QVariant();
@@ -73,7 +75,8 @@ private:
 
 RecordPageBase::RecordPageBase(AppContext &ctx, QWidget *page, const QList<ColumnLook> &columns,
                                const RecordGridLook &look)
-    : m_ctx(ctx), m_page(page), m_columns(columns), m_export(std::make_unique<SpreadsheetExport>(page, ctx.messages(), QString::fromUtf8(look.exportName)))
+    : m_ctx(ctx), m_page(page), m_columns(columns), m_export(std::make_unique<SpreadsheetExport>(page, ctx.messages(), QString::fromUtf8(look.exportName))),
+      m_centred(look.centred)
 {
     m_view = new QTableView(page);
     m_view->setObjectName(QString::fromLatin1(look.grid));
@@ -100,7 +103,9 @@ RecordPageBase::RecordPageBase(AppContext &ctx, QWidget *page, const QList<Colum
         m_footer->setObjectName(QString::fromLatin1(look.footer));
         m_footer->setColours(QColor(255, 255, 160), Qt::black);
         for (int c = 0; c < columns.size(); ++c)
-            if (columns[c].right)
+            if (look.centred)
+                m_footer->setAlignment(c, Qt::AlignCenter);
+            else if (columns[c].right)
                 m_footer->setAlignment(c, Qt::AlignRight);
     }
 }
@@ -125,6 +130,14 @@ void RecordPageBase::select(int row)
     m_kept = keyAt(row);
     m_view->setCurrentIndex(m_model->index(row, 0));
     m_view->selectRow(row);
+}
+
+void RecordPageBase::setColumnTitle(int column, const QString &title)
+{
+    if (column < 0 || column >= m_columns.size() || m_columns[column].title == title)
+        return;
+    m_columns[column].title = title;
+    emit m_model->headerDataChanged(Qt::Horizontal, column, column);
 }
 
 void RecordPageBase::shown(const QStringList &footerTexts)

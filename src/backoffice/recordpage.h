@@ -163,7 +163,8 @@ std::unique_ptr<RecordSource<T>> serviceSource(AppContext &ctx, typename Service
 }
 
 // What the grid looks like: its object name and its footer's (none when empty), the rows' height
-// (0: the style's), whether one row at a time is selected, and the file name 导出 proposes.
+// (0: the style's), whether one row at a time is selected, the file name 导出 proposes, and
+// whether every column is centred.
 struct RecordGridLook
 {
     const char *grid;
@@ -171,6 +172,7 @@ struct RecordGridLook
     int rowHeight = 0;
     bool singleSelection = true;
     const char *exportName = "file1";
+    bool centred = false;
 };
 
 // The grid, the selection kept across readings, the run of an operation, the export: everything
@@ -187,6 +189,8 @@ public:
     int currentRow() const;
     // Makes the row the current one; it stays current when the grid is read again.
     void select(int row);
+    // Gives a column another title (a list whose column means something else in another mode).
+    void setColumnTitle(int column, const QString &title);
 
     // Runs an operation of the page: a refusal is shown with the focus on its field.
     bool run(const std::function<void()> &operation);
@@ -226,6 +230,7 @@ private:
     std::unique_ptr<SpreadsheetExport> m_export;
     QString m_kept; // key of the current record
     bool m_built = false;
+    bool m_centred = false;
 };
 
 template<typename T>

@@ -3,6 +3,7 @@
 #include "office/databasemaintenance.h"
 #include "office/databasesetup.h"
 #include "office/financereports.h"
+#include "office/settlementreports.h"
 #include "office/reportprint.h"
 #include "office/reportservice.h"
 #include "office/shortnames.h"
@@ -70,7 +71,9 @@ cygl 管理它所在的程序文件夹（frontdesk、backoffice 与 cygl 同在�
       未开台的餐台上有点菜记录、关联餐台的主台没有开台、结账单金额与明细不符
       或没有明细、会员储值余额为负数、商品的分类不存在、商品分类的上级分类不存在、
       现金日记账的余额与累计收支不符、银行账户的余额与收支记录不符、其它收入或费用支出
-      没有恰好一条同额的现金记录、现金发放的工资与现金日记账的工资入账记录不符、重复的编号和单号（商品、供货商编号，仓库名称等）。
+      没有恰好一条同额的现金记录、应付款或应收款结算记录的结算余额不等于欠款总金额减
+      本次结算额、结算或优惠所写的应付款或应收款记录没有结清、现金发放的工资与现金
+      日记账的工资入账记录不符、重复的编号和单号（商品、供货商编号，仓库名称等）。
       全部正常时退出码为 0，有问题时为 1。不修改任何数据。
 
   backup [--file <文件> | --dir <文件夹>] [--keep <份数>]
@@ -120,6 +123,9 @@ cygl 管理它所在的程序文件夹（frontdesk、backoffice 与 cygl 同在�
   report xjrjz|yhjcjl --from yyyy-MM-dd --to yyyy-MM-dd [--handler <编号> | --account <账户>]
          [--xlsx <文件> | --pdf <文件>]
   report yhxjzm [--xlsx <文件> | --pdf <文件>]
+  report yfkhz | yfkmx [--supplier <供货商名称>] | gzjl [--customer <顾客名称>] [--xlsx <文件>]
+  report yfjsjl --supplier <供货商编号> | yskjsjl [--customer <顾客名称>]
+         --from yyyy-MM-dd --to yyyy-MM-dd [--xlsx <文件>]
   report hzbb|lrjs --from yyyy-MM-dd --to yyyy-MM-dd [--xlsx <文件> | --pdf <文件>]
   report gzbb --month yyyy-MM [--xlsx <文件> | --pdf <文件>]
       查询营业报表（与后台“营业报表”窗口相同的查询和版式），写成 Excel 表格或 PDF；
@@ -131,6 +137,11 @@ cygl 管理它所在的程序文件夹（frontdesk、backoffice 与 cygl 同在�
       xjrjz（现金日记报表）可加 --handler <操作员编号> 只列该经办人的记录；
       yhjcjl（银行现金进款出款记录）可加 --account <账户名称> 只列该账户的记录；
       yhxjzm（银行现金账目）列出各账户的现有余额，不带 --from 和 --to。
+      应收应付（只写成 CSV 或 Excel 表格）：yfkhz（应付款汇总）列出各供货商的欠款；
+      yfkmx（应付款明细）列出未结清的应付款，--supplier 只列该名称的供货商的；
+      gzjl（挂账记录）列出挂账记录，--customer 只列该顾客的（可用 % 和 _）；
+      yfjsjl（应付款结算记录）列出一个供货商（--supplier 为供货商编号）在这些天的结算和优惠；
+      yskjsjl（应收款结算记录）列出这些天的应收款结算和优惠，--customer 只列该顾客的。
       hzbb（汇总报表）列出期间的十六项汇总金额（应收、应付总额不分期间）；
       lrjs（利润计算）列出期间的收入、支出、余额、查询月数、平均利润和利润率；
       gzbb（工资报表）列出 --month 所给工资年月的全部工资记录。
@@ -474,6 +485,8 @@ const NamedReport kReports[] = {
     {"zsjl", "营业查询报表：赠送记录"}, {"fwytc", "营业查询报表：服务生提成"}, {"xfflhz", "消费分类汇总：按菜单类别"},
     {"cdhz", "消费分类汇总：按菜单名称"}, {"zhtjbb", "综合统计报表"},     {"jbbb", "交班记录报表"},
     {"xjrjz", "现金日记报表"},       {"yhxjzm", "银行现金账目"},   {"yhjcjl", "银行现金进款出款记录"},
+    {"yfkhz", "应付款汇总"},         {"yfkmx", "应付款明细"},     {"gzjl", "挂账记录"},
+    {"yfjsjl", "应付款结算记录"},     {"yskjsjl", "应收款结算记录"},
     {"gzbb", "工资报表"},           {"hzbb", "汇总报表"},         {"lrjs", "利润计算"},
 };
 
@@ -600,6 +613,65 @@ std::optional<cy::ReportTable> financeTable(cy::Database &db, const QString &nam
         cy::BankAccountService::unattended(db, clock).movements(a.values.value(QStringLiteral("--account")), days));
 }
 
+// The lists of the page "应收应付": what is owed now (no period), and the settlement records of
+// whole days. --supplier names a supplier (yfkmx by name, as 按供货商; yfjsjl by number, the key of
+// its records); --customer a credit customer. They are written as CSV or .xlsx only.
+bool isSettlementReport(const QString &name)
+{
+    for (const char *n : {"yfkhz", "yfkmx", "gzjl", "yfjsjl", "yskjsjl"})
+        if (name == QLatin1String(n))
+            return true;
+    return false;
+}
+
+std::optional<cy::ReportTable> settlementTable(cy::Database &db, const QString &name, const Args &a, QString &problem)
+{
+    const bool records = name == QLatin1String("yfjsjl") || name == QLatin1String("yskjsjl");
+    const bool supplier = a.values.contains(QStringLiteral("--supplier"));
+    const bool customer = a.values.contains(QStringLiteral("--customer"));
+    for (const char *option : {"--by", "--key", "--handler", "--account", "--pdf"})
+        if (a.values.contains(QLatin1String(option)))
+            problem = QStringLiteral("报表 %1 不能用 %2。").arg(name, QLatin1String(option));
+    if (supplier && name != QLatin1String("yfkmx") && name != QLatin1String("yfjsjl"))
+        problem = QStringLiteral("只有报表 yfkmx 和 yfjsjl 能用 --supplier。");
+    if (customer && name != QLatin1String("gzjl") && name != QLatin1String("yskjsjl"))
+        problem = QStringLiteral("只有报表 gzjl 和 yskjsjl 能用 --customer。");
+    if (name == QLatin1String("yfjsjl") && !supplier)
+        problem = QStringLiteral("报表 yfjsjl 需要 --supplier <供货商编号>。");
+    if (!records && (a.values.contains(QStringLiteral("--from")) || a.values.contains(QStringLiteral("--to"))))
+        problem = QStringLiteral("报表 %1 列出现在的欠款，不带 --from 和 --to。").arg(name);
+    if (!problem.isEmpty())
+        return std::nullopt;
+    cy::SystemClock clock;
+    const QString party = a.values.value(supplier ? QStringLiteral("--supplier") : QStringLiteral("--customer"));
+    if (name == QLatin1String("yfkhz"))
+        return cy::payableTotalsReport(cy::PayablesService::unattended(db, clock).totals());
+    if (name == QLatin1String("yfkmx"))
+        return cy::payableItemsReport(
+            cy::PayablesService::unattended(db, clock).items(supplier ? std::optional<QString>(party) : std::nullopt), supplier);
+    if (name == QLatin1String("gzjl"))
+        return cy::creditsReport(cy::ReceivablesService::unattended(db, clock)
+                                     .credits(customer ? cy::CreditCondition::CustomerName : cy::CreditCondition::All, party));
+    const QString format = QStringLiteral("yyyy-MM-dd");
+    const QDate from = QDate::fromString(a.values.value(QStringLiteral("--from")), format);
+    const QDate to = QDate::fromString(a.values.value(QStringLiteral("--to")), format);
+    if (!from.isValid() || !to.isValid()) {
+        problem = QStringLiteral("报表 %1 的 --from 和 --to 应是 \"yyyy-MM-dd\" 形式的日期。").arg(name);
+        return std::nullopt;
+    }
+    if (from > to) {
+        problem = QStringLiteral("--from 的日期晚于 --to 的日期。");
+        return std::nullopt;
+    }
+    if (name == QLatin1String("yfjsjl"))
+        return cy::settlementRecordsReport(cy::PayablesService::unattended(db, clock).records(party, {from, to}), cy::DueKind::Payables);
+    // The receivable records cover every customer; --customer keeps one.
+    QList<cy::SettlementRecord> rows = cy::ReceivablesService::unattended(db, clock).records(QString(), {from, to});
+    if (customer)
+        rows.removeIf([&](const cy::SettlementRecord &r) { return r.party != party; });
+    return cy::settlementRecordsReport(rows, cy::DueKind::Receivables);
+}
+
 int cmdReport(const cy::AppPaths &paths, const QStringList &rest)
 {
     if (!rest.isEmpty() && rest.first() == QLatin1String("--list")) {
@@ -620,11 +692,22 @@ int cmdReport(const cy::AppPaths &paths, const QStringList &rest)
     Args a = parse(rest.mid(1), {},
                    {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--xlsx"), QStringLiteral("--pdf"),
                     QStringLiteral("--by"), QStringLiteral("--key"), QStringLiteral("--handler"), QStringLiteral("--account"),
-                    QStringLiteral("--month")});
+                    QStringLiteral("--supplier"), QStringLiteral("--customer"), QStringLiteral("--month")});
     if (!a.problem.isEmpty())
         return usageError(a.problem);
     if (a.values.contains(QStringLiteral("--xlsx")) && a.values.contains(QStringLiteral("--pdf")))
         return usageError(QStringLiteral("--xlsx 和 --pdf 只能选一个。"));
+    if (isSettlementReport(name)) {
+        cy::Database db(cy::DbConfig::forProgramFolder(paths));
+        db.open();
+        QString problem;
+        const std::optional<cy::ReportTable> t = settlementTable(db, name, a, problem);
+        if (!t)
+            return usageError(problem);
+        return writeReport(db, paths, *t, {}, a);
+    }
+    if (a.values.contains(QStringLiteral("--supplier")) || a.values.contains(QStringLiteral("--customer")))
+        return usageError(QStringLiteral("报表 %1 不能用 --supplier 或 --customer。").arg(name));
     if (isFinanceReport(name)) {
         cy::Database db(cy::DbConfig::forProgramFolder(paths));
         db.open();

@@ -243,6 +243,35 @@ void checkIncomeAndExpenses(Database &db, QStringList &out)
     }
 }
 
+void checkSettlements(Database &db, QStringList &out)
+{
+    struct Kind
+    {
+        const char *records; // the settlement records
+        const char *before;  // their debt before
+        const char *items;   // the rows of what is owed
+        const char *number;  // their document number
+        const char *word;
+    };
+    const Kind kinds[] = {{"yfjsb", "qkzje", "yfhzb", "rkdh", "应付款"}, {"yskjsb", "yszje", "yshzb", "xsdh", "应收款"}};
+    for (const Kind &k : kinds) {
+        // A record's debt after is its debt before less the amount settled or granted.
+        Rows r = db.query(QStringLiteral("select ID, %1, bcjse, bcjsye from %2 order by ID").arg(QLatin1String(k.before), QLatin1String(k.records)));
+        while (r.next())
+            if (r.decimal(3) != r.decimal(1) - r.decimal(2))
+                out << QStringLiteral("%1结算记录 ID %2 的结算余额 %3 不等于欠款总金额 %4 减本次结算额 %5。")
+                           .arg(QString::fromUtf8(k.word), r.text(0), r.decimal(3).toString(2), r.decimal(1).toString(2),
+                                r.decimal(2).toString(2));
+        // The rows a settlement or discount writes (number "0000") are closed from the start. A
+        // document's own rows may be open and closed side by side (a stock-in deleted after it
+        // was settled adds an open row), so only these are looked at.
+        Rows o = db.query(QStringLiteral("select ID from %1 where %2 = :n and jszt = :f order by ID").arg(QLatin1String(k.items), QLatin1String(k.number)),
+                          {{"n", QStringLiteral("0000")}, {"f", false}});
+        while (o.next())
+            out << QStringLiteral("%1记录 ID %2 是结算或优惠所写，却没有结清。").arg(QString::fromUtf8(k.word), o.text(0));
+    }
+}
+
 void checkWagePayments(Database &db, QStringList &out)
 {
     // A wage payment in cash and its cash row carry no common key: they are written together, on
@@ -275,6 +304,7 @@ QStringList run(Database &db)
     checkCashJournal(db, out);
     checkBankAccounts(db, out);
     checkIncomeAndExpenses(db, out);
+    checkSettlements(db, out);
     checkWagePayments(db, out);
     checkDuplicates(db, out);
     return out;

@@ -88,6 +88,7 @@ public:
     // whose write transaction already lets one writer in at a time).
     enum class Lock {
         CashJournal = 18, // every writer of xjgl and of a bank account's balance (CashLedger)
+        Payables = 20,    // every settlement or discount of payables and receivables (read the debt under it)
     };
     static void lock(Database &db, Lock which);
 

@@ -2,11 +2,14 @@
 // the demonstration restaurant, refusing to overwrite, bad folders; on a server when the engine
 // under test is PostgreSQL. Also the start of a program on a folder without a database.
 
+#include "fixtures/dues.h"
 #include "fixtures/testmain.h"
 
 #include "office/bankaccountservice.h"
 #include "office/cashjournalservice.h"
 #include "office/financereports.h"
+#include "office/payablesservice.h"
+#include "office/receivablesservice.h"
 #include "widgets/messages.h"
 #include "widgets/programstart.h"
 
@@ -14,9 +17,11 @@
 #include "core/clock.h"
 #include "core/database.h"
 #include "core/errors.h"
+#include "core/operatorservice.h"
 #include "core/password.h"
 #include "core/rights.h"
 #include "core/schema.h"
+#include "core/session.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -382,6 +387,63 @@ private slots:
             QStringList{QStringLiteral("xjrjz")} + month + QStringList{QStringLiteral("--account"), QStringLiteral("工行")},
             QStringList{QStringLiteral("yhxjzm")} + month,
             QStringList{QStringLiteral("sybb")} + month + QStringList{QStringLiteral("--handler"), QStringLiteral("003")},
+        };
+        for (const QStringList &args : refused)
+            QCOMPARE(f.cygl(QStringList{QStringLiteral("report")} + args).code, 2);
+        if (serverRun())
+            dropServerDb(server);
+    }
+
+    // The payables and receivables lists of cygl report: 汇总, 明细 of one supplier name, the
+    // credit list of one customer and the settlement records of days, as CSV; the options they
+    // refuse.
+    void settlementReportsFromTheCommandLine()
+    {
+        Folder f;
+        QVERIFY(f.ok());
+        const QString server = serverRun() ? useServer(f) : QString();
+        Run r = f.cygl({QStringLiteral("init")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        {
+            Database db(serverRun() ? cy::test::serverConfig(server) : DbConfig::sqlite(f.path(QStringLiteral("data/cygl.asp"))));
+            db.open();
+            cy::test::Dues dues(db);
+            const qint64 item = dues.stockIn("G01", "R1", "300.00");
+            dues.stockIn("G02", "R2", "70.00");
+            dues.credit("ZD1", "华星公司", "120.00");
+            dues.credit("ZD2", "O'Neil", "15.00");
+            FixedClock clock(QDateTime(QDate(2024, 5, 6), QTime(9, 0)));
+            Session session;
+            session.setOperator(*OperatorService(db).findByNumber(QStringLiteral("001")));
+            PayablesService(db, clock, session).settle(QStringLiteral("G01"), {item}, QStringLiteral("100"), QStringLiteral("001"), QStringLiteral("-"), {true, QString()});
+            ReceivablesService(db, clock, session).discount(QStringLiteral("O'Neil"), QStringLiteral("5"), QStringLiteral("001"), QString());
+        }
+        const auto lines = [](const Run &run) { return run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts); };
+        const auto report = [&](const QStringList &args) {
+            Run run = f.cygl(QStringList{QStringLiteral("report")} + args);
+            [&] { QVERIFY2(run.code == 0, qPrintable(run.err)); }();
+            return lines(run);
+        };
+        QCOMPARE(report({QStringLiteral("yfkhz")}),
+                 (QStringList{QStringLiteral("供货商名称,应付总金额"), QStringLiteral("华联商贸,200.00"), QStringLiteral("华联商贸,70.00"),
+                              QStringLiteral("合计：,270.00")}));
+        QCOMPARE(report({QStringLiteral("yfkmx"), QStringLiteral("--supplier"), QStringLiteral("华联商贸")}),
+                 (QStringList{QStringLiteral("单号,原始单号,日期,金额,供货商,备注"), QStringLiteral("R2,Y1,2024-05-01,70.00,华联商贸,入库"),
+                              QStringLiteral("合计：,,,70.00,,")}));
+        QCOMPARE(report({QStringLiteral("gzjl"), QStringLiteral("--customer"), QStringLiteral("O'Neil")}).at(1),
+                 QStringLiteral("ZD2,非会员,O'Neil,无,15.00,2024-05-04 19:00,收银员"));
+        const QStringList days{QStringLiteral("--from"), QStringLiteral("2024-05-06"), QStringLiteral("--to"), QStringLiteral("2024-05-06")};
+        QCOMPARE(report(QStringList{QStringLiteral("yfjsjl"), QStringLiteral("--supplier"), QStringLiteral("G01")} + days).at(1),
+                 QStringLiteral("2024-05-06,华联商贸,300.00,100.00,200.00,-"));
+        QCOMPARE(report(QStringList{QStringLiteral("yskjsjl")} + days).at(1), QStringLiteral("2024-05-06,O'Neil,15.00,5.00,10.00,"));
+        QCOMPARE(report(QStringList{QStringLiteral("yskjsjl"), QStringLiteral("--customer"), QStringLiteral("华星公司")} + days).size(), 2);
+
+        const QStringList refused[] = {
+            QStringList{QStringLiteral("yfjsjl")} + days,
+            QStringList{QStringLiteral("yfkhz")} + days,
+            QStringList{QStringLiteral("yfkhz"), QStringLiteral("--pdf"), f.path(QStringLiteral("x.pdf"))},
+            QStringList{QStringLiteral("gzjl"), QStringLiteral("--supplier"), QStringLiteral("G01")},
+            QStringList{QStringLiteral("xjrjz"), QStringLiteral("--customer"), QStringLiteral("x")} + days,
         };
         for (const QStringList &args : refused)
             QCOMPARE(f.cygl(QStringList{QStringLiteral("report")} + args).code, 2);

@@ -3,6 +3,7 @@
 #include "cashbankpage.h"
 #include "cashjournalpage.h"
 #include "incomeexpensepage.h"
+#include "settlementpage.h"
 #include "profitpage.h"
 #include "summarypage.h"
 #include "wagespage.h"
@@ -43,14 +44,6 @@ const PageButton kPages[] = {
     {"利润计算", "pageProfit", rights::Profit},             {"汇总报表", "pageSummary", rights::FinanceSummary},
 };
 
-// A page whose module is still to come.
-QWidget *emptyPage(const char *name, QWidget *parent)
-{
-    auto *w = new QWidget(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
 } // namespace
 
 TFormcwgl::TFormcwgl(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
@@ -75,11 +68,12 @@ TFormcwgl::TFormcwgl(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(
     m_expensePage = new IncomeExpensePage(ctx, LedgerKind::Expense, m_pages);
     m_cashBankPage = new CashBankPage(ctx, m_pages);
     m_journalPage = new CashJournalPage(ctx, m_pages);
+    m_settlementPage = new SettlementPage(ctx, m_pages);
     m_wagesPage = new WagesPage(ctx, m_pages);
     m_profitPage = new ProfitPage(ctx, m_pages);
     m_summaryPage = new SummaryPage(ctx, m_pages);
     for (QWidget *page : std::initializer_list<QWidget *>{
-             start, m_incomePage, m_expensePage, m_cashBankPage, emptyPage("receivablesPage", m_pages),
+             start, m_incomePage, m_expensePage, m_cashBankPage, m_settlementPage,
              m_wagesPage, m_journalPage, m_profitPage, m_summaryPage})
         m_pages->addWidget(page);
     auto toStart = [this] { m_pages->setCurrentIndex(Start); };
@@ -115,6 +109,7 @@ bool TFormcwgl::openPage(Page page)
     case Expenses: m_expensePage->load(); break;
     case CashAndBank: m_cashBankPage->load(); break;
     case CashJournal: m_journalPage->load(); break;
+    case Receivables: m_settlementPage->load(); break;
     case Wages: m_wagesPage->load(); break;
     case Profit: m_profitPage->load(); break;
     case Summary: m_summaryPage->load(); break;

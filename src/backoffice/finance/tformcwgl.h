@@ -2,8 +2,7 @@
 
 // The finance window (caption "财务管理"): eight page buttons, each opening its page only for an
 // operator with the page's right, the start page with its picture (where every page's 退出
-// returns), and the status bar with the operator. The page of payables comes with its module;
-// its button checks the right and shows an empty page.
+// returns), and the status bar with the operator.
 
 #include "financeprint.h"
 
@@ -17,6 +16,7 @@ class AppContext;
 class CashBankPage;
 class CashJournalPage;
 class IncomeExpensePage;
+class SettlementPage;
 class ProfitPage;
 class SummaryPage;
 class WagesPage;
@@ -39,6 +39,7 @@ public:
     IncomeExpensePage *expensePage() const { return m_expensePage; }
     CashBankPage *cashBankPage() const { return m_cashBankPage; }
     CashJournalPage *journalPage() const { return m_journalPage; }
+    SettlementPage *settlementPage() const { return m_settlementPage; }
     WagesPage *wagesPage() const { return m_wagesPage; }
     ProfitPage *profitPage() const { return m_profitPage; }
     SummaryPage *summaryPage() const { return m_summaryPage; }
@@ -52,6 +53,7 @@ private:
     IncomeExpensePage *m_expensePage = nullptr;
     CashBankPage *m_cashBankPage = nullptr;
     CashJournalPage *m_journalPage = nullptr;
+    SettlementPage *m_settlementPage = nullptr;
     WagesPage *m_wagesPage = nullptr;
     ProfitPage *m_profitPage = nullptr;
     SummaryPage *m_summaryPage = nullptr;
