@@ -131,6 +131,104 @@ QString StockInService::previewNumber() const
     return Numbering(m_db, m_clock).nextStockInNumber(op());
 }
 
+QStringList StockInService::warehouseNames() const
+{
+    requireRight();
+    QStringList out;
+    Rows r = m_db.query(QStringLiteral("select ckmc from ckb order by ID"));
+    while (r.next())
+        out << r.text(0);
+    return out;
+}
+
+namespace {
+
+const QString kGoods = QStringLiteral("select spbh, spflbh, spmc, spjp, pp, gg, jldw, jj, cd, hw, bz from spb");
+
+QList<GoodsRecord> readGoods(Database &db, const QString &sql, const Params &params = {})
+{
+    QList<GoodsRecord> out;
+    Rows r = db.query(sql, params);
+    out.reserve(r.count());
+    while (r.next())
+        out.append({r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5), r.text(6), r.decimal(7), r.text(8),
+                    r.text(9), r.text(10)});
+    return out;
+}
+
+} // namespace
+
+namespace {
+
+StockInService::Choices choices(Database &db, const QString &sql)
+{
+    StockInService::Choices out;
+    Rows r = db.query(sql);
+    while (r.next())
+        out.append({r.text(0), r.text(1)});
+    return out;
+}
+
+} // namespace
+
+StockInService::Choices StockInService::warehouseChoices() const
+{
+    requireRight();
+    return choices(m_db, QStringLiteral("select ckbh, ckmc from ckb order by ID"));
+}
+
+StockInService::Choices StockInService::supplierChoices() const
+{
+    requireRight();
+    return choices(m_db, QStringLiteral("select ghsbh, ghsmc from ghs order by ID"));
+}
+
+StockInService::Choices StockInService::operatorChoices() const
+{
+    requireRight();
+    return choices(m_db, QStringLiteral("select BH, czyxm from yhb order by BH"));
+}
+
+QStringList StockInService::brands() const
+{
+    requireRight();
+    QStringList out;
+    Rows r = m_db.query(QStringLiteral("select distinct pp from spb where pp <> '' order by pp"));
+    while (r.next())
+        out << r.text(0);
+    return out;
+}
+
+QList<GoodsRecord> StockInService::goods() const
+{
+    requireRight();
+    return readGoods(m_db, kGoods + QStringLiteral(" order by spbh"));
+}
+
+QList<GoodsRecord> StockInService::goodsOfCategories(const QList<qint64> &categories) const
+{
+    requireRight();
+    if (categories.isEmpty())
+        return {};
+    QStringList names;
+    Params params;
+    for (qint64 id : categories) {
+        names << QStringLiteral(":c%1").arg(params.size());
+        params.append({QStringLiteral("c%1").arg(params.size()), QString::number(id)});
+    }
+    return readGoods(m_db, kGoods + QStringLiteral(" where spflbh in (%1) order by spbh").arg(names.join(QStringLiteral(", "))), params);
+}
+
+QList<GoodsRecord> StockInService::searchGoods(GoodsBy by, const QString &keyword) const
+{
+    requireRight();
+    if (!schema::searchable(keyword))
+        return {};
+    static const char *const columns[] = {"spjp", "spbh", "spmc", "gg", "pp"};
+    return readGoods(m_db, kGoods + QStringLiteral(" where %1 like :k escape '\\' order by spbh").arg(QLatin1String(columns[int(by)])),
+                     {{"k", containing(keyword)}});
+}
+
 QList<StockInWorkLine> StockInService::workingLines() const
 {
     requireRight();

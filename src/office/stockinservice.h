@@ -9,6 +9,7 @@
 
 #include "financefields.h"
 #include "reportservice.h"
+#include "warehousemasterservice.h"
 
 #include "core/decimal.h"
 
@@ -123,6 +124,23 @@ public:
 
     // The number the next document will likely get; the save draws the one it keeps.
     QString previewNumber() const;
+
+    // The receiving warehouses' names, in the order added.
+    QStringList warehouseNames() const;
+    // The value lists of the record window's conditions, as (key, name): warehouses (number),
+    // suppliers (number), operators (number); the brands of the goods, each once.
+    using Choices = QList<std::pair<QString, QString>>;
+    Choices warehouseChoices() const;
+    Choices supplierChoices() const;
+    Choices operatorChoices() const;
+    QStringList brands() const;
+
+    // The goods picker's lists: every goods by number; the goods of some categories; the goods
+    // whose column of the condition holds the keyword.
+    enum class GoodsBy { ShortName, Number, Name, Spec, Brand };
+    QList<GoodsRecord> goods() const;
+    QList<GoodsRecord> goodsOfCategories(const QList<qint64> &categories) const;
+    QList<GoodsRecord> searchGoods(GoodsBy by, const QString &keyword) const;
 
     // The operator's working lines (and those that belong to no operator), in entry order.
     QList<StockInWorkLine> workingLines() const;
