@@ -203,6 +203,7 @@ void Tckrkdjl::query()
         }
         m_linesFooter->setText(footerText(t));
         m_lines->setTable(std::move(t));
+        m_linesView->resizeColumnsToContents();
         m_selected.clear();
     });
 }
@@ -217,6 +218,7 @@ void Tckrkdjl::showDocument(int row)
         ReportTable t = m_ctx.service<StockInService>().documentLines(m_selected);
         m_linesFooter->setText(footerText(t));
         m_lines->setTable(std::move(t));
+        m_linesView->resizeColumnsToContents();
     });
 }
 
@@ -289,6 +291,7 @@ void Tckrkdjl::queryDetails()
         ReportTable t = m_ctx.service<StockInService>().details(period(), conditions());
         m_detailsFooter->setText(footerText(t));
         m_details->setTable(std::move(t));
+        m_detailsView->resizeColumnsToContents();
     });
 }
 

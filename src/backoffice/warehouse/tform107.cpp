@@ -97,6 +97,8 @@ TForm107::TForm107(AppContext &ctx, const QString &number, QWidget *parent) : QD
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->setToolTip(QStringLiteral("点击<修改>按钮后右键可修改和删除行"));
+    m_grid->setColumnWidth(Goods, 140);
+    m_grid->setColumnWidth(Name, 140);
     v->addWidget(m_grid, 1);
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("lineMenu"));

@@ -167,6 +167,7 @@ void Tformspxz::show(QList<GoodsRecord> goods)
         rows.append({g.number, g.name, g.shortName, g.brand, g.spec, g.unit, g.price.toString(2), g.location, g.remark});
     m_model->setRows(std::move(rows));
     m_footer->setText(QStringLiteral("%1 个").arg(m_goods.size()));
+    m_grid->setColumnWidth(0, 130);
 }
 
 void Tformspxz::showCategory(qint64 id)
