@@ -255,9 +255,18 @@ struct Recorder : cy::StatementObserver
     void beforeBoundStatement(const QString &sql, const cy::Params &params) override { statements.append({sql, params}); }
 };
 
+// The CPU time of this thread, in nanoseconds: on a file the engine's work is in it too, and it
+// is not disturbed by the other programs of a shared machine as the wall time is.
+double threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
+
 // Sends recorded statements again with some values replaced; returns the nanoseconds.
 double replay(cy::Database &db, QList<std::pair<QString, cy::Params>> statements, const QHash<QString, QString> &texts,
-              const QHash<qint64, qint64> &ids)
+              const QHash<qint64, qint64> &ids, double *cpuNs)
 {
     for (auto &[sql, params] : statements)
         for (auto &[name, value] : params) {
@@ -271,12 +280,14 @@ double replay(cy::Database &db, QList<std::pair<QString, cy::Params>> statements
         }
     QElapsedTimer timer;
     timer.start();
+    const double cpu = threadCpuNs();
     for (const auto &[sql, params] : std::as_const(statements)) {
         if (params.isEmpty())
             db.execScript(sql); // begin, commit
         else
             db.query(sql, params);
     }
+    *cpuNs = threadCpuNs() - cpu;
     return double(timer.nsecsElapsed());
 }
 
@@ -288,11 +299,21 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-void report(benchmark::State &state, const std::vector<double> &service, const std::vector<double> &raw, int statements)
+struct Pairs
 {
-    std::vector<double> ratio;
-    for (size_t i = 0; i < service.size(); ++i)
+    std::vector<double> service, raw, serviceCpu, rawCpu;
+};
+
+void report(benchmark::State &state, const Pairs &p, int statements)
+{
+    const std::vector<double> &service = p.service;
+    const std::vector<double> &raw = p.raw;
+    std::vector<double> ratio, cpuRatio;
+    for (size_t i = 0; i < service.size(); ++i) {
         ratio.push_back(service[i] / raw[i]);
+        cpuRatio.push_back(p.serviceCpu[i] / p.rawCpu[i]);
+    }
+    state.counters["cpu_ratio"] = median(cpuRatio);
     state.counters["service_us"] = median(service) / 1000;
     state.counters["replay_us"] = median(raw) / 1000;
     state.counters["ratio"] = median(ratio);
@@ -315,7 +336,7 @@ void stockInSave(benchmark::State &state, bool server)
     StockHistory *h = history(state, server);
     if (!h)
         return;
-    std::vector<double> service, raw;
+    Pairs p;
     int statements = 0;
     for (auto _ : state) {
         h->enterLines();
@@ -324,7 +345,9 @@ void stockInSave(benchmark::State &state, bool server)
         h->db->setObserver(&recorder);
         QElapsedTimer timer;
         timer.start();
+        const double cpu = threadCpuNs();
         const QString number = h->save();
+        p.serviceCpu.push_back(threadCpuNs() - cpu);
         const double ns = double(timer.nsecsElapsed());
         h->db->setObserver(nullptr);
         h->enterSameLines(goodsOf(*h->db, number));
@@ -332,12 +355,14 @@ void stockInSave(benchmark::State &state, bool server)
         QHash<qint64, qint64> ids;
         for (qsizetype i = 0; i < before.size() && i < after.size(); ++i)
             ids.insert(before[i], after[i]);
-        raw.push_back(replay(*h->db, recorder.statements, {{number, number + QStringLiteral("R")}}, ids));
-        service.push_back(ns);
+        double rawCpu = 0;
+        p.raw.push_back(replay(*h->db, recorder.statements, {{number, number + QStringLiteral("R")}}, ids, &rawCpu));
+        p.rawCpu.push_back(rawCpu);
+        p.service.push_back(ns);
         statements = int(recorder.statements.size());
         state.SetIterationTime(ns / 1e9);
     }
-    report(state, service, raw, statements);
+    report(state, p, statements);
 }
 
 // Deleting (modify = false) or modifying a 30-line document against its statements replayed on
@@ -347,7 +372,7 @@ void stockInChange(benchmark::State &state, bool server, bool modify)
     StockHistory *h = history(state, server);
     if (!h)
         return;
-    std::vector<double> service, raw;
+    Pairs p;
     int statements = 0;
     for (auto _ : state) {
         h->enterLines();
@@ -363,18 +388,22 @@ void stockInChange(benchmark::State &state, bool server, bool modify)
         h->db->setObserver(&recorder);
         QElapsedTimer timer;
         timer.start();
+        const double cpu = threadCpuNs();
         if (modify)
             s.modifyDocument(loaded, loaded.date.date(), QStringLiteral("100"), lines);
         else
             s.deleteDocument(loaded);
+        p.serviceCpu.push_back(threadCpuNs() - cpu);
         const double ns = double(timer.nsecsElapsed());
         h->db->setObserver(nullptr);
-        raw.push_back(replay(*h->db, recorder.statements, {{a, b}}, {}));
-        service.push_back(ns);
+        double rawCpu = 0;
+        p.raw.push_back(replay(*h->db, recorder.statements, {{a, b}}, {}, &rawCpu));
+        p.rawCpu.push_back(rawCpu);
+        p.service.push_back(ns);
         statements = int(recorder.statements.size());
         state.SetIterationTime(ns / 1e9);
     }
-    report(state, service, raw, statements);
+    report(state, p, statements);
 }
 
 void BM_StockInSave_SQLite(benchmark::State &state) { stockInSave(state, false); }
