@@ -7,6 +7,7 @@
 #include "office/reportprint.h"
 #include "office/reportservice.h"
 #include "office/shortnames.h"
+#include "office/stockinservice.h"
 #include "report/reportoutput.h"
 
 #include "core/apppaths.h"
@@ -73,7 +74,9 @@ cygl 管理它所在的程序文件夹（frontdesk、backoffice 与 cygl 同在�
       现金日记账的余额与累计收支不符、银行账户的余额与收支记录不符、其它收入或费用支出
       没有恰好一条同额的现金记录、应付款或应收款结算记录的结算余额不等于欠款总金额减
       本次结算额、结算或优惠所写的应付款或应收款记录没有结清、现金发放的工资与现金
-      日记账的工资入账记录不符、重复的编号和单号（商品、供货商编号，仓库名称等）。
+      日记账的工资入账记录不符、库存数量与出入库记录不符、入库单没有明细或明细没有
+      入库单、同一单号的应付款与未结算入库单（减采购退货单）金额不符或不是该单据的
+      供货商、重复的编号和单号（商品、供货商编号，仓库名称等）。
       全部正常时退出码为 0，有问题时为 1。不修改任何数据。
 
   backup [--file <文件> | --dir <文件夹>] [--keep <份数>]
@@ -128,6 +131,9 @@ cygl 管理它所在的程序文件夹（frontdesk、backoffice 与 cygl 同在�
          --from yyyy-MM-dd --to yyyy-MM-dd [--xlsx <文件>]
   report hzbb|lrjs --from yyyy-MM-dd --to yyyy-MM-dd [--xlsx <文件> | --pdf <文件>]
   report gzbb --month yyyy-MM [--xlsx <文件> | --pdf <文件>]
+  report rkhz --from yyyy-MM-dd --to yyyy-MM-dd [--category <分类ID>] [--warehouse <仓库编号>] [--brand <品牌>]
+         [--supplier <供货商编号>] [--handler <经办人编号>] [--keeper <仓管员编号>] [--name <名称>]
+         [--goods <编号>] [--xlsx <文件> | --pdf <文件>]
       查询营业报表（与后台“营业报表”窗口相同的查询和版式），写成 Excel 表格或 PDF；
       不指定文件时以 CSV 写到标准输出。--list 列出报表名称。
       --by：yyhzbb 按 table（餐台号）、cashier（收银员）或 waiter（服务生）分组；
@@ -145,6 +151,9 @@ cygl 管理它所在的程序文件夹（frontdesk、backoffice 与 cygl 同在�
       hzbb（汇总报表）列出期间的十六项汇总金额（应收、应付总额不分期间）；
       lrjs（利润计算）列出期间的收入、支出、余额、查询月数、平均利润和利润率；
       gzbb（工资报表）列出 --month 所给工资年月的全部工资记录。
+      rkhz（入库明细查询）按日期列出入库明细，条件与“入库记录查询”窗口的“入库明细查询”相同：
+            --category 分类、--warehouse 仓库、--brand 品牌、--supplier 供货商、--handler 经办人
+            （以上须完全相同）；--keeper 仓管员、--name 货品名称、--goods 货品编号（包含即可）。
       例（cron 每天早上发送昨天的收银明细）：
         cygl report sybb --from "$(date -d yesterday +%F) 00:00" --to "$(date -d yesterday +%F) 23:59" --xlsx 昨天.xlsx
 
@@ -488,6 +497,7 @@ const NamedReport kReports[] = {
     {"yfkhz", "应付款汇总"},         {"yfkmx", "应付款明细"},     {"gzjl", "挂账记录"},
     {"yfjsjl", "应付款结算记录"},     {"yskjsjl", "应收款结算记录"},
     {"gzbb", "工资报表"},           {"hzbb", "汇总报表"},         {"lrjs", "利润计算"},
+    {"rkhz", "入库明细查询"},
 };
 
 QString csvField(const QString &text)
@@ -629,7 +639,8 @@ std::optional<cy::ReportTable> settlementTable(cy::Database &db, const QString &
     const bool records = name == QLatin1String("yfjsjl") || name == QLatin1String("yskjsjl");
     const bool supplier = a.values.contains(QStringLiteral("--supplier"));
     const bool customer = a.values.contains(QStringLiteral("--customer"));
-    for (const char *option : {"--by", "--key", "--handler", "--account", "--pdf"})
+    for (const char *option : {"--by", "--key", "--handler", "--account", "--pdf", "--month", "--category", "--warehouse", "--brand",
+                               "--keeper", "--name", "--goods"})
         if (a.values.contains(QLatin1String(option)))
             problem = QStringLiteral("报表 %1 不能用 %2。").arg(name, QLatin1String(option));
     if (supplier && name != QLatin1String("yfkmx") && name != QLatin1String("yfjsjl"))
@@ -672,6 +683,33 @@ std::optional<cy::ReportTable> settlementTable(cy::Database &db, const QString &
     return cy::settlementRecordsReport(rows, cy::DueKind::Receivables);
 }
 
+// The stock-in lines of whole days (--from and --to "yyyy-MM-dd", both included) under the
+// conditions of the record window's second tab.
+int stockInReport(const cy::AppPaths &paths, const Args &a)
+{
+    for (const char *option : {"--by", "--key", "--account", "--customer", "--month"})
+        if (a.values.contains(QLatin1String(option)))
+            return usageError(QStringLiteral("报表 rkhz 不能用 %1。").arg(QLatin1String(option)));
+    const QString format = QStringLiteral("yyyy-MM-dd");
+    const QDate from = QDate::fromString(a.values.value(QStringLiteral("--from")), format);
+    const QDate to = QDate::fromString(a.values.value(QStringLiteral("--to")), format);
+    if (!from.isValid() || !to.isValid())
+        return usageError(QStringLiteral("报表 rkhz 的 --from 和 --to 应是 \"yyyy-MM-dd\" 形式的日期。"));
+    if (from > to)
+        return usageError(QStringLiteral("--from 的日期晚于 --to 的日期。"));
+    const auto option = [&](const char *name) -> std::optional<QString> {
+        const QString key = QLatin1String(name);
+        return a.values.contains(key) ? std::optional<QString>(a.values.value(key)) : std::nullopt;
+    };
+    const cy::StockInConditions c{option("--category"), option("--warehouse"), option("--brand"), option("--supplier"),
+                                  option("--handler"),  option("--keeper"),    option("--name"),  option("--goods")};
+    cy::Database db(cy::DbConfig::forProgramFolder(paths));
+    db.open();
+    cy::SystemClock clock;
+    const cy::ReportTable t = cy::StockInService::unattended(db, clock).details({from, to}, c);
+    return writeReport(db, paths, t, {}, a);
+}
+
 int cmdReport(const cy::AppPaths &paths, const QStringList &rest)
 {
     if (!rest.isEmpty() && rest.first() == QLatin1String("--list")) {
@@ -692,11 +730,15 @@ int cmdReport(const cy::AppPaths &paths, const QStringList &rest)
     Args a = parse(rest.mid(1), {},
                    {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--xlsx"), QStringLiteral("--pdf"),
                     QStringLiteral("--by"), QStringLiteral("--key"), QStringLiteral("--handler"), QStringLiteral("--account"),
-                    QStringLiteral("--supplier"), QStringLiteral("--customer"), QStringLiteral("--month")});
+                    QStringLiteral("--supplier"), QStringLiteral("--customer"), QStringLiteral("--month"),
+                    QStringLiteral("--category"), QStringLiteral("--warehouse"), QStringLiteral("--brand"),
+                    QStringLiteral("--keeper"), QStringLiteral("--name"), QStringLiteral("--goods")});
     if (!a.problem.isEmpty())
         return usageError(a.problem);
     if (a.values.contains(QStringLiteral("--xlsx")) && a.values.contains(QStringLiteral("--pdf")))
         return usageError(QStringLiteral("--xlsx 和 --pdf 只能选一个。"));
+    if (name == QLatin1String("rkhz"))
+        return stockInReport(paths, a);
     if (isSettlementReport(name)) {
         cy::Database db(cy::DbConfig::forProgramFolder(paths));
         db.open();
@@ -708,6 +750,11 @@ int cmdReport(const cy::AppPaths &paths, const QStringList &rest)
     }
     if (a.values.contains(QStringLiteral("--supplier")) || a.values.contains(QStringLiteral("--customer")))
         return usageError(QStringLiteral("报表 %1 不能用 --supplier 或 --customer。").arg(name));
+    const QStringList stockInOptions{QStringLiteral("--category"), QStringLiteral("--warehouse"), QStringLiteral("--brand"),
+                                     QStringLiteral("--keeper"), QStringLiteral("--name"), QStringLiteral("--goods")};
+    for (const QString &option : stockInOptions)
+        if (a.values.contains(option))
+            return usageError(QStringLiteral("只有报表 rkhz 能用 %1。").arg(option));
     if (isFinanceReport(name)) {
         cy::Database db(cy::DbConfig::forProgramFolder(paths));
         db.open();

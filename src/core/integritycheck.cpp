@@ -171,6 +171,85 @@ void checkDuplicates(Database &db, QStringList &out)
     }
 }
 
+void checkStock(Database &db, QStringList &out)
+{
+    // Every stock row holds what its movements come to: the stock-in lines of its warehouse and
+    // goods. A movement sum without a row is only right at 0 (rows are deleted at 0 only).
+    QMap<std::pair<QString, QString>, Decimal> moved;
+    Rows m = db.query(QStringLiteral("select z.ck, a.spbh, sum(a.sl) from rkjl a join rkzb z on a.rkdh = z.rkdh group by z.ck, a.spbh"));
+    while (m.next())
+        moved[{m.text(0), m.text(1)}] += m.decimal(2);
+    Rows k = db.query(QStringLiteral("select ssck, spbh, sl from kcb order by ssck, spbh"));
+    while (k.next()) {
+        const std::pair<QString, QString> key{k.text(0), k.text(1)};
+        const Decimal sum = moved.take(key);
+        if (k.decimal(2) != sum)
+            out << QStringLiteral("库存 仓库 %1 商品 %2 的数量 %3 与出入库记录的 %4 不符。")
+                       .arg(key.first, key.second, k.decimal(2).toPlainString(), sum.toPlainString());
+    }
+    for (auto it = moved.cbegin(); it != moved.cend(); ++it)
+        if (!it.value().isZero())
+            out << QStringLiteral("仓库 %1 商品 %2 有出入库记录（数量 %3）却没有库存记录。")
+                       .arg(it.key().first, it.key().second, it.value().toPlainString());
+}
+
+void checkStockInDocuments(Database &db, QStringList &out)
+{
+    Rows h = db.query(QStringLiteral("select rkdh from rkzb z where not exists (select 1 from rkjl a where a.rkdh = z.rkdh) order by rkdh"));
+    while (h.next())
+        out << QStringLiteral("入库单 %1 没有明细。").arg(h.text(0));
+    Rows l = db.query(QStringLiteral("select distinct rkdh from rkjl a where not exists (select 1 from rkzb z where z.rkdh = a.rkdh) "
+                                     "order by rkdh"));
+    while (l.next())
+        out << QStringLiteral("入库明细的入库单 %1 不存在。").arg(l.text(0));
+}
+
+void checkSupplierPayables(Database &db, QStringList &out)
+{
+    // A stock-in and a return may share a number, so per number: the payable rows come to the
+    // stock-in's total when it was not paid at entry, less the return's total, and each names the
+    // supplier of one of them.
+    struct Owed
+    {
+        Decimal expected;
+        Decimal booked;
+        QSet<QString> suppliers;
+        QStringList booking;
+    };
+    QMap<QString, Owed> owed;
+    Rows i = db.query(QStringLiteral("select rkdh, rkzje, jszt, ghs from rkzb"));
+    while (i.next()) {
+        Owed &o = owed[i.text(0)];
+        if (!i.toBool(2))
+            o.expected += i.decimal(1);
+        o.suppliers.insert(i.text(3));
+    }
+    Rows r = db.query(QStringLiteral("select c.ckdh, c.ckzje, t.ghs from ckzb c left join thzb t on t.thdh = c.ckdh where c.ckfl = :k"),
+                      {{"k", QStringLiteral("2")}});
+    while (r.next()) {
+        Owed &o = owed[r.text(0)];
+        o.expected -= r.decimal(1);
+        o.suppliers.insert(r.text(2));
+    }
+    Rows y = db.query(QStringLiteral("select rkdh, zje, khmc from yfhzb where rkdh is not null and rkdh <> '' order by ID"));
+    while (y.next()) {
+        Owed &o = owed[y.text(0)];
+        o.booked += y.decimal(1);
+        o.booking << y.text(2);
+    }
+    for (auto it = owed.cbegin(); it != owed.cend(); ++it) {
+        if (it->booked != it->expected)
+            out << QStringLiteral("单号 %1 的应付款合计 %2 与单据应有的 %3 不符。")
+                       .arg(it.key(), it->booked.toString(2), it->expected.toString(2));
+        // A deleted document leaves no supplier to compare with.
+        for (const QString &s : it->booking)
+            if (!it->suppliers.isEmpty() && !it->suppliers.contains(s)) {
+                out << QStringLiteral("单号 %1 的应付款记在供货商 %2 名下，不是该单据的供货商。").arg(it.key(), s);
+                break;
+            }
+    }
+}
+
 void checkCashJournal(Database &db, QStringList &out)
 {
     // Every running balance is what the rows up to it come to. A row without one is passed over,
@@ -306,6 +385,9 @@ QStringList run(Database &db)
     checkIncomeAndExpenses(db, out);
     checkSettlements(db, out);
     checkWagePayments(db, out);
+    checkStock(db, out);
+    checkStockInDocuments(db, out);
+    checkSupplierPayables(db, out);
     checkDuplicates(db, out);
     return out;
 }

@@ -24,7 +24,8 @@ QString reportLayoutName(const QString &dataSet)
                                                {QStringLiteral("xjrjz"), QStringLiteral("xjrjz")},
                                                {QStringLiteral("gzbb"), QStringLiteral("gzbb")},
                                                {QStringLiteral("hzbb"), QStringLiteral("hzbb")},
-                                               {QStringLiteral("lrjs"), QStringLiteral("lrjs")}};
+                                               {QStringLiteral("lrjs"), QStringLiteral("lrjs")},
+                                               {QStringLiteral("rkjl"), QStringLiteral("rkhz")}};
     return names.value(dataSet);
 }
 

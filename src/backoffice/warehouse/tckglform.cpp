@@ -1,6 +1,7 @@
 #include "tckglform.h"
 
 #include "goodspage.h"
+#include "stockinpage.h"
 #include "supplierpage.h"
 #include "warehousepage.h"
 
@@ -47,7 +48,7 @@ const PageButton kButtons[] = {
 
 // The pages still to come, by their place in the stack.
 const std::pair<Tckglform::Page, const char *> kLaterPages[] = {
-    {Tckglform::StockIn, "stockInPage"},       {Tckglform::Returns, "returnsPage"},
+    {Tckglform::Returns, "returnsPage"},
     {Tckglform::StockOut, "stockOutPage"},     {Tckglform::StockQuery, "stockQueryPage"},
     {Tckglform::StockTake, "stockTakePage"},   {Tckglform::Accounts, "accountsPage"},
 };
@@ -87,6 +88,8 @@ Tckglform::Tckglform(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(
     pages[Goods] = m_goods;
     pages[Warehouses] = m_warehouses;
     pages[Suppliers] = m_suppliers;
+    m_stockIn = new StockInPage(ctx, m_pages);
+    pages[StockIn] = m_stockIn;
     for (const auto &[page, name] : kLaterPages) {
         pages[page] = new QWidget(m_pages);
         pages[page]->setObjectName(QLatin1String(name));
@@ -102,6 +105,7 @@ Tckglform::Tckglform(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(
     outer->addWidget(m_pages, 1);
     connect(m_warehouses, &WarehousePage::exitRequested, this, &Tckglform::showStart);
     connect(m_suppliers, &SupplierPage::exitRequested, this, &Tckglform::showStart);
+    connect(m_stockIn, &StockInPage::exitRequested, this, &Tckglform::showStart);
 
     auto *status = new QStatusBar(this);
     auto *label = new QLabel(QStringLiteral("操作人："), status);
@@ -132,6 +136,7 @@ bool Tckglform::openPage(Page page)
     case Goods: m_goods->open(); break;
     case Warehouses: m_warehouses->open(); break;
     case Suppliers: m_suppliers->open(); break;
+    case StockIn: m_stockIn->open(); break;
     default: break;
     }
     return true;

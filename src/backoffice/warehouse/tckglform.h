@@ -4,7 +4,7 @@
 // only for an operator with the page's right, the ten pages in their fixed order in one stack,
 // and the status bar "操作人：" with the operator's name. It opens on the blank page 9, which shows
 // text/ckgl.bmp of the program folder; every 退出 returns there. The goods, warehouse and
-// supplier pages are built; the document, query and summary pages come with their own modules
+// supplier pages and the stock-in page are built; the other document, query and summary pages come with their own modules
 // (their buttons check the right and show the empty page).
 
 #include <QDialog>
@@ -15,6 +15,7 @@ namespace cy {
 
 class AppContext;
 class GoodsPage;
+class StockInPage;
 class SupplierPage;
 class WarehousePage;
 
@@ -38,6 +39,7 @@ public:
     GoodsPage *goodsPage() const { return m_goods; }
     WarehousePage *warehousePage() const { return m_warehouses; }
     SupplierPage *supplierPage() const { return m_suppliers; }
+    StockInPage *stockInPage() const { return m_stockIn; }
 
 private:
     AppContext &m_ctx;
@@ -45,6 +47,7 @@ private:
     GoodsPage *m_goods = nullptr;
     WarehousePage *m_warehouses = nullptr;
     SupplierPage *m_suppliers = nullptr;
+    StockInPage *m_stockIn = nullptr;
 };
 
 } // namespace cy

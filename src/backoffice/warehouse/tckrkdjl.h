@@ -1,0 +1,83 @@
+#pragma once
+
+// The stock-in record window "入库记录查询", placed at the bottom right of the screen, with a
+// period over two tabs. "按入库单查询" lists the documents of the period and their lines (a
+// click on a document shows its lines), prints the selected document's voucher (rkd) and opens
+// the document editor for it (删除). "入库明细查询" lists the lines of the period under the ticked
+// conditions, prints them (rkhz) and exports them.
+
+#include "office/stockinservice.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QTableView;
+class QTableWidget;
+
+namespace cy {
+
+class AppContext;
+class ReportTableModel;
+class SpreadsheetExport;
+namespace report {
+class Report;
+}
+
+class Tckrkdjl : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit Tckrkdjl(AppContext &ctx, QWidget *parent = nullptr);
+    ~Tckrkdjl() override;
+
+    void query();              // tab 1 " 查询 "
+    void showDocument(int row); // a click on a document
+    void print();              // tab 1 打印
+    void openEditor();         // tab 1 删除
+    void queryDetails();       // tab 2 " 查询 "
+    void printDetails();       // tab 2 打印
+    void exportDetails();      // 导出
+
+    StockInConditions conditions() const;
+    const ReportTable &lines() const;
+    const ReportTable &details() const;
+    QTableWidget *documents() const { return m_documents; }
+    SpreadsheetExport &exporter() { return *m_export; }
+    // Tests take the report instead of the preview.
+    void setReportShower(std::function<void(report::Report &)> shower) { m_shower = std::move(shower); }
+
+private:
+    DayPeriod period() const;
+    void showReport(const QString &layout, const ReportTable &table);
+    void clearLists();
+
+    AppContext &m_ctx;
+    QDateEdit *m_from;
+    QDateEdit *m_to;
+    QTableWidget *m_documents;
+    QTableView *m_linesView;
+    ReportTableModel *m_lines;
+    QLabel *m_linesFooter;
+    QTableView *m_detailsView;
+    ReportTableModel *m_details;
+    QLabel *m_detailsFooter;
+    struct Condition
+    {
+        QCheckBox *tick;
+        QComboBox *list = nullptr;
+        QLineEdit *text = nullptr;
+    };
+    Condition m_category, m_warehouse, m_brand, m_supplier, m_handler, m_keeper, m_name, m_goods;
+    QString m_selected;
+    std::unique_ptr<SpreadsheetExport> m_export;
+    std::function<void(report::Report &)> m_shower;
+};
+
+} // namespace cy
