@@ -231,7 +231,9 @@ void checkSupplierPayables(Database &db, QStringList &out)
         o.expected -= r.decimal(1);
         o.suppliers.insert(r.text(2));
     }
-    Rows y = db.query(QStringLiteral("select rkdh, zje, khmc from yfhzb where rkdh is not null and rkdh <> '' order by ID"));
+    // The rows a settlement or a discount writes (number "0000") belong to no document.
+    Rows y = db.query(QStringLiteral("select rkdh, zje, khmc from yfhzb where rkdh is not null and rkdh <> '' and rkdh <> :settled order by ID"),
+                      {{"settled", QStringLiteral("0000")}});
     while (y.next()) {
         Owed &o = owed[y.text(0)];
         o.booked += y.decimal(1);
