@@ -311,7 +311,9 @@ void Database::open()
         // another program is left exactly as it was.
         schema::Conformance found;
         try {
-            found = schema::conformance(*this);
+            // The tables and the version row are read in one snapshot: a till upgrading the
+            // database meanwhile must not be seen half done (its new version with the old tables).
+            found = snapshot([&] { return schema::conformance(*this); });
         } catch (const DbError &e) {
             if (isSqlite() && !e.engineText().isEmpty())
                 throw DbError(QStringLiteral("数据库文件已损坏或不是数据库：%1").arg(QDir::toNativeSeparators(m_config.sqlitePath)),
