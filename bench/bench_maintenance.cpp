@@ -208,7 +208,7 @@ struct ServerHistory
         History &h = history();
         cy::Database file(cy::DbConfig::sqlite(h.file));
         file.open();
-        cy::DatabaseMaintenance(file, h.paths, h.clock).copyInto(*db);
+        cy::DatabaseMaintenance::unattended(file, h.paths, h.clock).copyInto(*db);
     }
     QStringList connection() const
     {
