@@ -18,9 +18,4 @@ QString Acting::operatorNumber() const
     return m_session ? m_session->op().number : QString();
 }
 
-QString Acting::operatorName() const
-{
-    return m_session ? m_session->op().name : QString();
-}
-
 } // namespace cy

@@ -25,9 +25,8 @@ public:
     // Throws UserError "你没有该项操作的权限。" when the operator lacks the right (or no operator
     // is logged in to the session). Unattended, every right the service offers is allowed.
     void require(Database &db, const QString &right) const;
-    // The acting operator's number and name; empty when unattended.
+    // The acting operator's number; empty when unattended.
     QString operatorNumber() const;
-    QString operatorName() const;
 
 private:
     Acting() = default;

@@ -56,7 +56,8 @@ public:
     // The connections the list offers; stored trimmed.
     static QStringList connections();
 
-    // Every registered printer, in the order they were registered.
+    // Every registered printer, in the order they were registered. Needs the right "xt_dy", as
+    // every operation here but the test line.
     QList<RegisteredPrinter> printers() const;
 
     // Registers a printer under the next printer code. Needs the right "xt_dy". Refuses an empty
