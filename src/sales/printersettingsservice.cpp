@@ -42,7 +42,6 @@ QStringList PrinterSettingsService::connections()
 
 QList<RegisteredPrinter> PrinterSettingsService::printers() const
 {
-    RightsStore(m_db).require(m_session.op().number, rights::Printers);
     QList<RegisteredPrinter> out;
     Rows r = m_db.query(QStringLiteral("select ID, pbh, pmc, pfl, pid, pljfs, pip, pdk, dylb from dyjgl order by ID"));
     while (r.next())

@@ -56,8 +56,8 @@ public:
     // The connections the list offers; stored trimmed.
     static QStringList connections();
 
-    // Every registered printer, in the order they were registered. Needs the right "xt_dy", as
-    // every operation here but the test line.
+    // Every registered printer, in the order they were registered. Reading needs no right: the
+    // back office's settings window lists them when it is built, before a page is chosen.
     QList<RegisteredPrinter> printers() const;
 
     // Registers a printer under the next printer code. Needs the right "xt_dy". Refuses an empty

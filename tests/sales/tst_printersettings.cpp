@@ -126,7 +126,6 @@ private slots:
         const QString noRight = QStringLiteral("你没有该项操作的权限。");
         QCOMPARE(refusal([&] { s.add(registration(QStringLiteral("热菜打印机"))); }), noRight);
         QCOMPARE(refusal([&] { s.remove(QStringLiteral("厨房打印机")); }), noRight);
-        QCOMPARE(refusal([&] { s.printers(); }), noRight);
         QTemporaryDir dir;
         const QString ini = dir.filePath(QStringLiteral("dyj.ini"));
         QCOMPARE(refusal([&] { s.saveBillSettings(ini, BillSettings{QStringLiteral("标题"), {}, {}, QStringLiteral("58")}); }), noRight);
