@@ -34,7 +34,7 @@ struct Restaurant
     QTemporaryDir dir;
     std::unique_ptr<cy::Database> db;
     cy::FixedClock clock{QDateTime(QDate(2024, 3, 15), QTime(18, 30))};
-    cy::Session session;
+    cy::Session session{cy::Program::BackOffice};
 
     explicit Restaurant(int tables)
     {

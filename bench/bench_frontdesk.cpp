@@ -32,7 +32,7 @@ struct Restaurant
     QTemporaryDir dir;
     std::unique_ptr<cy::Database> db;
     cy::FixedClock clock{QDateTime(QDate(2024, 3, 15), QTime(18, 30))};
-    cy::Session session;
+    cy::Session session{cy::Program::FrontDesk};
 
     Restaurant()
     {
@@ -154,7 +154,7 @@ struct BookingRestaurant
     QTemporaryDir dir;
     std::unique_ptr<cy::Database> db;
     cy::FixedClock clock{QDateTime(QDate(2024, 3, 15), QTime(12, 0))};
-    cy::Session session;
+    cy::Session session{cy::Program::FrontDesk};
 
     BookingRestaurant()
     {
@@ -278,7 +278,7 @@ struct OpsFloor
     QTemporaryDir dir;
     std::unique_ptr<cy::Database> db;
     cy::FixedClock clock{QDateTime(QDate(2024, 3, 15), QTime(19, 0))};
-    cy::Session session;
+    cy::Session session{cy::Program::FrontDesk};
 
     explicit OpsFloor(bool server)
     {
@@ -368,7 +368,7 @@ void BM_ChangeGroupMain(benchmark::State &state, bool server)
     OpsFloor *f = opsFloor(state, server);
     if (!f)
         return;
-    cy::TableOperationsService ops(*f->db);
+    cy::TableOperationsService ops(*f->db, f->clock, f->session);
     ops.merge(OpsFloor::table(1), f->members());
     measure(state, *f->db, [&] { ops.change(OpsFloor::table(1), OpsFloor::table(11)); },
             [&] { ops.change(OpsFloor::table(11), OpsFloor::table(1)); });
@@ -382,7 +382,7 @@ void BM_Merge10Tables(benchmark::State &state, bool server)
     OpsFloor *f = opsFloor(state, server);
     if (!f)
         return;
-    cy::TableOperationsService ops(*f->db);
+    cy::TableOperationsService ops(*f->db, f->clock, f->session);
     measure(state, *f->db, [&] { ops.merge(OpsFloor::table(1), f->members()); },
             [&] { ops.split(OpsFloor::table(1), f->members()); });
 }

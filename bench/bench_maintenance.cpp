@@ -154,7 +154,7 @@ void RestoreInPlace(benchmark::State &state)
     cy::SqliteFile::snapshot(h.file, source);
     cy::Database db(cy::DbConfig::sqlite(h.file));
     db.open();
-    cy::DatabaseMaintenance m(db, h.paths, h.clock);
+    cy::DatabaseMaintenance m = cy::DatabaseMaintenance::unattended(db, h.paths, h.clock);
     for (auto _ : state) {
         state.PauseTiming();
         m.checkBackup(source);
@@ -186,7 +186,7 @@ void CheckAndCompact(benchmark::State &state)
     History &h = history();
     cy::Database db(cy::DbConfig::sqlite(h.file));
     db.open();
-    cy::DatabaseMaintenance m(db, h.paths, h.clock);
+    cy::DatabaseMaintenance m = cy::DatabaseMaintenance::unattended(db, h.paths, h.clock);
     for (auto _ : state)
         m.compact();
 }
@@ -208,7 +208,7 @@ struct ServerHistory
         History &h = history();
         cy::Database file(cy::DbConfig::sqlite(h.file));
         file.open();
-        cy::DatabaseMaintenance(file, h.paths, h.clock).copyInto(*db);
+        cy::DatabaseMaintenance::unattended(file, h.paths, h.clock).copyInto(*db);
     }
     QStringList connection() const
     {
@@ -235,7 +235,7 @@ void ServerExport(benchmark::State &state)
     if (!s)
         return;
     History &h = history();
-    cy::DatabaseMaintenance m(*s->db, h.paths, h.clock);
+    cy::DatabaseMaintenance m = cy::DatabaseMaintenance::unattended(*s->db, h.paths, h.clock);
     const QString target = h.dir.filePath(QStringLiteral("server.asp"));
     for (auto _ : state)
         m.backup(target);
@@ -258,7 +258,7 @@ void ServerRestore(benchmark::State &state)
         return;
     History &h = history();
     const QString source = h.dir.filePath(QStringLiteral("server.asp"));
-    cy::DatabaseMaintenance m(*s->db, h.paths, h.clock);
+    cy::DatabaseMaintenance m = cy::DatabaseMaintenance::unattended(*s->db, h.paths, h.clock);
     if (!QFileInfo::exists(source))
         m.backup(source);
     for (auto _ : state) {

@@ -43,7 +43,7 @@ struct Restaurant
     QTemporaryDir dir;
     std::unique_ptr<cy::Database> db;
     cy::FixedClock clock{QDateTime(QDate(2024, 3, 15), QTime(18, 30))};
-    cy::Session session;
+    cy::Session session{cy::Program::BackOffice};
 
     // dishes < 0: the demonstration restaurant (its 40 dishes).
     explicit Restaurant(int dishes)

@@ -192,7 +192,7 @@ std::unique_ptr<Database> serverYear()
 struct Year
 {
     std::unique_ptr<Database> db;
-    Session session;
+    Session session{Program::BackOffice};
 
     Year()
     {

@@ -98,7 +98,7 @@ void runTill(const cy::DbConfig &config, int till, std::barrier<> &start, const 
     Begins begins;
     db.setObserver(&begins);
     cy::SystemClock clock;
-    cy::Session session;
+    cy::Session session{cy::Program::FrontDesk};
     session.setOperator(*cy::OperatorService(db).findByNumber(QStringLiteral("001")));
     cy::OpeningService opening(db, clock, session);
     cy::OrderingService ordering(db, clock, session);

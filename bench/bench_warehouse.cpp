@@ -53,7 +53,7 @@ struct Warehouse
     QTemporaryDir dir;
     std::unique_ptr<cy::Database> db;
     cy::FixedClock clock{QDateTime(QDate(2024, 3, 15), QTime(18, 30))};
-    cy::Session session;
+    cy::Session session{cy::Program::BackOffice};
     Silent messages;
     std::unique_ptr<cy::AppPaths> paths;
     std::unique_ptr<cy::AppContext> ctx;

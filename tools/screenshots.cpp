@@ -219,9 +219,13 @@ int main(int argc, char *argv[])
     cy::DemoData::populate(db, clock);
 
     SilentMessages messages;
-    cy::Session session;
+    cy::Session session(cy::Program::FrontDesk);
     session.setOperator(*cy::OperatorService(db).findByNumber(QStringLiteral("001")));
     cy::AppContext context(db, clock, session, messages, paths);
+    // The same operator in the back office, for its windows.
+    cy::Session office(cy::Program::BackOffice);
+    office.setOperator(session.op());
+    cy::AppContext officeContext(db, clock, office, messages, paths);
 
     {
         cy::Tdlform login(db, messages, paths.text() + QStringLiteral("/qycy.jpg"));
@@ -422,7 +426,7 @@ int main(int argc, char *argv[])
     }
     {
         // The finance window, parented to the main window for its skin.
-        cy::AppContext ctx(db, clock, session, messages, paths);
+        cy::AppContext ctx(db, clock, office, messages, paths);
         cy::Tmainform back(ctx);
         back.loggedIn(QStringLiteral("青樾餐厅（示范店）"));
         shootFinance(ctx, &back);
@@ -432,7 +436,7 @@ int main(int argc, char *argv[])
         cy::OpeningService(db, clock, session)
             .open({QStringLiteral("A07"), QStringLiteral("6"), QStringLiteral("0"), QString(), QString(), QString(),
                    {QStringLiteral("A08"), QStringLiteral("A09")}});
-        cy::AppContext &ctx = context;
+        cy::AppContext &ctx = officeContext;
         cy::Tmainform back(ctx);
         back.loggedIn(QStringLiteral("青樾餐厅（示范店）"));
         back.show();

@@ -318,7 +318,7 @@ void DataManagementPage::compact()
         [config, &paths, &clock, &session] {
             Database own(config);
             own.open();
-            DatabaseMaintenance(own, paths, clock, &session).compact();
+            DatabaseMaintenance(own, paths, clock, session).compact();
         },
         m_ctx.paths().text() + QStringLiteral("/qycylogo.jpg"), this);
     window.exec();

@@ -42,7 +42,7 @@ int main(int argc, char *argv[])
 
     // The application's title, as the task bar shows it.
     QApplication::setApplicationName(QStringLiteral("青樾餐饮销售管理"));
-    cy::Session session;
+    cy::Session session(cy::Program::BackOffice);
     const bool opened = start.openDatabase(messages);
     splash.reset();
     if (!opened)

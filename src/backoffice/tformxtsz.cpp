@@ -80,8 +80,7 @@ TFormxtsz::TFormxtsz(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(
     m_housePage = new HouseSettingsPage(ctx, m_pages);
     connect(m_housePage, &HouseSettingsPage::storeNameChanged, this, &TFormxtsz::storeNameChanged);
     connect(m_housePage, &HouseSettingsPage::startPageRequested, this, [this] { m_pages->setCurrentIndex(Start); });
-    m_memberPage = new TFormhygl(ctx, m_pages,
-                                 MemberService::Desk::BackOffice);
+    m_memberPage = new TFormhygl(ctx, m_pages);
     m_memberPage->setWindowFlags(Qt::Widget);
     m_memberPage->setObjectName(QStringLiteral("membersPage"));
     connect(m_memberPage, &TFormhygl::closeRequested, this, &QDialog::accept);

@@ -215,7 +215,7 @@ void safetyCopyBeforeReplacing(const cy::AppPaths &paths, const QString &label)
         db.open();
         const QString file = QDir(paths.databak()).filePath(
             QStringLiteral("%1-%2.asp").arg(label, clock.now().toString(QStringLiteral("yyyy-MM-dd-hhmm"))));
-        cy::DatabaseMaintenance(db, paths, clock).backup(file);
+        cy::DatabaseMaintenance::unattended(db, paths, clock).backup(file);
         out() << QStringLiteral("原有数据已保存在：%1").arg(QDir::toNativeSeparators(file)) << "\n";
     } catch (const std::exception &e) {
         err() << QStringLiteral("原有数据库无法打开，没有另存：%1").arg(QString::fromUtf8(e.what())) << "\n";
@@ -276,7 +276,7 @@ int cmdCheck(const cy::AppPaths &paths)
     cy::Database db(cy::DbConfig::forProgramFolder(paths));
     db.open();
     cy::SystemClock clock;
-    const QStringList findings = cy::DatabaseMaintenance(db, paths, clock).engineCheck() + cy::IntegrityCheck::run(db);
+    const QStringList findings = cy::DatabaseMaintenance::unattended(db, paths, clock).engineCheck() + cy::IntegrityCheck::run(db);
     for (const QString &f : findings)
         out() << f << "\n";
     if (findings.isEmpty()) {
@@ -301,7 +301,7 @@ int cmdBackup(const cy::AppPaths &paths, const QStringList &rest)
     cy::Database db(cy::DbConfig::forProgramFolder(paths));
     db.open();
     cy::SystemClock clock;
-    cy::DatabaseMaintenance m(db, paths, clock);
+    cy::DatabaseMaintenance m = cy::DatabaseMaintenance::unattended(db, paths, clock);
     QString file;
     if (a.values.contains(QStringLiteral("--file"))) {
         file = a.values.value(QStringLiteral("--file"));
@@ -341,7 +341,7 @@ int cmdRestore(const cy::AppPaths &paths, const QStringList &rest)
     // A database file is replaced without being opened here: a damaged one (the very reason
     // to restore) is set aside byte for byte and the backup takes its place.
     cy::SystemClock clock;
-    const QString safety = cy::DatabaseMaintenance(db, paths, clock).restore(file);
+    const QString safety = cy::DatabaseMaintenance::unattended(db, paths, clock).restore(file);
     if (!safety.isEmpty())
         out() << QStringLiteral("恢复前的数据已保存在：%1").arg(QDir::toNativeSeparators(safety)) << "\n";
     out() << QStringLiteral("已从 %1 恢复数据。").arg(QDir::toNativeSeparators(file)) << "\n";
@@ -353,7 +353,7 @@ int cmdCompact(const cy::AppPaths &paths)
     cy::Database db(cy::DbConfig::forProgramFolder(paths));
     db.open();
     cy::SystemClock clock;
-    cy::DatabaseMaintenance(db, paths, clock).compact();
+    cy::DatabaseMaintenance::unattended(db, paths, clock).compact();
     out() << QStringLiteral("数据库已检查并压缩：%1").arg(db.config().describe()) << "\n";
     return 0;
 }
@@ -389,7 +389,7 @@ int cmdCopyToServer(const cy::AppPaths &paths, const QStringList &rest)
             throw cy::UserError(QStringLiteral("服务器数据库中已有营业数据：%1\n要用本文件夹的数据替换，请加 --force。").arg(server.describe()));
     }
     cy::SystemClock clock;
-    cy::DatabaseMaintenance(source, paths, clock).copyInto(target);
+    cy::DatabaseMaintenance::unattended(source, paths, clock).copyInto(target);
     cy::DbConfig::writeServerSettings(paths.serverSettings(), server);
     out() << QStringLiteral("已把数据复制到 %1，本文件夹改用该服务器。").arg(server.describe()) << "\n";
     return 0;
@@ -420,7 +420,7 @@ int cmdCopyToFile(const cy::AppPaths &paths, const QStringList &rest)
     cy::Database source(here);
     source.open();
     cy::Database target(cy::DbConfig::sqlite(file));
-    cy::DatabaseMaintenance(source, paths, clock).copyInto(target);
+    cy::DatabaseMaintenance::unattended(source, paths, clock).copyInto(target);
     if (!QFile::remove(paths.serverSettings()))
         throw cy::UserError(QStringLiteral("无法删除 %1").arg(QDir::toNativeSeparators(paths.serverSettings())));
     out() << QStringLiteral("已把数据复制到 %1，本文件夹改用该文件。").arg(QDir::toNativeSeparators(file)) << "\n";

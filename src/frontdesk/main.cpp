@@ -33,7 +33,7 @@ int main(int argc, char *argv[])
         return start.exitCode;
 
     const cy::AppPaths paths = cy::AppPaths::fromApplication();
-    cy::Session session;
+    cy::Session session(cy::Program::FrontDesk);
     cy::SystemClock clock;
     cy::AppContext ctx(*start.db, clock, session, messages, paths);
     auto owned = std::make_unique<cy::Tqtyyform>(ctx);

@@ -116,7 +116,13 @@ Tqtyyform::Tqtyyform(AppContext &ctx, QWidget *parent)
         {Command::Lock, [this] { lockScreen(); }},
         {Command::BillSettings,
          [this] {
-             Tprintzjnr::showSettings(m_messages, m_paths.text() + QStringLiteral("/dyj.ini"), this, m_printing->devices());
+             const QString ini = m_paths.text() + QStringLiteral("/dyj.ini");
+             Tprintzjnr::showSettings(
+                 m_messages, ini,
+                 [service = m_ctx.service<PrinterSettingsService>(), ini](const BillSettings &s) {
+                     return service.saveBillSettings(ini, s);
+                 },
+                 this, m_printing->devices());
          }},
         {Command::ChangePassword, [this] { changePassword(); }},
         {Command::ManageMembers, [this] { openMembers(); }},

@@ -28,13 +28,12 @@ bool nameTaken(Database &db, const QString &name)
 
 void BankAccountService::requireRight() const
 {
-    if (m_session)
-        RightsStore(m_db).require(m_session->op().number, rights::CashAndBank);
+    m_acting.require(m_db, rights::CashAndBank);
 }
 
 QString BankAccountService::op() const
 {
-    return m_session ? m_session->op().number : QString();
+    return m_acting.operatorNumber();
 }
 
 void BankAccountService::syncCashAccount()

@@ -6,11 +6,12 @@
 // lock: a bank balance changes by expression and its movement row carries the balance read back
 // after the change; a movement of cash is a journal row with its running balance, and the cash
 // account's balance is set from the journal before it moves, so its movement row shows the cash
-// on hand. Every method requires "cw_xjyh" of the logged-in operator (the command line's reports
-// run without one).
+// on hand. Every method requires "cw_xjyh" of the acting operator; the command line's reports build
+// it unattended, without one.
 
 #include "financefields.h"
 
+#include "core/acting.h"
 #include "core/decimal.h"
 
 #include <QDate>
@@ -69,11 +70,14 @@ class BankAccountService
 {
 public:
     BankAccountService(Database &db, const Clock &clock, const Session &session)
-        : m_db(db), m_clock(clock), m_session(&session)
+        : m_db(db), m_clock(clock), m_acting(session)
     {
     }
     // For the command line's reports, which have no logged-in operator: reading only.
-    static BankAccountService unattended(Database &db, const Clock &clock) { return BankAccountService(db, clock); }
+    static BankAccountService unattended(Database &db, const Clock &clock)
+    {
+        return BankAccountService(db, clock, Acting::unattended());
+    }
 
     // The cash account's name.
     static QString cash() { return QStringLiteral("现金"); }
@@ -107,7 +111,7 @@ public:
     QList<AccountMovement> movements(const QString &account = QString(), std::optional<DayPeriod> period = std::nullopt) const;
 
 private:
-    BankAccountService(Database &db, const Clock &clock) : m_db(db), m_clock(clock) {}
+    BankAccountService(Database &db, const Clock &clock, Acting acting) : m_db(db), m_clock(clock), m_acting(acting) {}
     void requireRight() const;
     QString op() const;
     // Inside a transaction holding the cash-journal lock: the cash account as opening the page
@@ -117,7 +121,7 @@ private:
 
     Database &m_db;
     const Clock &m_clock;
-    const Session *m_session = nullptr;
+    Acting m_acting;
 };
 
 // The movement list filtered while the keyword is typed, without reading the database again:

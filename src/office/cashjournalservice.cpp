@@ -20,8 +20,7 @@ std::optional<Decimal> amountOf(const Rows &r, int column)
 
 void CashJournalService::requireRight() const
 {
-    if (m_session)
-        RightsStore(m_db).require(m_session->op().number, rights::CashJournal);
+    m_acting.require(m_db, rights::CashJournal);
 }
 
 QList<JournalRow> CashJournalService::journal(const DayPeriod &period, const std::optional<QString> &handler) const

@@ -3,11 +3,12 @@
 // The cash journal (xjgl) as the finance window's page "现金日记账" and the command line list it:
 // the rows of a period, of every handler or of one, in entry order, each with the running balance
 // it was written with. A row whose handler is no operator any more is listed with the handler's
-// number (it counts in the balance all the same). Requires "cw_xjrjz" of the logged-in operator
-// (the command line's reports run without one).
+// number (it counts in the balance all the same). Requires "cw_xjrjz" of the acting operator; the
+// command line's reports build it unattended, without one.
 
 #include "financefields.h"
 
+#include "core/acting.h"
 #include "core/decimal.h"
 
 #include <QDate>
@@ -36,8 +37,9 @@ struct JournalRow
 class CashJournalService
 {
 public:
-    CashJournalService(Database &db, const Session &session) : m_db(db), m_session(&session) {}
-    static CashJournalService unattended(Database &db) { return CashJournalService(db); }
+    CashJournalService(Database &db, const Session &session) : m_db(db), m_acting(session) {}
+    // For the command line's reports, which have no logged-in operator.
+    static CashJournalService unattended(Database &db) { return CashJournalService(db, Acting::unattended()); }
 
     // The first day "全部" lists from: 17 March 1905.
     static QDate firstDay() { return QDate(1905, 3, 17); }
@@ -47,11 +49,11 @@ public:
     QList<Handler> handlers() const;
 
 private:
-    explicit CashJournalService(Database &db) : m_db(db) {}
+    CashJournalService(Database &db, Acting acting) : m_db(db), m_acting(acting) {}
     void requireRight() const;
 
     Database &m_db;
-    const Session *m_session = nullptr;
+    Acting m_acting;
 };
 
 } // namespace cy

@@ -59,8 +59,7 @@ const QRegularExpression kDatedBackup(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2}-\\d
 
 void DatabaseMaintenance::requireRight() const
 {
-    if (m_session)
-        RightsStore(m_db).require(m_session->op().number, rights::DataManagement);
+    m_acting.require(m_db, rights::DataManagement);
 }
 
 QString DatabaseMaintenance::workingFile() const
@@ -106,6 +105,7 @@ QString DatabaseMaintenance::backupToFolder(const QString &folder, int keep)
 
 void DatabaseMaintenance::checkBackup(const QString &file) const
 {
+    requireRight();
     const QString path = file.trimmed();
     if (path.isEmpty())
         throw UserError(QStringLiteral("请选择路径。"));
@@ -413,6 +413,7 @@ void DatabaseMaintenance::compact()
 
 QStringList DatabaseMaintenance::engineCheck()
 {
+    requireRight();
     QStringList problems;
     if (m_db.isSqlite()) {
         Rows r = m_db.query(QStringLiteral("pragma integrity_check"));
@@ -429,6 +430,7 @@ QStringList DatabaseMaintenance::engineCheck()
 
 DatabaseMaintenance::AutoBackup DatabaseMaintenance::autoBackup() const
 {
+    requireRight();
     Rows r = m_db.query(QStringLiteral("select zd, lj from zdbf order by ID asc limit 1"));
     AutoBackup a;
     if (r.first()) {

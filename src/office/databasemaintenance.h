@@ -9,6 +9,7 @@
 // (in place, as one write, so running tills keep their connections); on a server the tables are
 // replaced in one transaction.
 
+#include "core/acting.h"
 #include "core/sqlitefile.h"
 
 #include <QString>
@@ -24,11 +25,16 @@ class Session;
 class DatabaseMaintenance
 {
 public:
-    // session: the logged-in operator, who must hold "xt_sjgl" for every operation; none for
-    // `cygl`, which the restaurant's administrator runs on the machine itself.
-    DatabaseMaintenance(Database &db, const AppPaths &paths, const Clock &clock, const Session *session = nullptr)
-        : m_db(db), m_paths(paths), m_clock(clock), m_session(session)
+    // session: the logged-in operator, who must hold "xt_sjgl" for every operation.
+    DatabaseMaintenance(Database &db, const AppPaths &paths, const Clock &clock, const Session &session)
+        : DatabaseMaintenance(db, paths, clock, Acting(session))
     {
+    }
+    // For `cygl`, which the restaurant's administrator runs on the machine itself, without an
+    // operator.
+    static DatabaseMaintenance unattended(Database &db, const AppPaths &paths, const Clock &clock)
+    {
+        return DatabaseMaintenance(db, paths, clock, Acting::unattended());
     }
 
     // A consistent backup of the database to `file`, while tills go on working. Refuses the
@@ -83,6 +89,10 @@ public:
     void requireRight() const;
 
 private:
+    DatabaseMaintenance(Database &db, const AppPaths &paths, const Clock &clock, Acting acting)
+        : m_db(db), m_paths(paths), m_clock(clock), m_acting(acting)
+    {
+    }
     QString safetyCopy(const QString &label);
     // Replaces the data in place with that of the SQLite file `source` (checked already).
     void replaceWith(const QString &source, const Progress &progress);
@@ -96,7 +106,7 @@ private:
     Database &m_db;
     const AppPaths &m_paths;
     const Clock &m_clock;
-    const Session *m_session;
+    Acting m_acting;
 };
 
 } // namespace cy

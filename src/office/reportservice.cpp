@@ -165,8 +165,7 @@ QVariantList ReportTable::footerValues() const
 
 void ReportService::requireRight() const
 {
-    if (m_session)
-        RightsStore(m_db).require(m_session->op().number, rights::SalesReports);
+    m_acting.require(m_db, rights::SalesReports);
 }
 
 QStringList ReportService::cashierChoices() const

@@ -2,12 +2,13 @@
 
 // The business reports of the back office: the settled bills (jzjl), their lines (xfjl) and the
 // shift handovers (jbbb) of a time window, summed and grouped by the database. Every method
-// requires "sy_bb" of the logged-in operator (the command-line reports run as the machine's
-// owner, without an operator). Every value is bound; keywords are matched as typed text anywhere
+// requires "sy_bb" of the acting operator; the command-line reports build it unattended, as the
+// machine's owner, without an operator. Every value is bound; keywords are matched as typed text anywhere
 // in the field (their own % and _ are plain characters).
 
 #include "reportrows.h"
 
+#include "core/acting.h"
 #include "core/decimal.h"
 
 #include <QDate>
@@ -83,9 +84,9 @@ struct DailySales
 class ReportService
 {
 public:
-    ReportService(Database &db, const Session &session) : m_db(db), m_session(&session) {}
+    ReportService(Database &db, const Session &session) : m_db(db), m_acting(session) {}
     // For the command-line reports, which run without a logged-in operator.
-    static ReportService unattended(Database &db) { return ReportService(db); }
+    static ReportService unattended(Database &db) { return ReportService(db, Acting::unattended()); }
 
     // "所有" followed by every operator's name.
     QStringList cashierChoices() const;
@@ -117,7 +118,7 @@ public:
     ReportTable shiftRecords(const ReportPeriod &p) const;
 
 private:
-    explicit ReportService(Database &db) : m_db(db), m_session(nullptr) {}
+    ReportService(Database &db, Acting acting) : m_db(db), m_acting(acting) {}
     void requireRight() const;
     // Runs the query and appends its rows, each column read as its kind; `row` then sees each
     // row appended (by its position) to finish it. With `idLast` the query selects one more
@@ -126,7 +127,7 @@ private:
                      const std::function<void(ReportRows &, qsizetype)> &row = {}, bool idLast = false) const;
 
     Database &m_db;
-    const Session *m_session;
+    Acting m_acting;
 };
 
 } // namespace cy

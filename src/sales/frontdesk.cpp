@@ -321,7 +321,7 @@ FrontDesk::Situation FrontDesk::situation() const
     s.takeout = m_table == OrderingService::takeout();
     if (s.hasTable && !s.takeout) {
         s.state = currentState();
-        s.inGroup = TableOperationsService(m_db).splitMembers(m_table).has_value();
+        s.inGroup = tableOperations().splitMembers(m_table).has_value();
     }
     s.hasLines = !m_lines.isEmpty();
     const std::optional<OrderLine> line = selectedOrderLine();
@@ -571,7 +571,7 @@ KitchenReport FrontDesk::dropOrder(const QList<OrderLine> &seen)
 {
     QList<TableOperationsService::Returned> returned;
     try {
-        tableOperations().cancel(m_table, seen, {m_session.op().number, m_clock.now()}, &returned);
+        tableOperations().cancel(m_table, seen, &returned);
     } catch (const LinesChanged &) {
         reload(); // the lines as they are now, for the cashier to look at again
         throw;

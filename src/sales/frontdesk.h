@@ -191,7 +191,7 @@ public:
     // The table and dish operations of the current table and line. Each shows its outcome: the
     // order list, the group and the map read again.
     Database &database() const { return m_db; }
-    TableOperationsService tableOperations() const { return TableOperationsService(m_db); }
+    TableOperationsService tableOperations() const { return TableOperationsService(m_db, m_clock, m_session); }
     DishOperationsService dishOperations() const { return DishOperationsService(m_db, m_clock, m_session); }
     PhraseList phraseList(PhraseList::Kind kind) const { return PhraseList(m_db, kind); }
     // 转 台: the selected line to the target table.

@@ -237,7 +237,8 @@ void checkMemberTexts(const MemberRecord &m)
 
 void MemberService::requireRight() const
 {
-    if (m_desk == Desk::BackOffice)
+    m_session.requireOperator();
+    if (m_session.program() == Program::BackOffice)
         RightsStore(m_db).require(m_session.op().number, rights::Members);
 }
 
@@ -286,7 +287,7 @@ MemberRecord MemberService::save(MemberRecord m)
     if (m.name.isEmpty())
         throw FieldError(QStringLiteral("会员姓名不能为空。"), QStringLiteral("name"));
     // The back office keeps an empty ratio empty; otherwise 0 or empty becomes 1.
-    const bool keepBlank = m_desk == Desk::BackOffice && m.perPointBlank;
+    const bool keepBlank = m_session.program() == Program::BackOffice && m.perPointBlank;
     if (m.perPoint.isZero() && !keepBlank)
         m.perPoint = Decimal(1);
     m.registered = m_clock.today();
@@ -495,6 +496,7 @@ Decimal MemberService::exchangePoints(const QString &cardNumber, const QString &
 
 QStringList MemberService::bankAccounts()
 {
+    requireRight();
     return CashLedger(m_db, m_clock).bankAccounts();
 }
 

@@ -2,8 +2,9 @@
 
 // Members: registering and editing them, topping up and refunding stored value in cash or to a
 // bank account, exchanging points, and the lists of top-ups and members' bills. Used by the front
-// desk's member window (which needs no right) and by the back office's member page (which needs
-// "xt_hy": the service checks it whenever it is built for the back office).
+// desk's member window and by the back office's member page. Every operation acts for the
+// operator logged in to the session; in the back office it needs "xt_hy", at the front desk no
+// right. The session says which program it is, never the caller.
 //
 // The card's stored value, points and total paid change only by expression, and every operation
 // that moves money is one transaction that takes the cash-journal lock first (CashLedger): a
@@ -81,9 +82,8 @@ struct TopUpResult
 class MemberService
 {
 public:
-    enum class Desk { FrontDesk, BackOffice };
-    MemberService(Database &db, const Clock &clock, const Session &session, Desk desk = Desk::FrontDesk)
-        : m_db(db), m_clock(clock), m_session(session), m_desk(desk)
+    MemberService(Database &db, const Clock &clock, const Session &session)
+        : m_db(db), m_clock(clock), m_session(session)
     {
     }
 
@@ -91,7 +91,8 @@ public:
     QList<MemberRecord> list();
     std::optional<MemberRecord> find(const QString &cardNumber);
     // Inserts (id 0) or updates the member and returns it as stored. The name is required; the
-    // serial is drawn in the save's own transaction when empty; "兑比" 0 or empty is stored as 1;
+    // serial is drawn in the save's own transaction when empty; "兑比" 0 or empty is stored as 1
+    // (in the back office an empty one stays empty);
     // the registration date becomes today; an empty card number is stored as null. The money
     // columns are left to top-ups and checkout, and points change by the difference the form made.
     MemberRecord save(MemberRecord member);
@@ -141,7 +142,6 @@ private:
     Database &m_db;
     const Clock &m_clock;
     const Session &m_session;
-    Desk m_desk;
 };
 
 } // namespace cy

@@ -109,6 +109,12 @@ void PrinterSettingsService::remove(const QString &printer)
     });
 }
 
+bool PrinterSettingsService::saveBillSettings(const QString &iniFile, const BillSettings &settings) const
+{
+    RightsStore(m_db).require(m_session.op().number, rights::Printers);
+    return settings.write(iniFile);
+}
+
 double PrinterSettingsService::testRoll(int use, const QString &iniFile)
 {
     if (use != 1 && use != 2)

@@ -15,6 +15,7 @@ class Clock;
 class Database;
 class PrintDevice;
 class Session;
+struct BillSettings;
 
 // One row of dyjgl.
 struct RegisteredPrinter
@@ -55,7 +56,8 @@ public:
     // The connections the list offers; stored trimmed.
     static QStringList connections();
 
-    // Every registered printer, in the order they were registered.
+    // Every registered printer, in the order they were registered. Reading needs no right: the
+    // back office's settings window lists them when it is built, before a page is chosen.
     QList<RegisteredPrinter> printers() const;
 
     // Registers a printer under the next printer code. Needs the right "xt_dy". Refuses an empty
@@ -65,6 +67,9 @@ public:
     // Removes the registration of that printer. Needs the right "xt_dy". Refuses a kitchen
     // printer that a production department names as its printer.
     void remove(const QString &printer);
+    // Writes the bill's settings to text/dyj.ini (the window "结账单注角设置"). Needs the right
+    // "xt_dy". False when the file could not be written.
+    bool saveBillSettings(const QString &iniFile, const BillSettings &settings) const;
 
     // Prints one line "打印侧试成功！" in 黑体 10 on the named printer, on a page as wide as the
     // roll of rollMm (58 or 80) for a receipt printer, or on the printer's own page for a report

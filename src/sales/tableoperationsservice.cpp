@@ -1,6 +1,8 @@
 #include "tableoperationsservice.h"
 
+#include "core/clock.h"
 #include "core/database.h"
+#include "core/session.h"
 #include "core/errors.h"
 #include "core/tablelock.h"
 
@@ -46,6 +48,7 @@ QStringList cleaned(const QStringList &tables, const QString &except = QString()
 
 void TableOperationsService::transfer(qint64 lineId, const QString &sourceIn, const QString &targetIn)
 {
+    m_session.requireOperator();
     const QString source = sourceIn.trimmed();
     const QString target = targetIn.trimmed();
     if (target.isEmpty())
@@ -65,6 +68,7 @@ void TableOperationsService::transfer(qint64 lineId, const QString &sourceIn, co
 
 void TableOperationsService::change(const QString &sourceIn, const QString &targetIn, const QString &seenStatus)
 {
+    m_session.requireOperator();
     const QString source = sourceIn.trimmed();
     const QString target = targetIn.trimmed();
     if (target.isEmpty())
@@ -122,6 +126,7 @@ void TableOperationsService::checkCanMerge(const QString &tableIn) const
 
 void TableOperationsService::merge(const QString &tableIn, const QStringList &chosenIn)
 {
+    m_session.requireOperator();
     const QString table = tableIn.trimmed();
     const QStringList chosen = cleaned(chosenIn, table);
     if (chosen.isEmpty())
@@ -171,6 +176,7 @@ std::optional<TableGroup> TableOperationsService::splitMembers(const QString &ta
 
 void TableOperationsService::split(const QString &tableIn, const QStringList &chosenIn)
 {
+    m_session.requireOperator();
     const QString table = tableIn.trimmed();
     const QStringList chosen = cleaned(chosenIn);
     if (chosen.isEmpty())
@@ -248,7 +254,7 @@ QList<OrderLine> TableOperationsService::claimLines(const QStringList &tables, c
 }
 
 QList<TableOperationsService::Returned> TableOperationsService::recordPlacedReturns(const QList<OrderLine> &lines,
-                                                                                   const CancelledBy &by)
+                                                                                   const QDateTime &at)
 {
     // The lines the kitchen had, each returned whole with the reason "退台", in the order ordered.
     QList<Returned> out;
@@ -259,7 +265,7 @@ QList<TableOperationsService::Returned> TableOperationsService::recordPlacedRetu
                                  "fwybh, czybh) values (:ddid, :th, :at, :bh, :mc, :dw, :dj, :sl, :hj, :yy, :fwy, :czy)"),
                   {{"ddid", l.ddid},
                    {"th", l.table},
-                   {"at", by.at},
+                   {"at", at},
                    {"bh", l.dishCode},
                    {"mc", l.dishName},
                    {"dw", l.unit},
@@ -268,7 +274,7 @@ QList<TableOperationsService::Returned> TableOperationsService::recordPlacedRetu
                    {"hj", QVariant::fromValue(l.price * l.quantity)},
                    {"yy", QStringLiteral("退台")},
                    {"fwy", l.waiterNumber},
-                   {"czy", by.operatorNumber}});
+                   {"czy", m_session.op().number}});
         if (out.isEmpty() || out.last().table != l.table)
             out.append(Returned{l.table, {}});
         out.last().dishes.append(ReturnedDish{l.dishCode, l.dishName, l.quantity});
@@ -276,18 +282,19 @@ QList<TableOperationsService::Returned> TableOperationsService::recordPlacedRetu
     return out;
 }
 
-QStringList TableOperationsService::cancel(const QString &tableIn, const QList<OrderLine> &seen, const CancelledBy &by,
-                                           QList<Returned> *returned)
+QStringList TableOperationsService::cancel(const QString &tableIn, const QList<OrderLine> &seen, QList<Returned> *returned)
 {
+    m_session.requireOperator();
     const QString table = tableIn.trimmed();
     if (table.isEmpty())
         return {};
+    const QDateTime at = m_clock.now();
     return m_db.transaction([&] {
         const QStringList tables = lockCancelled(table);
         const QList<OrderLine> lines = claimLines(tables, seen);
         Params params;
         const QString in = inList(tables, params);
-        const QList<Returned> placed = recordPlacedReturns(lines, by);
+        const QList<Returned> placed = recordPlacedReturns(lines, at);
         if (returned)
             *returned = placed;
         m_db.exec(QStringLiteral("delete from xdjl where ct_th in ") + in, params);

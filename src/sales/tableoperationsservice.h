@@ -7,6 +7,8 @@
 // it expects, so two tills never leave lines on an idle table, a group member pointing at a main
 // table that is no longer a group, or a table billed twice. Refusals are thrown as UserError
 // with the text to show; database failures as DbError; nothing is written in either case.
+// None of the operations asks for a right, but each acts for the operator logged in to the
+// session (who is named on the return records of a cancel) and is refused when no one is.
 
 #include "diningtables.h"
 #include "kitchenticketservice.h"
@@ -22,12 +24,17 @@
 
 namespace cy {
 
+class Clock;
 class Database;
+class Session;
 
 class TableOperationsService
 {
 public:
-    explicit TableOperationsService(Database &db) : m_db(db) {}
+    TableOperationsService(Database &db, const Clock &clock, const Session &session)
+        : m_db(db), m_clock(clock), m_session(session)
+    {
+    }
 
     // Moves the line to the target table, which must have dishes on it ('3'). The line moves only
     // while it is still on the source table; its placed-order row stays where it was.
@@ -57,12 +64,6 @@ public:
     // becomes a plain table again. Nothing chosen writes nothing.
     void split(const QString &table, const QStringList &chosen);
 
-    // Who cancels and when: the return records of the lines the kitchen already had name them.
-    struct CancelledBy
-    {
-        QString operatorNumber;
-        QDateTime at;
-    };
     // The dishes of one cancelled table the kitchen already had, for its cancel tickets.
     struct Returned
     {
@@ -77,14 +78,13 @@ public:
     // cashier was asked about (IDs and quantities): exactly those are claimed, and when the lines
     // are not those any more (a dish ordered on a member table since, a quantity changed) nothing
     // is dropped and LinesChanged says so. Every line the kitchen already had is a return: it
-    // gets a return record (reason "退台", by `by`) and is given back in `returned`, so the
-    // kitchen can be told. Returns the tables cancelled.
-    QStringList cancel(const QString &table, const QList<OrderLine> &seen, const CancelledBy &by = {},
-                       QList<Returned> *returned = nullptr);
+    // gets a return record (reason "退台", by the acting operator, now) and is given back in
+    // `returned`, so the kitchen can be told. Returns the tables cancelled.
+    QStringList cancel(const QString &table, const QList<OrderLine> &seen, QList<Returned> *returned = nullptr);
 
 private:
     // The return records of the claimed lines the kitchen had, by table.
-    QList<Returned> recordPlacedReturns(const QList<OrderLine> &lines, const CancelledBy &by);
+    QList<Returned> recordPlacedReturns(const QList<OrderLine> &lines, const QDateTime &at);
     // The table and the rest of its group, locked; a table that joined while the locks were
     // taken is locked too. Inside a transaction.
     QStringList lockCancelled(const QString &table);
@@ -94,6 +94,8 @@ private:
     QList<OrderLine> claimLines(const QStringList &tables, const QList<OrderLine> &seen);
 
     Database &m_db;
+    const Clock &m_clock;
+    const Session &m_session;
 };
 
 } // namespace cy

@@ -75,8 +75,8 @@ QStringList choicesWith(QStringList usual, const QStringList &inData)
 
 } // namespace
 
-MemberInfoPage::MemberInfoPage(MemberService &service, Messages &messages, const Clock &clock,
-                               MemberService::Desk desk, QWidget *parent)
+MemberInfoPage::MemberInfoPage(MemberService &service, Messages &messages, const Clock &clock, bool backOffice,
+                               QWidget *parent)
     : QWidget(parent), m_service(service), m_messages(messages), m_clock(clock)
 {
     m_model = new TextTableModel(MemberService::memberColumns(), kMemberAmounts, this);
@@ -174,7 +174,7 @@ MemberInfoPage::MemberInfoPage(MemberService &service, Messages &messages, const
     v->addWidget(m_grid, 1);
     v->addWidget(m_footer);
 
-    if (desk == MemberService::Desk::BackOffice) {
+    if (backOffice) {
         // On the back office's page a ratio of 0 becomes 1 as it is typed; an empty one stays.
         connect(m_perPoint, &QLineEdit::textChanged, this, [this](const QString &text) {
             if (text.trimmed() == QLatin1String("0"))

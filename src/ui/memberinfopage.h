@@ -26,7 +26,8 @@ class MemberInfoPage : public QWidget
     Q_OBJECT
 
 public:
-    MemberInfoPage(MemberService &service, Messages &messages, const Clock &clock, MemberService::Desk desk,
+    // backOffice: the back office's page, where a ratio of 0 becomes 1 as it is typed.
+    MemberInfoPage(MemberService &service, Messages &messages, const Clock &clock, bool backOffice,
                    QWidget *parent = nullptr);
 
     // Reads the members again (a failure throws) and selects the one given, when shown.

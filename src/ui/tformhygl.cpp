@@ -5,6 +5,7 @@
 #include "memberrecordspage.h"
 #include "membertopuppage.h"
 
+#include "core/session.h"
 #include "widgets/appcontext.h"
 #include "widgets/messages.h"
 
@@ -13,14 +14,15 @@
 
 namespace cy {
 
-TFormhygl::TFormhygl(AppContext &ctx, QWidget *parent, MemberService::Desk desk)
-    : QDialog(parent), m_service(ctx.db(), ctx.clock(), ctx.session(), desk), m_messages(ctx.messages())
+TFormhygl::TFormhygl(AppContext &ctx, QWidget *parent)
+    : QDialog(parent), m_service(ctx.service<MemberService>()), m_messages(ctx.messages())
 {
+    const bool backOffice = ctx.session().program() == Program::BackOffice;
     setWindowTitle(QStringLiteral("会员管理"));
     setObjectName(QStringLiteral("TFormhygl"));
     resize(980, 640);
 
-    m_info = new MemberInfoPage(m_service, m_messages, ctx.clock(), desk);
+    m_info = new MemberInfoPage(m_service, m_messages, ctx.clock(), backOffice);
     m_topUp = new MemberTopUpPage(m_service, m_messages);
     m_topUps = new MemberRecordsPage({QStringLiteral("topUp"), QStringLiteral("录入关键字查询："),
                                       MemberService::topUpColumns(), {3, 4}, {3}, {90, 90, 90, 90, 90, 80, 200}},
@@ -29,7 +31,7 @@ TFormhygl::TFormhygl(AppContext &ctx, QWidget *parent, MemberService::Desk desk)
                                      MemberService::memberBillColumns(), {4, 5, 6, 7, 8, 9, 10}, {4, 5, 6, 7, 8, 9, 10},
                                      {80, 50, 84, 64, 70, 70, 70, 70, 76, 76, 76, 64}},
                                     [this] { return m_service.memberBills(); });
-    m_points = new MemberPointsPage(m_service, m_messages, *m_info, desk == MemberService::Desk::BackOffice);
+    m_points = new MemberPointsPage(m_service, m_messages, *m_info, backOffice);
 
     auto *tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("pages"));
@@ -52,7 +54,7 @@ TFormhygl::TFormhygl(AppContext &ctx, QWidget *parent, MemberService::Desk desk)
         });
     });
 
-    if (desk == MemberService::Desk::FrontDesk) {
+    if (!backOffice) {
         connect(this, &TFormhygl::closeRequested, this, &QDialog::reject);
         m_messages.run([this] { reloadAll(); });
     }

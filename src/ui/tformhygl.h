@@ -25,8 +25,9 @@ class TFormhygl : public QDialog
     Q_OBJECT
 
 public:
-    TFormhygl(AppContext &ctx, QWidget *parent = nullptr,
-              MemberService::Desk desk = MemberService::Desk::FrontDesk);
+    // A window of its own at the front desk; in the back office a page of the settings window
+    // (the program is the session's).
+    explicit TFormhygl(AppContext &ctx, QWidget *parent = nullptr);
 
     // The back office's member page opening: the members read again, both dates today.
     void openAsPage();

@@ -77,7 +77,10 @@ Tprintset::Tprintset(PrinterSettingsService service, Messages &messages, const Q
         // This window is modal: the bill settings open as its child, or they could not be used.
         if (Tprintzjnr *open = Tprintzjnr::current(); open && open->parent() != this)
             open->close();
-        Tprintzjnr::showSettings(m_messages, m_iniFile, this, m_printers);
+        Tprintzjnr::showSettings(
+            m_messages, m_iniFile,
+            [service = m_service, ini = m_iniFile](const BillSettings &s) { return service.saveBillSettings(ini, s); }, this,
+            m_printers);
     });
     buttons->addStretch();
 

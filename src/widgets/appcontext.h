@@ -52,8 +52,8 @@ public:
             return S(m_db, m_clock, m_session);
         else if constexpr (std::is_constructible_v<S, Database &, const Session &>)
             return S(m_db, m_session);
-        else if constexpr (std::is_constructible_v<S, Database &, const AppPaths &, const Clock &, const Session *>)
-            return S(m_db, m_paths, m_clock, &m_session);
+        else if constexpr (std::is_constructible_v<S, Database &, const AppPaths &, const Clock &, const Session &>)
+            return S(m_db, m_paths, m_clock, m_session);
         else if constexpr (std::is_constructible_v<S, Database &, const Clock &>)
             return S(m_db, m_clock);
         else

@@ -29,8 +29,9 @@ QPointer<Tprintzjnr> &openWindow()
 
 } // namespace
 
-Tprintzjnr::Tprintzjnr(Messages &messages, const QString &iniFile, QWidget *parent, PrintDeviceFactory printers)
-    : QDialog(parent), m_messages(messages), m_iniFile(iniFile),
+Tprintzjnr::Tprintzjnr(Messages &messages, const QString &iniFile, BillSettingsWriter write, QWidget *parent,
+                       PrintDeviceFactory printers)
+    : QDialog(parent), m_messages(messages), m_iniFile(iniFile), m_write(std::move(write)),
       m_printers(printers ? std::move(printers) : PrintDeviceFactory(&systemPrintDevice))
 {
     setWindowTitle(QStringLiteral("结账单注角设置"));
@@ -109,12 +110,12 @@ Tprintzjnr::Tprintzjnr(Messages &messages, const QString &iniFile, QWidget *pare
 
 Tprintzjnr::~Tprintzjnr() = default;
 
-Tprintzjnr *Tprintzjnr::showSettings(Messages &messages, const QString &iniFile, QWidget *parent,
-                                     PrintDeviceFactory printers)
+Tprintzjnr *Tprintzjnr::showSettings(Messages &messages, const QString &iniFile, BillSettingsWriter write,
+                                     QWidget *parent, PrintDeviceFactory printers)
 {
     QPointer<Tprintzjnr> &window = openWindow();
     if (!window) {
-        window = new Tprintzjnr(messages, iniFile, parent, std::move(printers));
+        window = new Tprintzjnr(messages, iniFile, std::move(write), parent, std::move(printers));
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setModal(false);
     }
@@ -167,7 +168,10 @@ void Tprintzjnr::save()
     s.footer1 = m_footer1->text();
     s.footer2 = m_footer2->text();
     s.paper = m_mm58->isChecked() ? QStringLiteral("58") : m_mm80->isChecked() ? QStringLiteral("80") : QStringLiteral("pos");
-    if (!s.write(m_iniFile)) {
+    bool written = false;
+    if (!m_messages.run(this, [&] { written = m_write(s); }))
+        return;
+    if (!written) {
         m_messages.error(QStringLiteral("无法写入设置文件 %1。").arg(m_iniFile));
         return;
     }

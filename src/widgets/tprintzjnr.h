@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 class QLineEdit;
 class QListWidget;
 class QRadioButton;
@@ -15,25 +17,33 @@ class QRadioButton;
 namespace cy {
 
 class Messages;
+struct BillSettings;
+
+// Writes the bill settings to the file; false when it could not be written. The programs hand in
+// their printer service's write, which refuses an operator without the right to change them.
+using BillSettingsWriter = std::function<bool(const BillSettings &)>;
 
 class Tprintzjnr : public QDialog
 {
     Q_OBJECT
 
 public:
-    // iniFile: the program folder's text/dyj.ini. printers: the device that lists the installed
-    // printers; empty means the system's print queues.
-    Tprintzjnr(Messages &messages, const QString &iniFile, QWidget *parent = nullptr, PrintDeviceFactory printers = {});
+    // iniFile: the program folder's text/dyj.ini, read when the window opens; write: what "确 定"
+    // saves through. printers: the device that lists the installed printers; empty means the
+    // system's print queues.
+    Tprintzjnr(Messages &messages, const QString &iniFile, BillSettingsWriter write, QWidget *parent = nullptr,
+               PrintDeviceFactory printers = {});
     ~Tprintzjnr() override;
 
     // Opens the window without modality, or raises the one already open. It deletes itself when
     // it closes.
-    static Tprintzjnr *showSettings(Messages &messages, const QString &iniFile, QWidget *parent = nullptr,
-                                    PrintDeviceFactory printers = {});
+    static Tprintzjnr *showSettings(Messages &messages, const QString &iniFile, BillSettingsWriter write,
+                                    QWidget *parent = nullptr, PrintDeviceFactory printers = {});
     // The window that is open, if any.
     static Tprintzjnr *current();
 
-    // "确 定": checks that a printer is chosen, writes the file, says so and closes.
+    // "确 定": checks that a printer is chosen, writes the file, says so and closes. A refusal
+    // leaves the window open and the file as it was.
     void save();
 
 private:
@@ -41,6 +51,7 @@ private:
 
     Messages &m_messages;
     QString m_iniFile;
+    BillSettingsWriter m_write;
     PrintDeviceFactory m_printers;
     QListWidget *m_printerList;
     QLineEdit *m_header;

@@ -138,7 +138,7 @@ struct Finance
 
     TestDb db{Seed::Pristine};
     FixedClock clock;
-    Session session;
+    Session session{Program::BackOffice};
     ScriptedMessages messages;
     QTemporaryDir folder;
     AppPaths paths{folder.path()};

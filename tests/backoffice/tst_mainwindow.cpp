@@ -92,7 +92,7 @@ struct Office
     TestDb db{Seed::Demo};
     FixedClock clock;
     AppPaths paths;
-    Session session;
+    Session session{Program::BackOffice};
     ScriptedMessages messages;
     AppContext ctx{db.db(), clock, session, messages, paths};
     std::unique_ptr<Tmainform> w;

@@ -84,7 +84,7 @@ struct MenuPage
     }
     Session loggedIn()
     {
-        Session s;
+        Session s{Program::BackOffice};
         s.setOperator(*OperatorService(db.db()).findByNumber(QStringLiteral("001")));
         return s;
     }
@@ -101,7 +101,7 @@ struct MenuPage
 
     TestDb db{Seed::Demo};
     FixedClock clock;
-    Session session;
+    Session session{Program::BackOffice};
     ScriptedMessages messages;
     QTemporaryDir folder;
     AppPaths paths{folder.path()};

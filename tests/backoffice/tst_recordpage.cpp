@@ -124,7 +124,7 @@ struct Page
     QTemporaryDir folder;
     Database db;
     FixedClock clock;
-    Session session;
+    Session session{Program::BackOffice};
     ScriptedMessages messages;
     AppContext ctx;
     QWidget widget;

@@ -86,7 +86,7 @@ struct Window
     }
     Session loggedIn()
     {
-        Session s;
+        Session s{Program::BackOffice};
         s.setOperator(*OperatorService(db.db()).findByNumber(QStringLiteral("001")));
         return s;
     }
@@ -127,7 +127,7 @@ struct Window
 
     TestDb db{Seed::Demo};
     FixedClock clock;
-    Session session;
+    Session session{Program::BackOffice};
     ScriptedMessages messages;
     QTemporaryDir folder;
     AppPaths paths{folder.path()};

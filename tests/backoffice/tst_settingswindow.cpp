@@ -61,7 +61,7 @@ struct Settings
     }
     Session loggedIn(const QString &op)
     {
-        Session s;
+        Session s{Program::BackOffice};
         s.setOperator(*OperatorService(db.db()).findByNumber(op));
         return s;
     }
@@ -90,7 +90,7 @@ struct Settings
 
     TestDb db{Seed::Demo};
     FixedClock clock;
-    Session session;
+    Session session{Program::BackOffice};
     ScriptedMessages messages;
     QTemporaryDir folder;
     AppPaths paths{folder.path()};

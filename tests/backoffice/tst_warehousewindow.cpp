@@ -50,7 +50,7 @@ namespace {
 
 Session loggedIn(Database &db, const QString &op)
 {
-    Session s;
+    Session s{Program::BackOffice};
     s.setOperator(*OperatorService(db).findByNumber(op));
     return s;
 }
@@ -72,7 +72,7 @@ struct Office
 
     TestDb &db;
     FixedClock clock{QDateTime(QDate(2024, 3, 15), QTime(12, 30))};
-    Session session;
+    Session session{Program::BackOffice};
     ScriptedMessages messages;
     QTemporaryDir folder;
     AppPaths paths{folder.path()};

@@ -105,7 +105,7 @@ struct Desk
 
     TestDb db;
     FixedClock clock;
-    Session session;
+    Session session{Program::FrontDesk};
     ScriptedMessages messages;
     QTemporaryDir dir;
     AppPaths paths;

@@ -500,7 +500,7 @@ private slots:
     {
         MapTill t;
         Tqtyyform &w = t.window();
-        TableOperationsService(t.db.db()).merge(demo::A02.number, {QStringLiteral("C03")});
+        TableOperationsService(t.db.db(), t.clock, t.session).merge(demo::A02.number, {QStringLiteral("C03")});
         w.clickTable(demo::A02.number);
         const qint64 before = t.count(QStringLiteral("select count(*) from dcqrjl"));
         t.messages.answers.enqueue(true);

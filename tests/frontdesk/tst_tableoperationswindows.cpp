@@ -217,7 +217,7 @@ private slots:
         onModal<TFormbt>([&](TFormbt *b) {
             b->field()->setText(QStringLiteral("C03"));
             std::unique_ptr<Database> other = t.db.openSecond();
-            TableOperationsService(*other).merge(demo::B01.number, {demo::C03.number});
+            TableOperationsService(*other, t.clock, t.session).merge(demo::B01.number, {demo::C03.number});
             click(b, "ok");
             closed = !b->isVisible();
         });

@@ -34,7 +34,7 @@ struct Office : cy::test::Floor
         QDir().mkpath(paths.firstData());
         DatabaseSetup::writePristineFile(paths.pristineDatabase(), QStringLiteral("947"));
     }
-    DatabaseMaintenance service() { return DatabaseMaintenance(db.db(), paths, clock, &session); }
+    DatabaseMaintenance service() { return DatabaseMaintenance(db.db(), paths, clock, session); }
     QString file(const QString &name) const { return folder.filePath(name); }
 
     // A row only this test writes, to tell the data of one moment from another's.
@@ -363,7 +363,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, Database(config).open());
 
         Database closed(config); // as cygl restore has it: never opened
-        const QString safety = DatabaseMaintenance(closed, o.paths, o.clock).restore(file);
+        const QString safety = DatabaseMaintenance::unattended(closed, o.paths, o.clock).restore(file);
         if (sqliteFile) { // a database of its own: copied as databases are
             Database kept(DbConfig::sqlite(safety));
             kept.openReadOnly();
@@ -529,7 +529,7 @@ private slots:
         Office o(QStringLiteral("002"));
         const QString denied = QStringLiteral("你没有该项操作的权限。");
         const QString file = o.file(QStringLiteral("一.asp"));
-        DatabaseMaintenance(o.db.db(), o.paths, o.clock).backup(file); // cygl: no operator
+        DatabaseMaintenance::unattended(o.db.db(), o.paths, o.clock).backup(file); // cygl: no operator
         QCOMPARE(refusal([&] { o.service().backup(o.file(QStringLiteral("二.asp"))); }), denied);
         QCOMPARE(refusal([&] { o.service().restore(file); }), denied);
         QCOMPARE(refusal([&] { o.service().initialise(); }), denied);

@@ -29,7 +29,7 @@ namespace {
 
 struct Office : cy::test::Floor
 {
-    explicit Office(const QString &op = QStringLiteral("001")) : Floor(op) {}
+    explicit Office(const QString &op = QStringLiteral("001")) : Floor(op) { workIn(Program::BackOffice); }
     EmployeeService employees() { return EmployeeService(db.db(), session); }
     OperatorAdminService operators() { return OperatorAdminService(db.db(), session); }
     HouseSettingsService house() { return HouseSettingsService(db.db(), session); }
@@ -302,15 +302,16 @@ private slots:
         MemberRecord m;
         m.name = QStringLiteral("周敏");
         m.perPointBlank = true;
-        MemberService(o.db.db(), o.clock, o.session, MemberService::Desk::BackOffice).save(m);
-        QCOMPARE(o.count(QStringLiteral("select count(*) from hyzl where hy_xm = :xm and jfdb is null"), {{"xm", m.name}}), qint64(1));
         MemberService(o.db.db(), o.clock, o.session).save(m);
+        QCOMPARE(o.count(QStringLiteral("select count(*) from hyzl where hy_xm = :xm and jfdb is null"), {{"xm", m.name}}), qint64(1));
+        // The front desk stores an empty ratio as 1.
+        o.workIn(Program::FrontDesk);
+        MemberService(o.db.db(), o.clock, o.session).save(m);
+        QCOMPARE(o.count(QStringLiteral("select count(*) from hyzl where hy_xm = :xm"), {{"xm", m.name}}), qint64(2));
         QCOMPARE(o.count(QStringLiteral("select count(*) from hyzl where hy_xm = :xm and jfdb is null"), {{"xm", m.name}}), qint64(1));
 
         Office cashierDesk(QStringLiteral("002"));
-        QCOMPARE(refusal([&] {
-                     MemberService(cashierDesk.db.db(), cashierDesk.clock, cashierDesk.session, MemberService::Desk::BackOffice).save(m);
-                 }),
+        QCOMPARE(refusal([&] { MemberService(cashierDesk.db.db(), cashierDesk.clock, cashierDesk.session).save(m); }),
                  QStringLiteral("你没有该项操作的权限。"));
     }
 

@@ -155,7 +155,7 @@ private slots:
         const auto manager = OperatorService(f.db.db()).approve(QStringLiteral("001"), QStringLiteral("系统管理员"), QStringLiteral("947"));
         QVERIFY(manager);
         QCOMPARE(cashier.discount(bill, 80, true, none, manager).authorisedBy(), QStringLiteral("001"));
-        Session stranger;
+        Session stranger{Program::FrontDesk};
         Operator nobody;
         nobody.number = QStringLiteral("999");
         nobody.name = QStringLiteral("路人");
@@ -562,7 +562,7 @@ private slots:
         CheckoutService c(f.db.db(), f.clock, f.session);
         const Bill a02 = c.prepare(QStringLiteral("A02"));
         const Bill b01 = c.prepare(QStringLiteral("B01"));
-        TableOperationsService ops(f.db.db());
+        TableOperationsService ops(f.db.db(), f.clock, f.session);
         ops.change(QStringLiteral("A02"), QStringLiteral("A06"));
         QCOMPARE(refusal([&] { c.settle(a02, cash(a02, "500")); }), QStringLiteral("该餐台的客人已换到 A06，请到新餐台结账。"));
         ops.cancel(QStringLiteral("B01"), ops.cancelLines(QStringLiteral("B01")));

@@ -352,7 +352,7 @@ private slots:
     {
         DeskTill t;
         t.desk.click(demo::A02.number);
-        TableOperationsService(*t.db.openSecond()).change(demo::A02.number, QStringLiteral("A06"));
+        TableOperationsService(*t.db.openSecond(), t.clock, t.session).change(demo::A02.number, QStringLiteral("A06"));
         QString refused;
         try {
             t.desk.orderDish(QStringLiteral("0001"));

@@ -161,7 +161,7 @@ private slots:
         Floor f("002");
         auto topUp = [&](const QDateTime &when, const QString &number, const char *paid, bool cash, bool refund) {
             f.clock.set(when);
-            Session s;
+            Session s{Program::FrontDesk};
             s.setOperator(*OperatorService(f.db.db()).findByNumber(number));
             MemberService m(f.db.db(), f.clock, s);
             TopUpRequest q{QStringLiteral("8001"), QString::fromLatin1(paid), QString::fromLatin1(paid), QString(),

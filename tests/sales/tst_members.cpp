@@ -508,16 +508,19 @@ private slots:
                  QStringLiteral("无法写入文件："));
     }
 
-    // The back office's member page needs "xt_hy"; the front desk's window needs no right.
+    // The back office's member page needs "xt_hy"; the front desk's window needs no right. Which
+    // program it is, the session says.
     void backOfficeNeedsTheRight()
     {
         Desk d;
         d.db->exec(QStringLiteral("update passxm set qx = :no where BH = '001' and xmbh = 'xt_hy'"), {{"no", false}});
-        MemberService office(d.db.db(), d.clock, d.session, MemberService::Desk::BackOffice);
-        QCOMPARE(refusal([&] { office.list(); }), QStringLiteral("你没有该项操作的权限。"));
-        QCOMPARE(refusal([&] { office.topUp(d.request(QStringLiteral("1"), QStringLiteral("1"))); }),
-                 QStringLiteral("你没有该项操作的权限。"));
         QCOMPARE(d.members.list().size(), 4);
+        d.members.topUp(d.request(QStringLiteral("1"), QStringLiteral("1")));
+        d.workIn(Program::BackOffice);
+        QCOMPARE(refusal([&] { d.members.list(); }), QStringLiteral("你没有该项操作的权限。"));
+        QCOMPARE(refusal([&] { d.members.topUp(d.request(QStringLiteral("1"), QStringLiteral("1"))); }),
+                 QStringLiteral("你没有该项操作的权限。"));
+        QCOMPARE(d.count(QStringLiteral("select count(*) from hycz")), qint64(1));
     }
 };
 

@@ -130,7 +130,7 @@ private slots:
     {
         Floor f;
         OrderingService s(f.db.db(), f.clock, f.session);
-        TableOperationsService ops(f.db.db());
+        TableOperationsService ops(f.db.db(), f.clock, f.session);
         const OrderingService::Seen a02{TableMapService::openRecordOf(f.db.db(), QStringLiteral("A02"))};
         const OrderingService::Seen a05{TableMapService::openRecordOf(f.db.db(), QStringLiteral("A05"))};
         QVERIFY(a02.record != 0 && a05.record != 0);
@@ -218,7 +218,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(ApprovalNeeded, s.raiseQuantity(id));
         QCOMPARE(cy::test::refusal([&] { OrderingService(*other, f.clock, f.session).raiseQuantity(id); }), overCap);
         // The manager at the till does not widen the cashier's gift without approving it.
-        Session manager;
+        Session manager{Program::FrontDesk};
         manager.setOperator(*OperatorService(f.db.db()).findByNumber(QStringLiteral("001")));
         QVERIFY_THROWS_EXCEPTION(ApprovalNeeded, OrderingService(f.db.db(), f.clock, manager).raiseQuantity(id));
         QCOMPARE(quantity(), Decimal(3));

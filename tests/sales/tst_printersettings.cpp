@@ -14,6 +14,7 @@
 #include "print/billsettings.h"
 #include "print/recordingprintdevice.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <barrier>
@@ -125,6 +126,10 @@ private slots:
         const QString noRight = QStringLiteral("你没有该项操作的权限。");
         QCOMPARE(refusal([&] { s.add(registration(QStringLiteral("热菜打印机"))); }), noRight);
         QCOMPARE(refusal([&] { s.remove(QStringLiteral("厨房打印机")); }), noRight);
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("dyj.ini"));
+        QCOMPARE(refusal([&] { s.saveBillSettings(ini, BillSettings{QStringLiteral("标题"), {}, {}, QStringLiteral("58")}); }), noRight);
+        QVERIFY(!QFile::exists(ini));
         QCOMPARE(f.count(QStringLiteral("select count(*) from dyjgl")), qint64(2));
     }
 

@@ -69,7 +69,7 @@ struct Race : test::Race
     {
         return {booking, QStringLiteral("4"), QStringLiteral("0"), QString(), QString(), QString(), ticked};
     }
-    TableOperationsService ops(Database &d) { return TableOperationsService(d); }
+    TableOperationsService ops(Database &d) { return TableOperationsService(d, f.clock, f.session); }
     DishOperationsService dishes(Database &d) { return DishOperationsService(d, f.clock, f.session); }
 
     // The tables empty and idle again, as if cleared.

@@ -158,7 +158,7 @@ private slots:
         const AppPaths paths(folder.path());
         Database db(config);
         db.open();
-        Session session;
+        Session session{Program::FrontDesk};
         session.setOperator(*OperatorService(db).findByNumber(QStringLiteral("001")));
         FrontDesk desk(db, clock, session, paths);
         QString said;

@@ -35,7 +35,7 @@ const QString kOverCap = QStringLiteral("你赠送的金额超出权限，请重
 struct Ops : Floor
 {
     explicit Ops(const QString &op = QStringLiteral("001")) : Floor(op) {}
-    TableOperationsService tables() { return TableOperationsService(db.db()); }
+    TableOperationsService tables() { return TableOperationsService(db.db(), clock, session); }
     DishOperationsService dishes() { return DishOperationsService(db.db(), clock, session); }
     TableMapService map() { return TableMapService(db.db(), clock); }
 
@@ -374,7 +374,8 @@ private slots:
         f.db->exec(QStringLiteral("update dcqrjl set sfxd = true, cd_sl = 0 where ct_th = 'C03'"));
         f.tables().merge("A02", {"C03"});
         QList<TableOperationsService::Returned> returned;
-        f.tables().cancel("C03", f.tables().cancelLines("C03"), {QStringLiteral("002"), f.clock.now()}, &returned);
+        f.logIn(QStringLiteral("002"));
+        f.tables().cancel("C03", f.tables().cancelLines("C03"), &returned);
         QCOMPARE(returned.size(), 1);
         QCOMPARE(returned.first().table, QStringLiteral("A02"));
         QCOMPARE(returned.first().dishes.size(), 1);

@@ -5,6 +5,7 @@
 
 #include "widgets/tprintzjnr.h"
 
+#include "core/errors.h"
 #include "print/billsettings.h"
 
 #include "print/recordingprintdevice.h"
@@ -33,6 +34,12 @@ PrintDeviceFactory printers(const QStringList &names = {QStringLiteral("Office A
         device->setPrinters(names, defaultIndex);
         return device;
     };
+}
+
+// Saves straight to the file, as the printer service does for an operator with the right.
+BillSettingsWriter toFile(const QString &ini)
+{
+    return [ini](const BillSettings &s) { return s.write(ini); };
 }
 
 template<typename T>
@@ -74,7 +81,7 @@ private slots:
         QVERIFY(s.write(ini));
 
         ScriptedMessages messages;
-        Tprintzjnr w(messages, ini, nullptr, printers());
+        Tprintzjnr w(messages, ini, toFile(ini), nullptr, printers());
         QCOMPARE(w.windowTitle(), QStringLiteral("结账单注角设置"));
         auto *list = child<QListWidget>(w, "printers");
         QCOMPARE(list->count(), 3);
@@ -105,7 +112,7 @@ private slots:
         QTemporaryDir dir;
         const QString ini = dir.filePath(QStringLiteral("text/dyj.ini"));
         ScriptedMessages messages;
-        QPointer<Tprintzjnr> w = Tprintzjnr::showSettings(messages, ini, nullptr, printers());
+        QPointer<Tprintzjnr> w = Tprintzjnr::showSettings(messages, ini, toFile(ini), nullptr, printers());
         child<QLineEdit>(*w, "header")->setText(QStringLiteral("  欢迎光临青樾  "));
         child<QLineEdit>(*w, "footer2")->setText(QStringLiteral("营业时间 10:00-22:00"));
         if (!choice.isEmpty())
@@ -127,7 +134,7 @@ private slots:
         QTemporaryDir dir;
         const QString ini = dir.filePath(QStringLiteral("dyj.ini"));
         ScriptedMessages messages;
-        Tprintzjnr w(messages, ini, nullptr, printers({}, -1));
+        Tprintzjnr w(messages, ini, toFile(ini), nullptr, printers({}, -1));
         w.show();
         QCOMPARE(child<QListWidget>(w, "printers")->count(), 0);
         child<QPushButton>(w, "ok")->click();
@@ -136,12 +143,29 @@ private slots:
         QVERIFY(!QFile::exists(ini));
     }
 
+    // The save is refused (an operator without the right): the window stays with what was typed.
+    void refusedSaveKeepsTheWindow()
+    {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("dyj.ini"));
+        ScriptedMessages messages;
+        Tprintzjnr w(messages, ini, [](const BillSettings &) -> bool { throw UserError(QStringLiteral("你没有该项操作的权限。")); },
+                     nullptr, printers());
+        w.show();
+        child<QLineEdit>(w, "header")->setText(QStringLiteral("改了"));
+        child<QPushButton>(w, "ok")->click();
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("你没有该项操作的权限。")});
+        QVERIFY(w.isVisible());
+        QCOMPARE(child<QLineEdit>(w, "header")->text(), QStringLiteral("改了"));
+        QVERIFY(!QFile::exists(ini));
+    }
+
     void cancelWritesNothing()
     {
         QTemporaryDir dir;
         const QString ini = dir.filePath(QStringLiteral("dyj.ini"));
         ScriptedMessages messages;
-        QPointer<Tprintzjnr> w = Tprintzjnr::showSettings(messages, ini, nullptr, printers());
+        QPointer<Tprintzjnr> w = Tprintzjnr::showSettings(messages, ini, toFile(ini), nullptr, printers());
         child<QLineEdit>(*w, "header")->setText(QStringLiteral("改了"));
         child<QPushButton>(*w, "cancel")->click();
         QTRY_VERIFY(w.isNull());
@@ -154,16 +178,16 @@ private slots:
         QTemporaryDir dir;
         const QString ini = dir.filePath(QStringLiteral("dyj.ini"));
         ScriptedMessages messages;
-        QPointer<Tprintzjnr> first = Tprintzjnr::showSettings(messages, ini, nullptr, printers());
+        QPointer<Tprintzjnr> first = Tprintzjnr::showSettings(messages, ini, toFile(ini), nullptr, printers());
         QVERIFY(!first->isModal());
         child<QLineEdit>(*first, "header")->setText(QStringLiteral("正在编辑"));
         // Opening it again raises the same window with what is being typed.
-        QCOMPARE(Tprintzjnr::showSettings(messages, ini, nullptr, printers()), first.data());
+        QCOMPARE(Tprintzjnr::showSettings(messages, ini, toFile(ini), nullptr, printers()), first.data());
         QCOMPARE(child<QLineEdit>(*first, "header")->text(), QStringLiteral("正在编辑"));
         QCOMPARE(Tprintzjnr::current(), first.data());
         first->close();
         QTRY_VERIFY(first.isNull());
-        QPointer<Tprintzjnr> second = Tprintzjnr::showSettings(messages, ini, nullptr, printers());
+        QPointer<Tprintzjnr> second = Tprintzjnr::showSettings(messages, ini, toFile(ini), nullptr, printers());
         QVERIFY(second);
         QCOMPARE(child<QLineEdit>(*second, "header")->text(), QString());
         second->close();
