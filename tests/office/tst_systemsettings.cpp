@@ -185,7 +185,7 @@ private slots:
                  }),
                  QStringLiteral("编号和名称不能为空值。"));
 
-        // Changing the ticks writes all 31 and leaves the password.
+        // Changing the ticks writes all 32 and leaves the password.
         const QString hash = Rows::toText(o.db->scalar(QStringLiteral("select czymm from yhb where BH = '003'")));
         OperatorRecord changed = cashier({rights::Checkout, rights::ChangePrice});
         changed.usable = false;
