@@ -54,7 +54,8 @@ KitchenWindow::KitchenWindow(AppContext &ctx, const QStringList &departments, QW
 {
     setObjectName(QStringLiteral("KitchenWindow"));
     setWindowTitle(QStringLiteral("厨房显示"));
-    setStyleSheet(QStringLiteral("KitchenWindow { background: #263238; }"
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("QWidget#KitchenWindow { background: #263238; }"
                                  "QLabel#title, QLabel#status { color: white; }"));
     auto *outer = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
@@ -92,7 +93,8 @@ KitchenWindow::KitchenWindow(AppContext &ctx, const QStringList &departments, QW
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_board = new QWidget;
-    m_board->setStyleSheet(QStringLiteral("background: #263238;"));
+    m_board->setObjectName(QStringLiteral("cards"));
+    m_board->setStyleSheet(QStringLiteral("QWidget#cards { background: #263238; }"));
     m_grid = new QGridLayout(m_board);
     m_grid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     m_grid->setSpacing(12);
@@ -202,7 +204,7 @@ void KitchenWindow::rebuild()
         auto *header = new QPushButton(head, card);
         header->setObjectName(QStringLiteral("cardHeader"));
         header->setMinimumHeight(kTouchHeight);
-        header->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-size: 18pt; font-weight: bold; "
+        header->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-size: 15pt; font-weight: bold; "
                                              "border: none; border-top-left-radius: 6px; border-top-right-radius: 6px; "
                                              "text-align: left; padding: 6px; }")
                                   .arg(headerColour(w)));
@@ -245,6 +247,7 @@ void KitchenWindow::rebuild()
             }
         }
         m_grid->addWidget(card, shown / m_columns, shown % m_columns, Qt::AlignTop);
+        card->show();
         ++shown;
     }
     if (shown == 0) {
@@ -252,6 +255,7 @@ void KitchenWindow::rebuild()
         none->setObjectName(QStringLiteral("empty"));
         none->setStyleSheet(QStringLiteral("color: #90a4ae; font-size: 20pt;"));
         m_grid->addWidget(none, 0, 0);
+        none->show();
     }
     m_shownFace = clockFace();
 }

@@ -109,6 +109,7 @@ private slots:
     {
         Screen s;
         const qint64 chicken = s.orderAndPlace(QStringLiteral("A01"), kChicken);
+        s.clock.advanceSecs(60);
         const qint64 cucumber = s.orderAndPlace(QStringLiteral("A01"), kCucumber);
         KitchenWindow w(s.ctx, {kHot});
         w.resize(1280, 800);
