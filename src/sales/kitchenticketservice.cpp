@@ -480,8 +480,13 @@ KitchenReport KitchenTicketService::notice(const QString &tableIn, const QString
     const QString text = textIn.trimmed();
     if (text.isEmpty())
         throw UserError(QStringLiteral("知会内容不能为空。"));
-    // A department that sends to the kitchen screens shows the notice with the dish's lines there.
-    const bool onScreens = m_db.transaction([&] {
+    // A department that sends to the kitchen screens shows the notice with the dish's lines there;
+    // for the others a notice writes nothing.
+    const bool onScreens = !m_db.query(QStringLiteral("select z.bmbh from cdxm c join zzbmb z on z.bmbh = c.zzbm "
+                                                      "where c.cd_bh = :bh and z.cdfs in (1, 2)"),
+                                       {{"bh", dishCode}})
+                                .isEmpty()
+        && m_db.transaction([&] {
         return m_db.exec(QStringLiteral("update dcqrjl set zhnr = case when zhnr is null or zhnr = '' then :t "
                                         "else zhnr || '；' || :t2 end where ct_th = :th and cd_bh = :bh and wcsj is null "
                                         "and exists (select 1 from cdxm c join zzbmb z on z.bmbh = c.zzbm "
