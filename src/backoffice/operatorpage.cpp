@@ -78,7 +78,7 @@ OperatorPage::OperatorPage(AppContext &ctx, QWidget *parent) : QWidget(parent), 
         g->addWidget(new QLabel(QString::fromUtf8(cells[i].first), group), i / 4, (i % 4) * 2);
         g->addWidget(cells[i].second, i / 4, (i % 4) * 2 + 1);
     }
-    // The 31 ticks in their four groups, in the order of the rights.
+    // The 32 ticks in their four groups, in the order of the rights.
     auto *groups = new QHBoxLayout;
     QMap<QString, QVBoxLayout *> boxes;
     for (const rights::Right &r : rights::all()) {

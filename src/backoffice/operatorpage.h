@@ -1,7 +1,7 @@
 #pragma once
 
 // The settings window's page "用户设置": an operator's number, name, password, job, status, three
-// limits and 31 right ticks in four groups, and the list, a record page over the operators. A
+// limits and 32 right ticks in four groups, and the list, a record page over the operators. A
 // double-click loads an operator with their ticks; 刷新 lists the operators of the last search.
 
 #include "recordpage.h"

@@ -41,6 +41,18 @@ TFormzzbm::TFormzzbm(AppContext &ctx, const QStringList &printers, QWidget *pare
     form->addWidget(new QLabel(QStringLiteral("部门名称："), this), 1, 0);
     form->addWidget(m_name, 1, 1);
     form->addWidget(m_hasPrinter, 2, 1);
+    // Where the orders go, and the waiting minutes after which a card on the kitchen screens
+    // turns amber and red.
+    m_sendTo = formfields::named<QComboBox>("sendTo", this);
+    m_sendTo->addItems({QStringLiteral("打印"), QStringLiteral("屏幕"), QStringLiteral("打印和屏幕")});
+    m_amber = formfields::named<QLineEdit>("amberMinutes", this);
+    m_red = formfields::named<QLineEdit>("redMinutes", this);
+    form->addWidget(new QLabel(QStringLiteral("出单方式："), this), 3, 0);
+    form->addWidget(m_sendTo, 3, 1);
+    form->addWidget(new QLabel(QStringLiteral("变黄（分钟）："), this), 4, 0);
+    form->addWidget(m_amber, 4, 1);
+    form->addWidget(new QLabel(QStringLiteral("变红（分钟）："), this), 5, 0);
+    form->addWidget(m_red, 5, 1);
     top->addLayout(form);
 
     m_printerArea = formfields::named<QGroupBox>("printerArea", this, QStringLiteral("选择打印机"));
@@ -74,7 +86,8 @@ TFormzzbm::TFormzzbm(AppContext &ctx, const QStringList &printers, QWidget *pare
                                column("部门名称", 120, &D::name).footed(footerCount()),
                                column("是否打印", 70, &D::printer),
                                column("主打印机", 160, &D::mainPrinter),
-                               column("备用打印机", 0, &D::standbyPrinter)},
+                               column("备用打印机", 160, &D::standbyPrinter),
+                               RecordColumn<D>{QStringLiteral("出单方式"), 0, [](const D &d) { return QVariant(d.sendToText()); }}},
         RecordGridLook{"departmentGrid", "departmentFooter"}, [](const D &d) { return d.code; });
     m_records->setRefresh([this] { setUp(); });
     auto *gridBox = new QVBoxLayout;
@@ -92,7 +105,7 @@ TFormzzbm::TFormzzbm(AppContext &ctx, const QStringList &printers, QWidget *pare
     });
     connect(m_hasPrinter, &QCheckBox::toggled, m_printerArea, &QWidget::setEnabled);
     connect(m_records->view(), &QTableView::clicked, this, [this](const QModelIndex &i) { rowClicked(i.row()); });
-    resize(640, 460);
+    resize(760, 500);
     setUp();
 }
 
@@ -117,6 +130,9 @@ void TFormzzbm::setUp()
     m_standby->addItems(m_printers);
     m_standby->setCurrentIndex(-1);
     m_standby->setEditText(QString());
+    m_sendTo->setCurrentIndex(0);
+    m_amber->setText(QStringLiteral("15"));
+    m_red->setText(QStringLiteral("25"));
     m_records->show(rows);
 }
 
@@ -135,6 +151,9 @@ void TFormzzbm::rowClicked(int row)
     m_code->setText(d->code);
     m_name->setText(d->name);
     m_hasPrinter->setChecked(d->printer);
+    m_sendTo->setCurrentIndex(d->sendTo);
+    m_amber->setText(QString::number(d->amberMinutes));
+    m_red->setText(QString::number(d->redMinutes));
     m_printerArea->setEnabled(d->printer);
     if (d->printer) {
         // A stored printer that is no longer installed is still shown, so that saving again does
@@ -148,8 +167,8 @@ void TFormzzbm::rowClicked(int row)
 
 DepartmentInput TFormzzbm::input(const QString &code) const
 {
-    return {code, m_manualCode->isChecked(), m_name->text(), m_hasPrinter->isChecked(), m_main->currentText(),
-            m_standby->currentText()};
+    return {code,         m_manualCode->isChecked(),  m_name->text(),  m_hasPrinter->isChecked(), m_main->currentText(),
+            m_standby->currentText(), m_sendTo->currentIndex(), m_amber->text(), m_red->text()};
 }
 
 void TFormzzbm::saveWith(const std::function<MenuSetupService::DepartmentSaved()> &write)

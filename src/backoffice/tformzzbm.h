@@ -53,6 +53,9 @@ private:
     QGroupBox *m_printerArea;
     QComboBox *m_main;
     QComboBox *m_standby;
+    QComboBox *m_sendTo;
+    QLineEdit *m_amber;
+    QLineEdit *m_red;
     std::unique_ptr<RecordPage<DepartmentRecord>> m_records;
     QString m_picked; // code of the row last clicked
 };

@@ -15,7 +15,7 @@ struct Right
     const char *group;
 };
 
-// The 31 codes, in the editor's order.
+// The 32 codes, in the editor's order.
 const QList<Right> &all();
 QStringList codes();
 
@@ -26,6 +26,7 @@ inline const QString Reservations = QStringLiteral("sy_yd");    // 预订管理
 inline const QString Checkout = QStringLiteral("sy_jz");        // 结账管理
 inline const QString SalesReports = QStringLiteral("sy_bb");    // 营业报表
 inline const QString ChangePrice = QStringLiteral("sy_gj");     // 菜品改价
+inline const QString KitchenDisplay = QStringLiteral("sy_cfxs"); // 厨房显示
 inline const QString Goods = QStringLiteral("ck_sp");           // 商品设置
 inline const QString Warehouses = QStringLiteral("ck_ck");      // 仓库设置
 inline const QString StockIn = QStringLiteral("ck_cg");         // 采购入库

@@ -46,7 +46,11 @@ const Decl kTables[] = {
              "zzbm text, tcds num",
      "!cd_bh, fl_bh, zzbm"},
     {"cddw", "ID, dwmc text", ""},
-    {"zzbmb", "ID, bmbh text, bmmc text, sfdy bool, dyja text, dyjb text", "!bmbh, ?bmmc"},
+    // cdfs: where the department's orders go: 0 its printer, 1 the kitchen screens, 2 both. yjfz and
+    // csfz: the minutes after which a card on the screens turns amber and red.
+    {"zzbmb", "ID, bmbh text, bmmc text, sfdy bool, dyja text, dyjb text, cdfs int=0 v18, yjfz int=15 v18, "
+              "csfz int=25 v18",
+     "!bmbh, ?bmmc"},
 
     // Printers.
     {"dyjgl", "ID, pbh text, pmc text, pfl text, pid int, pljfs text, pip text, pdk text, dylb int", "!pbh, ?pmc, dylb"},
@@ -75,7 +79,11 @@ const Decl kTables[] = {
                "cd_sl num, tc_sl num, sc_qr bool, js_sl num, hj money, gkyq text, fwsbh text, fwymc text, zt bool, "
                "sfxd bool, sc_sj datetime, sfzs bool, tcly text, "
                // The operator who gave a line away: the gift growing later is held to that ceiling.
-               "zsczy text v12",
+               "zsczy text v12, "
+               // For the kitchen screens: when and from which table the line was sent, when a hurry
+               // ticket asked for it, the notices about it, and when and by whom it was marked done.
+               "xdsj datetime v18, xdth text v18, cdsj datetime v18, zhnr memo v18, wcsj datetime v18, "
+               "wcczy text v18",
      "!ddid, ct_th, cd_bh"},
     {"dclsjl", "ID, ct_th text", "ct_th"},
     {"xdjl", "ID, ddid text, ct_th text, cd_flbh text, cd_bh text, cd_dw text, cd_jg money, cd_sl num, "
@@ -232,8 +240,11 @@ const Decl kTables[] = {
 
 const View kViews[] = {
     // Dish to kitchen printer routing: the print flag and main printer of each dish's department.
+    // A department whose orders go to the kitchen screens only prints nothing.
     {QStringLiteral("zzbmdyj"),
-     QStringLiteral("select a.cd_bh as cd_bh, coalesce(b.sfdy, false) as sfdy, b.dyja as dyja "
+     QStringLiteral("select a.cd_bh as cd_bh, "
+                    "case when b.cdfs = 1 then false else coalesce(b.sfdy, false) end as sfdy, "
+                    "case when b.cdfs = 1 then null else b.dyja end as dyja "
                     "from cdxm a left join zzbmb b on a.zzbm = b.bmbh")},
     // Current order lines of dishes that may be discounted.
     {QStringLiteral("dqdcqr"),
@@ -779,6 +790,17 @@ void upgrade(Database &db)
                 db.exec(QStringLiteral("update hyzl set hymm = :h where ID = :id"),
                         {{"h", password::hash(plain)}, {"id", cards.value(0)}});
         }
+    }
+    if (from < 18) {
+        // The kitchen screens came with a right of their own: whoever takes orders may use them.
+        db.exec(QStringLiteral("insert into passxm (BH, yhm, xmbh, qx) select p.BH, p.yhm, :code, :yes from passxm p "
+                               "where p.xmbh = :ordering and p.qx = :held and not exists "
+                               "(select 1 from passxm q where q.BH = p.BH and q.xmbh = :again)"),
+                {{"code", QStringLiteral("sy_cfxs")},
+                 {"yes", true},
+                 {"ordering", QStringLiteral("sy_dd")},
+                 {"held", true},
+                 {"again", QStringLiteral("sy_cfxs")}});
     }
     db.exec(QStringLiteral("update db_schema set version = :v"), {{"v", Version}});
     tx.commit();

@@ -27,7 +27,7 @@ OrderPanel::OrderPanel(QWidget *parent) : QFrame(parent)
     v->addWidget(m_caption);
 
     using C = OrderLineModel::Column;
-    m_model = new OrderLineModel({C::field("商品名称", 80, &OrderLine::dishName), C::money("单价", 58, &OrderLine::price),
+    m_model = new OrderLineModel({C{"商品名称", 80, &OrderLine::dishNameMarked}, C::money("单价", 58, &OrderLine::price),
                                   C::plain("点单数量", 62, &OrderLine::quantity), C::money("小计", 58, &OrderLine::amount)},
                                  this);
     m_grid = new QTableView(this);

@@ -325,7 +325,7 @@ void DemoData::populate(Database &db, const Clock &clock)
              {"dz", money(90)},
              {"zs", money(30)}});
     const QStringList frontDesk = {rights::OpenTable, rights::Ordering, rights::Reservations, rights::Checkout,
-                                   rights::ChangePrice};
+                                   rights::ChangePrice, rights::KitchenDisplay};
     for (const QString &right : rights::codes())
         db.exec(QStringLiteral("insert into passxm (BH, yhm, xmbh, qx) values (:bh, :yhm, :xm, :qx)"),
                 {{"bh", QStringLiteral("002")}, {"yhm", u("收银员小李")}, {"xm", right}, {"qx", frontDesk.contains(right)}});

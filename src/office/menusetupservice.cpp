@@ -11,6 +11,8 @@
 #include "core/schema.h"
 #include "core/session.h"
 
+#include <QRegularExpression>
+
 #include <functional>
 
 namespace cy {
@@ -181,10 +183,19 @@ QList<DepartmentRecord> MenuSetupService::departments() const
 {
     requireRight();
     QList<DepartmentRecord> out;
-    Rows r = m_db.query(QStringLiteral("select bmbh, bmmc, sfdy, dyja, dyjb from zzbmb order by ID"));
+    Rows r = m_db.query(QStringLiteral("select bmbh, bmmc, sfdy, dyja, dyjb, cdfs, yjfz, csfz from zzbmb order by ID"));
     while (r.next())
-        out.append({r.text(0), r.text(1), r.toBool(2), r.text(3), r.text(4)});
+        out.append({r.text(0), r.text(1), r.toBool(2), r.text(3), r.text(4), r.toInt(5), r.toInt(6), r.toInt(7)});
     return out;
+}
+
+QString DepartmentRecord::sendToText() const
+{
+    switch (sendTo) {
+    case 1: return QStringLiteral("屏幕");
+    case 2: return QStringLiteral("打印和屏幕");
+    default: return QStringLiteral("打印");
+    }
 }
 
 QString MenuSetupService::previewDishCode() const
@@ -471,6 +482,20 @@ void MenuSetupService::checkDepartment(const DepartmentInput &in) const
         checkText(QStringLiteral("主打印机"), in.mainPrinter.trimmed(), "zzbmb", "dyja", QStringLiteral("mainPrinter"));
         checkText(QStringLiteral("备用打印机"), in.standbyPrinter.trimmed(), "zzbmb", "dyjb", QStringLiteral("mainPrinter"));
     }
+    if (in.sendTo < 0 || in.sendTo > 2)
+        throw FieldError(QStringLiteral("请选择出单方式。"), QStringLiteral("sendTo"));
+    const int amber = waitingMinutes(in.amberMinutes, QStringLiteral("amberMinutes"));
+    if (waitingMinutes(in.redMinutes, QStringLiteral("redMinutes")) < amber)
+        throw FieldError(QStringLiteral("变红的等待时间不能少于变黄的等待时间。"), QStringLiteral("redMinutes"));
+}
+
+int MenuSetupService::waitingMinutes(const QString &typed, const QString &field)
+{
+    static const QRegularExpression whole(QStringLiteral("^[0-9]{1,3}$"));
+    const QString t = typed.trimmed();
+    if (!whole.match(t).hasMatch() || t.toInt() < 1)
+        throw FieldError(QStringLiteral("等待时间必须是 1 到 999 的整数分钟。"), field);
+    return t.toInt();
 }
 
 bool MenuSetupService::kitchenPrinterRegistered(const QString &printer) const
@@ -505,12 +530,16 @@ MenuSetupService::DepartmentSaved MenuSetupService::addDepartment(const Departme
             }
             if (nameExists())
                 throw departmentNameTaken();
-            m_db.exec(QStringLiteral("insert into zzbmb (bmbh, bmmc, sfdy, dyja, dyjb) values (:bh, :mc, :dy, :a, :b)"),
+            m_db.exec(QStringLiteral("insert into zzbmb (bmbh, bmmc, sfdy, dyja, dyjb, cdfs, yjfz, csfz) "
+                                     "values (:bh, :mc, :dy, :a, :b, :fs, :yj, :cs)"),
                       {{"bh", code},
                        {"mc", name},
                        {"dy", in.printer},
                        {"a", in.printer ? in.mainPrinter.trimmed() : QString()},
-                       {"b", in.printer ? in.standbyPrinter.trimmed() : QString()}});
+                       {"b", in.printer ? in.standbyPrinter.trimmed() : QString()},
+                       {"fs", in.sendTo},
+                       {"yj", in.amberMinutes.trimmed().toInt()},
+                       {"cs", in.redMinutes.trimmed().toInt()}});
             return code;
         });
     } catch (const DbError &e) {
@@ -522,7 +551,7 @@ MenuSetupService::DepartmentSaved MenuSetupService::addDepartment(const Departme
             throw departmentNameTaken();
         throw;
     }
-    saved.mainPrinterUnregistered = in.printer && !kitchenPrinterRegistered(in.mainPrinter.trimmed());
+    saved.mainPrinterUnregistered = in.printer && in.sendTo != 1 && !kitchenPrinterRegistered(in.mainPrinter.trimmed());
     return saved;
 }
 
@@ -545,19 +574,29 @@ MenuSetupService::DepartmentSaved MenuSetupService::modifyDepartment(const Depar
                 throw departmentNameTaken();
             // Unticking keeps the stored printer names.
             const int n = in.printer
-                ? m_db.exec(QStringLiteral("update zzbmb set bmmc = :mc, sfdy = :dy, dyja = :a, dyjb = :b where bmbh = :bh"),
+                ? m_db.exec(QStringLiteral("update zzbmb set bmmc = :mc, sfdy = :dy, dyja = :a, dyjb = :b, cdfs = :fs, "
+                                           "yjfz = :yj, csfz = :cs where bmbh = :bh"),
                             {{"mc", name},
                              {"dy", true},
                              {"a", in.mainPrinter.trimmed()},
                              {"b", in.standbyPrinter.trimmed()},
+                             {"fs", in.sendTo},
+                             {"yj", in.amberMinutes.trimmed().toInt()},
+                             {"cs", in.redMinutes.trimmed().toInt()},
                              {"bh", code}})
-                : m_db.exec(QStringLiteral("update zzbmb set bmmc = :mc, sfdy = :dy where bmbh = :bh"),
-                            {{"mc", name}, {"dy", false}, {"bh", code}});
+                : m_db.exec(QStringLiteral("update zzbmb set bmmc = :mc, sfdy = :dy, cdfs = :fs, yjfz = :yj, csfz = :cs "
+                                           "where bmbh = :bh"),
+                            {{"mc", name},
+                             {"dy", false},
+                             {"fs", in.sendTo},
+                             {"yj", in.amberMinutes.trimmed().toInt()},
+                             {"cs", in.redMinutes.trimmed().toInt()},
+                             {"bh", code}});
             if (n == 0)
                 throw UserError(deletedMeanwhile());
         },
         otherHasName, departmentNameTaken());
-    return {code, in.printer && !kitchenPrinterRegistered(in.mainPrinter.trimmed())};
+    return {code, in.printer && in.sendTo != 1 && !kitchenPrinterRegistered(in.mainPrinter.trimmed())};
 }
 
 void MenuSetupService::deleteDepartment(const QString &codeIn)

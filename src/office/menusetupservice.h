@@ -89,6 +89,11 @@ struct DepartmentRecord
     bool printer = false; // sfdy
     QString mainPrinter;  // dyja
     QString standbyPrinter; // dyjb
+    int sendTo = 0;       // cdfs: 0 打印, 1 屏幕, 2 打印和屏幕
+    int amberMinutes = 15; // yjfz: a card on the kitchen screens turns amber after these minutes
+    int redMinutes = 25;   // csfz: and red after these
+    // "打印", "屏幕" or "打印和屏幕".
+    QString sendToText() const;
 };
 
 struct DepartmentInput
@@ -99,6 +104,10 @@ struct DepartmentInput
     bool printer = false;
     QString mainPrinter;
     QString standbyPrinter;
+    int sendTo = 0;
+    // The waiting minutes as typed: whole numbers from 1 to 999, the red not below the amber.
+    QString amberMinutes = QStringLiteral("15");
+    QString redMinutes = QStringLiteral("25");
 };
 
 // Which dishes the menu list prints: those the dish grid showed last.
@@ -183,6 +192,8 @@ private:
     void requireRight() const;
     void checkDish(const DishInput &input, bool adding) const;
     void checkDepartment(const DepartmentInput &input) const;
+    // A waiting time typed in minutes; FieldError on `field` unless a whole number 1 … 999.
+    static int waitingMinutes(const QString &typed, const QString &field);
     bool kitchenPrinterRegistered(const QString &printer) const;
     void addUnit(const QString &unit);
     void requireParents(const DishInput &input) const;

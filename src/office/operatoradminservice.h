@@ -1,8 +1,8 @@
 #pragma once
 
-// Operators (yhb) and their 31 rights (passxm) as the settings window keeps them. Every method
+// Operators (yhb) and their 32 rights (passxm) as the settings window keeps them. Every method
 // requires "xt_yhsz" of the logged-in operator. Saving and changing write the operator and all
-// 31 rights in one transaction, so nobody is ever left with part of a tick set, and two back
+// 32 rights in one transaction, so nobody is ever left with part of a tick set, and two back
 // offices changing one operator end with one whole set (the last). The house never loses its last
 // operator who may manage operators, nor the operator who is logged in.
 
@@ -52,7 +52,7 @@ public:
 private:
     void requireRight() const;
     void checkLimits(const OperatorRecord &op) const;
-    // Writes all 31 rights of the operator; a failed write fails the whole change.
+    // Writes all 32 rights of the operator; a failed write fails the whole change.
     void writeRights(const OperatorRecord &op);
     // Refuses a change that leaves no usable operator with "xt_yhsz".
     void keepAnAdministrator();

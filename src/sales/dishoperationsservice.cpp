@@ -216,6 +216,7 @@ void DishOperationsService::setTick(qint64 lineId, bool ticked)
 
 KitchenReport DishOperationsService::hurry(KitchenTicketService &kitchen, const QString &table)
 {
+    kitchen.markHurried(table);
     return kitchen.printTickets(KitchenTicketPrinter::hurryTitle(), KitchenTicketService::Selection::Ticked, table);
 }
 

@@ -217,9 +217,10 @@ KitchenTicketService::Claim KitchenTicketService::claim(const QString &table, co
     QHash<QString, Claim::Ticket> tickets;
     QHash<QString, MissedTicket> held;
     QStringList unregistered; // in the order their lines come
+    // The time and table of the sending go with the line: the kitchen screens show it from them.
     const auto placed = [&](qint64 id) {
-        return m_db.exec(QStringLiteral("update dcqrjl set sfxd = :xd where ID = :id and sfxd = :was"),
-                         {{"xd", true}, {"id", id}, {"was", false}})
+        return m_db.exec(QStringLiteral("update dcqrjl set sfxd = :xd, xdsj = :xdsj, xdth = :xdth where ID = :id and sfxd = :was"),
+                         {{"xd", true}, {"xdsj", now}, {"xdth", table}, {"id", id}, {"was", false}})
             == 1;
     };
     for (const Routed &l : std::as_const(lines)) {
@@ -281,12 +282,18 @@ KitchenReport KitchenTicketService::place(const QString &tableIn)
     requireNoTransaction();
     const QString table = tableIn.trimmed();
     // Before any table is current there is nothing to place either.
-    if (table.isEmpty()
-        || m_db.query(QStringLiteral("select ID from dcqrjl where ct_th = :th and sfxd = :xd limit 1"),
-                      {{"th", table}, {"xd", false}})
-               .isEmpty())
+    if (table.isEmpty())
         throw UserError(kAlreadyPlaced);
-    const BillPaper layout = paper();
+    // Lines of departments that send only to the kitchen screens need no printer and no paper.
+    Rows waiting = m_db.query(QStringLiteral("select count(*), sum(case when z.cdfs = 1 then 1 else 0 end) from dcqrjl a "
+                                             "left join cdxm c on c.cd_bh = a.cd_bh left join zzbmb z on z.bmbh = c.zzbm "
+                                             "where a.ct_th = :th and a.sfxd = :xd"),
+                              {{"th", table}, {"xd", false}});
+    const qint64 unplaced = waiting.first() ? Rows::toInt64(waiting.value(0)) : 0;
+    if (unplaced == 0)
+        throw UserError(kAlreadyPlaced);
+    const bool screensOnly = Rows::toInt64(waiting.value(1)) == unplaced;
+    const BillPaper layout = screensOnly ? BillPaper::Mm80 : paper();
     const QStringList printers = kitchenPrinters();
     const std::unique_ptr<PrintDevice> dev = device();
     QHash<QString, PrinterState> states;
@@ -301,7 +308,7 @@ KitchenReport KitchenTicketService::place(const QString &tableIn)
         m_afterClaim();
 
     KitchenReport report;
-    report.noKitchenPrinter = printers.isEmpty();
+    report.noKitchenPrinter = printers.isEmpty() && !screensOnly;
     QList<qint64> journal;
     QList<qint64> undelivered;
     QHash<QString, MissedTicket> failed;
@@ -473,7 +480,23 @@ KitchenReport KitchenTicketService::notice(const QString &tableIn, const QString
     const QString text = textIn.trimmed();
     if (text.isEmpty())
         throw UserError(QStringLiteral("知会内容不能为空。"));
+    // A department that sends to the kitchen screens shows the notice with the dish's lines there;
+    // for the others a notice writes nothing.
+    const bool onScreens = !m_db.query(QStringLiteral("select z.bmbh from cdxm c join zzbmb z on z.bmbh = c.zzbm "
+                                                      "where c.cd_bh = :bh and z.cdfs in (1, 2)"),
+                                       {{"bh", dishCode}})
+                                .isEmpty()
+        && m_db.transaction([&] {
+        return m_db.exec(QStringLiteral("update dcqrjl set zhnr = case when zhnr is null or zhnr = '' then :t "
+                                        "else zhnr || '；' || :t2 end where ct_th = :th and cd_bh = :bh and wcsj is null "
+                                        "and exists (select 1 from cdxm c join zzbmb z on z.bmbh = c.zzbm "
+                                        "where c.cd_bh = dcqrjl.cd_bh and z.cdfs in (1, 2))"),
+                         {{"t", text}, {"t2", text}, {"th", table}, {"bh", dishCode}})
+            > 0;
+    });
     const QStringList printers = kitchenPrinters();
+    if (printers.isEmpty() && onScreens)
+        return KitchenReport();
     if (printers.isEmpty())
         throw UserError(kNoKitchenPrinter);
     const Lookups l = Lookups::strictly(m_db);
@@ -481,6 +504,8 @@ KitchenReport KitchenTicketService::notice(const QString &tableIn, const QString
     for (const QString &p : printers)
         if (l.printerMakesDish(table, dishCode, p))
             making << p;
+    if (making.isEmpty() && onScreens)
+        return KitchenReport();
     if (making.isEmpty())
         throw UserError(QStringLiteral("没有后厨打印机制作该菜品，知会没有打印。"));
     const BillPaper layout = paper();
@@ -516,6 +541,15 @@ KitchenReport KitchenTicketService::notice(const QString &tableIn, const QString
             report.waiting << p;
     }
     return report;
+}
+
+void KitchenTicketService::markHurried(const QString &tableIn)
+{
+    const QString table = tableIn.trimmed();
+    m_db.transaction([&] {
+        m_db.exec(QStringLiteral("update dcqrjl set cdsj = :t where ct_th = :th and zt = :zt and sfxd = :xd and wcsj is null"),
+                  {{"t", m_clock.now()}, {"th", table}, {"zt", true}, {"xd", true}});
+    });
 }
 
 QStringList KitchenTicketService::customerRequests() const

@@ -132,10 +132,16 @@ public:
     // dishes with the quantities taken back. Writes nothing. Throws the self-edit refusal.
     KitchenReport cancelTickets(const QString &table, const QList<ReturnedDish> &dishes);
 
-    // The customer's request about a dish of the table, on every kitchen printer that makes it.
+    // The customer's request about a dish of the table, on every kitchen printer that makes it,
+    // and on the kitchen screens with the dish's lines when its department sends to them (then
+    // without a printer it is no refusal).
     // Throws UserError "知会内容不能为空。", "后厨打印机未设置。",
     // "没有后厨打印机制作该菜品，知会没有打印。" and the self-edit refusal. Writes nothing.
     KitchenReport notice(const QString &table, const QString &dishCode, const QString &text);
+
+    // Notes the hurry on the table's ticked lines that were sent and are not done, for the
+    // kitchen screens; the hurry ticket prints after it.
+    void markHurried(const QString &table);
 
     // The customer requests offered in the notice window (gkyq), in their order.
     QStringList customerRequests() const;

@@ -32,6 +32,10 @@ struct OrderLine
     QDateTime servedAt;     // sc_sj
     bool gift = false;      // sfzs
     QString returnReason;   // tcly
+    bool done = false;      // wcsj set: a kitchen screen marked it made
+
+    // The dish name with the kitchen's done mark, as the order lists show it.
+    QString dishNameMarked() const { return done ? dishName + QStringLiteral("（已出菜）") : dishName; }
 };
 
 } // namespace cy

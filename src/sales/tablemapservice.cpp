@@ -227,6 +227,7 @@ QList<OrderLine> readOrderLines(Rows r)
         l.servedAt = r.dateTime(QStringLiteral("sc_sj"));
         l.gift = r.toBool(QStringLiteral("sfzs"));
         l.returnReason = r.text(QStringLiteral("tcly"));
+        l.done = !r.isNull(QStringLiteral("wcsj"));
         out.append(l);
     }
     return out;

@@ -22,6 +22,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace cy {
 
 namespace {
@@ -53,7 +55,7 @@ QList<OrderLineModel::Column> columns(bool plainPrice)
         C::flag("选择", 44, &OrderLine::ticked),
         C::field("编号", 196, &OrderLine::ddid),
         C::flag("上菜确认", 66, &OrderLine::confirmed),
-        C::field("菜单名称", 130, &OrderLine::dishName),
+        C{"菜单名称", 130, &OrderLine::dishNameMarked},
         C::field("单位", 44, &OrderLine::unit),
         plainPrice ? C::plain("价格", 66, &OrderLine::price) : C::money("价格", 66, &OrderLine::price),
         C::plain("点单数量", 66, &OrderLine::quantity),
@@ -212,12 +214,19 @@ void TFormddjl::placeCentred()
     }
 }
 
+// Lines the kitchen has marked done come first: they are the ones to confirm as served.
+QList<OrderLine> TFormddjl::doneFirst(QList<OrderLine> lines)
+{
+    std::stable_partition(lines.begin(), lines.end(), [](const OrderLine &l) { return l.done; });
+    return lines;
+}
+
 void TFormddjl::reload()
 {
     const int row = m_grid->currentIndex().row();
     m_ctx.messages().run(this, [&] {
         if (!m_backOffice)
-            m_model->setLines(m_ctx.service<TableMapService>().orderLines(m_table));
+            m_model->setLines(doneFirst(m_ctx.service<TableMapService>().orderLines(m_table)));
         else if (!m_table.isEmpty())
             m_model->setLines(withOwnTicks(m_ctx.service<TableMapService>().orderLines(m_table)));
     });

@@ -58,6 +58,7 @@ private:
     // The back office's own ticks over the lines as read: confirmed lines unticked, the others
     // as this window last ticked them.
     QList<OrderLine> withOwnTicks(QList<OrderLine> lines) const;
+    static QList<OrderLine> doneFirst(QList<OrderLine> lines);
     void lineClicked(int row);
     void updateFooter();
     void placeCentred();

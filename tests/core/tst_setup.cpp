@@ -227,7 +227,7 @@ private slots:
         QStringList granted;
         while (cashier.next())
             granted << cashier.text(0);
-        QCOMPARE(granted, (QStringList{"sy_dd", "sy_gj", "sy_jz", "sy_kd", "sy_yd"}));
+        QCOMPARE(granted, (QStringList{"sy_cfxs", "sy_dd", "sy_gj", "sy_jz", "sy_kd", "sy_yd"}));
         QVERIFY(password::verify(QStringLiteral("123"), db.scalar(QStringLiteral("select czymm from yhb where BH = '002'")).toString()));
         // The pristine database stays pristine.
         Database pristine(DbConfig::sqlite(f.path(QStringLiteral("firstdata/cygl.asp"))));

@@ -396,6 +396,65 @@ private slots:
                  kDeleted);
     }
 
+    // Where a department's orders go and its waiting minutes: whole minutes 1 … 999, the red
+    // not below the amber; anything else is refused on its field and writes nothing.
+    void departmentScreens_data()
+    {
+        QTest::addColumn<QString>("amber");
+        QTest::addColumn<QString>("red");
+        QTest::addColumn<QString>("field");
+        const QString wrong = QStringLiteral("amberMinutes");
+        QTest::newRow("0") << "0" << "25" << wrong;
+        QTest::newRow("negative") << "-5" << "25" << wrong;
+        QTest::newRow("letters") << "abc" << "25" << wrong;
+        QTest::newRow("fraction") << "1.5" << "25" << wrong;
+        QTest::newRow("above 999") << "1000" << "1000" << wrong;
+        QTest::newRow("empty") << "" << "25" << wrong;
+        QTest::newRow("red 0") << "15" << "0" << "redMinutes";
+        QTest::newRow("red above 999") << "15" << "1000" << "redMinutes";
+        QTest::newRow("red below amber") << "20" << "10" << "redMinutes";
+        QTest::newRow("1 and 999") << "1" << "999" << "";
+        QTest::newRow("spaces around") << " 8 " << " 12 " << "";
+    }
+    void departmentScreens()
+    {
+        QFETCH(QString, amber);
+        QFETCH(QString, red);
+        QFETCH(QString, field);
+        Office o;
+        MenuSetupService s = o.service();
+        const QString before = o.snapshot();
+        DepartmentInput in{QString(), false, QStringLiteral("面点"), false, {}, {}, 1, amber, red};
+        QString failed;
+        try {
+            s.addDepartment(in);
+        } catch (const FieldError &e) {
+            failed = e.field();
+        }
+        QCOMPARE(failed, field);
+        if (!field.isEmpty()) {
+            QCOMPARE(o.snapshot(), before);
+            in.code = QStringLiteral("zz0001");
+            in.name = QStringLiteral("厨房");
+            QVERIFY(!refusal([&] { s.modifyDepartment(in); }).isEmpty());
+            QCOMPARE(o.snapshot(), before);
+            return;
+        }
+        const DepartmentRecord d = s.departments().last();
+        QCOMPARE(d.sendTo, 1);
+        QCOMPARE(d.sendToText(), QStringLiteral("屏幕"));
+        QCOMPARE(d.amberMinutes, amber.trimmed().toInt());
+        QCOMPARE(d.redMinutes, red.trimmed().toInt());
+        // A department on screens only needs no kitchen printer: nothing to tell.
+        in.code = d.code;
+        in.printer = true;
+        in.mainPrinter = QStringLiteral("PDF");
+        QVERIFY(!s.modifyDepartment(in).mainPrinterUnregistered);
+        in.sendTo = 2;
+        QVERIFY(s.modifyDepartment(in).mainPrinterUnregistered);
+        QCOMPARE(s.departments().last().sendToText(), QStringLiteral("打印和屏幕"));
+    }
+
     // Searches and the menu list bind what was typed: quotes and wildcards are only text.
     void listsAndSearches()
     {

@@ -170,7 +170,7 @@ private slots:
         QCOMPARE(o.count(QStringLiteral("select count(*) from yhb where BH = '003'")), qint64(0));
 
         o.operators().add(cashier(), QStringLiteral("12"), QStringLiteral("12 "));
-        QCOMPARE(o.count(QStringLiteral("select count(*) from passxm where BH = '003'")), qint64(31));
+        QCOMPARE(o.count(QStringLiteral("select count(*) from passxm where BH = '003'")), qint64(32));
         QCOMPARE(o.granted(QStringLiteral("003")), QSet<QString>{rights::Checkout});
         const std::optional<Operator> saved = OperatorService(o.db.db()).findByNumber(QStringLiteral("003"));
         QVERIFY(saved);
@@ -185,13 +185,13 @@ private slots:
                  }),
                  QStringLiteral("编号和名称不能为空值。"));
 
-        // Changing the ticks writes all 31 and leaves the password.
+        // Changing the ticks writes all 32 and leaves the password.
         const QString hash = Rows::toText(o.db->scalar(QStringLiteral("select czymm from yhb where BH = '003'")));
         OperatorRecord changed = cashier({rights::Checkout, rights::ChangePrice});
         changed.usable = false;
         o.operators().modify(changed);
         QCOMPARE(o.granted(QStringLiteral("003")), (QSet<QString>{rights::Checkout, rights::ChangePrice}));
-        QCOMPARE(o.count(QStringLiteral("select count(*) from passxm where BH = '003'")), qint64(31));
+        QCOMPARE(o.count(QStringLiteral("select count(*) from passxm where BH = '003'")), qint64(32));
         QCOMPARE(Rows::toText(o.db->scalar(QStringLiteral("select czymm from yhb where BH = '003'"))), hash);
         QCOMPARE(o.count(QStringLiteral("select count(*) from yhb where BH = '003' and czyzt = false")), qint64(1));
 
@@ -249,7 +249,7 @@ private slots:
             QVERIFY2(fail[0].isEmpty() && fail[1].isEmpty(), qPrintable(fail[0] + fail[1]));
             const QSet<QString> now = o.granted(QStringLiteral("003"));
             QVERIFY(now == a || now == b);
-            QCOMPARE(o.count(QStringLiteral("select count(*) from passxm where BH = '003'")), qint64(31));
+            QCOMPARE(o.count(QStringLiteral("select count(*) from passxm where BH = '003'")), qint64(32));
         }
     }
 
