@@ -107,7 +107,7 @@ PrinterState stateFromStatus(const QByteArray &reply)
     const bool coverOpen = offline & 0x04;
     const bool paperEnd = (offline & 0x20) || (paper & 0x60) == 0x60;
     const bool failed = (offline & 0x40) || (error & 0x68);
-    s.paperLow = (paper & 0x0c) == 0x0c;
+    s.paperLow = (paper & 0x0c) == 0x0c && !paperEnd;
     s.paperOut = paperEnd;
     s.offline = isOffline;
     // The most telling cause first: an open cover or a missing roll also takes the printer offline.

@@ -162,6 +162,8 @@ QByteArray EscPosPrintDevice::render(const QList<DrawnText> &texts, int columns)
             const int right = end < columns ? end - 1 : end;
             if (isNumber(t.text) && width <= right - cellStart)
                 column = right - width;
+            else
+                end = right; // a text wrapped in its cell keeps a space before the next cell
         }
         const int room = std::max(1, (end - column) / (wide ? 2 : 1));
         const QStringList parts = t.clipped ? pieces(t.text, room) : QStringList{pieces(t.text, room).value(0)};

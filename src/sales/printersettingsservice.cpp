@@ -10,7 +10,9 @@
 #include "core/schema.h"
 #include "core/session.h"
 
+#include "print/networkprinter.h"
 #include "print/printdevice.h"
+#include "printerset.h"
 
 namespace cy {
 
@@ -69,6 +71,12 @@ RegisteredPrinter PrinterSettingsService::add(const PrinterRegistration &in)
     schema::checkText(QStringLiteral("打印机名称"), p.name, QStringLiteral("dyjgl"), QStringLiteral("pmc"));
     schema::checkText(QStringLiteral("网口打印机IP地址"), p.address, QStringLiteral("dyjgl"), QStringLiteral("pip"));
     schema::checkText(QStringLiteral("打印机连接方式"), p.connection, QStringLiteral("dyjgl"), QStringLiteral("pljfs"));
+    // A network printer is printed to at its address, so the address must be one.
+    if (PrinterSet::isNetworkConnection(p.connection)) {
+        const QString why = NetworkAddress::check(p.address);
+        if (!why.isEmpty())
+            throw UserError(why);
+    }
     try {
         return m_db.transaction([&] {
             RegisteredPrinter row = p;
