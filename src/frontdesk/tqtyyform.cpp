@@ -27,6 +27,7 @@
 #include "tformzdxq.h"
 #include "tformzhdy.h"
 #include "tformzt.h"
+#include "sales/cashdrawer.h"
 #include "ui/tprintset.h"
 #include "tsyjzgl.h"
 #include "ttcgl.h"
@@ -56,6 +57,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QSysInfo>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -116,8 +118,11 @@ Tqtyyform::Tqtyyform(AppContext &ctx, QWidget *parent)
         {Command::Lock, [this] { lockScreen(); }},
         {Command::BillSettings,
          [this] {
-             Tprintzjnr::showSettings(m_messages, m_paths.text() + QStringLiteral("/dyj.ini"), this, m_printing->devices());
+             Tprintzjnr *window =
+                 Tprintzjnr::showSettings(m_messages, m_paths.text() + QStringLiteral("/dyj.ini"), this, m_printing->devices());
+             window->setDrawerDefault(CashDrawer::onByDefault(m_db));
          }},
+        {Command::OpenDrawer, [this] { openDrawer(); }},
         {Command::ChangePassword, [this] { changePassword(); }},
         {Command::ManageMembers, [this] { openMembers(); }},
         // Table and dish operations.
@@ -532,6 +537,7 @@ void Tqtyyform::settle()
     m_desk->checkCanStart();
     Tsyjzgl window(m_ctx, table, this);
     window.setPrinter([this](const BillPrintData &bill) { m_printing->print(bill); });
+    window.setOnSettled([this](const SettledBill &bill) { m_printing->settled(bill); });
     functionsOverMap(false);
     window.exec();
     functionsOverMap(mode() == Mode::Tables);
@@ -595,6 +601,14 @@ void Tqtyyform::openNotice()
         return;
     TFormzhdy notice(m_desk->kitchen(), m_messages, m_desk->table(), *line, this);
     notice.exec();
+}
+
+void Tqtyyform::openDrawer()
+{
+    // The journal row is written whatever becomes of the pulse; a drawer that stayed shut is told.
+    const QString failure = CashDrawer(m_db, m_clock, m_session).openByHand(QSysInfo::machineHostName());
+    if (!failure.isEmpty())
+        m_messages.info(QStringLiteral("钱箱没有打开：") + failure);
 }
 
 void Tqtyyform::openPrinterSettings()
