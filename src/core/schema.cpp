@@ -93,6 +93,9 @@ const Decl kTables[] = {
     // until the print's outcome is recorded. Rows left behind by a till that stopped in between
     // are what the front desk asks about at the next placing of the table and at start.
     {"xdfsjl", "ID, ct_th text, pmc text, dcid int, ddid text, fssj datetime, czy text", "ct_th, fssj", 4},
+    // The cash drawer opened without a sale: who, when, on which till, and why it did not open
+    // when it did not.
+    {"qxjl", "ID, czybh text, czy text, dksj datetime, syj text, jg text", "dksj", 16},
     // The phrase lists keep each text once.
     {"gkyq", "ID, nr text", "?nr"},
     {"gktcyy", "ID, nr text", "?nr"},

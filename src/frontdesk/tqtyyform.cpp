@@ -27,6 +27,7 @@
 #include "tformzdxq.h"
 #include "tformzhdy.h"
 #include "tformzt.h"
+#include "sales/cashdrawer.h"
 #include "ui/tprintset.h"
 #include "tsyjzgl.h"
 #include "ttcgl.h"
@@ -56,6 +57,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QSysInfo>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -117,13 +119,15 @@ Tqtyyform::Tqtyyform(AppContext &ctx, QWidget *parent)
         {Command::BillSettings,
          [this] {
              const QString ini = m_paths.text() + QStringLiteral("/dyj.ini");
-             Tprintzjnr::showSettings(
+             Tprintzjnr *window = Tprintzjnr::showSettings(
                  m_messages, ini,
                  [service = m_ctx.service<PrinterSettingsService>(), ini](const BillSettings &s) {
                      return service.saveBillSettings(ini, s);
                  },
                  this, m_printing->devices());
+             window->setDrawerDefault(CashDrawer::onByDefault(m_db));
          }},
+        {Command::OpenDrawer, [this] { openDrawer(); }},
         {Command::ChangePassword, [this] { changePassword(); }},
         {Command::ManageMembers, [this] { openMembers(); }},
         // Table and dish operations.
@@ -538,6 +542,7 @@ void Tqtyyform::settle()
     m_desk->checkCanStart();
     Tsyjzgl window(m_ctx, table, this);
     window.setPrinter([this](const BillPrintData &bill) { m_printing->print(bill); });
+    window.setOnSettled([this](const SettledBill &bill) { m_printing->settled(bill); });
     functionsOverMap(false);
     window.exec();
     functionsOverMap(mode() == Mode::Tables);
@@ -601,6 +606,14 @@ void Tqtyyform::openNotice()
         return;
     TFormzhdy notice(m_desk->kitchen(), m_messages, m_desk->table(), *line, this);
     notice.exec();
+}
+
+void Tqtyyform::openDrawer()
+{
+    // The journal row is written whatever becomes of the pulse; a drawer that stayed shut is told.
+    const QString failure = CashDrawer(m_db, m_clock, m_session).openByHand(QSysInfo::machineHostName());
+    if (!failure.isEmpty())
+        m_messages.info(QStringLiteral("钱箱没有打开：") + failure);
 }
 
 void Tqtyyform::openPrinterSettings()

@@ -114,6 +114,7 @@ private:
     void openHandover();
     void openNotepad();
     void openPrinterSettings();
+    void openDrawer();
     void openTableButtons();
     void openMembers();
     void openMenuButtons();

@@ -596,6 +596,8 @@ void Tsyjzgl::finishSettlement(const SettledBill &s, bool print)
     m_meal->setText(s.mealNumber);
     if (print)
         printNow();
+    if (m_onSettled)
+        m_onSettled(s);
     hide();
     m_ctx.messages().info(QStringLiteral("结账成功！"));
     accept();

@@ -40,6 +40,8 @@ public:
 
     // Called with the bill to print, after a settlement (when auto print is on) and for 打 单.
     void setPrinter(std::function<void(const BillPrintData &)> print) { m_print = std::move(print); }
+    // Called with every bill settled here, once it is committed (the cash drawer opens on it).
+    void setOnSettled(std::function<void(const SettledBill &)> settled) { m_onSettled = std::move(settled); }
 
     const Bill &bill() const { return m_bill; }
     // The payment as the fields stand. An amount field that cannot be read as an amount throws
@@ -86,6 +88,7 @@ private:
     Bill m_bill;
     std::optional<SettledBill> m_settled;
     std::function<void(const BillPrintData &)> m_print;
+    std::function<void(const SettledBill &)> m_onSettled;
     Adjustment m_adjustment; // the last discount or round-off
     Decimal m_balance;
     std::optional<Member> m_member; // as last looked up by its number

@@ -22,6 +22,7 @@ BillSettings BillSettings::read(const QString &iniFile)
     s.footer1 = ini.value(QStringLiteral("zj_1")).toString();
     s.footer2 = ini.value(QStringLiteral("zj_2")).toString();
     s.paper = ini.value(QStringLiteral("cc")).toString().trimmed();
+    s.drawer = ini.value(QStringLiteral("qx")).toString().trimmed();
     return s;
 }
 
@@ -35,6 +36,10 @@ bool BillSettings::write(const QString &iniFile) const
     ini.setValue(QStringLiteral("zj_1"), footer1);
     ini.setValue(QStringLiteral("zj_2"), footer2);
     ini.setValue(QStringLiteral("cc"), paper);
+    if (drawer.isEmpty())
+        ini.remove(QStringLiteral("qx"));
+    else
+        ini.setValue(QStringLiteral("qx"), drawer);
     ini.endGroup();
     ini.sync();
     return ini.status() == QSettings::NoError;

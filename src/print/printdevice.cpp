@@ -158,7 +158,7 @@ void PrintDevice::abandonDocument()
 
 void PrintDevice::setFont(const QString &family, int pointSize, bool bold, const QColor &color)
 {
-    m_font = PrintFont{family, pointSize, bold, color};
+    m_font = PrintFont{family, pointSize, bold, color, false};
 }
 
 void PrintDevice::drawText(int x, int y, const QString &text)

@@ -19,9 +19,14 @@ struct PrinterState
     bool offline = false;
     // The print system's own words about the queue, when it gives any.
     QString reason;
+    // A printer spoken to directly over the network: what keeps it from printing, in the
+    // cashier's words ("缺纸", "机盖打开", "脱机", "连接不上", "打印机没有响应"); empty when it is ready.
+    QString fault;
+    // It prints, but its roll is nearly used up ("纸将用完").
+    bool paperLow = false;
 
     // A job sent now reaches the queue and is printed once the printer can.
-    bool takesJobs() const { return installed && accepting && !stopped; }
+    bool takesJobs() const { return installed && accepting && !stopped && fault.isEmpty(); }
     // A job sent now waits in the queue until someone sees to the printer.
     bool needsAttention() const { return paperOut || offline; }
 

@@ -14,6 +14,10 @@ struct PrintFont
     int pointSize = 10;
     bool bold = false;
     QColor color = Qt::black;
+    // A heading of a receipt (a bill's or ticket's title): a receipt printer spoken to directly
+    // prints it double height, and double width where the line still fits the roll. The drawing
+    // backends ignore it.
+    bool heading = false;
 
     bool operator==(const PrintFont &) const = default;
 };

@@ -3,6 +3,7 @@
 #include "receiptroll.h"
 
 #include "core/database.h"
+#include "print/escpos.h"
 #include "print/printdevice.h"
 
 namespace cy {
@@ -86,9 +87,13 @@ void BillPrinter::drawBill(PrintDevice &device, const BillPrintData &bill, const
 
     roll.font(kHei, 10);
     roll.start();
+    roll.heading(true);
     roll.centred(settings.header, 4.4);
+    roll.heading(false);
     roll.rule(QLatin1Char('-'), 5.6);
+    roll.heading(true);
     roll.centred(titleLine(bill.titleKind), kLineMm);
+    roll.heading(false);
     roll.line(QString(), kLineMm);
     roll.line(QStringLiteral("领餐号：") + bill.mealNumber + QStringLiteral("  餐台号：") + bill.table, kLineMm);
     roll.line(QString(), kLineMm);
@@ -186,6 +191,10 @@ QString BillPrinter::print(PrintDevice &device, const QString &printer, const st
     // As the kitchen's tickets do: a stopped queue would keep the bill without a word.
     const QString name = device.currentPrinterName();
     const PrinterState state = device.printerState(name);
+    // A printer on the network says itself what keeps it from printing.
+    const auto own = [&name](const QString &fault) { return QStringLiteral("打印机“%1”：%2。").arg(name, fault); };
+    if (!state.fault.isEmpty())
+        return own(state.fault);
     if (!state.takesJobs())
         return QStringLiteral("打印机“%1”已停止。").arg(name);
     if (!device.beginDocument())
@@ -197,7 +206,7 @@ QString BillPrinter::print(PrintDevice &device, const QString &printer, const st
         throw;
     }
     if (!device.endDocument())
-        return device.errorString();
+        return escpos::isFaultText(device.errorString()) ? own(device.errorString()) : device.errorString();
     if (state.needsAttention())
         return QStringLiteral("打印机“%1”缺纸或脱机，账单在打印队列中等待打印。").arg(name);
     return QString();

@@ -7,6 +7,7 @@
 
 #include "billprintdata.h"
 #include "billprinter.h"
+#include "checkoutservice.h"
 
 #include <QObject>
 #include <QString>
@@ -31,8 +32,13 @@ public:
     // for no bill.
     void print(const BillPrintData &bill);
 
+    // After a settlement has been committed: when the bill took cash and the bill settings'
+    // drawer switch is on, the drawer pulse goes to the bill printer on a thread of its own. A
+    // pulse that fails is told by failed(); the bill stays settled.
+    void settled(const SettledBill &bill);
+
 signals:
-    // "账单没有打印出来：" and the reason.
+    // "账单没有打印出来：" and the reason, or "钱箱没有打开：" and the reason.
     void failed(const QString &text);
 
 private:

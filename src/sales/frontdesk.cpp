@@ -108,6 +108,7 @@ const QList<FrontDesk::Entry> &FrontDesk::systemFunctions()
         {Command::MenuButtons, "菜单按钮", "menuButtons"},         {Command::ReturnReasons, "退菜原因", "returnReasons"},
         {Command::NoticeTexts, "知会内容", "noticeTexts"},         {Command::BillSettings, "小票设置", "billSettings"},
         {Command::PrinterSettings, "打印机", "printers"},
+        {Command::OpenDrawer, "打开钱箱", "openDrawer"},
     };
     return entries;
 }
@@ -165,6 +166,7 @@ FrontDesk::Decision FrontDesk::decideButton(Command button, bool hasTable, bool 
     case Command::Takeout: return needing(kOrderRight, button, may);
     case Command::BillSettings:
     case Command::PrinterSettings: return needing(kPrintRight, button, may);
+    case Command::OpenDrawer: return needing(rights::Checkout, button, may);
     case Command::Reserve: return needing(kReserveRight, button, may);
     case Command::Checkout:
     case Command::BillDetails: return hasTable ? Decision{button, {}} : Decision{};

@@ -49,6 +49,7 @@ enum class Command {
     // the system-functions window (更多)
     ManageReservations, ManageMembers, ChangePassword, TableButtons, MenuButtons, ReturnReasons, NoticeTexts,
     BillSettings, PrinterSettings,
+    OpenDrawer,
 };
 
 class FrontDesk : public QObject

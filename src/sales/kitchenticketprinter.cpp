@@ -30,7 +30,9 @@ void drawHead(ReceiptRoll &roll, const QString &storeName, double titleXMm, cons
     roll.centred(storeName, kLineMm);
     if (blankAfterStore)
         roll.line(QString(), kLineMm);
+    roll.heading(true);
     roll.lineAt(titleXMm, title, kLineMm);
+    roll.heading(false);
     roll.line(QString(), kLineMm);
     roll.line(QStringLiteral("餐台号：") + table, kLineMm);
     roll.line(QStringLiteral("日 期：") + BillPrinter::dateTimeText(printedAt), kLineMm);

@@ -9,6 +9,8 @@
 #include "core/storeinfo.h"
 #include "core/tablelock.h"
 
+#include "print/escpos.h"
+
 #include <QSet>
 
 #include <stdexcept>
@@ -55,7 +57,19 @@ MissedTicket missedFor(const QString &printer, const PrinterState &state)
     MissedTicket m;
     m.printer = printer;
     m.why = state.installed ? MissedTicket::Why::Stopped : MissedTicket::Why::NotInstalled;
+    if (!state.fault.isEmpty()) {
+        m.why = MissedTicket::Why::NotReady;
+        m.systemText = state.fault;
+    }
     return m;
+}
+
+// A ticket that did not go: a printer on the network says why itself, a print queue's error is
+// the print system's.
+MissedTicket missedAfterPrint(const QString &printer, const QString &error, const QStringList &dishes)
+{
+    const bool own = escpos::isFaultText(error);
+    return MissedTicket{printer, own ? MissedTicket::Why::NotReady : MissedTicket::Why::Failed, error, dishes};
 }
 
 } // namespace
@@ -67,6 +81,7 @@ QString MissedTicket::reason() const
     case Why::Stopped: return QStringLiteral("打印机已停止");
     case Why::Failed: return QStringLiteral("打印出错：") + systemText;
     case Why::NotKitchenPrinter: return QStringLiteral("没有登记为后厨打印机");
+    case Why::NotReady: return systemText;
     }
     return QString();
 }
@@ -99,6 +114,8 @@ QStringList KitchenReport::waitingNotices() const
     QStringList out;
     for (const QString &p : waiting)
         out << QStringLiteral("后厨打印机 %1 缺纸或脱机，传菜单在打印队列中等待打印。").arg(p);
+    for (const QString &p : paperLow)
+        out << QStringLiteral("后厨打印机 %1 纸将用完。").arg(p);
     return out;
 }
 
@@ -154,12 +171,19 @@ void KitchenTicketService::requireNoTransaction() const
         throw std::logic_error("kitchen tickets are printed outside transactions");
 }
 
-std::unique_ptr<PrintDevice> KitchenTicketService::device() const
+PrinterSet KitchenTicketService::devices() const
 {
-    std::unique_ptr<PrintDevice> d = m_devices();
-    if (!d)
-        throw std::logic_error("no print device");
-    return d;
+    return PrinterSet::registered(m_db, m_devices);
+}
+
+void KitchenTicketService::delivered(KitchenReport &report, PrinterSet &devices, const QString &printer)
+{
+    report.delivered << printer;
+    const PrinterState after = devices.state(printer);
+    if (after.needsAttention())
+        report.waiting << printer;
+    if (after.paperLow)
+        report.paperLow << printer;
 }
 
 QStringList KitchenTicketService::kitchenPrinters() const
@@ -295,10 +319,8 @@ KitchenReport KitchenTicketService::place(const QString &tableIn)
     const bool screensOnly = Rows::toInt64(waiting.value(1)) == unplaced;
     const BillPaper layout = screensOnly ? BillPaper::Mm80 : paper();
     const QStringList printers = kitchenPrinters();
-    const std::unique_ptr<PrintDevice> dev = device();
-    QHash<QString, PrinterState> states;
-    for (const QString &p : printers)
-        states.insert(p, dev->printerState(p));
+    PrinterSet devs = devices();
+    const QHash<QString, PrinterState> states = devs.states(printers);
 
     const QDateTime now = m_clock.now();
     const Claim c = m_db.transaction([&] { return claim(table, printers, states, now); });
@@ -317,17 +339,15 @@ KitchenReport KitchenTicketService::place(const QString &tableIn)
         KitchenTicket ticket = c.facts;
         ticket.lines = t.lines;
         const QString error = KitchenTicketPrinter::print(
-            *dev, t.printer, [&](PrintDevice &d) { KitchenTicketPrinter::drawTicket(d, ticket, layout); });
+            devs.device(t.printer), t.printer, [&](PrintDevice &d) { KitchenTicketPrinter::drawTicket(d, ticket, layout); });
         if (!error.isEmpty()) {
             undelivered += t.journal;
-            failed.insert(t.printer, MissedTicket{t.printer, MissedTicket::Why::Failed, error, t.dishes});
+            failed.insert(t.printer, missedAfterPrint(t.printer, error, t.dishes));
             continue;
         }
-        report.delivered << t.printer;
         for (const QString &d : t.departments)
             countSent(report.sent, d);
-        if (dev->printerState(t.printer).needsAttention())
-            report.waiting << t.printer;
+        delivered(report, devs, t.printer);
     }
     // The kitchen printers in their order; printers routed to but not registered come last, as
     // the claim lists them.
@@ -374,7 +394,7 @@ KitchenReport KitchenTicketService::printTickets(const QString &title, Selection
     const Lookups l = Lookups::strictly(m_db);
     const KitchenTicket facts = ticketFacts(table, title);
     const QString which = selection == Selection::Unplaced ? QStringLiteral("a.sfxd = false") : QStringLiteral("a.zt = true");
-    const std::unique_ptr<PrintDevice> dev = device();
+    PrinterSet devs = devices();
     for (const QString &p : printers) {
         const bool takesPart = selection == Selection::Unplaced ? l.printerHasUnplacedLines(table, p)
                                                                 : l.printerHasSelectedLines(table, p);
@@ -393,24 +413,22 @@ KitchenReport KitchenTicketService::printTickets(const QString &title, Selection
             dishes << r.text(0);
             departments << r.text(2);
         }
-        const PrinterState state = dev->printerState(p);
+        const PrinterState state = devs.state(p);
         if (!state.takesJobs()) {
             MissedTicket m = missedFor(p, state);
             m.dishes = dishes;
             report.missed << m;
             continue;
         }
-        const QString error =
-            KitchenTicketPrinter::print(*dev, p, [&](PrintDevice &d) { KitchenTicketPrinter::drawTicket(d, ticket, layout); });
+        const QString error = KitchenTicketPrinter::print(devs.device(p), p,
+                                                          [&](PrintDevice &d) { KitchenTicketPrinter::drawTicket(d, ticket, layout); });
         if (!error.isEmpty()) {
-            report.missed << MissedTicket{p, MissedTicket::Why::Failed, error, dishes};
+            report.missed << missedAfterPrint(p, error, dishes);
             continue;
         }
-        report.delivered << p;
         for (const QString &d : std::as_const(departments))
             countSent(report.sent, d);
-        if (dev->printerState(p).needsAttention())
-            report.waiting << p;
+        delivered(report, devs, p);
     }
     return report;
 }
@@ -441,7 +459,7 @@ KitchenReport KitchenTicketService::cancelTickets(const QString &tableIn, const 
     if (routedTo.isEmpty())
         return report;
     const KitchenTicket facts = ticketFacts(table, KitchenTicketPrinter::cancelTitle());
-    const std::unique_ptr<PrintDevice> dev = device();
+    PrinterSet devs = devices();
     for (const QString &p : std::as_const(routedTo)) {
         KitchenTicket ticket = facts;
         QStringList names;
@@ -453,22 +471,20 @@ KitchenReport KitchenTicketService::cancelTickets(const QString &tableIn, const 
             report.missed << MissedTicket{p, MissedTicket::Why::NotKitchenPrinter, {}, names};
             continue;
         }
-        const PrinterState state = dev->printerState(p);
+        const PrinterState state = devs.state(p);
         if (!state.takesJobs()) {
             MissedTicket m = missedFor(p, state);
             m.dishes = names;
             report.missed << m;
             continue;
         }
-        const QString error =
-            KitchenTicketPrinter::print(*dev, p, [&](PrintDevice &d) { KitchenTicketPrinter::drawTicket(d, ticket, layout); });
+        const QString error = KitchenTicketPrinter::print(devs.device(p), p,
+                                                          [&](PrintDevice &d) { KitchenTicketPrinter::drawTicket(d, ticket, layout); });
         if (!error.isEmpty()) {
-            report.missed << MissedTicket{p, MissedTicket::Why::Failed, error, names};
+            report.missed << missedAfterPrint(p, error, names);
             continue;
         }
-        report.delivered << p;
-        if (dev->printerState(p).needsAttention())
-            report.waiting << p;
+        delivered(report, devs, p);
     }
     return report;
 }
@@ -521,24 +537,22 @@ KitchenReport KitchenTicketService::notice(const QString &tableIn, const QString
     n.waiter = facts.waiter;
 
     KitchenReport report;
-    const std::unique_ptr<PrintDevice> dev = device();
+    PrinterSet devs = devices();
     for (const QString &p : making) {
-        const PrinterState state = dev->printerState(p);
+        const PrinterState state = devs.state(p);
         if (!state.takesJobs()) {
             MissedTicket m = missedFor(p, state);
             m.dishes = {n.dishName};
             report.missed << m;
             continue;
         }
-        const QString error =
-            KitchenTicketPrinter::print(*dev, p, [&](PrintDevice &d) { KitchenTicketPrinter::drawNotice(d, n, layout); });
+        const QString error = KitchenTicketPrinter::print(devs.device(p), p,
+                                                          [&](PrintDevice &d) { KitchenTicketPrinter::drawNotice(d, n, layout); });
         if (!error.isEmpty()) {
-            report.missed << MissedTicket{p, MissedTicket::Why::Failed, error, {n.dishName}};
+            report.missed << missedAfterPrint(p, error, {n.dishName});
             continue;
         }
-        report.delivered << p;
-        if (dev->printerState(p).needsAttention())
-            report.waiting << p;
+        delivered(report, devs, p);
     }
     return report;
 }

@@ -15,6 +15,7 @@
 
 #include "billprinter.h"
 #include "kitchenticketprinter.h"
+#include "printerset.h"
 
 #include "print/printdevice.h"
 
@@ -39,13 +40,15 @@ struct MissedTicket
         Stopped,           // the queue is stopped or refuses jobs
         Failed,            // the print system refused the job or failed on it
         NotKitchenPrinter, // departments route to it, but it is not registered for kitchen tickets
+        NotReady,          // a printer on the network said what keeps it from printing, or never answered
     };
     QString printer;
     Why why = Why::Failed;
     QString systemText; // the print system's words, for a failed job
     QStringList dishes;
 
-    // "打印机没有安装", "打印机已停止", "打印出错：…", "没有登记为后厨打印机".
+    // "打印机没有安装", "打印机已停止", "打印出错：…", "没有登记为后厨打印机", or a network
+    // printer's own words ("缺纸", "机盖打开", "脱机", "连接不上", "打印机没有响应").
     QString reason() const;
 };
 
@@ -56,6 +59,7 @@ struct KitchenReport
     QStringList delivered;       // printers that were handed their ticket
     QList<MissedTicket> missed;  // in the order of the kitchen printers
     QStringList waiting;         // delivered, but the printer says it is out of paper or offline
+    QStringList paperLow;        // delivered, and the printer says its roll is nearly used up
     bool noKitchenPrinter = false;
     // The lines on the tickets handed over, counted per production department, in the order the
     // departments first came.
@@ -71,7 +75,7 @@ struct KitchenReport
     QString text() const;
     // For the status line: "已送厨房：3 个菜，吧台：1 个菜"; empty when no ticket went.
     QString sentText() const;
-    // One notice per printer whose tickets wait in its queue.
+    // One notice per printer whose tickets wait in its queue or whose roll is nearly used up.
     QStringList waitingNotices() const;
 };
 
@@ -166,7 +170,8 @@ private:
                 const QDateTime &now);
     KitchenTicket ticketFacts(const QString &table, const QString &title) const;
     QStringList kitchenPrinters() const;
-    std::unique_ptr<PrintDevice> device() const;
+    PrinterSet devices() const;
+    static void delivered(KitchenReport &report, PrinterSet &devices, const QString &printer);
     void requireNoTransaction() const;
 
     Database &m_db;

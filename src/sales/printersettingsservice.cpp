@@ -10,7 +10,11 @@
 #include "core/schema.h"
 #include "core/session.h"
 
+#include "print/escpos.h"
+#include "print/networkprinter.h"
 #include "print/printdevice.h"
+#include "cashdrawer.h"
+#include "printerset.h"
 
 namespace cy {
 
@@ -69,6 +73,12 @@ RegisteredPrinter PrinterSettingsService::add(const PrinterRegistration &in)
     schema::checkText(QStringLiteral("打印机名称"), p.name, QStringLiteral("dyjgl"), QStringLiteral("pmc"));
     schema::checkText(QStringLiteral("网口打印机IP地址"), p.address, QStringLiteral("dyjgl"), QStringLiteral("pip"));
     schema::checkText(QStringLiteral("打印机连接方式"), p.connection, QStringLiteral("dyjgl"), QStringLiteral("pljfs"));
+    // A network printer is printed to at its address, so the address must be one.
+    if (PrinterSet::isNetworkConnection(p.connection)) {
+        const QString why = NetworkAddress::check(p.address);
+        if (!why.isEmpty())
+            throw UserError(why);
+    }
     try {
         return m_db.transaction([&] {
             RegisteredPrinter row = p;
@@ -115,6 +125,29 @@ bool PrinterSettingsService::saveBillSettings(const QString &iniFile, const Bill
     return settings.write(iniFile);
 }
 
+PrinterSet PrinterSettingsService::printerSet(PrintDeviceFactory system) const
+{
+    return PrinterSet::registered(m_db, std::move(system));
+}
+
+QHash<QString, PrinterState> PrinterSettingsService::networkStates() const
+{
+    PrinterSet set = printerSet();
+    return set.states(PrinterSet::networkPrinters(m_db).keys());
+}
+
+bool PrinterSettingsService::billPrinterOnNetwork() const
+{
+    return CashDrawer::onByDefault(m_db);
+}
+
+QString PrinterSettingsService::stateText(const PrinterState &state)
+{
+    if (!state.fault.isEmpty())
+        return state.fault;
+    return state.paperLow ? escpos::paperLowText() : QStringLiteral("就绪");
+}
+
 double PrinterSettingsService::testRoll(int use, const QString &iniFile)
 {
     if (use != 1 && use != 2)
@@ -129,15 +162,19 @@ void PrinterSettingsService::testPrint(PrintDevice &device, const QString &print
     const int index = device.printerNames().indexOf(printer);
     if (index < 0 || !device.selectPrinter(index))
         throw UserError(QStringLiteral("打印机 %1 没有安装。").arg(printer));
+    const auto failed = [&] {
+        const QString why = device.errorString();
+        return UserError(escpos::isFaultText(why) ? QStringLiteral("%1：%2").arg(printer, why) : why);
+    };
     if (!device.beginDocument())
-        throw UserError(device.errorString());
+        throw failed();
     // A receipt printer feeds a slip as long as the line, not a whole sheet.
     if (rollMm > 0)
         device.useRoll(rollMm);
     device.setFont(QStringLiteral("黑体"), 10);
     device.drawText(0, 0, QStringLiteral("打印侧试成功！"));
     if (!device.endDocument())
-        throw UserError(device.errorString());
+        throw failed();
 }
 
 } // namespace cy

@@ -4,6 +4,9 @@
 // for bills, kitchen tickets or reports; and the test line that shows a registered printer works.
 // The front desk's printer settings window and the back office's printer page both use it.
 
+#include "printerset.h"
+
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -71,10 +74,22 @@ public:
     // "xt_dy". False when the file could not be written.
     bool saveBillSettings(const QString &iniFile, const BillSettings &settings) const;
 
+    // The printers a print goes to: the registered network printers directly, the others through
+    // `system`.
+    PrinterSet printerSet(PrintDeviceFactory system = {}) const;
+    // The state of every registered network printer, asked all at once, by name.
+    QHash<QString, PrinterState> networkStates() const;
+    // Whether the registered bill printer is a network printer (the cash drawer's switch is on
+    // by default then).
+    bool billPrinterOnNetwork() const;
+    // What the settings show of a network printer's state: 「就绪」, 「纸将用完」 or the reason.
+    static QString stateText(const PrinterState &state);
+
     // Prints one line "打印侧试成功！" in 黑体 10 on the named printer, on a page as wide as the
     // roll of rollMm (58 or 80) for a receipt printer, or on the printer's own page for a report
     // printer (rollMm 0). Throws UserError "打印机 X 没有安装。" when there is no such printer, or
-    // with the print system's words when the job fails; says nothing when it went.
+    // with the print system's words when the job fails (a network printer's reason after its
+    // name: "厨房打印机：缺纸"); says nothing when it went.
     static void testPrint(PrintDevice &device, const QString &printer, double rollMm = 0);
     // The roll a registered printer's test line goes on: the bill paper of text/dyj.ini (58 mm,
     // else 80 mm) for bill and kitchen printers, none for report printers.

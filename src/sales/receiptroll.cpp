@@ -46,6 +46,13 @@ void ReceiptRoll::font(const QString &family, int pointSize)
     m_device.setFont(family, pointSize);
 }
 
+void ReceiptRoll::heading(bool on)
+{
+    PrintFont f = m_device.font();
+    f.heading = on;
+    m_device.setFont(f);
+}
+
 int ReceiptRoll::lineHeight() const
 {
     return m_device.textHeight(kMeasure);

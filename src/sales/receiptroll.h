@@ -29,6 +29,9 @@ public:
     int dotsY(double mm) const;
 
     void font(const QString &family, int pointSize);
+    // The following lines are headings (a title), until the next font() or heading(false): a
+    // receipt printer spoken to directly prints them large; drawing backends ignore it.
+    void heading(bool on);
     // The first line sits one line height of the current font plus a tenth of an inch down.
     void start();
     void startAt(double mm);

@@ -77,18 +77,19 @@ Tprintset::Tprintset(PrinterSettingsService service, Messages &messages, const Q
         // This window is modal: the bill settings open as its child, or they could not be used.
         if (Tprintzjnr *open = Tprintzjnr::current(); open && open->parent() != this)
             open->close();
-        Tprintzjnr::showSettings(
+        Tprintzjnr *window = Tprintzjnr::showSettings(
             m_messages, m_iniFile,
             [service = m_service, ini = m_iniFile](const BillSettings &s) { return service.saveBillSettings(ini, s); }, this,
             m_printers);
+        m_messages.run([&] { window->setDrawerDefault(m_service.billPrinterOnNetwork()); });
     });
     buttons->addStretch();
 
     m_grid = new QTableWidget(this);
     m_grid->setObjectName(QStringLiteral("printers"));
-    m_grid->setColumnCount(4);
-    m_grid->setHorizontalHeaderLabels(
-        {QStringLiteral("类别"), QStringLiteral("打印机名称"), QStringLiteral("连接方式"), QStringLiteral("网络地址")});
+    m_grid->setColumnCount(5);
+    m_grid->setHorizontalHeaderLabels({QStringLiteral("类别"), QStringLiteral("打印机名称"), QStringLiteral("连接方式"),
+                                       QStringLiteral("网络地址"), QStringLiteral("状态")});
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -112,14 +113,20 @@ Tprintset::Tprintset(PrinterSettingsService service, Messages &messages, const Q
 
 void Tprintset::reload()
 {
-    m_messages.run([this] { m_rows = m_service.printers(); });
+    QHash<QString, PrinterState> states;
+    m_messages.run([&] {
+        m_rows = m_service.printers();
+        states = m_service.networkStates();
+    });
     m_grid->setRowCount(int(m_rows.size()));
     for (int r = 0; r < m_rows.size(); ++r) {
         const RegisteredPrinter &p = m_rows.at(r);
-        const QStringList cells = {p.category, p.name, p.connection, p.address};
+        const QStringList cells = {p.category, p.name, p.connection, p.address, QString()};
         for (int c = 0; c < cells.size(); ++c)
             m_grid->setItem(r, c, new QTableWidgetItem(cells.at(c)));
     }
+    for (auto it = states.cbegin(); it != states.cend(); ++it)
+        showState(it.key(), it.value());
     if (!m_rows.isEmpty())
         m_grid->selectRow(0);
 }
@@ -139,6 +146,13 @@ QString Tprintset::selectedPrinter() const
 {
     const int r = m_grid->currentRow();
     return r >= 0 && r < m_rows.size() ? m_rows.at(r).name : QString();
+}
+
+void Tprintset::showState(const QString &printer, const PrinterState &state)
+{
+    for (int r = 0; r < m_rows.size(); ++r)
+        if (m_rows.at(r).name == printer)
+            m_grid->item(r, 4)->setText(PrinterSettingsService::stateText(state));
 }
 
 void Tprintset::save()
@@ -169,10 +183,18 @@ void Tprintset::testPrint()
     if (r < 0 || r >= m_rows.size())
         return;
     const RegisteredPrinter &p = m_rows.at(r);
-    m_messages.run([&] {
-        const std::unique_ptr<PrintDevice> device = m_printers();
-        PrinterSettingsService::testPrint(*device, p.name, PrinterSettingsService::testRoll(p.use, m_iniFile));
+    // A network printer says how it is after the test line; the window shows it and tells it.
+    PrinterSet set = m_service.printerSet(m_printers);
+    const bool network = set.isNetwork(p.name);
+    const bool printed = m_messages.run([&] {
+        PrinterSettingsService::testPrint(set.device(p.name), p.name, PrinterSettingsService::testRoll(p.use, m_iniFile));
     });
+    if (!network)
+        return;
+    const PrinterState after = set.state(p.name);
+    showState(p.name, after);
+    if (printed)
+        m_messages.info(QStringLiteral("%1：%2").arg(p.name, PrinterSettingsService::stateText(after)));
 }
 
 } // namespace cy

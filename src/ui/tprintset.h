@@ -37,7 +37,8 @@ public:
     void save();
     void remove();
     void testPrint();
-    // Reads the registered printers into the grid again.
+    // Reads the registered printers into the grid again, with the state of each network printer
+    // (asked now) in the column "状态".
     void reload();
     // Copies a registered printer's category, printer, connection and use into the fields (the
     // back office's page does this on a click).
@@ -45,6 +46,8 @@ public:
 
 private:
     QString selectedPrinter() const;
+    // Shows a network printer's state in its row.
+    void showState(const QString &printer, const PrinterState &state);
 
     PrinterSettingsService m_service;
     Messages &m_messages;

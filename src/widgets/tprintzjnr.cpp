@@ -6,6 +6,7 @@
 #include "print/printdevice.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -82,6 +83,9 @@ Tprintzjnr::Tprintzjnr(Messages &messages, const QString &iniFile, BillSettingsW
     form->addWidget(new QLabel(QStringLiteral("小票注脚2："), this), 3, 0, Qt::AlignRight);
     form->addWidget(m_footer2, 3, 1);
     form->addWidget(paperBox, 4, 1);
+    m_drawer = new QCheckBox(QStringLiteral("现金结账时打开钱箱"), this);
+    m_drawer->setObjectName(QStringLiteral("openDrawer"));
+    form->addWidget(m_drawer, 5, 1);
 
     auto *ok = new QPushButton(QStringLiteral("确 定"), this);
     ok->setObjectName(QStringLiteral("ok"));
@@ -152,6 +156,15 @@ void Tprintzjnr::load()
         m_mm80->setChecked(true);
     else
         m_own->setChecked(true);
+    m_drawerStored = s.drawer;
+    m_drawer->setChecked(s.opensDrawer(m_drawerDefault));
+}
+
+void Tprintzjnr::setDrawerDefault(bool on)
+{
+    m_drawerDefault = on;
+    if (m_drawerStored.isEmpty())
+        m_drawer->setChecked(on);
 }
 
 void Tprintzjnr::save()
@@ -168,6 +181,9 @@ void Tprintzjnr::save()
     s.footer1 = m_footer1->text();
     s.footer2 = m_footer2->text();
     s.paper = m_mm58->isChecked() ? QStringLiteral("58") : m_mm80->isChecked() ? QStringLiteral("80") : QStringLiteral("pos");
+    // A switch never chosen and left as shown keeps following the bill printer's connection.
+    if (!m_drawerStored.isEmpty() || m_drawer->isChecked() != m_drawerDefault)
+        s.drawer = m_drawer->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     bool written = false;
     if (!m_messages.run(this, [&] { written = m_write(s); }))
         return;

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class QCheckBox;
 class QLineEdit;
 class QListWidget;
 class QRadioButton;
@@ -42,6 +43,10 @@ public:
     // The window that is open, if any.
     static Tprintzjnr *current();
 
+    // What the drawer switch shows while it was never chosen: on where the bill printer is a
+    // network printer (the opener knows the printers).
+    void setDrawerDefault(bool on);
+
     // "确 定": checks that a printer is chosen, writes the file, says so and closes. A refusal
     // leaves the window open and the file as it was.
     void save();
@@ -60,6 +65,9 @@ private:
     QRadioButton *m_mm58;
     QRadioButton *m_mm80;
     QRadioButton *m_own; // "自编辑", hidden: the paper "pos"
+    QCheckBox *m_drawer;
+    QString m_drawerStored; // "qx" as read: empty while never chosen
+    bool m_drawerDefault = false;
 };
 
 } // namespace cy

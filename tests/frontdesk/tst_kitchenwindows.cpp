@@ -232,7 +232,7 @@ private slots:
         TFormxtgn *functions = TFormxtgn::current();
         QVERIFY(functions && functions->isVisible());
         QCOMPARE(functions->windowTitle(), QStringLiteral("系统功能"));
-        QCOMPARE(functions->findChildren<QPushButton *>().size(), 9);
+        QCOMPARE(functions->findChildren<QPushButton *>().size(), 10);
         w.run(Command::More);
         QCOMPARE(TFormxtgn::current(), functions);
         QCOMPARE(w.findChildren<TFormxtgn *>().size(), 1);
@@ -243,6 +243,10 @@ private slots:
         click(functions, "billSettings");
         click(functions, "printers");
         QCOMPARE(t.messages.texts(), (QStringList{kNoRight, kNoRight}));
+        // 打开钱箱 with the checkout right: the opening is recorded even when no drawer answers.
+        click(functions, "openDrawer");
+        QCOMPARE(t.messages.texts().last(), QStringLiteral("钱箱没有打开：结账单打印机不是网口打印机"));
+        QCOMPARE(t.count(QStringLiteral("select count(*) from qxjl where czybh = '002'")), qint64(1));
         functions->close();
         QTRY_VERIFY(!TFormxtgn::current());
     }

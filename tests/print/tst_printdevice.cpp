@@ -448,7 +448,7 @@ void TestPrintDevice::fontsMapToChineseFaces()
     QFETCH(QString, family);
     QFETCH(QString, face);
 
-    const QFont font = CanvasPainter::toQFont(PrintFont{family, 10, false, Qt::black});
+    const QFont font = CanvasPainter::toQFont(PrintFont{family, 10, false, Qt::black, false});
     if (!face.isEmpty())
         QCOMPARE(QFontInfo(font).family(), face);
 
