@@ -130,6 +130,18 @@ const Decl kTables[] = {
      "hy_bh, hy_czrq"},
     {"hyjfdh", "ID, dhrq date, kh text, hymc text, dhjf num, czy text, bz text", "kh, dhrq"},
 
+    // A table's bill paid in equal shares. Three kinds of row (lx): "0" a share to pay, written for
+    // every share when the sharing starts, with the amount to share (zje, the whole bill after its
+    // discount or round-off, which tz_* repeat), the concession and the share's amount; "1" a
+    // payment of a share with what each method brought, the member charged and the points earned;
+    // "2" the refund of a payment, the same amounts negated. Keyed by the bill's table (a group's
+    // main table) and its open-table record; jzid is filled on every row when the bill is written.
+    {"ffjz", "ID, ct_th text, ktid int, lx text(1), ff_xh int, ff_zs int, ff_je money, zje money, xf_ml money, "
+             "tz_lx text(1), tz_zl int, tz_qb bool, tz_ml money, tz_czy text, ssje money, js_yhk money, "
+             "js_xyk money, js_czk money, js_djq money, hy_bh text, hy_jf num, syy text, fksj datetime, jzid text",
+     "ct_th+ktid, jzid, syy+fksj, !ct_th+ktid+ff_xh@lx = '0'",
+     17},
+
     // Shift handover.
     {"jbjl", "ID, jbr text, jiebr text, qxje money, sjje money, jbsj datetime, bz text", "jbsj, jiebr+jbsj"},
     {"jbbb", "ID, syy text, kssj datetime, jzsj datetime, xfhj money, mlhj money, jsje money, jsyhk money, "

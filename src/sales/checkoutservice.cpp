@@ -2,6 +2,7 @@
 
 #include "diningtables.h"
 #include "orderingservice.h"
+#include "splitcheckout.h"
 #include "core/tablelock.h"
 #include "tablemapservice.h"
 
@@ -224,6 +225,8 @@ Operator CheckoutService::authoriser(const std::optional<Approval> &approval) co
 
 Decimal CheckoutService::discountableSum(const Bill &bill) const
 {
+    if (bill.isPart())
+        return SplitCheckout::discountableSum(m_db, bill);
     Params params;
     const QString sql = QStringLiteral("select sum(hj) from dqdcqr where ct_th in ") + inList(billTables(bill), params);
     return Rows::toDecimal(m_db.scalar(sql, params));
@@ -443,18 +446,23 @@ QDateTime CheckoutService::settlementTime()
     return at;
 }
 
-SettledBill CheckoutService::write(const Bill &bill, const Payment &payment, SettlementKind kind)
+SettledBill CheckoutService::write(const Bill &bill, const Payment &payment, SettlementKind kind, bool shares)
 {
     // The caller holds the transaction. The tables' rows are locked first, so a second till
     // settling, ordering for or cancelling the same table waits here and then finds it changed.
     const QStringList tables = billTables(bill);
     TableLock::lock(m_db, tables);
+    if (!shares)
+        SplitCheckout::refuseWhileShared(m_db, tables);
     DiningTables dining(m_db);
     const bool takeout = bill.table == OrderingService::takeout();
+    // A part leaves the tables open with the rest of their lines.
+    const bool part = bill.isPart();
     const QString changed = QStringLiteral("该餐台的点菜记录已经改变（其他收银台刚刚点菜或修改），请重新打开结账。");
     if (!takeout) {
         for (const QString &t : tables) {
-            if (dining.claim(t, {TableState::Occupied, TableState::Ordering}, TableState::Settled))
+            if (part ? QList<TableState>{TableState::Occupied, TableState::Ordering}.contains(dining.state(t))
+                     : dining.claim(t, {TableState::Occupied, TableState::Ordering}, TableState::Settled))
                 continue;
             const TableState state = dining.state(t);
             if (state == TableState::Idle) {
@@ -482,19 +490,22 @@ SettledBill CheckoutService::write(const Bill &bill, const Payment &payment, Set
     // The minimum charge as it stands now, before its records go: a switch turned or a minimum
     // changed since the bill was read makes it another bill.
     {
+        // A part is only made of tables without a minimum charge (see SplitCheckout::part).
         Decimal charged;
         for (const OrderLine &l : bill.lines)
-            if (!l.gift)
+            if (!l.gift && !part)
                 charged += l.amount;
         if (minimumTopUp(tables, charged) != bill.minimumTopUp)
             throw UserError(changed);
     }
-    Params claim;
-    const QString in = inList(tables, claim);
-    if (m_db.exec(QStringLiteral("delete from ktjl where ct_th in ") + in, claim) == 0 && takeout)
-        throw UserError(QStringLiteral("外卖单已经结账，不能重复结账。"));
+    if (!part) {
+        Params claim;
+        const QString in = inList(tables, claim);
+        if (m_db.exec(QStringLiteral("delete from ktjl where ct_th in ") + in, claim) == 0 && takeout)
+            throw UserError(QStringLiteral("外卖单已经结账，不能重复结账。"));
+    }
     // Lines ordered or changed by another till since the bill was read are never settled unseen.
-    if (!sameLines(chargedLines(tables), bill.lines))
+    if (!sameLines(chargedLines(tables), part ? bill.tableLines : bill.lines))
         throw UserError(changed);
 
     // The amounts come from the lines settled and the adjustment applied to them now, within
@@ -634,6 +645,10 @@ SettledBill CheckoutService::write(const Bill &bill, const Payment &payment, Set
                                {"sftc", false},
                                {"tcds", QVariant::fromValue(Decimal())}});
 
+    if (part) {
+        SplitCheckout::takePart(m_db, bill, changed);
+        return s;
+    }
     // Exactly the lines billed go, by their IDs; anything else on the tables stays.
     Params clear;
     m_db.exec(QStringLiteral("delete from xdjl where ct_th in ") + inList(tables, clear), clear);
