@@ -89,7 +89,7 @@ void BillPrinter::drawBill(PrintDevice &device, const BillPrintData &bill, const
     roll.centred(settings.header, 4.4);
     roll.rule(QLatin1Char('-'), 5.6);
     roll.centred(titleLine(bill.titleKind), kLineMm);
-    roll.line(QString(), kLineMm);
+    roll.line(bill.shareMark, kLineMm);
     roll.line(QStringLiteral("领餐号：") + bill.mealNumber + QStringLiteral("  餐台号：") + bill.table, kLineMm);
     roll.line(QString(), kLineMm);
 

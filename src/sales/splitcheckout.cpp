@@ -441,6 +441,7 @@ SharePaid SplitCheckout::payShare(const Bill &bill, int number, const Payment &p
         checkUnchanged(bill);
         const Payment &p = payment;
         SharePaid out;
+        out.number = number;
         out.payment = p;
         out.at = m_checkout.settlementTime();
         const Decimal stored = p.joint ? p.storedValue.roundedToFen() : Decimal();

@@ -72,6 +72,7 @@ struct SharePlan
 // What paying a share did: the shares as they stand now, and the bill when it was the last.
 struct SharePaid
 {
+    int number = 0; // the share paid
     SharePlan plan;
     Payment payment; // of this share, as taken
     QDateTime at;
