@@ -27,7 +27,9 @@ QTableWidget *linesTable(const QString &name, QWidget *parent)
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->verticalHeader()->hide();
     t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    t->setMinimumSize(330, 300);
+    for (int c = 1; c < 4; ++c)
+        t->setColumnWidth(c, 70);
+    t->setMinimumSize(420, 300);
     return t;
 }
 
@@ -66,6 +68,7 @@ TFormfd::TFormfd(AppContext &ctx, const Bill &whole, QWidget *parent) : QDialog(
     f.setPixelSize(20);
     m_amount->setFont(f);
     m_amount->setStyleSheet(QStringLiteral("color: #c00000;"));
+    m_amount->setMinimumWidth(120);
     bottom->addWidget(m_amount);
     bottom->addStretch();
     auto *partial = new QPushButton(QStringLiteral("部分数量"), this);
