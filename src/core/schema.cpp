@@ -92,7 +92,9 @@ const Decl kTables[] = {
     // Settled sales.
     {"jzjl", "ID, jzid text, ct_th text, xfhj money, jsfs text(1), dzbl num, xf_ml money, js_xj money, js_yhk money, "
              "js_czk money, js_djq money, js_xyk money, ssje money, gkmc text, syy text, fpje money, "
-             "jzsj datetime, jzrq date, sfhy bool, lch text",
+             "jzsj datetime, jzrq date, sfhy bool, lch text, "
+             // The open-table record the bill settled (or a part of): the bills of one sitting.
+             "ktid int v17",
      "!jzid, jzrq+lch, jzrq+ID, jzsj, ct_th, syy, syy+jzsj"},
     {"xfjl", "ID, jzid text, ct_th text, jzsj datetime, fwybh text, fwymc text, cd_fl text, cd_bh text, "
              "cd_mc text, cd_dw text, cd_dj money, jf_sl num, xfhj money, tc_sl num, tcly text, sfzs bool, xfrq date, "

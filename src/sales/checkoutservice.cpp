@@ -344,11 +344,39 @@ std::optional<StoredBill> CheckoutService::lastBill(const QString &tableIn) cons
     const QString table = tableIn.trimmed();
     if (table != OrderingService::takeout() && DiningTables(m_db).state(table) != TableState::Settled)
         return std::nullopt;
-    Rows b = m_db.query(QStringLiteral("select jzid, jsfs, xfhj, xf_ml, js_xj, js_yhk, js_czk, js_djq, js_xyk, ssje, gkmc, syy, "
-                                       "lch from jzjl where ct_th = :th order by jzsj desc, ID desc limit 1"),
+    const QVariant last = m_db.scalar(QStringLiteral("select jzid from jzjl where ct_th = :th order by jzsj desc, ID desc limit 1"),
+                                      {{"th", table}});
+    if (last.isNull())
+        return std::nullopt;
+    return storedBill(Rows::toText(last));
+}
+
+QStringList CheckoutService::sittingBills(const QString &tableIn) const
+{
+    // The bills with the open-table record of the last one: the parts the table was settled in.
+    const QString table = tableIn.trimmed();
+    Rows r = m_db.query(QStringLiteral("select jzid, ktid from jzjl where ct_th = :th order by jzsj desc, ID desc limit 1"),
                         {{"th", table}});
+    if (!r.first())
+        return {};
+    if (r.value(1).isNull())
+        return {r.text(0)};
+    QStringList out;
+    Rows all = m_db.query(QStringLiteral("select jzid from jzjl where ct_th = :th and ktid = :kt order by ID"),
+                          {{"th", table}, {"kt", r.value(1)}});
+    while (all.next())
+        out << all.text(0);
+    return out;
+}
+
+std::optional<StoredBill> CheckoutService::storedBill(const QString &billNumber) const
+{
+    Rows b = m_db.query(QStringLiteral("select jzid, jsfs, xfhj, xf_ml, js_xj, js_yhk, js_czk, js_djq, js_xyk, ssje, gkmc, syy, "
+                                       "lch, ct_th from jzjl where jzid = :id"),
+                        {{"id", billNumber}});
     if (!b.first())
         return std::nullopt;
+    const QString table = b.text(13);
     StoredBill out;
     out.billNumber = b.text(0);
     BillPrintData &d = out.print;
@@ -534,9 +562,9 @@ SettledBill CheckoutService::write(const Bill &bill, const Payment &payment, Set
     const QVariant zero = QVariant::fromValue(Decimal());
     auto money = [](Decimal d) { return QVariant::fromValue(d.roundedToFen()); };
     m_db.exec(QStringLiteral("insert into jzjl (jzid, ct_th, xfhj, jsfs, dzbl, xf_ml, js_xj, js_yhk, js_czk, js_djq, "
-                             "ssje, gkmc, syy, fpje, jzsj, jzrq, js_xyk, sfhy, lch) values (:jzid, :ct_th, :xfhj, :jsfs, "
+                             "ssje, gkmc, syy, fpje, jzsj, jzrq, js_xyk, sfhy, lch, ktid) values (:jzid, :ct_th, :xfhj, :jsfs, "
                              ":dzbl, :xf_ml, :js_xj, :js_yhk, :js_czk, :js_djq, :ssje, :gkmc, :syy, :fpje, :jzsj, :jzrq, "
-                             ":js_xyk, :sfhy, :lch)"),
+                             ":js_xyk, :sfhy, :lch, :ktid)"),
               {{"jzid", s.billNumber},
                {"ct_th", bill.table},
                {"xfhj", money(p.settlement)},
@@ -555,7 +583,8 @@ SettledBill CheckoutService::write(const Bill &bill, const Payment &payment, Set
                {"jzrq", s.at.date()},
                {"js_xyk", ordinary && p.joint ? money(p.creditCard) : zero},
                {"sfhy", p.member},
-               {"lch", s.mealNumber}});
+               {"lch", s.mealNumber},
+               {"ktid", bill.records.value(bill.group ? bill.mainTable : bill.table)}});
 
     // Read again here: the bill's own copy was read before the transaction.
     const QString waiter = waiterOf(bill).trimmed();

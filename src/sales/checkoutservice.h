@@ -207,6 +207,11 @@ public:
     // or of takeout; none otherwise. What the cashier gave in cash is printed as the cash kept,
     // with no change.
     std::optional<StoredBill> lastBill(const QString &table) const;
+    // The bills of the table's last sitting, in the order settled: one, or the parts it was
+    // settled in.
+    QStringList sittingBills(const QString &table) const;
+    // A settled bill read back by its number, as lastBill reads it.
+    std::optional<StoredBill> storedBill(const QString &billNumber) const;
 
     // The checks of an ordinary settlement's payment, without writing.
     static void checkPayment(const Payment &payment);

@@ -344,6 +344,30 @@ SharePlan SplitCheckout::read(const Key &key) const
     return plan;
 }
 
+QList<Share> SplitCheckout::payments(const QString &billNumber) const
+{
+    QList<Share> out;
+    Rows p = m_db.query(QStringLiteral("select ff_xh, ff_je, fksj, syy, ssje, js_yhk, js_xyk, js_czk, js_djq, hy_bh from ffjz "
+                                       "where jzid = :id and lx <> :lx order by ID"),
+                        {{"id", billNumber}, {"lx", kShareRow}});
+    while (p.next()) {
+        Share s;
+        s.number = p.toInt(0);
+        s.amount = p.decimal(1);
+        s.paid = true;
+        s.paidAt = p.dateTime(2);
+        s.cashier = p.text(3);
+        s.cash = p.decimal(4);
+        s.bankCard = p.decimal(5);
+        s.creditCard = p.decimal(6);
+        s.storedValue = p.decimal(7);
+        s.voucher = p.decimal(8);
+        s.member = p.text(9);
+        out << s;
+    }
+    return out;
+}
+
 void SplitCheckout::checkUnchanged(const Bill &bill) const
 {
     const QStringList tables = tablesOf(bill);

@@ -121,6 +121,10 @@ public:
     // settlements; the refund is a record of its own and the share is to pay again.
     SharePlan refundShare(const Bill &bill, int number, const Approval &approval);
 
+    // The payments of a bill paid in shares, in the order made; a refund has its amounts negated.
+    // Empty for any other bill.
+    QList<Share> payments(const QString &billNumber) const;
+
     // Used by the checkout's settlement of a part, inside its transaction: takes the part's lines
     // off the tables (a line taken in part keeps the rest of its quantity), or throws `changed`.
     static void takePart(Database &db, const Bill &part, const QString &changed);

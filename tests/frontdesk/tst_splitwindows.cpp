@@ -9,6 +9,7 @@
 
 #include "frontdesk/tformfd.h"
 #include "frontdesk/tformpf.h"
+#include "frontdesk/tformzdxq.h"
 #include "frontdesk/tsyjzgl.h"
 
 #include "sales/orderingservice.h"
@@ -102,6 +103,15 @@ private slots:
         QCOMPARE(t.printed.size(), 2);
         QVERIFY(t.printed[0].mealNumber != t.printed[1].mealNumber);
         QCOMPARE(t.status(QStringLiteral("A02")), QStringLiteral("4"));
+
+        // The bill details of the settled table list each part as a bill.
+        TFormzdxq details(t.ctx, QStringLiteral("A02"));
+        QCOMPARE(details.bills().size(), 2);
+        QCOMPARE(details.lines().size(), whole.lines.size() - 1);
+        details.showBill(0);
+        QCOMPARE(details.lines().size(), 2);
+        QCOMPARE(details.total(), partAmount);
+        QVERIFY(details.shareTexts().isEmpty());
     }
 
     // ¥100.00 in three shares: two paid (cash, then bank card), the window closed; the checkout
@@ -151,6 +161,15 @@ private slots:
         QVERIFY(again->settled());
         QCOMPARE(t.printed.last().shareMark, QStringLiteral("第 3/3 份"));
         QCOMPARE(t.status(table), QStringLiteral("4"));
+
+        // The bill details show the one bill with its shares.
+        TFormzdxq details(t.ctx, table);
+        QCOMPARE(details.bills().size(), 1);
+        const QStringList shares = details.shareTexts();
+        QCOMPARE(shares.size(), 3);
+        QVERIFY2(shares[1].startsWith(QStringLiteral("第 2 份  33.33  银行卡 33.33")), qPrintable(shares[1]));
+        details.show();
+        save(&details, QStringLiteral("split-details"));
     }
 };
 
