@@ -559,6 +559,8 @@ SettledBill CheckoutService::write(const Bill &bill, const Payment &payment, Set
     s.mealNumber = numbers.nextMealNumber(s.at.date());
 
     const bool ordinary = kind == SettlementKind::Ordinary;
+    // The sitting the bill settles: its table's (a group's main table's) open-table record.
+    const qint64 record = bill.records.value(bill.group ? bill.mainTable : bill.table);
     const QVariant zero = QVariant::fromValue(Decimal());
     auto money = [](Decimal d) { return QVariant::fromValue(d.roundedToFen()); };
     m_db.exec(QStringLiteral("insert into jzjl (jzid, ct_th, xfhj, jsfs, dzbl, xf_ml, js_xj, js_yhk, js_czk, js_djq, "
@@ -584,7 +586,7 @@ SettledBill CheckoutService::write(const Bill &bill, const Payment &payment, Set
                {"js_xyk", ordinary && p.joint ? money(p.creditCard) : zero},
                {"sfhy", p.member},
                {"lch", s.mealNumber},
-               {"ktid", bill.records.value(bill.group ? bill.mainTable : bill.table)}});
+               {"ktid", record ? QVariant(record) : QVariant(QMetaType(QMetaType::LongLong))}});
 
     // Read again here: the bill's own copy was read before the transaction.
     const QString waiter = waiterOf(bill).trimmed();

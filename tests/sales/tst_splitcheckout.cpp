@@ -330,7 +330,7 @@ private slots:
     }
 
     // Two tills: one settles a part of a table (or pays its shares), the other orders, returns or
-    // moves a line of it. No line is billed twice or lost, and the data keeps every rule.
+    // moves a line of it, or settles another part. No line is billed twice or lost, and the data keeps every rule.
     void partAgainstChanges_data()
     {
         QTest::addColumn<int>("change");
@@ -338,6 +338,7 @@ private slots:
         QTest::newRow("return") << 1;
         QTest::newRow("move") << 2;
         QTest::newRow("shares against order") << 3;
+        QTest::newRow("another part") << 4;
     }
     void partAgainstChanges()
     {
@@ -380,6 +381,12 @@ private slots:
                 case 3: out.id = OrderingService(d, f.clock, f.session).orderDish(table, demo::rice); break;
                 case 1: DishOperationsService(d, f.clock, f.session).returnDish(beer, QStringLiteral("1"), QString()); break;
                 case 2: TableOperationsService(d).transfer(beer, table, other); break;
+                case 4: {
+                    CheckoutService c(d, f.clock, f.session);
+                    const Bill part = SplitCheckout(d, f.clock, f.session).part(whole, {{rice, Decimal(2)}, {beer, Decimal(1)}});
+                    out.bill = c.settle(part, cash(part)).billNumber;
+                    break;
+                }
                 }
             };
             auto [a, b] = r.tills.run(settlePart, changeLine);
@@ -394,6 +401,9 @@ private slots:
             const Decimal after = Rows::toDecimal(r.db().scalar(QStringLiteral("select sum(jf_sl) from xfjl")))
                                   + Rows::toDecimal(r.db().scalar(QStringLiteral("select sum(cd_sl) from dcqrjl")));
             QCOMPARE(after, before + delta);
+            // Two parts of one table: the second finds the lines changed.
+            if (change == 4)
+                QVERIFY(!(a.done && b.done));
             // A till's shares left half way are dropped before the next round.
             SplitCheckout(r.db(), f.clock, f.session).cancelShares(whole);
         }
