@@ -121,6 +121,46 @@ void checkBills(Database &db, QStringList &out)
     }
 }
 
+// Bills paid in shares: the shares of a written bill sum to its amount, each is paid once, and the
+// money they took by method is what the bill says; shares still running belong to a table that is
+// open under the same open-table record.
+void checkShares(Database &db, QStringList &out)
+{
+    Rows b = db.query(QStringLiteral(
+        "select f.jzid, "
+        "sum(case when f.lx = '0' then f.ff_je else 0 end), "
+        "sum(case when f.lx = '0' then 1 when f.lx = '1' then -1 else 1 end), "
+        "sum(case when f.lx <> '0' then f.ssje else 0 end), sum(case when f.lx <> '0' then f.js_yhk else 0 end), "
+        "sum(case when f.lx <> '0' then f.js_xyk else 0 end), sum(case when f.lx <> '0' then f.js_czk else 0 end), "
+        "sum(case when f.lx <> '0' then f.js_djq else 0 end), "
+        "max(j.js_xj), max(j.ssje), max(j.js_yhk), max(j.js_xyk), max(j.js_czk), max(j.js_djq), count(j.jzid) "
+        "from ffjz f left join jzjl j on j.jzid = f.jzid where f.jzid is not null group by f.jzid order by f.jzid"));
+    while (b.next()) {
+        const QString id = b.text(0);
+        if (b.toInt(14) == 0) {
+            out << QStringLiteral("分份结账记录的结账单 %1 不存在。").arg(id);
+            continue;
+        }
+        if (b.decimal(1) != b.decimal(8))
+            out << QStringLiteral("结账单 %1 的各份合计 %2 与结算金额 %3 不符。").arg(id, b.decimal(1).toString(), b.decimal(8).toString());
+        if (b.toInt(2) != 0)
+            out << QStringLiteral("结账单 %1 有未付款或重复付款的分份。").arg(id);
+        const char *methods[] = {"现金", "银行卡", "信用卡", "储值卡", "代金卷"};
+        for (int m = 0; m < 5; ++m)
+            if (b.decimal(3 + m) != b.decimal(9 + m))
+                out << QStringLiteral("结账单 %1 的%2 %3 与各份合计 %4 不符。")
+                           .arg(id, QString::fromUtf8(methods[m]), b.decimal(9 + m).toString(), b.decimal(3 + m).toString());
+    }
+    Rows r = db.query(QStringLiteral(
+        "select distinct f.ct_th, f.ktid, t.ct_zt, k.ID from ffjz f left join ctdw t on t.ct_th = f.ct_th "
+        "left join ktjl k on k.ct_th = f.ct_th where f.jzid is null and f.lx = '0' order by f.ct_th"));
+    while (r.next()) {
+        const QString status = r.text(2);
+        if (!isOpenStatus(status) || r.value(3).isNull() || Rows::toInt64(r.value(3)) != Rows::toInt64(r.value(1)))
+            out << QStringLiteral("餐台 %1 有未结束的分份结账，但是该餐台已经结账或不在使用中。").arg(r.text(0));
+    }
+}
+
 void checkMembers(Database &db, QStringList &out)
 {
     Rows m = db.query(QStringLiteral("select hy_bh, hy_kje from hyzl where hy_kje < 0 order by hy_bh"));
@@ -157,6 +197,9 @@ void checkDuplicates(Database &db, QStringList &out)
             QStringList notNull;
             for (const QString &c : i.columns)
                 notNull << c + QStringLiteral(" is not null");
+            // A partial index promises one row per value only among the rows of its condition.
+            if (!i.where.isEmpty())
+                notNull << QStringLiteral("(") + i.where + QStringLiteral(")");
             Rows d = db.query(QStringLiteral("select %1, count(*) from %2 where %3 group by %1 having count(*) > 1 order by %1")
                                   .arg(cols, t.name, notNull.join(QStringLiteral(" and "))));
             while (d.next()) {
@@ -380,6 +423,7 @@ QStringList run(Database &db)
     QStringList out;
     checkTables(db, out);
     checkBills(db, out);
+    checkShares(db, out);
     checkMembers(db, out);
     checkGoodsCategories(db, out);
     checkCashJournal(db, out);

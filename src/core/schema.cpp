@@ -48,8 +48,8 @@ const Decl kTables[] = {
     {"cddw", "ID, dwmc text", ""},
     // cdfs: where the department's orders go: 0 its printer, 1 the kitchen screens, 2 both. yjfz and
     // csfz: the minutes after which a card on the screens turns amber and red.
-    {"zzbmb", "ID, bmbh text, bmmc text, sfdy bool, dyja text, dyjb text, cdfs int=0 v18, yjfz int=15 v18, "
-              "csfz int=25 v18",
+    {"zzbmb", "ID, bmbh text, bmmc text, sfdy bool, dyja text, dyjb text, cdfs int=0 v16, yjfz int=15 v16, "
+              "csfz int=25 v16",
      "!bmbh, ?bmmc"},
 
     // Printers.
@@ -82,8 +82,8 @@ const Decl kTables[] = {
                "zsczy text v12, "
                // For the kitchen screens: when and from which table the line was sent, when a hurry
                // ticket asked for it, the notices about it, and when and by whom it was marked done.
-               "xdsj datetime v18, xdth text v18, cdsj datetime v18, zhnr memo v18, wcsj datetime v18, "
-               "wcczy text v18",
+               "xdsj datetime v16, xdth text v16, cdsj datetime v16, zhnr memo v16, wcsj datetime v16, "
+               "wcczy text v16",
      "!ddid, ct_th, cd_bh"},
     {"dclsjl", "ID, ct_th text", "ct_th"},
     {"xdjl", "ID, ddid text, ct_th text, cd_flbh text, cd_bh text, cd_dw text, cd_jg money, cd_sl num, "
@@ -95,7 +95,7 @@ const Decl kTables[] = {
     {"xdfsjl", "ID, ct_th text, pmc text, dcid int, ddid text, fssj datetime, czy text", "ct_th, fssj", 4},
     // The cash drawer opened without a sale: who, when, on which till, and why it did not open
     // when it did not.
-    {"qxjl", "ID, czybh text, czy text, dksj datetime, syj text, jg text", "dksj", 16},
+    {"qxjl", "ID, czybh text, czy text, dksj datetime, syj text, jg text", "dksj", 17},
     // The phrase lists keep each text once.
     {"gkyq", "ID, nr text", "?nr"},
     {"gktcyy", "ID, nr text", "?nr"},
@@ -103,7 +103,9 @@ const Decl kTables[] = {
     // Settled sales.
     {"jzjl", "ID, jzid text, ct_th text, xfhj money, jsfs text(1), dzbl num, xf_ml money, js_xj money, js_yhk money, "
              "js_czk money, js_djq money, js_xyk money, ssje money, gkmc text, syy text, fpje money, "
-             "jzsj datetime, jzrq date, sfhy bool, lch text",
+             "jzsj datetime, jzrq date, sfhy bool, lch text, "
+             // The open-table record the bill settled (or a part of): the bills of one sitting.
+             "ktid int v18",
      "!jzid, jzrq+lch, jzrq+ID, jzsj, ct_th, syy, syy+jzsj"},
     {"xfjl", "ID, jzid text, ct_th text, jzsj datetime, fwybh text, fwymc text, cd_fl text, cd_bh text, "
              "cd_mc text, cd_dw text, cd_dj money, jf_sl num, xfhj money, tc_sl num, tcly text, sfzs bool, xfrq date, "
@@ -140,6 +142,18 @@ const Decl kTables[] = {
     {"hycz", "ID, hy_bh text, hy_xm text, hy_czrq date, hy_bccz money, hy_czye money, jbr text, bz text",
      "hy_bh, hy_czrq"},
     {"hyjfdh", "ID, dhrq date, kh text, hymc text, dhjf num, czy text, bz text", "kh, dhrq"},
+
+    // A table's bill paid in equal shares. Three kinds of row (lx): "0" a share to pay, written for
+    // every share when the sharing starts, with the amount to share (zje, the whole bill after its
+    // discount or round-off, which tz_* repeat), the concession and the share's amount; "1" a
+    // payment of a share with what each method brought, the member charged and the points earned;
+    // "2" the refund of a payment, the same amounts negated. Keyed by the bill's table (a group's
+    // main table) and its open-table record; jzid is filled on every row when the bill is written.
+    {"ffjz", "ID, ct_th text, ktid int, lx text(1), ff_xh int, ff_zs int, ff_je money, zje money, xf_ml money, "
+             "tz_lx text(1), tz_zl int, tz_qb bool, tz_ml money, tz_czy text, ssje money, js_yhk money, "
+             "js_xyk money, js_czk money, js_djq money, hy_bh text, hy_jf num, syy text, fksj datetime, jzid text",
+     "ct_th+ktid, jzid, syy+fksj, !ct_th+ktid+ff_xh@lx = '0'",
+     18},
 
     // Shift handover.
     {"jbjl", "ID, jbr text, jiebr text, qxje money, sjje money, jbsj datetime, bz text", "jbsj, jiebr+jbsj"},
@@ -794,7 +808,7 @@ void upgrade(Database &db)
                         {{"h", password::hash(plain)}, {"id", cards.value(0)}});
         }
     }
-    if (from < 18) {
+    if (from < 16) {
         // The kitchen screens came with a right of their own: whoever takes orders may use them.
         db.exec(QStringLiteral("insert into passxm (BH, yhm, xmbh, qx) select p.BH, p.yhm, :code, :yes from passxm p "
                                "where p.xmbh = :ordering and p.qx = :held and not exists "

@@ -1,5 +1,7 @@
 #include "tformzdxq.h"
 
+#include "sales/splitcheckout.h"
+
 #include "ui/orderlinemodel.h"
 
 #include "widgets/appcontext.h"
@@ -18,7 +20,9 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QSignalBlocker>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -92,6 +96,12 @@ TFormzdxq::TFormzdxq(AppContext &ctx, const QString &table, QWidget *parent)
         top->addWidget(b);
         return b;
     };
+    // A table settled in parts: which of its bills is shown.
+    m_billChoice = new QComboBox(bar);
+    m_billChoice->setObjectName(QStringLiteral("bills"));
+    m_billChoice->setMinimumWidth(200);
+    m_billChoice->hide();
+    top->addWidget(m_billChoice);
     QPushButton *printButton = makeButton(QStringLiteral("打印"), "print");
     QPushButton *exitButton = makeButton(QStringLiteral("退出"), "exit");
 
@@ -133,6 +143,11 @@ TFormzdxq::TFormzdxq(AppContext &ctx, const QString &table, QWidget *parent)
     listSide->setSpacing(0);
     listSide->addWidget(m_grid, 1);
     listSide->addWidget(m_footer);
+    // A bill paid in shares lists how each share was paid.
+    m_shares = new QLabel(box);
+    m_shares->setObjectName(QStringLiteral("shares"));
+    m_shares->hide();
+    listSide->addWidget(m_shares);
     auto *inside = new QHBoxLayout(box);
     inside->addWidget(m_groupPanel);
     inside->addLayout(listSide, 1);
@@ -144,6 +159,7 @@ TFormzdxq::TFormzdxq(AppContext &ctx, const QString &table, QWidget *parent)
 
     connect(printButton, &QPushButton::clicked, this, &TFormzdxq::print);
     connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_billChoice, &QComboBox::currentIndexChanged, this, &TFormzdxq::showBill);
 
     load();
 }
@@ -179,13 +195,61 @@ void TFormzdxq::load()
             lines = map.orderLines(m_table);
             // Nothing open on a table just settled: the bill it was settled with.
             if (lines.isEmpty()) {
-                m_settled = m_ctx.service<CheckoutService>().lastBill(m_table);
-                if (m_settled)
+                const CheckoutService checkout = m_ctx.service<CheckoutService>();
+                m_settled = checkout.lastBill(m_table);
+                if (m_settled) {
                     lines = m_settled->lines;
+                    m_bills = checkout.sittingBills(m_table);
+                }
             }
         }
     });
     m_groupPanel->setVisible(m_group);
+    if (m_bills.size() > 1) {
+        const QSignalBlocker quiet(m_billChoice);
+        for (int i = 0; i < m_bills.size(); ++i)
+            m_billChoice->addItem(QStringLiteral("第 %1/%2 单 ").arg(i + 1).arg(m_bills.size()) + m_bills[i]);
+        m_billChoice->setCurrentIndex(int(m_bills.size()) - 1);
+        m_billChoice->show();
+    }
+    showLines(std::move(lines));
+}
+
+void TFormzdxq::showBill(int index)
+{
+    if (index < 0 || index >= m_bills.size())
+        return;
+    std::optional<StoredBill> bill;
+    m_messages.run(this, [&] { bill = m_ctx.service<CheckoutService>().storedBill(m_bills[index]); });
+    if (!bill)
+        return;
+    m_settled = bill;
+    showLines(bill->lines);
+}
+
+void TFormzdxq::showLines(QList<OrderLine> lines)
+{
+    m_shareTexts.clear();
+    if (m_settled) {
+        QList<Share> paid;
+        m_messages.run(this, [&] { paid = m_ctx.service<SplitCheckout>().payments(m_settled->billNumber); });
+        for (const Share &s : paid) {
+            QStringList by;
+            for (const auto &[caption, value] : QList<std::pair<QString, Decimal>>{{QStringLiteral("现金"), s.cash},
+                                                                                  {QStringLiteral("银行卡"), s.bankCard},
+                                                                                  {QStringLiteral("信用卡"), s.creditCard},
+                                                                                  {QStringLiteral("储值卡"), s.storedValue},
+                                                                                  {QStringLiteral("代金卷"), s.voucher}})
+                if (!value.isZero())
+                    by << caption + QLatin1Char(' ') + value.toString();
+            m_shareTexts << QStringLiteral("第 %1 份  %2  %3  %4  %5")
+                                .arg(s.number)
+                                .arg(s.amount.toString(), by.join(QStringLiteral("，")), s.cashier,
+                                     s.paidAt.toString(QStringLiteral("HH:mm:ss")));
+        }
+    }
+    m_shares->setText(m_shareTexts.join(QLatin1Char('\n')));
+    m_shares->setVisible(!m_shareTexts.isEmpty());
 
     m_total = Decimal();
     for (const OrderLine &l : lines)

@@ -12,6 +12,8 @@
 #include <QList>
 #include <QString>
 
+class QComboBox;
+class QLabel;
 class QTableView;
 class QTreeWidget;
 class QWidget;
@@ -55,8 +57,15 @@ public:
     // A print that fails is told: "账单没有打印出来：" and why.
     void print();
 
+    // The bills of the settled table's last sitting (its parts), shown one at a time.
+    QStringList bills() const { return m_bills; }
+    void showBill(int index);
+    // The shares of the bill shown, one text each, when it was paid in shares.
+    QStringList shareTexts() const { return m_shareTexts; }
+
 private:
     void load();
+    void showLines(QList<OrderLine> lines);
 
     const AppContext &m_ctx;
     Messages &m_messages;
@@ -65,6 +74,10 @@ private:
     bool m_group = false;
     Decimal m_total;
     std::optional<StoredBill> m_settled;
+    QStringList m_bills;
+    QStringList m_shareTexts;
+    QComboBox *m_billChoice;
+    QLabel *m_shares;
 
     QWidget *m_groupPanel;
     QTreeWidget *m_tree;

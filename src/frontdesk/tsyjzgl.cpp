@@ -2,7 +2,9 @@
 
 #include "widgets/appcontext.h"
 
+#include "tformfd.h"
 #include "tformghqx.h"
+#include "tformpf.h"
 #include "tformml.h"
 #include "tformzk.h"
 #include "ui/orderlinemodel.h"
@@ -160,6 +162,12 @@ void Tsyjzgl::build()
     m_minimum->setStyleSheet(QStringLiteral("color: #c00000;"));
     m_minimum->hide();
     ag->addWidget(m_minimum, 2, 0, 1, 4);
+    // Shares of the bill already running: the rest is paid share by share under "分单".
+    m_sharesNote = new QLabel(amounts);
+    m_sharesNote->setObjectName(QStringLiteral("sharesNote"));
+    m_sharesNote->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
+    m_sharesNote->hide();
+    ag->addWidget(m_sharesNote, 3, 0, 1, 4);
     left->addWidget(amounts);
 
     // Payment.
@@ -249,6 +257,7 @@ void Tsyjzgl::build()
     auto *print = makeButton(QStringLiteral("打 单"), QStringLiteral("print"), 2, 1);
     auto *lines = makeButton(QStringLiteral("账单"), QStringLiteral("showLines"), 3, 0);
     auto *close = makeButton(QStringLiteral("返 回"), QStringLiteral("close"), 3, 1);
+    m_split = makeButton(QStringLiteral("分单"), QStringLiteral("split"), 4, 0);
     QFont sf = settleButton->font();
     sf.setBold(true);
     settleButton->setFont(sf);
@@ -292,6 +301,7 @@ void Tsyjzgl::build()
     connect(m_discount, &QPushButton::clicked, this, &Tsyjzgl::openDiscount);
     connect(roundOff, &QPushButton::clicked, this, &Tsyjzgl::openRoundOff);
     connect(print, &QPushButton::clicked, this, &Tsyjzgl::printNow);
+    connect(m_split, &QPushButton::clicked, this, &Tsyjzgl::splitBill);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(lines, &QPushButton::clicked, this, [this] {
         showMaximized();
@@ -339,9 +349,11 @@ void Tsyjzgl::fill()
     m_minimum->setVisible(m_bill.minimumTopUp > Decimal());
     m_minimum->setText(Bill::minimumChargeName() + QStringLiteral("：") + m_bill.minimumTopUp.toString());
     m_adjustment = CheckoutService::noAdjustment(m_bill);
-    auto *cashier = new QLabel(QStringLiteral("收银员：") + m_ctx.session().op().name, this);
-    cashier->setObjectName(QStringLiteral("cashier"));
-    layout()->addWidget(cashier);
+    if (!findChild<QLabel *>(QStringLiteral("cashier"))) {
+        auto *cashier = new QLabel(QStringLiteral("收银员：") + m_ctx.session().op().name, this);
+        cashier->setObjectName(QStringLiteral("cashier"));
+        layout()->addWidget(cashier);
+    }
 
     m_group->clear();
     m_group->setVisible(m_bill.group);
@@ -365,6 +377,23 @@ void Tsyjzgl::fill()
     m_linesFooter->setTexts(footer);
     setJoint(false);
     setInvoice(false);
+    // Shares paid before (on this till or another) are money taken: the bill goes on in shares.
+    SharePlan plan;
+    if (!m_failed && !m_bill.isPart())
+        m_ctx.messages().run([&] { plan = m_ctx.service<SplitCheckout>().shares(m_bill); });
+    m_sharesRunning = plan.running;
+    m_sharesNote->setVisible(plan.running);
+    if (plan.running)
+        m_sharesNote->setText(QStringLiteral("分份结账：已付 %1/%2 份，待付 %3")
+                                  .arg(plan.paidCount())
+                                  .arg(plan.count)
+                                  .arg(plan.remaining().toString()));
+    m_split->setEnabled(!m_failed && !m_bill.isPart() && (plan.running || SplitCheckout::canSplit(m_bill)));
+    m_payArea->setEnabled(!plan.running);
+    for (QPushButton *b : {m_credit_, m_free, m_discount, findChild<QPushButton *>(QStringLiteral("settle")),
+                           findChild<QPushButton *>(QStringLiteral("roundOff"))})
+        if (plan.running)
+            b->setEnabled(false);
     if (!m_bill.complete) {
         m_payArea->setEnabled(false);
         for (auto *b : findChildren<QPushButton *>())
@@ -598,9 +627,80 @@ void Tsyjzgl::finishSettlement(const SettledBill &s, bool print)
         printNow();
     if (m_onSettled)
         m_onSettled(s);
+    if (m_bill.isPart()) {
+        // The rest stays on the table, to settle here in the same way.
+        m_ctx.messages().info(QStringLiteral("结账成功！"));
+        reloadAfterPart();
+        return;
+    }
     hide();
     m_ctx.messages().info(QStringLiteral("结账成功！"));
     accept();
+}
+
+void Tsyjzgl::splitBill()
+{
+    if (m_sharesRunning) {
+        splitInShares();
+        return;
+    }
+    QDialog ask(this);
+    ask.setWindowTitle(QStringLiteral("分单"));
+    ask.setObjectName(QStringLiteral("splitWay"));
+    auto *row = new QHBoxLayout(&ask);
+    auto *byDishes = new QPushButton(QStringLiteral("按菜品分单"), &ask);
+    byDishes->setObjectName(QStringLiteral("byDishes"));
+    auto *byShares = new QPushButton(QStringLiteral("平分"), &ask);
+    byShares->setObjectName(QStringLiteral("byShares"));
+    for (QPushButton *b : {byDishes, byShares}) {
+        b->setMinimumSize(120, 50);
+        row->addWidget(b);
+    }
+    connect(byDishes, &QPushButton::clicked, &ask, [&ask] { ask.done(1); });
+    connect(byShares, &QPushButton::clicked, &ask, [&ask] { ask.done(2); });
+    const int way = ask.exec();
+    if (way == 1)
+        splitByDishes();
+    else if (way == 2)
+        splitInShares();
+}
+
+void Tsyjzgl::splitByDishes()
+{
+    TFormfd window(m_ctx, m_bill, this);
+    if (window.exec() != QDialog::Accepted)
+        return;
+    m_bill = window.part();
+    m_cash->clear();
+    fill();
+}
+
+void Tsyjzgl::splitInShares()
+{
+    TFormpf window(m_ctx, m_bill, m_adjustment, this);
+    window.setPrinter(m_print);
+    window.exec();
+    if (const auto &s = window.settledBill()) {
+        m_settled = *s;
+        m_ctx.session().setSettlementMark(BillMark::Settled);
+        accept();
+        return;
+    }
+    fill();
+}
+
+void Tsyjzgl::reloadAfterPart()
+{
+    m_settled.reset();
+    m_memberBox->setChecked(false);
+    m_cash->clear();
+    m_failed = !m_ctx.messages().run([&] { m_bill = m_checkout.prepare(m_bill.table); });
+    if (m_failed) {
+        reject();
+        return;
+    }
+    m_concession->setText(Decimal().toString());
+    fill();
 }
 
 void Tsyjzgl::settle()

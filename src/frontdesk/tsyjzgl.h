@@ -65,6 +65,12 @@ public:
     void setMember(bool on);
     void setJoint(bool on);
     void setInvoice(bool on);
+    // "分单": asks which way, or goes on with the shares the table has running.
+    void splitBill();
+    // Chooses a part of the bill by dishes; the window then settles that part.
+    void splitByDishes();
+    // Opens the equal shares of the bill as the adjustment leaves it.
+    void splitInShares();
     // Applies a discount or round-off result.
     void applyAdjustment(const Adjustment &a);
 
@@ -77,6 +83,8 @@ private:
     void updateChange();
     void memberNumberChanged();
     void finishSettlement(const SettledBill &s, bool print);
+    // After a part was settled: the rest of the table's bill, with the fields as on opening.
+    void reloadAfterPart();
     // The payment as the cashier means it, or the refusal shown with the focus on its field.
     std::optional<Payment> checkedPayment();
     // Runs a step of the settlement through the messages: a refusal naming a field keeps the
@@ -129,6 +137,9 @@ private:
     QPushButton *m_discount;
     QPushButton *m_credit_;
     QPushButton *m_free;
+    QPushButton *m_split;
+    QLabel *m_sharesNote;
+    bool m_sharesRunning = false;
 };
 
 } // namespace cy

@@ -17,6 +17,8 @@ struct BillPrintData
 {
     // The mark of the last settlement: the bill's title.
     BillMark titleKind = BillMark::None;
+    // A share's own receipt says which share it is ("第 2/3 份"), under the title.
+    QString shareMark;
     QString mealNumber;
     QString table;
     QString cashier;

@@ -94,7 +94,7 @@ void BillPrinter::drawBill(PrintDevice &device, const BillPrintData &bill, const
     roll.heading(true);
     roll.centred(titleLine(bill.titleKind), kLineMm);
     roll.heading(false);
-    roll.line(QString(), kLineMm);
+    roll.line(bill.shareMark, kLineMm);
     roll.line(QStringLiteral("领餐号：") + bill.mealNumber + QStringLiteral("  餐台号：") + bill.table, kLineMm);
     roll.line(QString(), kLineMm);
 

@@ -2,6 +2,7 @@
 
 #include "diningtables.h"
 #include "orderingservice.h"
+#include "splitcheckout.h"
 #include "core/tablelock.h"
 #include "tablemapservice.h"
 
@@ -224,6 +225,8 @@ Operator CheckoutService::authoriser(const std::optional<Approval> &approval) co
 
 Decimal CheckoutService::discountableSum(const Bill &bill) const
 {
+    if (bill.isPart())
+        return SplitCheckout::discountableSum(m_db, bill);
     Params params;
     const QString sql = QStringLiteral("select sum(hj) from dqdcqr where ct_th in ") + inList(billTables(bill), params);
     return Rows::toDecimal(m_db.scalar(sql, params));
@@ -341,11 +344,39 @@ std::optional<StoredBill> CheckoutService::lastBill(const QString &tableIn) cons
     const QString table = tableIn.trimmed();
     if (table != OrderingService::takeout() && DiningTables(m_db).state(table) != TableState::Settled)
         return std::nullopt;
-    Rows b = m_db.query(QStringLiteral("select jzid, jsfs, xfhj, xf_ml, js_xj, js_yhk, js_czk, js_djq, js_xyk, ssje, gkmc, syy, "
-                                       "lch from jzjl where ct_th = :th order by jzsj desc, ID desc limit 1"),
+    const QVariant last = m_db.scalar(QStringLiteral("select jzid from jzjl where ct_th = :th order by jzsj desc, ID desc limit 1"),
+                                      {{"th", table}});
+    if (last.isNull())
+        return std::nullopt;
+    return storedBill(Rows::toText(last));
+}
+
+QStringList CheckoutService::sittingBills(const QString &tableIn) const
+{
+    // The bills with the open-table record of the last one: the parts the table was settled in.
+    const QString table = tableIn.trimmed();
+    Rows r = m_db.query(QStringLiteral("select jzid, ktid from jzjl where ct_th = :th order by jzsj desc, ID desc limit 1"),
                         {{"th", table}});
+    if (!r.first())
+        return {};
+    if (r.value(1).isNull())
+        return {r.text(0)};
+    QStringList out;
+    Rows all = m_db.query(QStringLiteral("select jzid from jzjl where ct_th = :th and ktid = :kt order by ID"),
+                          {{"th", table}, {"kt", r.value(1)}});
+    while (all.next())
+        out << all.text(0);
+    return out;
+}
+
+std::optional<StoredBill> CheckoutService::storedBill(const QString &billNumber) const
+{
+    Rows b = m_db.query(QStringLiteral("select jzid, jsfs, xfhj, xf_ml, js_xj, js_yhk, js_czk, js_djq, js_xyk, ssje, gkmc, syy, "
+                                       "lch, ct_th from jzjl where jzid = :id"),
+                        {{"id", billNumber}});
     if (!b.first())
         return std::nullopt;
+    const QString table = b.text(13);
     StoredBill out;
     out.billNumber = b.text(0);
     BillPrintData &d = out.print;
@@ -443,18 +474,23 @@ QDateTime CheckoutService::settlementTime()
     return at;
 }
 
-SettledBill CheckoutService::write(const Bill &bill, const Payment &payment, SettlementKind kind)
+SettledBill CheckoutService::write(const Bill &bill, const Payment &payment, SettlementKind kind, bool shares)
 {
     // The caller holds the transaction. The tables' rows are locked first, so a second till
     // settling, ordering for or cancelling the same table waits here and then finds it changed.
     const QStringList tables = billTables(bill);
     TableLock::lock(m_db, tables);
+    if (!shares)
+        SplitCheckout::refuseWhileShared(m_db, tables);
     DiningTables dining(m_db);
     const bool takeout = bill.table == OrderingService::takeout();
+    // A part leaves the tables open with the rest of their lines.
+    const bool part = bill.isPart();
     const QString changed = QStringLiteral("该餐台的点菜记录已经改变（其他收银台刚刚点菜或修改），请重新打开结账。");
     if (!takeout) {
         for (const QString &t : tables) {
-            if (dining.claim(t, {TableState::Occupied, TableState::Ordering}, TableState::Settled))
+            if (part ? QList<TableState>{TableState::Occupied, TableState::Ordering}.contains(dining.state(t))
+                     : dining.claim(t, {TableState::Occupied, TableState::Ordering}, TableState::Settled))
                 continue;
             const TableState state = dining.state(t);
             if (state == TableState::Idle) {
@@ -482,19 +518,22 @@ SettledBill CheckoutService::write(const Bill &bill, const Payment &payment, Set
     // The minimum charge as it stands now, before its records go: a switch turned or a minimum
     // changed since the bill was read makes it another bill.
     {
+        // A part is only made of tables without a minimum charge (see SplitCheckout::part).
         Decimal charged;
         for (const OrderLine &l : bill.lines)
-            if (!l.gift)
+            if (!l.gift && !part)
                 charged += l.amount;
         if (minimumTopUp(tables, charged) != bill.minimumTopUp)
             throw UserError(changed);
     }
-    Params claim;
-    const QString in = inList(tables, claim);
-    if (m_db.exec(QStringLiteral("delete from ktjl where ct_th in ") + in, claim) == 0 && takeout)
-        throw UserError(QStringLiteral("外卖单已经结账，不能重复结账。"));
+    if (!part) {
+        Params claim;
+        const QString in = inList(tables, claim);
+        if (m_db.exec(QStringLiteral("delete from ktjl where ct_th in ") + in, claim) == 0 && takeout)
+            throw UserError(QStringLiteral("外卖单已经结账，不能重复结账。"));
+    }
     // Lines ordered or changed by another till since the bill was read are never settled unseen.
-    if (!sameLines(chargedLines(tables), bill.lines))
+    if (!sameLines(chargedLines(tables), part ? bill.tableLines : bill.lines))
         throw UserError(changed);
 
     // The amounts come from the lines settled and the adjustment applied to them now, within
@@ -520,12 +559,14 @@ SettledBill CheckoutService::write(const Bill &bill, const Payment &payment, Set
     s.mealNumber = numbers.nextMealNumber(s.at.date());
 
     const bool ordinary = kind == SettlementKind::Ordinary;
+    // The sitting the bill settles: its table's (a group's main table's) open-table record.
+    const qint64 record = bill.records.value(bill.group ? bill.mainTable : bill.table);
     const QVariant zero = QVariant::fromValue(Decimal());
     auto money = [](Decimal d) { return QVariant::fromValue(d.roundedToFen()); };
     m_db.exec(QStringLiteral("insert into jzjl (jzid, ct_th, xfhj, jsfs, dzbl, xf_ml, js_xj, js_yhk, js_czk, js_djq, "
-                             "ssje, gkmc, syy, fpje, jzsj, jzrq, js_xyk, sfhy, lch) values (:jzid, :ct_th, :xfhj, :jsfs, "
+                             "ssje, gkmc, syy, fpje, jzsj, jzrq, js_xyk, sfhy, lch, ktid) values (:jzid, :ct_th, :xfhj, :jsfs, "
                              ":dzbl, :xf_ml, :js_xj, :js_yhk, :js_czk, :js_djq, :ssje, :gkmc, :syy, :fpje, :jzsj, :jzrq, "
-                             ":js_xyk, :sfhy, :lch)"),
+                             ":js_xyk, :sfhy, :lch, :ktid)"),
               {{"jzid", s.billNumber},
                {"ct_th", bill.table},
                {"xfhj", money(p.settlement)},
@@ -544,7 +585,8 @@ SettledBill CheckoutService::write(const Bill &bill, const Payment &payment, Set
                {"jzrq", s.at.date()},
                {"js_xyk", ordinary && p.joint ? money(p.creditCard) : zero},
                {"sfhy", p.member},
-               {"lch", s.mealNumber}});
+               {"lch", s.mealNumber},
+               {"ktid", record ? QVariant(record) : QVariant(QMetaType(QMetaType::LongLong))}});
 
     // Read again here: the bill's own copy was read before the transaction.
     const QString waiter = waiterOf(bill).trimmed();
@@ -634,6 +676,10 @@ SettledBill CheckoutService::write(const Bill &bill, const Payment &payment, Set
                                {"sftc", false},
                                {"tcds", QVariant::fromValue(Decimal())}});
 
+    if (part) {
+        SplitCheckout::takePart(m_db, bill, changed);
+        return s;
+    }
     // Exactly the lines billed go, by their IDs; anything else on the tables stays.
     Params clear;
     m_db.exec(QStringLiteral("delete from xdjl where ct_th in ") + inList(tables, clear), clear);

@@ -46,6 +46,12 @@ struct Bill
     // The open-table record of each table when the bill was read: where its guests went when
     // the table is found idle at the settlement.
     QHash<QString, qint64> records;
+    // A part of the table's bill (split by dishes): every line of the tables as the cashier saw
+    // them when the part was chosen, which its settlement claims; empty for the whole bill. The
+    // part's own lines are in `lines`, each with the ID of the line it comes from and the
+    // quantity taken from it.
+    QList<OrderLine> tableLines;
+    bool isPart() const { return !tableLines.isEmpty(); }
     // The amount due as the window shows it: plain for a group (88.5), "0.00" otherwise.
     QString amountDueText() const;
     // The lines as the bill shows and prints them: the order lines, then the minimum charge's
@@ -90,6 +96,7 @@ public:
 
 private:
     friend class CheckoutService;
+    friend class SplitCheckout;
     Kind m_kind = Kind::None;
     int m_rate = 0;
     bool m_allItems = false;
@@ -200,6 +207,11 @@ public:
     // or of takeout; none otherwise. What the cashier gave in cash is printed as the cash kept,
     // with no change.
     std::optional<StoredBill> lastBill(const QString &table) const;
+    // The bills of the table's last sitting, in the order settled: one, or the parts it was
+    // settled in.
+    QStringList sittingBills(const QString &table) const;
+    // A settled bill read back by its number, as lastBill reads it.
+    std::optional<StoredBill> storedBill(const QString &billNumber) const;
 
     // The checks of an ordinary settlement's payment, without writing.
     static void checkPayment(const Payment &payment);
@@ -211,6 +223,7 @@ public:
     QDateTime settlementTime();
 
 private:
+    friend class SplitCheckout;
     // What a line charges: the parts compared to see whether a bill changed.
     struct ChargedLine
     {
@@ -219,7 +232,8 @@ private:
         Decimal amount;
         bool gift = false;
     };
-    SettledBill write(const Bill &bill, const Payment &payment, SettlementKind kind);
+    // `shares`: the bill paid in shares, whose running shares are what it settles.
+    SettledBill write(const Bill &bill, const Payment &payment, SettlementKind kind, bool shares = false);
     // What the adjustment leaves of the bill now: settlement and concession, with the limit of
     // its operator checked again. Reads inside the settlement's transaction.
     Adjustment applied(const Bill &bill, const Adjustment &adjustment) const;

@@ -1,4 +1,5 @@
 #include "dishoperationsservice.h"
+#include "splitcheckout.h"
 
 #include "linelimits.h"
 
@@ -55,6 +56,8 @@ std::optional<ReturnedDish> DishOperationsService::returnDish(qint64 lineId, con
     const bool giftsToo = gifts == Gifts::Accepted;
     return m_db.transaction([&]() -> std::optional<ReturnedDish> {
         const auto table = lockLineTable(lineId);
+        if (table)
+            SplitCheckout::refuseWhileShared(m_db, {*table});
         Rows line = table ? m_db.query(QStringLiteral("select ddid, cd_bh, cd_mc, cd_dw, cd_jg, cd_sl, sfzs, fwsbh, sfxd "
                                                       "from dcqrjl where ID = :id and ct_th = :th"),
                                        {{"id", lineId}, {"th", *table}})
@@ -109,6 +112,8 @@ void DishOperationsService::giveAway(qint64 lineId, const std::optional<Approval
     const QString giver = m_session.op().number;
     m_db.transaction([&] {
         const auto table = lockLineTable(lineId);
+        if (table)
+            SplitCheckout::refuseWhileShared(m_db, {*table});
         if (!table)
             throw UserError(kLineGone);
         Rows line = m_db.query(QStringLiteral("select hj, sfzs from dcqrjl where ID = :id"), {{"id", lineId}});
@@ -158,8 +163,10 @@ qint64 DishOperationsService::reprice(qint64 lineId, const QString &priceText, c
         throw UserError(RightsStore::refusal());
     const QString number = m_session.op().number;
     return m_db.transaction([&] {
-        if (!lockLineTable(lineId))
+        const auto table = lockLineTable(lineId);
+        if (!table)
             throw UserError(kLineGone);
+        SplitCheckout::refuseWhileShared(m_db, {*table});
         Rows line = m_db.query(QStringLiteral("select d.cd_jg, d.cd_sl, d.sfzs, d.sfxd, m.cd_dj from dcqrjl d "
                                               "left join cdxm m on m.cd_bh = d.cd_bh where d.ID = :id"),
                                {{"id", lineId}});

@@ -80,6 +80,26 @@ Summed sumsOf(Database &db, const QString &name, const ShiftStart &from)
     s.jsxyk = r.decimal(10);
     s.ssje = r.decimal(11);
     out.latest = r.dateTime(12);
+
+    // A bill paid in shares took its money share by share: what each method brought counts in the
+    // shift of the cashier who took (or gave back) each share, at its time, not with the bill.
+    Rows billed = db.query(QStringLiteral("select sum(js_yhk), sum(js_czk), sum(js_djq), sum(js_xyk), sum(ssje) from jzjl j "
+                                          "where syy = :syy and jzsj >= :a and jsfs = '0' "
+                                          "and exists (select 1 from ffjz f where f.jzid = j.jzid)"),
+                           {{"syy", name}, {"a", from.at}});
+    Rows shares = db.query(QStringLiteral("select sum(js_yhk), sum(js_czk), sum(js_djq), sum(js_xyk), sum(ssje), max(fksj) "
+                                          "from ffjz where syy = :syy and fksj >= :a and lx <> '0'"),
+                           {{"syy", name}, {"a", from.at}});
+    if (billed.first() && shares.first()) {
+        s.jsyhk += shares.decimal(0) - billed.decimal(0);
+        s.jsczk += shares.decimal(1) - billed.decimal(1);
+        s.jsdjq += shares.decimal(2) - billed.decimal(2);
+        s.jsxyk += shares.decimal(3) - billed.decimal(3);
+        s.ssje += shares.decimal(4) - billed.decimal(4);
+        const QDateTime latest = shares.dateTime(5);
+        if (latest.isValid() && (!out.latest.isValid() || latest > out.latest))
+            out.latest = latest;
+    }
     return out;
 }
 

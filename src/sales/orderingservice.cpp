@@ -1,4 +1,5 @@
 #include "orderingservice.h"
+#include "splitcheckout.h"
 
 #include "diningtables.h"
 #include "linelimits.h"
@@ -41,6 +42,7 @@ qint64 OrderingService::orderDish(const QString &tableIn, const QString &dishCod
     return m_db.transaction([&] {
         // The table's row first: ordering, settling and cancelling one table go one at a time.
         TableLock::lock(m_db, table);
+        SplitCheckout::refuseWhileShared(m_db, {table});
         Lookups lookups = Lookups::strictly(m_db);
         DiningTables tables(m_db);
         Rows dish = m_db.query(QStringLiteral("select cd_bh, cd_mc, fl_bh, cd_dw, cd_dj, gq, ty from cdxm where cd_bh = :bh"),
@@ -127,6 +129,7 @@ std::optional<QString> OrderingService::lockLineTable(qint64 lineId)
     if (table.isNull())
         return std::nullopt;
     TableLock::lock(m_db, Rows::toText(table));
+    SplitCheckout::refuseWhileShared(m_db, {Rows::toText(table)});
     return Rows::toText(table);
 }
 

@@ -1,4 +1,5 @@
 #include "tablemapservice.h"
+#include "splitcheckout.h"
 
 #include "core/clock.h"
 #include "core/database.h"
@@ -290,6 +291,7 @@ void TableMapService::cancelTable(const QString &table, qsizetype linesSeen)
         DiningTables tables(m_db);
         const QString main = tables.mainOf(th);
         TableLock::lock(m_db, QStringList{th, main});
+        SplitCheckout::refuseWhileShared(m_db, {th});
         if (tables.mainOf(th) != main)
             throw UserError(QStringLiteral("该餐台的状态已经改变，请重新选台。"));
         // A main table with members would leave them pointing at a table that is no longer open.

@@ -1,4 +1,5 @@
 #include "tableoperationsservice.h"
+#include "splitcheckout.h"
 
 #include "core/clock.h"
 #include "core/database.h"
@@ -55,6 +56,7 @@ void TableOperationsService::transfer(qint64 lineId, const QString &sourceIn, co
         throw UserError(QStringLiteral("转单到的台号不能为空。"));
     m_db.transaction([&] {
         TableLock::lock(m_db, QStringList{source, target});
+        SplitCheckout::refuseWhileShared(m_db, {source, target});
         // The target is claimed as it must be (dishes on it); a table settled a moment ago, or a
         // number of no table, is refused before the line moves.
         if (!DiningTables(m_db).claim(target, {TableState::Ordering}, TableState::Ordering))
@@ -83,6 +85,7 @@ void TableOperationsService::change(const QString &sourceIn, const QString &targ
         if (before.joined && before.mainTable == source)
             locks += tables.groupTables(source);
         TableLock::lock(m_db, locks);
+        SplitCheckout::refuseWhileShared(m_db, locks);
 
         // The target takes the source's state as stored, whichever it is.
         const QString status = tables.stateCode(source);
@@ -138,6 +141,7 @@ void TableOperationsService::merge(const QString &tableIn, const QStringList &ch
         DiningTables tables(m_db);
         const GroupPlace before = tables.place(table);
         TableLock::lock(m_db, QStringList(chosen) << table << (before.joined ? before.mainTable : QString()));
+        SplitCheckout::refuseWhileShared(m_db, QStringList(chosen) << table);
 
         // Only a table with an open-table record heads or joins a group: a reserved table has
         // none, and a group without a main table number would mix strangers' bills.
@@ -186,6 +190,7 @@ void TableOperationsService::split(const QString &tableIn, const QStringList &ch
         if (main.isEmpty())
             throw UserError(kGroupChanged);
         TableLock::lock(m_db, QStringList(chosen) << main << table);
+        SplitCheckout::refuseWhileShared(m_db, QStringList(chosen) << main << table);
         if (groupMain(table) != main)
             throw UserError(kGroupChanged);
         DiningTables tables(m_db);
@@ -215,6 +220,7 @@ QStringList TableOperationsService::lockCancelled(const QString &table)
         TableLock::lock(m_db, now);
         tables = now;
     }
+    SplitCheckout::refuseWhileShared(m_db, tables);
     return tables;
 }
 
