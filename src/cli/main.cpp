@@ -6,6 +6,7 @@
 #include "office/reportprint.h"
 #include "office/reportservice.h"
 #include "office/shortnames.h"
+#include "office/stockoutservice.h"
 #include "report/reportoutput.h"
 
 #include "core/apppaths.h"
@@ -71,8 +72,10 @@ cygl 管理它所在的程序文件夹（frontdesk、backoffice 与 cygl 同在�
       或没有明细、会员储值余额为负数、商品的分类不存在、商品分类的上级分类不存在、
       现金日记账的余额与累计收支不符、银行账户的余额与收支记录不符、其它收入或费用支出
       没有恰好一条同额的现金记录、库存数量与出入库记录不符、入库单没有明细或明细
-      没有入库单、同一单号的应付款与未结算入库单（减采购退货单）金额不符或不是该单据
-      的供货商、重复的编号和单号（商品、供货商编号，仓库名称等）。
+      没有入库单、出库单没有明细或明细没有出库单、采购退货单没有同额的退货单记录或
+      退货明细与出库明细不符、退货明细没有退货单、同一单号的应付款与未结算入库单
+      （减采购退货单）金额不符或不是该单据的供货商、重复的编号和单号（商品、供货商编号，
+      仓库名称等）。
       全部正常时退出码为 0，有问题时为 1。不修改任何数据。
 
   backup [--file <文件> | --dir <文件夹>] [--keep <份数>]
@@ -122,6 +125,9 @@ cygl 管理它所在的程序文件夹（frontdesk、backoffice 与 cygl 同在�
   report xjrjz|yhjcjl --from yyyy-MM-dd --to yyyy-MM-dd [--handler <编号> | --account <账户>]
          [--xlsx <文件> | --pdf <文件>]
   report yhxjzm [--xlsx <文件> | --pdf <文件>]
+  report ckhz --from yyyy-MM-dd --to yyyy-MM-dd [--category <分类ID>] [--warehouse <仓库编号>]
+         [--brand <品牌>] [--department <部门>] [--receiver <领料人>] [--keeper <操作员编号>]
+         [--name <货品名称>] [--goods <货品编号>] [--xlsx <文件> | --pdf <文件>]
       查询营业报表（与后台“营业报表”窗口相同的查询和版式），写成 Excel 表格或 PDF；
       不指定文件时以 CSV 写到标准输出。--list 列出报表名称。
       --by：yyhzbb 按 table（餐台号）、cashier（收银员）或 waiter（服务生）分组；
@@ -131,6 +137,9 @@ cygl 管理它所在的程序文件夹（frontdesk、backoffice 与 cygl 同在�
       xjrjz（现金日记报表）可加 --handler <操作员编号> 只列该经办人的记录；
       yhjcjl（银行现金进款出款记录）可加 --account <账户名称> 只列该账户的记录；
       yhxjzm（银行现金账目）列出各账户的现有余额，不带 --from 和 --to。
+      ckhz（出库明细，含领料出库和采购退货）按日期查询，条件与“出库记录查询”的出库明细查询相同：
+            --category 商品分类的 ID，--warehouse 仓库编号，--brand 品牌，--department 领料部门，
+            --receiver 领料人，--keeper 库管（操作员编号），--name、--goods 货品名称、编号中含有的文字。
       例（cron 每天早上发送昨天的收银明细）：
         cygl report sybb --from "$(date -d yesterday +%F) 00:00" --to "$(date -d yesterday +%F) 23:59" --xlsx 昨天.xlsx
 
@@ -471,6 +480,7 @@ const NamedReport kReports[] = {
     {"zsjl", "营业查询报表：赠送记录"}, {"fwytc", "营业查询报表：服务生提成"}, {"xfflhz", "消费分类汇总：按菜单类别"},
     {"cdhz", "消费分类汇总：按菜单名称"}, {"zhtjbb", "综合统计报表"},     {"jbbb", "交班记录报表"},
     {"xjrjz", "现金日记报表"},       {"yhxjzm", "银行现金账目"},   {"yhjcjl", "银行现金进款出款记录"},
+    {"ckhz", "出库明细（出库记录查询的出库明细查询）"},
 };
 
 QString csvField(const QString &text)
@@ -573,6 +583,37 @@ std::optional<cy::ReportTable> financeTable(cy::Database &db, const QString &nam
         cy::BankAccountService::unattended(db, clock).movements(a.values.value(QStringLiteral("--account")), days));
 }
 
+// The stock-out detail list (ckhz) takes whole days and the record window's conditions, each an
+// option: --category (a category ID), --warehouse (a warehouse number), --brand, --department,
+// --receiver (names), --keeper (an operator number), --name and --goods (contained).
+const char *const kStockOutOptions[] = {"--category", "--department", "--receiver", "--keeper", "--warehouse",
+                                        "--brand",    "--name",       "--goods"};
+
+std::optional<cy::ReportTable> stockOutTable(cy::Database &db, const Args &a, QString &problem)
+{
+    for (const char *option : {"--by", "--key", "--handler", "--account"})
+        if (a.values.contains(QLatin1String(option)))
+            problem = QStringLiteral("报表 ckhz 不能用 %1。").arg(QLatin1String(option));
+    const QString format = QStringLiteral("yyyy-MM-dd");
+    const QDate from = QDate::fromString(a.values.value(QStringLiteral("--from")), format);
+    const QDate to = QDate::fromString(a.values.value(QStringLiteral("--to")), format);
+    if (problem.isEmpty() && (!from.isValid() || !to.isValid()))
+        problem = QStringLiteral("报表 ckhz 的 --from 和 --to 应是 \"yyyy-MM-dd\" 形式的日期。");
+    else if (problem.isEmpty() && from > to)
+        problem = QStringLiteral("--from 的日期晚于 --to 的日期。");
+    if (!problem.isEmpty())
+        return std::nullopt;
+    const auto option = [&](const char *name) -> std::optional<QString> {
+        if (!a.values.contains(QLatin1String(name)))
+            return std::nullopt;
+        return a.values.value(QLatin1String(name));
+    };
+    const cy::StockOutConditions c{option("--category"), option("--brand"),  option("--warehouse"), option("--receiver"),
+                                   option("--department"), option("--keeper"), option("--name"),      option("--goods")};
+    cy::SystemClock clock;
+    return cy::StockOutService::unattended(db, clock).details({from, to}, c);
+}
+
 int cmdReport(const cy::AppPaths &paths, const QStringList &rest)
 {
     if (!rest.isEmpty() && rest.first() == QLatin1String("--list")) {
@@ -592,11 +633,25 @@ int cmdReport(const cy::AppPaths &paths, const QStringList &rest)
         return usageError(QStringLiteral("没有这个报表：%1（cygl report --list 列出名称）。").arg(name));
     Args a = parse(rest.mid(1), {},
                    {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--xlsx"), QStringLiteral("--pdf"),
-                    QStringLiteral("--by"), QStringLiteral("--key"), QStringLiteral("--handler"), QStringLiteral("--account")});
+                    QStringLiteral("--by"), QStringLiteral("--key"), QStringLiteral("--handler"), QStringLiteral("--account"),
+                    QStringLiteral("--category"), QStringLiteral("--department"), QStringLiteral("--receiver"), QStringLiteral("--keeper"),
+                    QStringLiteral("--warehouse"), QStringLiteral("--brand"), QStringLiteral("--name"), QStringLiteral("--goods")});
     if (!a.problem.isEmpty())
         return usageError(a.problem);
     if (a.values.contains(QStringLiteral("--xlsx")) && a.values.contains(QStringLiteral("--pdf")))
         return usageError(QStringLiteral("--xlsx 和 --pdf 只能选一个。"));
+    if (name == QLatin1String("ckhz")) {
+        cy::Database db(cy::DbConfig::forProgramFolder(paths));
+        db.open();
+        QString problem;
+        const std::optional<cy::ReportTable> t = stockOutTable(db, a, problem);
+        if (!t)
+            return usageError(problem);
+        return writeReport(db, paths, *t, {}, a);
+    }
+    for (const char *option : kStockOutOptions)
+        if (a.values.contains(QLatin1String(option)))
+            return usageError(QStringLiteral("只有报表 ckhz 能用 %1。").arg(QLatin1String(option)));
     if (isFinanceReport(name)) {
         cy::Database db(cy::DbConfig::forProgramFolder(paths));
         db.open();

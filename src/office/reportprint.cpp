@@ -21,7 +21,8 @@ QString reportLayoutName(const QString &dataSet)
                                                {QStringLiteral("jbbb"), QStringLiteral("jbbb")},
                                                {QStringLiteral("yh"), QStringLiteral("yhxjzm")},
                                                {QStringLiteral("yhzh"), QStringLiteral("yhjcjl")},
-                                               {QStringLiteral("xjrjz"), QStringLiteral("xjrjz")}};
+                                               {QStringLiteral("xjrjz"), QStringLiteral("xjrjz")},
+                                               {QStringLiteral("xsjl"), QStringLiteral("ckhz")}};
     return names.value(dataSet);
 }
 

@@ -142,6 +142,28 @@ StockOutService::Choices StockOutService::receiverChoices() const
     return choices(m_db, QStringLiteral("select fwyxm, fwyxm from ygxx order by ID"));
 }
 
+StockOutService::Choices StockOutService::warehouseChoices() const
+{
+    requireRight();
+    return choices(m_db, QStringLiteral("select ckbh, ckmc from ckb order by ID"));
+}
+
+StockOutService::Choices StockOutService::operatorChoices() const
+{
+    requireRight();
+    return choices(m_db, QStringLiteral("select BH, czyxm from yhb order by BH"));
+}
+
+QStringList StockOutService::brands() const
+{
+    requireRight();
+    QStringList out;
+    Rows r = m_db.query(QStringLiteral("select distinct pp from spb where pp <> '' order by pp"));
+    while (r.next())
+        out << r.text(0);
+    return out;
+}
+
 QList<IssueWorkLine> StockOutService::workingLines() const
 {
     requireRight();

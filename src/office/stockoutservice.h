@@ -60,10 +60,14 @@ public:
     QString previewNumber() const;
     // The receiving departments' names, in the order added.
     QStringList departments() const;
-    // Lists of the record window's conditions, as (key, name): departments (name), employees (name).
+    // Lists of the record window's conditions, as (key, name): departments (name), employees
+    // (name), warehouses (number), operators (number); the brands of the goods, each once.
     using Choices = QList<std::pair<QString, QString>>;
     Choices departmentChoices() const;
     Choices receiverChoices() const;
+    Choices warehouseChoices() const;
+    Choices operatorChoices() const;
+    QStringList brands() const;
 
     QList<IssueWorkLine> workingLines() const;
     // One line of the stock row of goods in warehouse (issuework::pick).
