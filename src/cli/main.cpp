@@ -6,6 +6,7 @@
 #include "office/reportprint.h"
 #include "office/reportservice.h"
 #include "office/shortnames.h"
+#include "office/stockinservice.h"
 #include "office/stockoutservice.h"
 #include "report/reportoutput.h"
 
@@ -125,6 +126,9 @@ cygl 管理它所在的程序文件夹（frontdesk、backoffice 与 cygl 同在�
   report xjrjz|yhjcjl --from yyyy-MM-dd --to yyyy-MM-dd [--handler <编号> | --account <账户>]
          [--xlsx <文件> | --pdf <文件>]
   report yhxjzm [--xlsx <文件> | --pdf <文件>]
+  report rkhz --from yyyy-MM-dd --to yyyy-MM-dd [--category <分类ID>] [--warehouse <仓库编号>] [--brand <品牌>]
+         [--supplier <供货商编号>] [--handler <经办人编号>] [--keeper <仓管员编号>] [--name <名称>]
+         [--goods <编号>] [--xlsx <文件> | --pdf <文件>]
   report ckhz --from yyyy-MM-dd --to yyyy-MM-dd [--category <分类ID>] [--warehouse <仓库编号>]
          [--brand <品牌>] [--department <部门>] [--receiver <领料人>] [--keeper <操作员编号>]
          [--name <货品名称>] [--goods <货品编号>] [--xlsx <文件> | --pdf <文件>]
@@ -137,6 +141,9 @@ cygl 管理它所在的程序文件夹（frontdesk、backoffice 与 cygl 同在�
       xjrjz（现金日记报表）可加 --handler <操作员编号> 只列该经办人的记录；
       yhjcjl（银行现金进款出款记录）可加 --account <账户名称> 只列该账户的记录；
       yhxjzm（银行现金账目）列出各账户的现有余额，不带 --from 和 --to。
+      rkhz（入库明细查询）按日期列出入库明细，条件与“入库记录查询”窗口的“入库明细查询”相同：
+            --category 分类、--warehouse 仓库、--brand 品牌、--supplier 供货商、--handler 经办人
+            （以上须完全相同）；--keeper 仓管员、--name 货品名称、--goods 货品编号（包含即可）。
       ckhz（出库明细，含领料出库和采购退货）按日期查询，条件与“出库记录查询”的出库明细查询相同：
             --category 商品分类的 ID，--warehouse 仓库编号，--brand 品牌，--department 领料部门，
             --receiver 领料人，--keeper 库管（操作员编号），--name、--goods 货品名称、编号中含有的文字。
@@ -480,6 +487,7 @@ const NamedReport kReports[] = {
     {"zsjl", "营业查询报表：赠送记录"}, {"fwytc", "营业查询报表：服务生提成"}, {"xfflhz", "消费分类汇总：按菜单类别"},
     {"cdhz", "消费分类汇总：按菜单名称"}, {"zhtjbb", "综合统计报表"},     {"jbbb", "交班记录报表"},
     {"xjrjz", "现金日记报表"},       {"yhxjzm", "银行现金账目"},   {"yhjcjl", "银行现金进款出款记录"},
+    {"rkhz", "入库明细查询"},
     {"ckhz", "出库明细（出库记录查询的出库明细查询）"},
 };
 
@@ -583,15 +591,39 @@ std::optional<cy::ReportTable> financeTable(cy::Database &db, const QString &nam
         cy::BankAccountService::unattended(db, clock).movements(a.values.value(QStringLiteral("--account")), days));
 }
 
+// The stock-in lines of whole days (--from and --to "yyyy-MM-dd", both included) under the
+// conditions of the record window's second tab.
+int stockInReport(const cy::AppPaths &paths, const Args &a)
+{
+    for (const char *option : {"--by", "--key", "--account"})
+        if (a.values.contains(QLatin1String(option)))
+            return usageError(QStringLiteral("报表 rkhz 不能用 %1。").arg(QLatin1String(option)));
+    const QString format = QStringLiteral("yyyy-MM-dd");
+    const QDate from = QDate::fromString(a.values.value(QStringLiteral("--from")), format);
+    const QDate to = QDate::fromString(a.values.value(QStringLiteral("--to")), format);
+    if (!from.isValid() || !to.isValid())
+        return usageError(QStringLiteral("报表 rkhz 的 --from 和 --to 应是 \"yyyy-MM-dd\" 形式的日期。"));
+    if (from > to)
+        return usageError(QStringLiteral("--from 的日期晚于 --to 的日期。"));
+    const auto option = [&](const char *name) -> std::optional<QString> {
+        const QString key = QLatin1String(name);
+        return a.values.contains(key) ? std::optional<QString>(a.values.value(key)) : std::nullopt;
+    };
+    const cy::StockInConditions c{option("--category"), option("--warehouse"), option("--brand"), option("--supplier"),
+                                  option("--handler"),  option("--keeper"),    option("--name"),  option("--goods")};
+    cy::Database db(cy::DbConfig::forProgramFolder(paths));
+    db.open();
+    cy::SystemClock clock;
+    const cy::ReportTable t = cy::StockInService::unattended(db, clock).details({from, to}, c);
+    return writeReport(db, paths, t, {}, a);
+}
+
 // The stock-out detail list (ckhz) takes whole days and the record window's conditions, each an
 // option: --category (a category ID), --warehouse (a warehouse number), --brand, --department,
 // --receiver (names), --keeper (an operator number), --name and --goods (contained).
-const char *const kStockOutOptions[] = {"--category", "--department", "--receiver", "--keeper", "--warehouse",
-                                        "--brand",    "--name",       "--goods"};
-
 std::optional<cy::ReportTable> stockOutTable(cy::Database &db, const Args &a, QString &problem)
 {
-    for (const char *option : {"--by", "--key", "--handler", "--account"})
+    for (const char *option : {"--by", "--key", "--handler", "--account", "--supplier"})
         if (a.values.contains(QLatin1String(option)))
             problem = QStringLiteral("报表 ckhz 不能用 %1。").arg(QLatin1String(option));
     const QString format = QStringLiteral("yyyy-MM-dd");
@@ -634,12 +666,19 @@ int cmdReport(const cy::AppPaths &paths, const QStringList &rest)
     Args a = parse(rest.mid(1), {},
                    {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--xlsx"), QStringLiteral("--pdf"),
                     QStringLiteral("--by"), QStringLiteral("--key"), QStringLiteral("--handler"), QStringLiteral("--account"),
-                    QStringLiteral("--category"), QStringLiteral("--department"), QStringLiteral("--receiver"), QStringLiteral("--keeper"),
-                    QStringLiteral("--warehouse"), QStringLiteral("--brand"), QStringLiteral("--name"), QStringLiteral("--goods")});
+                    QStringLiteral("--category"), QStringLiteral("--warehouse"), QStringLiteral("--brand"), QStringLiteral("--supplier"),
+                    QStringLiteral("--keeper"), QStringLiteral("--name"), QStringLiteral("--goods"), QStringLiteral("--department"),
+                    QStringLiteral("--receiver")});
     if (!a.problem.isEmpty())
         return usageError(a.problem);
     if (a.values.contains(QStringLiteral("--xlsx")) && a.values.contains(QStringLiteral("--pdf")))
         return usageError(QStringLiteral("--xlsx 和 --pdf 只能选一个。"));
+    if (name == QLatin1String("rkhz")) {
+        for (const char *option : {"--department", "--receiver"})
+            if (a.values.contains(QLatin1String(option)))
+                return usageError(QStringLiteral("报表 rkhz 不能用 %1。").arg(QLatin1String(option)));
+        return stockInReport(paths, a);
+    }
     if (name == QLatin1String("ckhz")) {
         cy::Database db(cy::DbConfig::forProgramFolder(paths));
         db.open();
@@ -649,9 +688,11 @@ int cmdReport(const cy::AppPaths &paths, const QStringList &rest)
             return usageError(problem);
         return writeReport(db, paths, *t, {}, a);
     }
-    for (const char *option : kStockOutOptions)
+    // The warehouse reports' conditions.
+    for (const char *option : {"--category", "--warehouse", "--brand", "--supplier", "--keeper", "--name", "--goods", "--department",
+                               "--receiver"})
         if (a.values.contains(QLatin1String(option)))
-            return usageError(QStringLiteral("只有报表 ckhz 能用 %1。").arg(QLatin1String(option)));
+            return usageError(QStringLiteral("只有报表 rkhz 和 ckhz 能用 %1。").arg(QLatin1String(option)));
     if (isFinanceReport(name)) {
         cy::Database db(cy::DbConfig::forProgramFolder(paths));
         db.open();

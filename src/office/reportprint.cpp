@@ -22,6 +22,7 @@ QString reportLayoutName(const QString &dataSet)
                                                {QStringLiteral("yh"), QStringLiteral("yhxjzm")},
                                                {QStringLiteral("yhzh"), QStringLiteral("yhjcjl")},
                                                {QStringLiteral("xjrjz"), QStringLiteral("xjrjz")},
+                                               {QStringLiteral("rkjl"), QStringLiteral("rkhz")},
                                                {QStringLiteral("xsjl"), QStringLiteral("ckhz")}};
     return names.value(dataSet);
 }

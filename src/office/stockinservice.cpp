@@ -88,6 +88,42 @@ ReportTable made(const QString &dataSet, const QList<ReportColumn> &columns)
     return t;
 }
 
+// Reads straight from the engine's text of each value into the report's compact rows (no variant
+// per value: a month of lines loads in about the time the engine takes), in the order of the ID
+// given as the last column.
+void readRows(Database &db, const QString &sql, const Params &params, ReportTable &t)
+{
+    const QList<ColumnKind> kinds = t.kinds();
+    t.rows = ReportRows(kinds);
+    ReportRows &rows = t.rows;
+    std::vector<std::int64_t> ids;
+    const int idColumn = int(kinds.size());
+    db.eachRow(sql, params, [&](const Database::TextRow &r) {
+        qint64 n = 0;
+        ids.push_back(r.integer(idColumn, &n) ? n : ReportRows::parseNumber(r.bytes(idColumn)));
+        rows.beginRow();
+        for (int c = 0; c < kinds.size(); ++c) {
+            switch (kinds.at(c)) {
+            case ColumnKind::Text:
+                rows.setText(c, r.bytes(c));
+                break;
+            case ColumnKind::Money:
+            case ColumnKind::Quantity:
+                if (r.integer(c, &n))
+                    rows.setNumber(c, n);
+                else
+                    rows.setNumberText(c, r.bytes(c), r.isNull(c));
+                break;
+            case ColumnKind::DateTime:
+            case ColumnKind::Date:
+                rows.setDateText(c, r.bytes(c), r.isNull(c));
+                break;
+            }
+        }
+    });
+    rows.orderBy(ids);
+}
+
 // The lines of the first tab: one query over rkjl and the goods.
 ReportTable lineTable(Database &db, const QString &where, const Params &params)
 {
@@ -101,14 +137,11 @@ ReportTable lineTable(Database &db, const QString &where, const Params &params)
                                                   {QStringLiteral("数量"), QStringLiteral("sl"), ColumnKind::Quantity, FooterKind::Sum},
                                                   {QStringLiteral("合计"), QStringLiteral("hj"), ColumnKind::Money, FooterKind::Sum},
                                                   {QStringLiteral("备注"), QStringLiteral("bz"), ColumnKind::Text, FooterKind::None}});
-    Rows r = db.query(QStringLiteral("select b.rkrq, a.spbh, a.spmc, a.pp, a.gg, a.jldw, b.jj, b.sl, b.hj, a.bz "
-                                     "from rkjl b join spb a on a.spbh = b.spbh where %1 order by b.ID")
-                          .arg(where),
-                      params);
-    t.rows.reserve(r.count());
-    while (r.next())
-        t.rows.append({r.dateTime(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5), dec(r.decimal(6)), dec(r.decimal(7)),
-                       dec(r.decimal(8)), r.text(9)});
+    readRows(db,
+             QStringLiteral("select b.rkrq, a.spbh, a.spmc, a.pp, a.gg, a.jldw, b.jj, b.sl, b.hj, a.bz, b.ID "
+                            "from rkjl b join spb a on a.spbh = b.spbh where %1")
+                 .arg(where),
+             params, t);
     return t;
 }
 
@@ -518,7 +551,7 @@ ReportTable StockInService::details(const DayPeriod &period, const StockInCondit
                                                   {QStringLiteral("仓库"), QStringLiteral("ckmc"), ColumnKind::Text, FooterKind::None},
                                                   {QStringLiteral("原始单号"), QStringLiteral("ysdh"), ColumnKind::Text, FooterKind::None},
                                                   {QStringLiteral("供货商"), QStringLiteral("ghsmc"), ColumnKind::Text, FooterKind::None}});
-    QString sql = QStringLiteral("select a.rkdh, a.rkrq, b.spbh, b.spmc, b.pp, b.gg, b.jldw, a.jj, a.sl, a.hj, d.ckmc, a.ysdh, e.ghsmc "
+    QString sql = QStringLiteral("select a.rkdh, a.rkrq, b.spbh, b.spmc, b.pp, b.gg, b.jldw, a.jj, a.sl, a.hj, d.ckmc, a.ysdh, e.ghsmc, a.ID "
                                  "from rkjl a join spb b on a.spbh = b.spbh join rkzb c on a.rkdh = c.rkdh "
                                  "join ckb d on c.ck = d.ckbh join ghs e on c.ghs = e.ghsbh "
                                  "where a.rkrq >= :from and a.rkrq < :until");
@@ -538,12 +571,7 @@ ReportTable StockInService::details(const DayPeriod &period, const StockInCondit
     add(c.keeper, " and c.cgy like :? escape '\\'", true);
     add(c.name, " and b.spmc like :? escape '\\'", true);
     add(c.goods, " and a.spbh like :? escape '\\'", true);
-    sql += QStringLiteral(" order by a.rkrq, a.ID");
-    Rows r = m_db.query(sql, p);
-    t.rows.reserve(r.count());
-    while (r.next())
-        t.rows.append({r.text(0), r.dateTime(1), r.text(2), r.text(3), r.text(4), r.text(5), r.text(6), dec(r.decimal(7)),
-                       dec(r.decimal(8)), dec(r.decimal(9)), r.text(10), r.text(11), r.text(12)});
+    readRows(m_db, sql, p, t);
     return t;
 }
 

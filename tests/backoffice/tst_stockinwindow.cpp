@@ -257,6 +257,8 @@ private slots:
         QVERIFY(QFileInfo::exists(file));
         click(records, "printDetails");
         QCOMPARE(layout, QStringLiteral("rkhz"));
+        if (const QString dir = qEnvironmentVariable("CYGL_TEST_SHOTS"); !dir.isEmpty())
+            QFile::copy(pdf, dir + QStringLiteral("/rkhz.pdf"));
     }
 };
 

@@ -2,11 +2,13 @@
 // the demonstration restaurant, refusing to overwrite, bad folders; on a server when the engine
 // under test is PostgreSQL. Also the start of a program on a folder without a database.
 
+#include "fixtures/spreadsheetreader.h"
 #include "fixtures/testmain.h"
 
 #include "office/bankaccountservice.h"
 #include "office/cashjournalservice.h"
 #include "office/financereports.h"
+#include "office/stockinservice.h"
 #include "office/stockoutservice.h"
 #include "widgets/messages.h"
 #include "widgets/programstart.h"
@@ -15,6 +17,8 @@
 #include "core/clock.h"
 #include "core/database.h"
 #include "core/errors.h"
+#include "core/operatorservice.h"
+#include "core/session.h"
 #include "core/password.h"
 #include "core/rights.h"
 #include "core/schema.h"
@@ -357,6 +361,81 @@ private slots:
         };
         for (const QStringList &args : refused)
             QCOMPARE(f.cygl(QStringList{QStringLiteral("report")} + args).code, 2);
+        if (serverRun())
+            dropServerDb(server);
+    }
+
+    // `cygl report rkhz`: the stock-in lines of whole days under the record window's conditions,
+    // the same rows and sums as the window, as CSV, a workbook and a PDF.
+    void stockInReportFromTheCommandLine()
+    {
+        Folder f;
+        QVERIFY(f.ok());
+        const QString server = serverRun() ? useServer(f) : QString();
+        Run r = f.cygl({QStringLiteral("init"), QStringLiteral("--demo")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        ReportTable window;
+        QStringList goods;
+        {
+            Database db(serverRun() ? cy::test::serverConfig(server) : DbConfig::sqlite(f.path(QStringLiteral("data/cygl.asp"))));
+            db.open();
+            FixedClock clock(QDateTime(QDate(2024, 5, 31), QTime(21, 0)));
+            Session session;
+            session.setOperator(*OperatorService(db).findByNumber(QStringLiteral("001")));
+            StockInService in(db, clock, session);
+            goods = QStringList{in.goods().at(0).number, in.goods().at(1).number};
+            const auto save = [&](QDate day) {
+                in.save({in.previewNumber(), QStringLiteral("-"), in.supplierChoices().first().second, day, in.warehouseNames().first(), false,
+                         session.op().name, QStringLiteral("-")});
+            };
+            in.addLine(goods[0], QStringLiteral("2"), QStringLiteral("10"));
+            in.addLine(goods[1], QStringLiteral("3.5"), QStringLiteral("4"));
+            save(QDate(2024, 5, 31)); // at 21:00 on the last day of the month
+            in.addLine(goods[0], QStringLiteral("1"), QStringLiteral("1"));
+            save(QDate(2024, 4, 30));
+            window = in.details({QDate(2024, 5, 1), QDate(2024, 5, 31)}, {});
+        }
+        QCOMPARE(window.rows.size(), 2);
+        QStringList expected{window.titles().join(QLatin1Char(','))};
+        for (qsizetype row = 0; row < window.rows.size(); ++row) {
+            QStringList cells;
+            for (int c = 0; c < window.columns.size(); ++c)
+                cells << ReportTable::display(window.rows.value(row, c), window.columns.at(c).kind);
+            expected << cells.join(QLatin1Char(','));
+        }
+        expected << window.footer().join(QLatin1Char(','));
+        const QStringList month{QStringLiteral("report"), QStringLiteral("rkhz"), QStringLiteral("--from"), QStringLiteral("2024-05-01"),
+                                QStringLiteral("--to"), QStringLiteral("2024-05-31")};
+        r = f.cygl(month);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
+        QVERIFY(expected.last().contains(QStringLiteral(",14,34.00,")));
+        r = f.cygl(month + QStringList{QStringLiteral("--goods"), goods[1]});
+        QCOMPARE(r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 3);
+
+        const QString xlsx = f.path(QStringLiteral("入库.xlsx"));
+        r = f.cygl(month + QStringList{QStringLiteral("--xlsx"), xlsx});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QStringList sheet;
+        QString why;
+        QVERIFY2(cy::test::readSpreadsheet(xlsx, &sheet, &why), qPrintable(why));
+        QCOMPARE(sheet.size(), 4);
+        QVERIFY2(sheet.last().contains(QStringLiteral(",14.00,34.00")), qPrintable(sheet.last()));
+        QDir(f.path()).mkpath(QStringLiteral("reports"));
+        QVERIFY(QFile::copy(QStringLiteral(CYGL_APP_DIR "/reports/rkhz.json"), f.path(QStringLiteral("reports/rkhz.json"))));
+        const QString pdf = f.path(QStringLiteral("入库.pdf"));
+        r = f.cygl(month + QStringList{QStringLiteral("--pdf"), pdf});
+        QVERIFY2(r.code == 0 && QFileInfo(pdf).size() > 0, qPrintable(r.err));
+
+        QCOMPARE(f.cygl(month + QStringList{QStringLiteral("--by"), QStringLiteral("table")}).code, 2);
+        QCOMPARE(f.cygl({QStringLiteral("report"), QStringLiteral("rkhz"), QStringLiteral("--from"), QStringLiteral("2024-05-01 00:00"),
+                         QStringLiteral("--to"), QStringLiteral("2024-05-31")})
+                     .code,
+                 2);
+        QCOMPARE(f.cygl({QStringLiteral("report"), QStringLiteral("xjrjz"), QStringLiteral("--from"), QStringLiteral("2024-05-01"),
+                         QStringLiteral("--to"), QStringLiteral("2024-05-31"), QStringLiteral("--brand"), QStringLiteral("x")})
+                     .code,
+                 2);
         if (serverRun())
             dropServerDb(server);
     }
