@@ -469,8 +469,9 @@ private slots:
             document("A1", "1", "厨房", QDateTime(QDate(2024, 5, 31), QTime(21, 0)), 4);
             document("A2", "2", "杭州饮品批发有限公司", QDateTime(QDate(2024, 5, 2), QTime(9, 0)), 1);
             document("A3", "1", "吧台", QDateTime(QDate(2024, 6, 1), QTime(0, 0)), 7);
-            expected = StockOutService::unattended(db, SystemClock())
-                           .details({QDate(2024, 5, 1), QDate(2024, 5, 31)}, StockOutConditions{.keeper = QStringLiteral("001")});
+            StockOutConditions byKeeper;
+            byKeeper.keeper = QStringLiteral("001");
+            expected = StockOutService::unattended(db, SystemClock()).details({QDate(2024, 5, 1), QDate(2024, 5, 31)}, byKeeper);
         }
         const auto lines = [](const Run &run) { return run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts); };
         const QStringList month{QStringLiteral("--from"), QStringLiteral("2024-05-01"), QStringLiteral("--to"), QStringLiteral("2024-05-31")};
