@@ -351,6 +351,10 @@ private slots:
         for (const QString &g : goods)
             QCOMPARE(s.stock(g), QStringLiteral("1.25/%1/%2").arg(6 * rounds).arg(Decimal::fromRaw(75000 * rounds).toPlainString()));
         QCOMPARE(s.count(QStringLiteral("select count(*) from sprk_tmp")), qint64(0));
+        // Each till saved its own operator's ten lines, never the other's.
+        QCOMPARE(s.count(QStringLiteral("select count(*) from rkzb z where (select count(*) from rkjl a where a.rkdh = z.rkdh) <> 10")),
+                 qint64(0));
+        QCOMPARE(s.count(QStringLiteral("select count(distinct cgy) from rkzb")), qint64(2));
     }
 
     // One till deletes a document while the other modifies it: exactly one goes through.
