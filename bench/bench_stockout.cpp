@@ -253,9 +253,9 @@ void BM_ConcurrencyRun(benchmark::State &state)
         state.counters["issued"] = double(issued.raw()) / cy::Decimal::Scale;
         state.counters["received"] = double(received.raw()) / cy::Decimal::Scale;
         state.counters["stock_off"] = double((stock - (cy::Decimal(10 * 1000000) + received - issued)).raw()) / cy::Decimal::Scale;
-        state.counters["failures"] = failures;
-        state.counters["deadlocks"] = deadlocks;
-        state.counters["refusals"] = refusals;
+        state.counters["failures"] = double(failures.load());
+        state.counters["deadlocks"] = double(deadlocks.load());
+        state.counters["refusals"] = double(refusals.load());
         state.counters["check_problems"] = double(cy::IntegrityCheck::run(*s.db).size());
     }
 }
