@@ -60,22 +60,25 @@ struct Store
         db->exec(QStringLiteral("insert into ckb (ckbh, ckmc) values ('W1', '一号仓库')"));
         db->exec(QStringLiteral("insert into ghs (ghsbh, ghsmc) values ('S1', '供货商')"));
         db->exec(QStringLiteral("insert into zzbmb (bmbh, bmmc) values ('B1', '厨房')"));
+        const QString category = QString::number(db->insert(QStringLiteral("insert into spflb (flmc, flid) values ('分类', 0)")));
         const QString goodsNumber = db->isSqlite() ? QStringLiteral("'G' || i") : QStringLiteral("'G' || i::text");
         db->exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < :n) "
                                 "insert into spb (spbh, spflbh, spmc, spjp, pp, gg, jldw, jj, cd, hw, bz) "
-                                "select %1, '1', '商品' || %1, 'SP' || %1, '品牌', '500g', '袋', :jj, '-', '-', '-' from n")
+                                "select %1, :c, '商品' || %1, 'SP' || %1, '品牌', '500g', '袋', :jj, '-', '-', '-' from n")
                      .arg(goodsNumber),
-                 {{"n", goods}, {"jj", dec(cy::Decimal(2))}});
+                 {{"n", goods}, {"c", category}, {"jj", dec(cy::Decimal(2))}});
         db->exec(QStringLiteral("insert into kcb (ssck, spbh, spflbh, jldw, jj, sl, hj) select 'W1', spbh, spflbh, jldw, jj, :sl, :hj from spb"),
                  {{"sl", dec(cy::Decimal(1000000))}, {"hj", dec(cy::Decimal(2000000))}});
         if (lines > 0) {
-            const QString doc = db->isSqlite() ? QStringLiteral("'H' || (i / 30)") : QStringLiteral("'H' || (i / 30)::text");
+            // Numbers of the series' own shape, on a day long past.
+            const QString doc = db->isSqlite() ? QStringLiteral("'2023010101' || substr('000000' || (i / 30), -6)")
+                                               : QStringLiteral("'2023010101' || lpad((i / 30)::text, 6, '0')");
             const QString item = db->isSqlite() ? QStringLiteral("'G' || (1 + i % :g)") : QStringLiteral("'G' || (1 + i % :g)::text");
             db->exec(QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i + 1 < :n) "
                                     "insert into ckjl (ckdh, ysdh, ckrq, spbh, spfl, jj, sl, hj, ckfl, ssck) "
-                                    "select %1, '-', :d, %2, '1', :jj, :sl, :jj, '1', 'W1' from n")
+                                    "select %1, '-', :d, %2, :c, :jj, :sl, :jj, '1', 'W1' from n")
                          .arg(doc, item),
-                     {{"n", lines}, {"g", goods}, {"d", QDateTime(QDate(2023, 1, 1), QTime(8, 0))}, {"jj", dec(cy::Decimal(2))},
+                     {{"n", lines}, {"g", goods}, {"c", category}, {"d", QDateTime(QDate(2023, 1, 1), QTime(8, 0))}, {"jj", dec(cy::Decimal(2))},
                       {"sl", dec(cy::Decimal(1))}});
             db->exec(QStringLiteral("insert into ckzb (ckdh, ysdh, ckrq, ckzje, lhbm, lhr, cgy, ckfl, bz) "
                                     "select ckdh, '-', min(ckrq), sum(hj), '厨房', '张丽', '001', '1', '-' from ckjl group by ckdh"));
@@ -212,8 +215,17 @@ void BM_ConcurrencyRun(benchmark::State &state)
         // The second issuing till is operator 002, so each till saves its own working lines.
         s.db->exec(QStringLiteral("insert into yhb (BH, czyxm, czyzt) values ('002', '仓管员', :on)"), {{"on", true}});
         s.db->exec(QStringLiteral("insert into passxm (BH, yhm, xmbh, qx) values ('002', '', 'ck_ll', :on)"), {{"on", true}});
+        // The starting stock comes from a stock-in of its own, so every movement is on record.
+        s.db->exec(QStringLiteral("delete from kcb"));
+        {
+            cy::StockInService in(*s.db, s.clock, s.session);
+            for (int g = 1; g <= 10; ++g)
+                in.addLine(QStringLiteral("G%1").arg(g), QStringLiteral("2"), QStringLiteral("1000"));
+            in.save({in.previewNumber(), QStringLiteral("-"), QStringLiteral("供货商"), s.clock.today(), QStringLiteral("一号仓库"), true, s.handler,
+                     QStringLiteral("-")});
+        }
         const cy::DbConfig config = s.db->config();
-        std::atomic<int> failures{0}, deadlocks{0}, refusals{0};
+        std::atomic<int> failures{0}, deadlocks{0}, serialization{0}, refusals{0};
         const auto till = [&](int kind) {
             cy::Database db(config);
             db.open();
@@ -238,6 +250,8 @@ void BM_ConcurrencyRun(benchmark::State &state)
                     ++refusals;
                 } catch (const cy::DbError &e) {
                     ++failures;
+                    if (e.nativeCode() == QLatin1String("40001"))
+                        ++serialization;
                     if (e.nativeCode() == QLatin1String("40P01"))
                         ++deadlocks;
                 }
@@ -252,9 +266,11 @@ void BM_ConcurrencyRun(benchmark::State &state)
         const cy::Decimal stock = cy::Rows::toDecimal(s.db->scalar(QStringLiteral("select sum(sl) from kcb")));
         state.counters["issued"] = double(issued.raw()) / cy::Decimal::Scale;
         state.counters["received"] = double(received.raw()) / cy::Decimal::Scale;
-        state.counters["stock_off"] = double((stock - (cy::Decimal(10 * 1000000) + received - issued)).raw()) / cy::Decimal::Scale;
+        state.counters["stock_off"] = double((stock - (received - issued)).raw()) / cy::Decimal::Scale;
         state.counters["failures"] = double(failures.load());
         state.counters["deadlocks"] = double(deadlocks.load());
+        // Saves still in conflict after every re-run the transaction allows.
+        state.counters["serialization"] = double(serialization.load());
         state.counters["refusals"] = double(refusals.load());
         state.counters["check_problems"] = double(cy::IntegrityCheck::run(*s.db).size());
     }
