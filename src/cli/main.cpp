@@ -8,6 +8,7 @@
 #include "office/reportservice.h"
 #include "office/shortnames.h"
 #include "office/stockinservice.h"
+#include "office/stockoutservice.h"
 #include "report/reportoutput.h"
 
 #include "core/apppaths.h"
@@ -75,8 +76,10 @@ cygl 管理它所在的程序文件夹（frontdesk、backoffice 与 cygl 同在�
       没有恰好一条同额的现金记录、应付款或应收款结算记录的结算余额不等于欠款总金额减
       本次结算额、结算或优惠所写的应付款或应收款记录没有结清、现金发放的工资与现金
       日记账的工资入账记录不符、库存数量与出入库记录不符、入库单没有明细或明细没有
-      入库单、同一单号的应付款与未结算入库单（减采购退货单）金额不符或不是该单据的
-      供货商、重复的编号和单号（商品、供货商编号，仓库名称等）。
+      入库单、出库单没有明细或明细没有出库单、采购退货单没有同额的退货单记录或退货
+      明细与出库明细不符、退货明细没有退货单、同一单号的应付款与未结算入库单（减采购
+      退货单）金额不符或不是该单据的供货商、重复的编号和单号（商品、供货商编号，仓库
+      名称等）。
       全部正常时退出码为 0，有问题时为 1。不修改任何数据。
 
   backup [--file <文件> | --dir <文件夹>] [--keep <份数>]
@@ -134,6 +137,9 @@ cygl 管理它所在的程序文件夹（frontdesk、backoffice 与 cygl 同在�
   report rkhz --from yyyy-MM-dd --to yyyy-MM-dd [--category <分类ID>] [--warehouse <仓库编号>] [--brand <品牌>]
          [--supplier <供货商编号>] [--handler <经办人编号>] [--keeper <仓管员编号>] [--name <名称>]
          [--goods <编号>] [--xlsx <文件> | --pdf <文件>]
+  report ckhz --from yyyy-MM-dd --to yyyy-MM-dd [--category <分类ID>] [--warehouse <仓库编号>]
+         [--brand <品牌>] [--department <部门>] [--receiver <领料人>] [--keeper <操作员编号>]
+         [--name <货品名称>] [--goods <货品编号>] [--xlsx <文件> | --pdf <文件>]
       查询营业报表（与后台“营业报表”窗口相同的查询和版式），写成 Excel 表格或 PDF；
       不指定文件时以 CSV 写到标准输出。--list 列出报表名称。
       --by：yyhzbb 按 table（餐台号）、cashier（收银员）或 waiter（服务生）分组；
@@ -154,6 +160,9 @@ cygl 管理它所在的程序文件夹（frontdesk、backoffice 与 cygl 同在�
       rkhz（入库明细查询）按日期列出入库明细，条件与“入库记录查询”窗口的“入库明细查询”相同：
             --category 分类、--warehouse 仓库、--brand 品牌、--supplier 供货商、--handler 经办人
             （以上须完全相同）；--keeper 仓管员、--name 货品名称、--goods 货品编号（包含即可）。
+      ckhz（出库明细，含领料出库和采购退货）按日期查询，条件与“出库记录查询”的出库明细查询相同：
+            --category 商品分类的 ID，--warehouse 仓库编号，--brand 品牌，--department 领料部门，
+            --receiver 领料人，--keeper 库管（操作员编号），--name、--goods 货品名称、编号中含有的文字。
       例（cron 每天早上发送昨天的收银明细）：
         cygl report sybb --from "$(date -d yesterday +%F) 00:00" --to "$(date -d yesterday +%F) 23:59" --xlsx 昨天.xlsx
 
@@ -498,6 +507,7 @@ const NamedReport kReports[] = {
     {"yfjsjl", "应付款结算记录"},     {"yskjsjl", "应收款结算记录"},
     {"gzbb", "工资报表"},           {"hzbb", "汇总报表"},         {"lrjs", "利润计算"},
     {"rkhz", "入库明细查询"},
+    {"ckhz", "出库明细（出库记录查询的出库明细查询）"},
 };
 
 QString csvField(const QString &text)
@@ -640,7 +650,7 @@ std::optional<cy::ReportTable> settlementTable(cy::Database &db, const QString &
     const bool supplier = a.values.contains(QStringLiteral("--supplier"));
     const bool customer = a.values.contains(QStringLiteral("--customer"));
     for (const char *option : {"--by", "--key", "--handler", "--account", "--pdf", "--month", "--category", "--warehouse", "--brand",
-                               "--keeper", "--name", "--goods"})
+                               "--keeper", "--name", "--goods", "--department", "--receiver"})
         if (a.values.contains(QLatin1String(option)))
             problem = QStringLiteral("报表 %1 不能用 %2。").arg(name, QLatin1String(option));
     if (supplier && name != QLatin1String("yfkmx") && name != QLatin1String("yfjsjl"))
@@ -710,6 +720,34 @@ int stockInReport(const cy::AppPaths &paths, const Args &a)
     return writeReport(db, paths, t, {}, a);
 }
 
+// The stock-out detail list (ckhz) takes whole days and the record window's conditions, each an
+// option: --category (a category ID), --warehouse (a warehouse number), --brand, --department,
+// --receiver (names), --keeper (an operator number), --name and --goods (contained).
+std::optional<cy::ReportTable> stockOutTable(cy::Database &db, const Args &a, QString &problem)
+{
+    for (const char *option : {"--by", "--key", "--handler", "--account", "--supplier", "--customer", "--month"})
+        if (a.values.contains(QLatin1String(option)))
+            problem = QStringLiteral("报表 ckhz 不能用 %1。").arg(QLatin1String(option));
+    const QString format = QStringLiteral("yyyy-MM-dd");
+    const QDate from = QDate::fromString(a.values.value(QStringLiteral("--from")), format);
+    const QDate to = QDate::fromString(a.values.value(QStringLiteral("--to")), format);
+    if (problem.isEmpty() && (!from.isValid() || !to.isValid()))
+        problem = QStringLiteral("报表 ckhz 的 --from 和 --to 应是 \"yyyy-MM-dd\" 形式的日期。");
+    else if (problem.isEmpty() && from > to)
+        problem = QStringLiteral("--from 的日期晚于 --to 的日期。");
+    if (!problem.isEmpty())
+        return std::nullopt;
+    const auto option = [&](const char *name) -> std::optional<QString> {
+        if (!a.values.contains(QLatin1String(name)))
+            return std::nullopt;
+        return a.values.value(QLatin1String(name));
+    };
+    const cy::StockOutConditions c{option("--category"), option("--brand"),  option("--warehouse"), option("--receiver"),
+                                   option("--department"), option("--keeper"), option("--name"),      option("--goods")};
+    cy::SystemClock clock;
+    return cy::StockOutService::unattended(db, clock).details({from, to}, c);
+}
+
 int cmdReport(const cy::AppPaths &paths, const QStringList &rest)
 {
     if (!rest.isEmpty() && rest.first() == QLatin1String("--list")) {
@@ -732,13 +770,27 @@ int cmdReport(const cy::AppPaths &paths, const QStringList &rest)
                     QStringLiteral("--by"), QStringLiteral("--key"), QStringLiteral("--handler"), QStringLiteral("--account"),
                     QStringLiteral("--supplier"), QStringLiteral("--customer"), QStringLiteral("--month"),
                     QStringLiteral("--category"), QStringLiteral("--warehouse"), QStringLiteral("--brand"),
-                    QStringLiteral("--keeper"), QStringLiteral("--name"), QStringLiteral("--goods")});
+                    QStringLiteral("--keeper"), QStringLiteral("--name"), QStringLiteral("--goods"),
+                    QStringLiteral("--department"), QStringLiteral("--receiver")});
     if (!a.problem.isEmpty())
         return usageError(a.problem);
     if (a.values.contains(QStringLiteral("--xlsx")) && a.values.contains(QStringLiteral("--pdf")))
         return usageError(QStringLiteral("--xlsx 和 --pdf 只能选一个。"));
-    if (name == QLatin1String("rkhz"))
+    if (name == QLatin1String("rkhz")) {
+        for (const char *option : {"--department", "--receiver"})
+            if (a.values.contains(QLatin1String(option)))
+                return usageError(QStringLiteral("报表 rkhz 不能用 %1。").arg(QLatin1String(option)));
         return stockInReport(paths, a);
+    }
+    if (name == QLatin1String("ckhz")) {
+        cy::Database db(cy::DbConfig::forProgramFolder(paths));
+        db.open();
+        QString problem;
+        const std::optional<cy::ReportTable> t = stockOutTable(db, a, problem);
+        if (!t)
+            return usageError(problem);
+        return writeReport(db, paths, *t, {}, a);
+    }
     if (isSettlementReport(name)) {
         cy::Database db(cy::DbConfig::forProgramFolder(paths));
         db.open();
@@ -750,11 +802,10 @@ int cmdReport(const cy::AppPaths &paths, const QStringList &rest)
     }
     if (a.values.contains(QStringLiteral("--supplier")) || a.values.contains(QStringLiteral("--customer")))
         return usageError(QStringLiteral("报表 %1 不能用 --supplier 或 --customer。").arg(name));
-    const QStringList stockInOptions{QStringLiteral("--category"), QStringLiteral("--warehouse"), QStringLiteral("--brand"),
-                                     QStringLiteral("--keeper"), QStringLiteral("--name"), QStringLiteral("--goods")};
-    for (const QString &option : stockInOptions)
-        if (a.values.contains(option))
-            return usageError(QStringLiteral("只有报表 rkhz 能用 %1。").arg(option));
+    // The warehouse reports' conditions.
+    for (const char *option : {"--category", "--warehouse", "--brand", "--keeper", "--name", "--goods", "--department", "--receiver"})
+        if (a.values.contains(QLatin1String(option)))
+            return usageError(QStringLiteral("只有报表 rkhz 和 ckhz 能用 %1。").arg(QLatin1String(option)));
     if (isFinanceReport(name)) {
         cy::Database db(cy::DbConfig::forProgramFolder(paths));
         db.open();

@@ -217,11 +217,15 @@ void checkDuplicates(Database &db, QStringList &out)
 void checkStock(Database &db, QStringList &out)
 {
     // Every stock row holds what its movements come to: the stock-in lines of its warehouse and
-    // goods. A movement sum without a row is only right at 0 (rows are deleted at 0 only).
+    // goods less the stock-out and return lines (ckjl; cgth repeats the return lines and is not
+    // counted again). A movement sum without a row is only right at 0 (rows are deleted at 0 only).
     QMap<std::pair<QString, QString>, Decimal> moved;
     Rows m = db.query(QStringLiteral("select z.ck, a.spbh, sum(a.sl) from rkjl a join rkzb z on a.rkdh = z.rkdh group by z.ck, a.spbh"));
     while (m.next())
         moved[{m.text(0), m.text(1)}] += m.decimal(2);
+    Rows o = db.query(QStringLiteral("select ssck, spbh, sum(sl) from ckjl group by ssck, spbh"));
+    while (o.next())
+        moved[{o.text(0), o.text(1)}] -= o.decimal(2);
     Rows k = db.query(QStringLiteral("select ssck, spbh, sl from kcb order by ssck, spbh"));
     while (k.next()) {
         const std::pair<QString, QString> key{k.text(0), k.text(1)};
@@ -247,6 +251,45 @@ void checkStockInDocuments(Database &db, QStringList &out)
         out << QStringLiteral("入库明细的入库单 %1 不存在。").arg(l.text(0));
 }
 
+void checkIssueDocuments(Database &db, QStringList &out)
+{
+    // Every stock-out and return has its lines; a return (kind "2") also has its thzb row of the
+    // same total and cgth lines that come to what its ckjl lines come to; no cgth line is left
+    // without its thzb row.
+    Rows h = db.query(QStringLiteral("select ckdh from ckzb z where not exists (select 1 from ckjl a where a.ckdh = z.ckdh) order by ckdh"));
+    while (h.next())
+        out << QStringLiteral("出库单 %1 没有明细。").arg(h.text(0));
+    Rows l = db.query(QStringLiteral("select distinct ckdh from ckjl a where not exists (select 1 from ckzb z where z.ckdh = a.ckdh) "
+                                     "order by ckdh"));
+    while (l.next())
+        out << QStringLiteral("出库明细的出库单 %1 不存在。").arg(l.text(0));
+    QMap<QString, Decimal> issued;
+    Rows s = db.query(QStringLiteral("select ckdh, sum(hj) from ckjl where ckfl = :k group by ckdh"), {{"k", QStringLiteral("2")}});
+    while (s.next())
+        issued.insert(s.text(0), s.decimal(1));
+    QMap<QString, Decimal> returned;
+    Rows c = db.query(QStringLiteral("select thdh, sum(hj) from cgth group by thdh"));
+    while (c.next())
+        returned.insert(c.text(0), c.decimal(1));
+    Rows r = db.query(QStringLiteral("select c.ckdh, c.ckzje, t.thzje, t.thdh from ckzb c left join thzb t on t.thdh = c.ckdh "
+                                     "where c.ckfl = :k order by c.ckdh"),
+                      {{"k", QStringLiteral("2")}});
+    while (r.next()) {
+        const QString n = r.text(0);
+        if (r.value(3).isNull())
+            out << QStringLiteral("采购退货单 %1 没有退货单记录（thzb）。").arg(n);
+        else if (r.decimal(2) != r.decimal(1))
+            out << QStringLiteral("采购退货单 %1 的退货金额 %2 与出库金额 %3 不符。").arg(n, r.decimal(2).toString(2), r.decimal(1).toString(2));
+        if (returned.value(n) != issued.value(n))
+            out << QStringLiteral("采购退货单 %1 的退货明细金额 %2 与出库明细的 %3 不符。")
+                       .arg(n, returned.value(n).toPlainString(), issued.value(n).toPlainString());
+    }
+    Rows o = db.query(QStringLiteral("select distinct thdh from cgth a where not exists (select 1 from thzb t where t.thdh = a.thdh) "
+                                     "order by thdh"));
+    while (o.next())
+        out << QStringLiteral("退货明细的退货单 %1 不存在。").arg(o.text(0));
+}
+
 void checkSupplierPayables(Database &db, QStringList &out)
 {
     // A stock-in and a return may share a number, so per number: the payable rows come to the
@@ -257,7 +300,7 @@ void checkSupplierPayables(Database &db, QStringList &out)
         Decimal expected;
         Decimal booked;
         QSet<QString> suppliers;
-        QStringList booking;
+        QMap<QString, Decimal> booking; // per supplier named
     };
     QMap<QString, Owed> owed;
     Rows i = db.query(QStringLiteral("select rkdh, rkzje, jszt, ghs from rkzb"));
@@ -280,16 +323,17 @@ void checkSupplierPayables(Database &db, QStringList &out)
     while (y.next()) {
         Owed &o = owed[y.text(0)];
         o.booked += y.decimal(1);
-        o.booking << y.text(2);
+        o.booking[y.text(2)] += y.decimal(1);
     }
     for (auto it = owed.cbegin(); it != owed.cend(); ++it) {
         if (it->booked != it->expected)
             out << QStringLiteral("单号 %1 的应付款合计 %2 与单据应有的 %3 不符。")
                        .arg(it.key(), it->booked.toString(2), it->expected.toString(2));
-        // A deleted document leaves no supplier to compare with.
-        for (const QString &s : it->booking)
-            if (!it->suppliers.isEmpty() && !it->suppliers.contains(s)) {
-                out << QStringLiteral("单号 %1 的应付款记在供货商 %2 名下，不是该单据的供货商。").arg(it.key(), s);
+        // A deleted document leaves no supplier to compare with, and its rows come to 0 under
+        // its supplier.
+        for (auto b = it->booking.cbegin(); b != it->booking.cend(); ++b)
+            if (!it->suppliers.isEmpty() && !it->suppliers.contains(b.key()) && !b.value().isZero()) {
+                out << QStringLiteral("单号 %1 的应付款记在供货商 %2 名下，不是该单据的供货商。").arg(it.key(), b.key());
                 break;
             }
     }
@@ -433,6 +477,7 @@ QStringList run(Database &db)
     checkWagePayments(db, out);
     checkStock(db, out);
     checkStockInDocuments(db, out);
+    checkIssueDocuments(db, out);
     checkSupplierPayables(db, out);
     checkDuplicates(db, out);
     return out;

@@ -25,7 +25,8 @@ QString reportLayoutName(const QString &dataSet)
                                                {QStringLiteral("gzbb"), QStringLiteral("gzbb")},
                                                {QStringLiteral("hzbb"), QStringLiteral("hzbb")},
                                                {QStringLiteral("lrjs"), QStringLiteral("lrjs")},
-                                               {QStringLiteral("rkjl"), QStringLiteral("rkhz")}};
+                                               {QStringLiteral("rkjl"), QStringLiteral("rkhz")},
+                                               {QStringLiteral("xsjl"), QStringLiteral("ckhz")}};
     return names.value(dataSet);
 }
 

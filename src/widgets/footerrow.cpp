@@ -53,6 +53,9 @@ void FooterRow::paintEvent(QPaintEvent *)
     f.setBold(m_bold);
     p.setFont(f);
     for (int col = 0; col < m_texts.size() && col < h->count(); ++col) {
+        // A hidden column keeps its sum for the page's own use but shows nothing.
+        if (h->isSectionHidden(col))
+            continue;
         const QRect cell(offset + h->sectionViewportPosition(col), 0, h->sectionSize(col), height());
         p.setPen(QColor(200, 200, 120));
         p.drawLine(cell.topRight(), cell.bottomRight());

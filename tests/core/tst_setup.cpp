@@ -12,6 +12,7 @@
 #include "office/payablesservice.h"
 #include "office/receivablesservice.h"
 #include "office/stockinservice.h"
+#include "office/stockoutservice.h"
 #include "widgets/messages.h"
 #include "widgets/programstart.h"
 
@@ -525,6 +526,69 @@ private slots:
                          QStringLiteral("--to"), QStringLiteral("2024-05-31"), QStringLiteral("--brand"), QStringLiteral("x")})
                      .code,
                  2);
+        if (serverRun())
+            dropServerDb(server);
+    }
+
+    // The stock-out detail list of cygl report: the rows of the record window's detail query
+    // under the same conditions, as CSV, a workbook or a PDF; options of other reports refused.
+    void stockOutReportFromTheCommandLine()
+    {
+        Folder f;
+        QVERIFY(f.ok());
+        const QString server = serverRun() ? useServer(f) : QString();
+        Run r = f.cygl({QStringLiteral("init"), QStringLiteral("--demo")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        ReportTable expected;
+        {
+            Database db(serverRun() ? cy::test::serverConfig(server) : DbConfig::sqlite(f.path(QStringLiteral("data/cygl.asp"))));
+            db.open();
+            const QString goods = db.scalar(QStringLiteral("select spbh from spb order by ID")).toString();
+            const QString warehouse = db.scalar(QStringLiteral("select ckbh from ckb order by ID")).toString();
+            const auto document = [&](const char *number, const char *kind, const char *party, const QDateTime &when, int quantity) {
+                db.exec(QStringLiteral("insert into ckzb (ckdh, ysdh, ckrq, ckzje, lhbm, lhr, cgy, ckfl, bz) "
+                                       "values (:n, '-', :d, :t, :p, '张丽', '001', :k, '-')"),
+                        {{"n", QString::fromLatin1(number)}, {"d", when}, {"t", QVariant::fromValue(Decimal(quantity))},
+                         {"p", QString::fromUtf8(party)}, {"k", QString::fromLatin1(kind)}});
+                db.exec(QStringLiteral("insert into ckjl (ckdh, ysdh, ckrq, spbh, spfl, jj, sl, hj, ckfl, ssck) "
+                                       "values (:n, '-', :d, :g, '2', :j, :q, :t, :k, :w)"),
+                        {{"n", QString::fromLatin1(number)}, {"d", when}, {"g", goods}, {"j", QVariant::fromValue(Decimal(1))},
+                         {"q", QVariant::fromValue(Decimal(quantity))}, {"t", QVariant::fromValue(Decimal(quantity))},
+                         {"k", QString::fromLatin1(kind)}, {"w", warehouse}});
+            };
+            document("A1", "1", "厨房", QDateTime(QDate(2024, 5, 31), QTime(21, 0)), 4);
+            document("A2", "2", "杭州饮品批发有限公司", QDateTime(QDate(2024, 5, 2), QTime(9, 0)), 1);
+            document("A3", "1", "吧台", QDateTime(QDate(2024, 6, 1), QTime(0, 0)), 7);
+            StockOutConditions byKeeper;
+            byKeeper.keeper = QStringLiteral("001");
+            expected = StockOutService::unattended(db, SystemClock()).details({QDate(2024, 5, 1), QDate(2024, 5, 31)}, byKeeper);
+        }
+        const auto lines = [](const Run &run) { return run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts); };
+        const QStringList month{QStringLiteral("--from"), QStringLiteral("2024-05-01"), QStringLiteral("--to"), QStringLiteral("2024-05-31")};
+        r = f.cygl(QStringList{QStringLiteral("report"), QStringLiteral("ckhz")} + month + QStringList{QStringLiteral("--keeper"), QStringLiteral("001")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(expected.rows.size(), 2);
+        QCOMPARE(lines(r).size(), 4);
+        QCOMPARE(lines(r).first(), expected.titles().join(QLatin1Char(',')));
+        QVERIFY2(lines(r).at(1).startsWith(QStringLiteral("2024-05-02 09:00,")) && lines(r).at(2).endsWith(QStringLiteral(",4.00,厨房")),
+                 qPrintable(r.out));
+        QCOMPARE(lines(r).last(), QStringLiteral("合计：,,,,,,,5,5.00,"));
+        r = f.cygl(QStringList{QStringLiteral("report"), QStringLiteral("ckhz")} + month + QStringList{QStringLiteral("--department"), QStringLiteral("厨房")});
+        QCOMPARE(lines(r).size(), 3);
+        r = f.cygl(QStringList{QStringLiteral("report"), QStringLiteral("ckhz")} + month + QStringList{QStringLiteral("--keeper"), QStringLiteral("01")});
+        QVERIFY2(r.code == 0 && !r.out.contains(QStringLiteral("厨房")), qPrintable(r.out)); // an operator number is matched whole
+        QDir(f.path()).mkpath(QStringLiteral("reports"));
+        QVERIFY(QFile::copy(QStringLiteral(CYGL_APP_DIR "/reports/ckhz.json"), f.path(QStringLiteral("reports/ckhz.json"))));
+        const QString pdf = f.path(QStringLiteral("出库.pdf"));
+        r = f.cygl(QStringList{QStringLiteral("report"), QStringLiteral("ckhz")} + month + QStringList{QStringLiteral("--pdf"), pdf});
+        QVERIFY2(r.code == 0 && QFileInfo(pdf).size() > 0, qPrintable(r.err));
+        const QStringList refused[] = {
+            QStringList{QStringLiteral("ckhz"), QStringLiteral("--from"), QStringLiteral("2024-05-01 00:00"), QStringLiteral("--to"), QStringLiteral("2024-05-31")},
+            QStringList{QStringLiteral("ckhz")} + month + QStringList{QStringLiteral("--handler"), QStringLiteral("001")},
+            QStringList{QStringLiteral("xjrjz")} + month + QStringList{QStringLiteral("--keeper"), QStringLiteral("001")},
+        };
+        for (const QStringList &args : refused)
+            QCOMPARE(f.cygl(QStringList{QStringLiteral("report")} + args).code, 2);
         if (serverRun())
             dropServerDb(server);
     }

@@ -1,7 +1,9 @@
 #include "tckglform.h"
 
 #include "goodspage.h"
+#include "returnpage.h"
 #include "stockinpage.h"
+#include "stockoutpage.h"
 #include "supplierpage.h"
 #include "warehousepage.h"
 
@@ -48,8 +50,7 @@ const PageButton kButtons[] = {
 
 // The pages still to come, by their place in the stack.
 const std::pair<Tckglform::Page, const char *> kLaterPages[] = {
-    {Tckglform::Returns, "returnsPage"},
-    {Tckglform::StockOut, "stockOutPage"},     {Tckglform::StockQuery, "stockQueryPage"},
+    {Tckglform::StockQuery, "stockQueryPage"},
     {Tckglform::StockTake, "stockTakePage"},   {Tckglform::Accounts, "accountsPage"},
 };
 
@@ -90,6 +91,10 @@ Tckglform::Tckglform(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(
     pages[Suppliers] = m_suppliers;
     m_stockIn = new StockInPage(ctx, m_pages);
     pages[StockIn] = m_stockIn;
+    m_stockOut = new StockOutPage(ctx, m_pages);
+    pages[StockOut] = m_stockOut;
+    m_returns = new ReturnPage(ctx, m_pages);
+    pages[Returns] = m_returns;
     for (const auto &[page, name] : kLaterPages) {
         pages[page] = new QWidget(m_pages);
         pages[page]->setObjectName(QLatin1String(name));
@@ -106,6 +111,8 @@ Tckglform::Tckglform(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(
     connect(m_warehouses, &WarehousePage::exitRequested, this, &Tckglform::showStart);
     connect(m_suppliers, &SupplierPage::exitRequested, this, &Tckglform::showStart);
     connect(m_stockIn, &StockInPage::exitRequested, this, &Tckglform::showStart);
+    connect(m_stockOut, &StockOutPage::exitRequested, this, &Tckglform::showStart);
+    connect(m_returns, &ReturnPage::exitRequested, this, &Tckglform::showStart);
 
     auto *status = new QStatusBar(this);
     auto *label = new QLabel(QStringLiteral("操作人："), status);
@@ -137,6 +144,8 @@ bool Tckglform::openPage(Page page)
     case Warehouses: m_warehouses->open(); break;
     case Suppliers: m_suppliers->open(); break;
     case StockIn: m_stockIn->open(); break;
+    case StockOut: m_stockOut->open(); break;
+    case Returns: m_returns->open(); break;
     default: break;
     }
     return true;

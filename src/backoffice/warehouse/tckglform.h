@@ -4,7 +4,7 @@
 // only for an operator with the page's right, the ten pages in their fixed order in one stack,
 // and the status bar "操作人：" with the operator's name. It opens on the blank page 9, which shows
 // text/ckgl.bmp of the program folder; every 退出 returns there. The goods, warehouse and
-// supplier pages and the stock-in page are built; the other document, query and summary pages come with their own modules
+// supplier pages and the stock-in, stock-out and return pages are built; the other document, query and summary pages come with their own modules
 // (their buttons check the right and show the empty page).
 
 #include <QDialog>
@@ -15,7 +15,9 @@ namespace cy {
 
 class AppContext;
 class GoodsPage;
+class ReturnPage;
 class StockInPage;
+class StockOutPage;
 class SupplierPage;
 class WarehousePage;
 
@@ -40,6 +42,8 @@ public:
     WarehousePage *warehousePage() const { return m_warehouses; }
     SupplierPage *supplierPage() const { return m_suppliers; }
     StockInPage *stockInPage() const { return m_stockIn; }
+    StockOutPage *stockOutPage() const { return m_stockOut; }
+    ReturnPage *returnPage() const { return m_returns; }
 
 private:
     AppContext &m_ctx;
@@ -48,6 +52,8 @@ private:
     WarehousePage *m_warehouses = nullptr;
     SupplierPage *m_suppliers = nullptr;
     StockInPage *m_stockIn = nullptr;
+    StockOutPage *m_stockOut = nullptr;
+    ReturnPage *m_returns = nullptr;
 };
 
 } // namespace cy

@@ -1,0 +1,70 @@
+#include "recordgrids.h"
+
+#include "backoffice/formfields.h"
+#include "backoffice/reporttablemodel.h"
+
+#include "widgets/appcontext.h"
+#include "widgets/messages.h"
+#include "widgets/reportpreview.h"
+
+#include "office/officeaccess.h"
+#include "office/reportprint.h"
+#include "report/report.h"
+
+#include "core/clock.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTableView>
+
+namespace cy::recordgrids {
+
+QTableView *grid(const char *name, ReportTableModel *&model, QWidget *parent)
+{
+    auto *view = formfields::named<QTableView>(name, parent);
+    model = new ReportTableModel(view);
+    view->setModel(model);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->verticalHeader()->hide();
+    return view;
+}
+
+QString footerText(const ReportTable &t)
+{
+    QStringList parts;
+    const QStringList footer = t.footer();
+    for (int c = 0; c < footer.size(); ++c)
+        if (!footer.at(c).isEmpty())
+            parts << (t.columns.at(c).footer == FooterKind::Sum ? t.columns.at(c).title + QLatin1Char(' ') : QString()) + footer.at(c);
+    return parts.join(QStringLiteral("    "));
+}
+
+void placeBottomRight(QWidget *window)
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect r = screen->geometry();
+        window->move(r.width() - window->width(), r.height() - window->height() - 30);
+    }
+}
+
+void show(AppContext &ctx, QWidget *parent, const QString &layout, const ReportTable &table, const QVariantMap &variables,
+          const std::function<void(report::Report &)> &shower)
+{
+    std::unique_ptr<report::Report> r;
+    QString printer;
+    if (!ctx.messages().run(parent, [&] {
+            r = makeReport(ctx.db(), ctx.paths().reports(), layout, table, variables, ctx.clock().now());
+            printer = ctx.service<OfficeAccess>().reportPrinter();
+        }))
+        return;
+    if (shower) {
+        shower(*r);
+        return;
+    }
+    ReportPreview preview(*r, ctx.messages(), ctx.printDevices(), printer, parent);
+    preview.exec();
+}
+
+} // namespace cy::recordgrids
