@@ -19,8 +19,9 @@ enum class BillMark {
 
 // The program an operator works in, fixed when the program starts. A few rights hold in one
 // program only: the front desk's member window needs none, the back office's member page
-// "xt_hy". A service asks the session, never its caller.
-enum class Program { FrontDesk, BackOffice };
+// "xt_hy". A service asks the session, never its caller. The kitchen screen is a program of its
+// own that logs in like the front desk.
+enum class Program { FrontDesk, BackOffice, Kitchen };
 
 class Session
 {

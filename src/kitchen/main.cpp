@@ -61,7 +61,7 @@ int main(int argc, char *argv[])
         return start.exitCode;
 
     const cy::AppPaths paths = cy::AppPaths::fromApplication();
-    cy::Session session;
+    cy::Session session(cy::Program::Kitchen);
     cy::SystemClock clock;
     cy::AppContext ctx(*start.db, clock, session, messages, paths);
     {

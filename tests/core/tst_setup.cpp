@@ -417,7 +417,7 @@ private slots:
             dues.credit("ZD1", "华星公司", "120.00");
             dues.credit("ZD2", "O'Neil", "15.00");
             FixedClock clock(QDateTime(QDate(2024, 5, 6), QTime(9, 0)));
-            Session session;
+            Session session(Program::BackOffice);
             session.setOperator(*OperatorService(db).findByNumber(QStringLiteral("001")));
             PayablesService(db, clock, session).settle(QStringLiteral("G01"), {item}, QStringLiteral("100"), QStringLiteral("001"), QStringLiteral("-"), {true, QString()});
             ReceivablesService(db, clock, session).discount(QStringLiteral("O'Neil"), QStringLiteral("5"), QStringLiteral("001"), QString());
@@ -470,7 +470,7 @@ private slots:
             Database db(serverRun() ? cy::test::serverConfig(server) : DbConfig::sqlite(f.path(QStringLiteral("data/cygl.asp"))));
             db.open();
             FixedClock clock(QDateTime(QDate(2024, 5, 31), QTime(21, 0)));
-            Session session;
+            Session session(Program::BackOffice);
             session.setOperator(*OperatorService(db).findByNumber(QStringLiteral("001")));
             StockInService in(db, clock, session);
             goods = QStringList{in.goods().at(0).number, in.goods().at(1).number};

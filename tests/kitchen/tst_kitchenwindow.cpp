@@ -47,7 +47,7 @@ int actAsFrontDesk()
                                                                           : cy::test::serverConfig(where);
     Database db(config);
     db.open();
-    Session session;
+    Session session(Program::Kitchen);
     session.setOperator(*OperatorService(db).findByNumber(QStringLiteral("001")));
     SystemClock clock;
     OrderingService(db, clock, session).orderDish(QStringLiteral("A06"), kChicken);

@@ -331,7 +331,7 @@ private slots:
         const int rounds = cy::test::rounds();
         const auto job = [&](const QString &op) {
             return [&, op](Database &db, cy::test::Outcome &out) {
-                Session session;
+                Session session(Program::BackOffice);
                 session.setOperator(*OperatorService(db).findByNumber(op));
                 StockInService in(db, s.clock, session);
                 for (const QString &g : goods)
