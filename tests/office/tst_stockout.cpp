@@ -414,7 +414,7 @@ private slots:
         s.receive(kCola, "2", QByteArray::number(10 * rounds).constData());
         s.receive(kBeer, "3", QByteArray::number(10 * rounds).constData());
         const auto session = [&](Database &db, const QString &op) {
-            Session x;
+            Session x(Program::BackOffice);
             x.setOperator(*OperatorService(db).findByNumber(op));
             return x;
         };
