@@ -26,7 +26,7 @@ struct Setup
     QTemporaryDir dir;
     std::unique_ptr<cy::Database> db;
     cy::FixedClock clock{QDateTime(QDate(2024, 3, 15), QTime(19, 0))};
-    cy::Session session(cy::Program::Kitchen);
+    cy::Session session{cy::Program::Kitchen};
 
     explicit Setup(bool server)
     {

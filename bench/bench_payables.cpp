@@ -37,7 +37,7 @@ struct Setup
     QTemporaryDir dir;
     std::unique_ptr<cy::Database> db;
     cy::FixedClock clock{QDateTime(QDate(2024, 3, 15), QTime(19, 0))};
-    cy::Session session(cy::Program::BackOffice);
+    cy::Session session{cy::Program::BackOffice};
 
     explicit Setup(bool server)
     {

@@ -48,7 +48,7 @@ struct Store
     QTemporaryDir dir;
     std::unique_ptr<cy::Database> db;
     cy::FixedClock clock{QDateTime(QDate(2024, 3, 15), QTime(18, 30))};
-    cy::Session session(cy::Program::BackOffice);
+    cy::Session session{cy::Program::BackOffice};
     QString handler;
 
     explicit Store(int goods, qint64 lines, const QString &name)
@@ -229,7 +229,7 @@ void BM_ConcurrencyRun(benchmark::State &state)
         const auto till = [&](int kind) {
             cy::Database db(config);
             db.open();
-            cy::Session me(cy::Program::BackOffice);
+            cy::Session me{cy::Program::BackOffice};
             me.setOperator(*cy::OperatorService(db).findByNumber(kind == 1 ? QStringLiteral("002") : QStringLiteral("001")));
             for (int i = 0; i < 200; ++i) {
                 try {

@@ -166,7 +166,7 @@ struct StockHistory
     QTemporaryDir dir;
     std::unique_ptr<cy::Database> db;
     cy::FixedClock clock{QDateTime(QDate(2024, 3, 15), QTime(18, 30))};
-    cy::Session session(cy::Program::BackOffice);
+    cy::Session session{cy::Program::BackOffice};
     int nextNew = 1001; // the next goods never received into W1
 
     explicit StockHistory(bool server)

@@ -106,7 +106,7 @@ struct Books
     TestDb db{Seed::Pristine};
     Dues dues{db.db()};
     FixedClock clock;
-    Session session(Program::BackOffice);
+    Session session{Program::BackOffice};
     ScriptedMessages messages;
     QTemporaryDir folder;
     AppPaths paths{folder.path()};

@@ -123,7 +123,7 @@ struct Office
 
     TestDb db{Seed::Demo};
     FixedClock clock{QDateTime(QDate(2024, 3, 15), QTime(12, 30))};
-    Session session(Program::BackOffice);
+    Session session{Program::BackOffice};
     ScriptedMessages messages;
     QTemporaryDir folder;
     AppPaths paths{folder.path()};
