@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(refusal([&] { s.remove(QStringLiteral("厨房打印机")); }), noRight);
         QTemporaryDir dir;
         const QString ini = dir.filePath(QStringLiteral("dyj.ini"));
-        QCOMPARE(refusal([&] { s.saveBillSettings(ini, BillSettings{QStringLiteral("标题"), {}, {}, QStringLiteral("58")}); }), noRight);
+        QCOMPARE(refusal([&] { s.saveBillSettings(ini, BillSettings{QStringLiteral("标题"), {}, {}, QStringLiteral("58"), {}}); }), noRight);
         QVERIFY(!QFile::exists(ini));
         QCOMPARE(f.count(QStringLiteral("select count(*) from dyjgl")), qint64(2));
     }

@@ -250,7 +250,7 @@ private slots:
         const qint64 line = reread.lines.first().id;
         OrderingService ordering(f.db.db(), f.clock, f.session);
         DishOperationsService dishes(f.db.db(), f.clock, f.session);
-        TableOperationsService ops(f.db.db());
+        TableOperationsService ops(f.db.db(), f.clock, f.session);
         const QString frozen = SplitCheckout::sharingRefusal();
         QCOMPARE(frozen, QStringLiteral("该餐台正在分份结账，请先完成或取消分份。"));
         QCOMPARE(refusal([&] { ordering.orderDish(table, demo::rice); }), frozen);
@@ -380,7 +380,7 @@ private slots:
                 case 0:
                 case 3: out.id = OrderingService(d, f.clock, f.session).orderDish(table, demo::rice); break;
                 case 1: DishOperationsService(d, f.clock, f.session).returnDish(beer, QStringLiteral("1"), QString()); break;
-                case 2: TableOperationsService(d).transfer(beer, table, other); break;
+                case 2: TableOperationsService(d, f.clock, f.session).transfer(beer, table, other); break;
                 case 4: {
                     CheckoutService c(d, f.clock, f.session);
                     const Bill part = SplitCheckout(d, f.clock, f.session).part(whole, {{rice, Decimal(2)}, {beer, Decimal(1)}});
