@@ -1,4 +1,5 @@
 #include "reportservice.h"
+#include "reportreading.h"
 
 #include "core/database.h"
 #include "core/rights.h"
@@ -202,25 +203,7 @@ ReportTable ReportService::read(const QString &sql, const Params &params, Report
         qint64 n = 0;
         if (idLast)
             ids.push_back(r.integer(idColumn, &n) ? n : ReportRows::parseNumber(r.bytes(idColumn)));
-        rows.beginRow();
-        for (int c = 0; c < kinds.size(); ++c) {
-            switch (kinds.at(c)) {
-            case ColumnKind::Text:
-                rows.setText(c, r.bytes(c));
-                break;
-            case ColumnKind::Money:
-            case ColumnKind::Quantity:
-                if (r.integer(c, &n))
-                    rows.setNumber(c, n);
-                else
-                    rows.setNumberText(c, r.bytes(c), r.isNull(c));
-                break;
-            case ColumnKind::DateTime:
-            case ColumnKind::Date:
-                rows.setDateText(c, r.bytes(c), r.isNull(c));
-                break;
-            }
-        }
+        appendReportRow(rows, kinds, r);
         if (finish)
             finish(rows, rows.size() - 1);
     });
@@ -228,6 +211,30 @@ ReportTable ReportService::read(const QString &sql, const Params &params, Report
     if (idLast)
         rows.orderBy(ids);
     return t;
+}
+
+void appendReportRow(ReportRows &rows, const QList<ColumnKind> &kinds, const Database::TextRow &r)
+{
+    rows.beginRow();
+    for (int c = 0; c < kinds.size(); ++c) {
+        qint64 n = 0;
+        switch (kinds.at(c)) {
+        case ColumnKind::Text:
+            rows.setText(c, r.bytes(c));
+            break;
+        case ColumnKind::Money:
+        case ColumnKind::Quantity:
+            if (r.integer(c, &n))
+                rows.setNumber(c, n);
+            else
+                rows.setNumberText(c, r.bytes(c), r.isNull(c));
+            break;
+        case ColumnKind::DateTime:
+        case ColumnKind::Date:
+            rows.setDateText(c, r.bytes(c), r.isNull(c));
+            break;
+        }
+    }
 }
 
 Decimal ReportService::commission(Decimal total, Decimal points)

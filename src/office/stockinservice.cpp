@@ -1,4 +1,5 @@
 #include "stockinservice.h"
+#include "reportreading.h"
 
 #include "stockledger.h"
 
@@ -101,25 +102,7 @@ void readRows(Database &db, const QString &sql, const Params &params, ReportTabl
     db.eachRow(sql, params, [&](const Database::TextRow &r) {
         qint64 n = 0;
         ids.push_back(r.integer(idColumn, &n) ? n : ReportRows::parseNumber(r.bytes(idColumn)));
-        rows.beginRow();
-        for (int c = 0; c < kinds.size(); ++c) {
-            switch (kinds.at(c)) {
-            case ColumnKind::Text:
-                rows.setText(c, r.bytes(c));
-                break;
-            case ColumnKind::Money:
-            case ColumnKind::Quantity:
-                if (r.integer(c, &n))
-                    rows.setNumber(c, n);
-                else
-                    rows.setNumberText(c, r.bytes(c), r.isNull(c));
-                break;
-            case ColumnKind::DateTime:
-            case ColumnKind::Date:
-                rows.setDateText(c, r.bytes(c), r.isNull(c));
-                break;
-            }
-        }
+        appendReportRow(rows, kinds, r);
     });
     rows.orderBy(ids);
 }
