@@ -109,7 +109,7 @@ private slots:
         QVERIFY(!ops.defaultPasswordInUse());
         QVERIFY(ops.verify(QStringLiteral("001"), QStringLiteral("1234")));
         const QString stored = t->scalar(QStringLiteral("select czymm from yhb where BH = '001'")).toString();
-        QVERIFY(!stored.contains(QStringLiteral("1234")));
+        QVERIFY(stored.startsWith(QStringLiteral("$argon2")));
         QVERIFY(!ops.changePassword(QStringLiteral("999"), QStringLiteral("947"), QStringLiteral("1")));
     }
 

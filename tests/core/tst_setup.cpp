@@ -167,7 +167,8 @@ private slots:
             QVERIFY(op.first());
             QCOMPARE(op.text(QStringLiteral("BH")), QStringLiteral("001"));
             const QString stored = op.text(QStringLiteral("czymm"));
-            QVERIFY(!stored.contains(QStringLiteral("947")));
+            // A salted hash, never the password itself (the hash's own characters may hold any digits).
+            QVERIFY(stored.startsWith(QStringLiteral("$argon2")));
             QVERIFY(password::verify(QStringLiteral("947"), stored));
             QVERIFY(!password::verify(QStringLiteral("948"), stored));
             // Every right of the editor, granted; the free-of-charge right is not among them.

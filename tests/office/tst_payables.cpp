@@ -218,7 +218,7 @@ private slots:
         b.db->exec(QStringLiteral("delete from yfhzb where ID = :id"), {{"id", other}});
         b.db->exec(QStringLiteral("delete from rkzb where rkdh = 'R3'"));
         b.db->exec(QStringLiteral("delete from rkjl where rkdh = 'R3'"));
-        b.dues.stock(Decimal(-1), -cy::test::Dues::amount("5.00"));
+        b.dues.stock("P1", Decimal(-1), -cy::test::Dues::amount("5.00"));
         QCOMPARE(b.snapshot(), before);
 
         // Nothing ticked and an amount typed by hand: the debt falls, no item closes.

@@ -86,7 +86,7 @@ private slots:
         }
         QCOMPARE(storedHash(t.db()) != before, changed);
         QCOMPARE(OperatorService(t.db()).verify(QStringLiteral("001"), QStringLiteral("1234")), changed);
-        QVERIFY(!storedHash(t.db()).contains(QStringLiteral("1234")));
+        QVERIFY(storedHash(t.db()).startsWith(QStringLiteral("$argon2")));
     }
 
     void lockHoldsUntilTheOperatorsPassword()
