@@ -67,8 +67,8 @@ cygl 管理它所在的程序文件夹（frontdesk、backoffice 与 cygl 同在�
   info
       显示工作数据库的位置、数据库版本和各主要表的记录数。
 
-  check
-      读取整个数据库，逐行列出问题：数据库本身的检查（SQLite 文件的完整性检查；
+  check [--full]
+      读取整个数据库，逐行列出问题：数据库本身的检查（SQLite 文件的快速检查；
       服务器的连接与数据库版本），以及违反营业规则的数据：餐台状态与开台记录不符、
       未开台的餐台上有点菜记录、关联餐台的主台没有开台、结账单金额与明细不符
       或没有明细、会员储值余额为负数、商品的分类不存在、商品分类的上级分类不存在、
@@ -81,6 +81,8 @@ cygl 管理它所在的程序文件夹（frontdesk、backoffice 与 cygl 同在�
       退货单）金额不符或不是该单据的供货商、重复的编号和单号（商品、供货商编号，仓库
       名称等）。
       全部正常时退出码为 0，有问题时为 1。不修改任何数据。
+        --full  SQLite 文件做完整的完整性检查（另外核对每个索引与数据表一致），
+                历史数据多时要多花许多时间。
 
   backup [--file <文件> | --dir <文件夹>] [--keep <份数>]
       备份数据库（前台和后台运行时也可以）。备份文件是本系统格式的 SQLite 文件（.asp），
@@ -280,12 +282,17 @@ int cmdInfo(const cy::AppPaths &paths)
     return 0;
 }
 
-int cmdCheck(const cy::AppPaths &paths)
+int cmdCheck(const cy::AppPaths &paths, const QStringList &rest)
 {
+    const Args a = parse(rest, {QStringLiteral("--full")}, {});
+    if (!a.problem.isEmpty())
+        return usageError(a.problem);
+    const auto depth = a.flags.contains(QStringLiteral("--full")) ? cy::DatabaseMaintenance::FileCheck::Full
+                                                                  : cy::DatabaseMaintenance::FileCheck::Quick;
     cy::Database db(cy::DbConfig::forProgramFolder(paths));
     db.open();
     cy::SystemClock clock;
-    const QStringList findings = cy::DatabaseMaintenance::unattended(db, paths, clock).engineCheck() + cy::IntegrityCheck::run(db);
+    const QStringList findings = cy::DatabaseMaintenance::unattended(db, paths, clock).engineCheck(depth) + cy::IntegrityCheck::run(db);
     for (const QString &f : findings)
         out() << f << "\n";
     if (findings.isEmpty()) {
@@ -951,14 +958,14 @@ int main(int argc, char *argv[])
             return cmdReport(paths, args);
         if (command == QLatin1String("shortnames"))
             return cmdShortNames(paths, args);
+        if (command == QLatin1String("check"))
+            return cmdCheck(paths, args);
         if (!args.isEmpty() && command != QLatin1String("use-server"))
             return usageError(QStringLiteral("命令 %1 不带选项。").arg(command));
         if (command == QLatin1String("pristine"))
             return cmdPristine(paths);
         if (command == QLatin1String("info"))
             return cmdInfo(paths);
-        if (command == QLatin1String("check"))
-            return cmdCheck(paths);
         if (command == QLatin1String("compact"))
             return cmdCompact(paths);
         if (command == QLatin1String("upgrade"))
