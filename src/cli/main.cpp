@@ -30,7 +30,9 @@
 #include <atomic>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -545,25 +547,46 @@ int writeReport(cy::Database &db, const cy::AppPaths &paths, const cy::ReportTab
             throw cy::UserError(error);
         return 0;
     }
-    QStringList line;
-    for (const QString &title : t.titles())
-        line << csvField(title);
-    out() << line.join(QLatin1Char(',')) << "\n";
+    // The rows go from the report's column store into one buffer written out a megabyte at a
+    // time: a listing of millions of rows makes no string or list per value.
+    out().flush();
+    std::string buffer;
+    buffer.reserve(1 << 21);
+    auto flush = [&buffer] {
+        std::fwrite(buffer.data(), 1, buffer.size(), stdout);
+        buffer.clear();
+    };
+    auto appendLine = [&buffer](const QStringList &fields) {
+        QStringList line;
+        for (const QString &f : fields)
+            line << csvField(f);
+        buffer += line.join(QLatin1Char(',')).toStdString();
+        buffer += '\n';
+    };
+    appendLine(t.titles());
+    // A column whose rows were made of another kind than it shows is written as the grid shows it.
+    std::vector<bool> stored;
+    for (int c = 0; c < t.columns.size(); ++c)
+        stored.push_back(t.rows.kind(c) == t.columns.at(c).kind);
     for (qsizetype r = 0; r < t.rows.size(); ++r) {
-        line.clear();
-        for (int c = 0; c < t.columns.size(); ++c)
-            line << csvField(cy::ReportTable::display(t.rows.value(r, c), t.columns.at(c).kind));
-        out() << line.join(QLatin1Char(',')) << "\n";
+        for (int c = 0; c < t.columns.size(); ++c) {
+            if (c > 0)
+                buffer += ',';
+            if (stored[std::size_t(c)])
+                t.rows.appendCsvField(buffer, r, c);
+            else
+                buffer += csvField(cy::ReportTable::display(t.rows.value(r, c), t.columns.at(c).kind)).toStdString();
+        }
+        buffer += '\n';
+        if (buffer.size() >= (1 << 20))
+            flush();
     }
     // The footer, when the report has one (a summary of all bills is its own total).
-    line.clear();
-    bool footer = false;
-    for (const QString &f : t.footer()) {
-        line << csvField(f);
-        footer = footer || !f.isEmpty();
-    }
-    if (footer)
-        out() << line.join(QLatin1Char(',')) << "\n";
+    const QStringList footer = t.footer();
+    if (std::any_of(footer.begin(), footer.end(), [](const QString &f) { return !f.isEmpty(); }))
+        appendLine(footer);
+    flush();
+    std::fflush(stdout);
     return 0;
 }
 
