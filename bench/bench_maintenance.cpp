@@ -1,7 +1,7 @@
 // Database maintenance on a file with a history of bills: a raw file copy (the floor) beside the
 // online snapshot and `vacuum into`, the snapshot while a till writes an order line every 100 ms
 // (and how long the till's writes waited), restoring in place, the quick check, and compacting
-// (check + vacuum) beside a bare vacuum. CYGL_BENCH_BILLS sets the number of bills (default
+// (check + vacuum) beside a bare vacuum, and the whole `cygl check` beside the quick check. CYGL_BENCH_BILLS sets the number of bills (default
 // 100 000, about 8 lines each: some 300 MB). With CYGL_BENCH_PG_HOST also the server's own export
 // and restore beside pg_dump and pg_restore. A benchmark, kept out of the test suite.
 
@@ -13,6 +13,7 @@
 #include "core/apppaths.h"
 #include "core/clock.h"
 #include "core/database.h"
+#include "core/integritycheck.h"
 #include "core/schema.h"
 #include "core/sqlitefile.h"
 
@@ -217,16 +218,54 @@ struct ServerHistory
     }
 };
 
+// Made at the first server benchmark; main() lets it go while the application still exists (its
+// connection cannot be closed after that).
+std::unique_ptr<ServerHistory> g_serverHistory;
+
 ServerHistory *serverHistory(benchmark::State &state)
 {
     if (qEnvironmentVariableIsEmpty("CYGL_BENCH_PG_HOST")) {
         state.SkipWithError("set CYGL_BENCH_PG_HOST (and _PORT, _USER) to measure on a server");
         return nullptr;
     }
-    static std::unique_ptr<ServerHistory> s;
+    if (!g_serverHistory)
+        g_serverHistory = std::make_unique<ServerHistory>();
+    return g_serverHistory.get();
+}
+
+// `cygl check` on the history: the engine's check and every business rule, beside the quick
+// check alone (QuickCheck) on the file and the join of the bills to their lines on the server.
+void CheckEverything(benchmark::State &state)
+{
+    History &h = history();
+    cy::Database db(cy::DbConfig::sqlite(h.file));
+    db.open();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(cy::DatabaseMaintenance::unattended(db, h.paths, h.clock).engineCheck());
+        benchmark::DoNotOptimize(cy::IntegrityCheck::run(db));
+    }
+}
+
+void ServerCheckEverything(benchmark::State &state)
+{
+    ServerHistory *s = serverHistory(state);
     if (!s)
-        s = std::make_unique<ServerHistory>();
-    return s.get();
+        return;
+    History &h = history();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(cy::DatabaseMaintenance::unattended(*s->db, h.paths, h.clock).engineCheck());
+        benchmark::DoNotOptimize(cy::IntegrityCheck::run(*s->db));
+    }
+}
+
+void ServerBillsJoinLinesFloor(benchmark::State &state)
+{
+    ServerHistory *s = serverHistory(state);
+    if (!s)
+        return;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s->db->scalar(QStringLiteral(
+            "select count(*) from (select j.jzid, sum(x.xfhj) from jzjl j join xfjl x on x.jzid = j.jzid group by j.jzid) t")));
 }
 
 void ServerExport(benchmark::State &state)
@@ -298,6 +337,9 @@ BENCHMARK(RestoreInPlace)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(QuickCheck)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BareVacuum)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(CheckAndCompact)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(CheckEverything)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(ServerCheckEverything)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(ServerBillsJoinLinesFloor)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char **argv)
 {
@@ -305,5 +347,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_serverHistory.reset();
     return 0;
 }

@@ -3,7 +3,7 @@
 // aggregate, and the grid model filled from a year of bills.
 //
 // The year is generated once into a file kept between runs (CY_BENCH_REPORTS_DB, by default
-// /tmp/cy-bench-reports.asp): the demonstration restaurant with CY_BENCH_BILLS settled bills
+// cy-bench-reports.asp in the temporary folder, $TMPDIR or /tmp): the demonstration restaurant with CY_BENCH_BILLS settled bills
 // (default 300 000) of ten lines each spread over 2023, 3 % of the lines returned and 3 % given
 // free, then `pragma optimize` as the back office does when it closes. Delete the file to make it
 // again (a different size needs a new file).
@@ -29,6 +29,7 @@
 #include "core/session.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
@@ -46,7 +47,7 @@ const QDate kFirst(2023, 1, 1);
 QString dbFile()
 {
     const QString f = qEnvironmentVariable("CY_BENCH_REPORTS_DB");
-    return f.isEmpty() ? QStringLiteral("/tmp/cy-bench-reports.asp") : f;
+    return f.isEmpty() ? QDir::temp().filePath(QStringLiteral("cy-bench-reports.asp")) : f;
 }
 
 QVariant v(Decimal d)
@@ -214,9 +215,13 @@ struct Year
     }
     static Year &get()
     {
-        static Year y;
-        return y;
+        if (!held)
+            held = std::make_unique<Year>();
+        return *held;
     }
+    // main() lets the year go while the application still exists (its connection cannot be
+    // closed after that).
+    static inline std::unique_ptr<Year> held;
     ReportService service() { return ReportService(*db, session); }
 };
 
@@ -439,5 +444,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    Year::held.reset();
     return 0;
 }

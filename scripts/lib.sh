@@ -33,13 +33,24 @@ install_packages() {
   fi
 }
 
-# Configures (again, which is quick when nothing changed) with the given CMake options and builds.
+# What the program folder needs to run: the four programs, the folder's files and the pristine
+# database (which the administration command writes).
+PROGRAM_TARGETS=(frontdesk backoffice kitchen cygl appfolder pristine)
+
+# Configures (again, which is quick when nothing changed) with the given CMake options and builds
+# everything, or only the targets in BUILD_TARGETS when it is set.
 build_project() {
   local jobs
   jobs="$(nproc 2>/dev/null || echo 2)"
   [ "$jobs" -gt 2 ] || jobs=2
   echo "== Configuring in $BUILD"
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  echo "== Building"
-  cmake --build "$BUILD" -j"$jobs"
+  if [ -n "${BUILD_TARGETS:-}" ]; then
+    echo "== Building $BUILD_TARGETS"
+    # shellcheck disable=SC2086
+    cmake --build "$BUILD" -j"$jobs" --target $BUILD_TARGETS
+  else
+    echo "== Building"
+    cmake --build "$BUILD" -j"$jobs"
+  fi
 }

@@ -30,7 +30,9 @@
 #include <atomic>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -67,8 +69,8 @@ cygl 管理它所在的程序文件夹（frontdesk、backoffice 与 cygl 同在�
   info
       显示工作数据库的位置、数据库版本和各主要表的记录数。
 
-  check
-      读取整个数据库，逐行列出问题：数据库本身的检查（SQLite 文件的完整性检查；
+  check [--full]
+      读取整个数据库，逐行列出问题：数据库本身的检查（SQLite 文件的快速检查；
       服务器的连接与数据库版本），以及违反营业规则的数据：餐台状态与开台记录不符、
       未开台的餐台上有点菜记录、关联餐台的主台没有开台、结账单金额与明细不符
       或没有明细、会员储值余额为负数、商品的分类不存在、商品分类的上级分类不存在、
@@ -81,6 +83,8 @@ cygl 管理它所在的程序文件夹（frontdesk、backoffice 与 cygl 同在�
       退货单）金额不符或不是该单据的供货商、重复的编号和单号（商品、供货商编号，仓库
       名称等）。
       全部正常时退出码为 0，有问题时为 1。不修改任何数据。
+        --full  SQLite 文件做完整的完整性检查（另外核对每个索引与数据表一致），
+                历史数据多时要多花许多时间。
 
   backup [--file <文件> | --dir <文件夹>] [--keep <份数>]
       备份数据库（前台和后台运行时也可以）。备份文件是本系统格式的 SQLite 文件（.asp），
@@ -280,12 +284,17 @@ int cmdInfo(const cy::AppPaths &paths)
     return 0;
 }
 
-int cmdCheck(const cy::AppPaths &paths)
+int cmdCheck(const cy::AppPaths &paths, const QStringList &rest)
 {
+    const Args a = parse(rest, {QStringLiteral("--full")}, {});
+    if (!a.problem.isEmpty())
+        return usageError(a.problem);
+    const auto depth = a.flags.contains(QStringLiteral("--full")) ? cy::DatabaseMaintenance::FileCheck::Full
+                                                                  : cy::DatabaseMaintenance::FileCheck::Quick;
     cy::Database db(cy::DbConfig::forProgramFolder(paths));
     db.open();
     cy::SystemClock clock;
-    const QStringList findings = cy::DatabaseMaintenance::unattended(db, paths, clock).engineCheck() + cy::IntegrityCheck::run(db);
+    const QStringList findings = cy::DatabaseMaintenance::unattended(db, paths, clock).engineCheck(depth) + cy::IntegrityCheck::run(db);
     for (const QString &f : findings)
         out() << f << "\n";
     if (findings.isEmpty()) {
@@ -538,25 +547,46 @@ int writeReport(cy::Database &db, const cy::AppPaths &paths, const cy::ReportTab
             throw cy::UserError(error);
         return 0;
     }
-    QStringList line;
-    for (const QString &title : t.titles())
-        line << csvField(title);
-    out() << line.join(QLatin1Char(',')) << "\n";
+    // The rows go from the report's column store into one buffer written out a megabyte at a
+    // time: a listing of millions of rows makes no string or list per value.
+    out().flush();
+    std::string buffer;
+    buffer.reserve(1 << 21);
+    auto flush = [&buffer] {
+        std::fwrite(buffer.data(), 1, buffer.size(), stdout);
+        buffer.clear();
+    };
+    auto appendLine = [&buffer](const QStringList &fields) {
+        QStringList line;
+        for (const QString &f : fields)
+            line << csvField(f);
+        buffer += line.join(QLatin1Char(',')).toStdString();
+        buffer += '\n';
+    };
+    appendLine(t.titles());
+    // A column whose rows were made of another kind than it shows is written as the grid shows it.
+    std::vector<bool> stored;
+    for (int c = 0; c < t.columns.size(); ++c)
+        stored.push_back(t.rows.kind(c) == t.columns.at(c).kind);
     for (qsizetype r = 0; r < t.rows.size(); ++r) {
-        line.clear();
-        for (int c = 0; c < t.columns.size(); ++c)
-            line << csvField(cy::ReportTable::display(t.rows.value(r, c), t.columns.at(c).kind));
-        out() << line.join(QLatin1Char(',')) << "\n";
+        for (int c = 0; c < t.columns.size(); ++c) {
+            if (c > 0)
+                buffer += ',';
+            if (stored[std::size_t(c)])
+                t.rows.appendCsvField(buffer, r, c);
+            else
+                buffer += csvField(cy::ReportTable::display(t.rows.value(r, c), t.columns.at(c).kind)).toStdString();
+        }
+        buffer += '\n';
+        if (buffer.size() >= (1 << 20))
+            flush();
     }
     // The footer, when the report has one (a summary of all bills is its own total).
-    line.clear();
-    bool footer = false;
-    for (const QString &f : t.footer()) {
-        line << csvField(f);
-        footer = footer || !f.isEmpty();
-    }
-    if (footer)
-        out() << line.join(QLatin1Char(',')) << "\n";
+    const QStringList footer = t.footer();
+    if (std::any_of(footer.begin(), footer.end(), [](const QString &f) { return !f.isEmpty(); }))
+        appendLine(footer);
+    flush();
+    std::fflush(stdout);
     return 0;
 }
 
@@ -951,14 +981,14 @@ int main(int argc, char *argv[])
             return cmdReport(paths, args);
         if (command == QLatin1String("shortnames"))
             return cmdShortNames(paths, args);
+        if (command == QLatin1String("check"))
+            return cmdCheck(paths, args);
         if (!args.isEmpty() && command != QLatin1String("use-server"))
             return usageError(QStringLiteral("命令 %1 不带选项。").arg(command));
         if (command == QLatin1String("pristine"))
             return cmdPristine(paths);
         if (command == QLatin1String("info"))
             return cmdInfo(paths);
-        if (command == QLatin1String("check"))
-            return cmdCheck(paths);
         if (command == QLatin1String("compact"))
             return cmdCompact(paths);
         if (command == QLatin1String("upgrade"))

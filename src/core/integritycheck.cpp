@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QSet>
 
+#include <cmath>
 #include <optional>
 
 namespace cy::IntegrityCheck {
@@ -27,6 +28,19 @@ QString statusWord(const QString &status)
     case TableState::Unknown: break;
     }
     return QStringLiteral("“%1”").arg(status);
+}
+
+// An integer the engine gives as a row's text (a sum of amounts); 0 when empty.
+qint64 integerAt(const Database::TextRow &r, int column)
+{
+    qint64 v = 0;
+    if (r.integer(column, &v))
+        return v;
+    if (r.isNull(column))
+        return 0;
+    bool ok = false;
+    v = r.bytes(column).toLongLong(&ok);
+    return ok ? v : qint64(std::llround(r.bytes(column).toDouble()));
 }
 
 bool isOpenStatus(const QString &status)
@@ -97,28 +111,37 @@ void checkBills(Database &db, QStringList &out)
 {
     // The settled amount and the concession together are what the charged lines came to; a free
     // bill marks every line as given, so there they can only be compared from above.
-    Rows b = db.query(QStringLiteral(
-        "select j.jzid, j.jsfs, j.xfhj, j.xf_ml, "
-        "(select count(*) from xfjl x where x.jzid = j.jzid) as n, "
-        "(select sum(x.xfhj) from xfjl x where x.jzid = j.jzid and x.sfzs = false) as charged, "
-        "(select sum(x.xfhj) from xfjl x where x.jzid = j.jzid) as everything "
-        "from jzjl j order by j.ID"));
+    // The lines are summed per bill in one pass over the line history (not three look-ups per
+    // bill), then compared bill by bill.
+    struct Lines
+    {
+        qint64 count = 0;
+        Decimal charged;
+        Decimal everything;
+    };
+    QHash<QString, Lines> lines;
+    db.eachRow(QStringLiteral("select jzid, count(*), sum(case when sfzs = false then xfhj else 0 end), sum(xfhj) "
+                              "from xfjl where jzid is not null group by jzid"),
+               {}, [&lines](const Database::TextRow &r) {
+                   lines.insert(r.text(0), {integerAt(r, 1), Decimal::fromRaw(integerAt(r, 2)), Decimal::fromRaw(integerAt(r, 3))});
+               });
     const Decimal fen = Decimal::fromRaw(100); // one fen of rounding
-    while (b.next()) {
+    db.eachRow(QStringLiteral("select jzid, jsfs, xfhj, xf_ml from jzjl order by ID"), {}, [&](const Database::TextRow &b) {
         const QString id = b.text(0);
-        if (b.toInt(4) == 0) {
+        const auto it = lines.constFind(id);
+        if (it == lines.cend() || it->count == 0) {
             out << QStringLiteral("结账单 %1 没有消费明细。").arg(id);
-            continue;
+            return;
         }
-        const Decimal billed = b.decimal(2) + b.decimal(3);
-        if (b.text(1) == QLatin1String("2")) {
-            if (billed - b.decimal(6) > fen)
-                out << QStringLiteral("结账单 %1 的金额 %2 大于明细合计 %3。").arg(id, billed.toString(), b.decimal(6).toString());
-            continue;
+        const Decimal billed = Decimal::fromRaw(integerAt(b, 2)) + Decimal::fromRaw(integerAt(b, 3));
+        if (b.bytes(1) == "2") {
+            if (billed - it->everything > fen)
+                out << QStringLiteral("结账单 %1 的金额 %2 大于明细合计 %3。").arg(id, billed.toString(), it->everything.toString());
+            return;
         }
-        if ((billed - b.decimal(5)).abs() > fen)
-            out << QStringLiteral("结账单 %1 的金额 %2 与明细合计 %3 不符。").arg(id, billed.toString(), b.decimal(5).toString());
-    }
+        if ((billed - it->charged).abs() > fen)
+            out << QStringLiteral("结账单 %1 的金额 %2 与明细合计 %3 不符。").arg(id, billed.toString(), it->charged.toString());
+    });
 }
 
 // Bills paid in shares: the shares of a written bill sum to its amount, each is paid once, and the
@@ -361,17 +384,26 @@ void checkBankAccounts(Database &db, QStringList &out)
     // A movement carries only the account's name: a balance of 0 may end an earlier account of
     // that name (deleted at 0, its movements kept), and a new one starts from its opening
     // balance, which has no movement; what follows a 0 is therefore not compared with it.
+    // The movements are read once, each account's in their order.
+    struct Movement
+    {
+        QString id;
+        Decimal in, out, balance;
+    };
+    QHash<QString, QList<Movement>> movements;
+    Rows m = db.query(QStringLiteral("select zhmc, ID, jk, ck, zhye from jckjl order by ID"));
+    while (m.next())
+        movements[m.text(0)].append({m.text(1), m.decimal(2), m.decimal(3), m.decimal(4)});
     Rows a = db.query(QStringLiteral("select ID, zhmc, zje from yhzh where zhmc <> :c order by ID"),
                       {{"c", QStringLiteral("现金")}});
     while (a.next()) {
         const QString name = a.text(1);
-        Rows m = db.query(QStringLiteral("select ID, jk, ck, zhye from jckjl where zhmc = :m order by ID"), {{"m", name}});
         std::optional<Decimal> before;
-        while (m.next()) {
-            const Decimal after = m.decimal(3);
-            if (before && !before->isZero() && after != *before + m.decimal(1) - m.decimal(2))
+        for (const Movement &mv : movements.value(name)) {
+            const Decimal after = mv.balance;
+            if (before && !before->isZero() && after != *before + mv.in - mv.out)
                 out << QStringLiteral("账户 %1 的收支记录 ID %2 的余额 %3 与上一条的余额 %4 加减本次金额不符。")
-                           .arg(name, m.text(0), after.toString(2), before->toString(2));
+                           .arg(name, mv.id, after.toString(2), before->toString(2));
             before = after;
         }
         if (before && !before->isZero() && a.decimal(2) != *before)

@@ -106,16 +106,19 @@ const Decl kTables[] = {
              "jzsj datetime, jzrq date, sfhy bool, lch text, "
              // The open-table record the bill settled (or a part of): the bills of one sitting.
              "ktid int v18",
-     "!jzid, jzrq+lch, jzrq+ID, jzsj, ct_th, syy, syy+jzsj"},
+     "!jzid, jzrq+lch, jzrq+ID, jzsj, ct_th, syy, syy+jzsj, "
+     // The members' bills in their order, from the few bills that are members' alone.
+     "ID@sfhy = true"},
     {"xfjl", "ID, jzid text, ct_th text, jzsj datetime, fwybh text, fwymc text, cd_fl text, cd_bh text, "
              "cd_mc text, cd_dw text, cd_dj money, jf_sl num, xfhj money, tc_sl num, tcly text, sfzs bool, xfrq date, "
              // What the reports need of the menu as it was when the line was settled: the
              // category's name and the dish's commission flag and points. A later change to the
              // menu never changes a past report.
              "cdfl_mc text v11, sftc bool v11, tcds num v11",
-     "jzid, xfrq, jzsj, cd_bh, cd_fl, fwybh, "
+     "jzid, jzsj, fwybh, "
      // The reports: sums per category and per day read from the index alone; returns and gifts
-     // from the few lines that have them.
+     // from the few lines that have them. They also serve every look-up by category, day or dish
+     // (each is the first column of one of them).
      "cd_fl+jzsj+jf_sl+xfhj, cd_fl+xfrq+xfhj, xfrq+cd_fl+xfhj, jzsj@tc_sl <> 0, jzsj@sfzs = true, "
      // The sums per dish (and per dish and category) in the index's order, without a sort.
      "cd_bh+cd_mc+cd_dw+cd_dj+cd_fl+jzsj+jf_sl+xfhj"},
@@ -818,6 +821,12 @@ void upgrade(Database &db)
                  {"ordering", QStringLiteral("sy_dd")},
                  {"held", true},
                  {"again", QStringLiteral("sy_cfxs")}});
+    }
+    if (from < 20) {
+        // Indexes that only repeated the first columns of longer ones: every settled line wrote
+        // an entry into each of them for nothing.
+        for (const char *name : {"ix_xfjl_cd_fl", "ix_xfjl_xfrq", "ix_xfjl_cd_bh"})
+            db.execScript(QStringLiteral("drop index if exists %1").arg(QLatin1String(name)));
     }
     db.exec(QStringLiteral("update db_schema set version = :v"), {{"v", Version}});
     tx.commit();

@@ -14,12 +14,14 @@
 #include <QDateTime>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -259,6 +261,9 @@ Statement prepare(sqlite3 *db, const QString &sql, const QString &failure)
 // chunk one statement on the server.
 constexpr int kBatch = 2000;
 constexpr qint64 kChunk = 20000;
+// Rows a backup writes with each insert into the file, as far as SQLite's limit of bound values
+// in one statement allows.
+constexpr int kInsertRows = 256;
 
 // The server's COPY text writes a backslash, tab, new line and the like as escapes.
 void unescape(const char *f, const char *end, QByteArray &out)
@@ -298,15 +303,13 @@ void unescape(const char *f, const char *end, QByteArray &out)
     }
 }
 
-// The server's select of a column, written as the file keeps it: times as text of a fixed
-// form (whatever the server's date style), pictures as plain hexadecimal.
+// The server's select of a column, written as the file keeps it: pictures as plain
+// hexadecimal. Times and dates come as they are: in the ISO date style the copy sets, a time of
+// whole seconds is the file's "yyyy-MM-dd HH:mm:ss" and a date its "yyyy-MM-dd" (formatting them
+// on the server cost it more than the rest of the copy).
 QString serverExpression(const schema::Column &c)
 {
     switch (c.kind) {
-    case schema::Kind::DateTime:
-        return QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS')").arg(c.name);
-    case schema::Kind::Date:
-        return QStringLiteral("to_char(%1, 'YYYY-MM-DD')").arg(c.name);
     case schema::Kind::Blob:
         return QStringLiteral("encode(%1, 'hex')").arg(c.name);
     default:
@@ -335,8 +338,11 @@ void bindServerField(sqlite3_stmt *st, int i, schema::Kind kind, const char *f, 
     case schema::Kind::Bool:
         sqlite3_bind_int(st, i, size > 0 && f[0] == 't' ? 1 : 0);
         return;
-    // The line stays as it is until the row is written: its text is bound without a copy.
+    // The line stays as it is until the row is written: its text is bound without a copy. A
+    // time is kept to the second, as the file keeps it.
     case schema::Kind::DateTime:
+        sqlite3_bind_text(st, i, f, int(size > 19 && f[19] == '.' ? 19 : size), SQLITE_STATIC);
+        return;
     case schema::Kind::Date:
         sqlite3_bind_text(st, i, f, int(size), SQLITE_STATIC);
         return;
@@ -501,14 +507,23 @@ void appendFileField(QByteArray &out, sqlite3_stmt *st, int c, schema::Kind kind
 
 void fillFromServer(const QString &file, Database &server, const QList<CopiedTable> &tables, const RowsCopied &copied)
 {
-    Connection to = openFile(file, SQLITE_OPEN_READWRITE);
+    // A connection of this thread alone, without SQLite's locking of every call; the file is new
+    // and is renamed in only when complete, so nothing is synchronised until the end.
+    Connection to = openFile(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+    // Times and dates as "yyyy-MM-dd HH:mm:ss" and "yyyy-MM-dd" (the style the connection opens
+    // with, said again: the copy depends on it).
+    server.execScript(QStringLiteral("set datestyle to 'ISO'"));
     exec(to.get(), "pragma synchronous = off");
+    exec(to.get(), "pragma cache_size = -65536");
     exec(to.get(), "begin");
     QByteArray scratch;
+    // The lines of a batch, one after another, and where each starts.
+    QByteArray lines;
+    std::vector<qsizetype> starts;
     for (const CopiedTable &ct : tables) {
         if (ct.columns.isEmpty())
             continue;
-        QStringList select, marks;
+        QStringList select;
         QList<schema::Kind> kinds;
         int idColumn = -1;
         for (const QString &name : ct.columns) {
@@ -517,17 +532,52 @@ void fillFromServer(const QString &file, Database &server, const QList<CopiedTab
                 idColumn = int(kinds.size());
             select << serverExpression(*c);
             kinds << c->kind;
-            marks << QStringLiteral("?");
         }
-        Statement insert = prepare(to.get(),
-                                   QStringLiteral("insert into %1 (%2) values (%3)")
-                                       .arg(ct.table->name, ct.columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                                   QStringLiteral("备份数据库失败"));
-        sqlite3_stmt *st = insert.get();
+        // Many rows to each insert: a statement's own cost (the table's autonumber counter among
+        // it) is paid once per batch, not once per row.
+        const int bound = sqlite3_limit(to.get(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+        const int perBatch = std::max(1, std::min(kInsertRows, bound / int(kinds.size())));
+        const QString row = QLatin1Char('(') + QStringList(kinds.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
+        const QString into = QStringLiteral("insert into %1 (%2) values ").arg(ct.table->name, ct.columns.join(QStringLiteral(", ")));
+        Statement many = prepare(to.get(), into + QStringList(perBatch, row).join(QStringLiteral(", ")), QStringLiteral("备份数据库失败"));
+        Statement one = prepare(to.get(), into + row, QStringLiteral("备份数据库失败"));
+        qint64 last = 0;
+        // Writes the rows held (all of them through `many`, or one at a time through `one`),
+        // their fields bound where they lie in the lines.
+        auto write = [&](sqlite3_stmt *st, qsizetype from, qsizetype count) {
+            int param = 1;
+            for (qsizetype r = from; r < from + count; ++r) {
+                const char *p = lines.constData() + starts[std::size_t(r)];
+                const char *end = lines.constData() + starts[std::size_t(r) + 1];
+                if (end > p && end[-1] == '\n')
+                    --end;
+                for (int c = 0; c < kinds.size(); ++c) {
+                    const char *f = p;
+                    while (p < end && *p != '\t')
+                        ++p;
+                    bindServerField(st, param++, kinds.at(c), f, p, scratch);
+                    if (c == idColumn)
+                        std::from_chars(f, p, last);
+                    ++p;
+                }
+            }
+            const int rc = sqlite3_step(st);
+            sqlite3_reset(st);
+            if (rc != SQLITE_DONE)
+                throw DbError(QStringLiteral("备份数据库失败"), engineText(to.get()));
+        };
+        // The rows held that make no whole batch (at the end of a chunk) go one at a time.
+        auto writeRest = [&] {
+            for (qsizetype r = 0; r + 1 < qsizetype(starts.size()); ++r)
+                write(one.get(), r, 1);
+            lines.clear();
+            starts.assign(1, 0);
+        };
+        lines.clear();
+        starts.assign(1, 0);
         const QString base = QStringLiteral("select %1 from %2").arg(select.join(QStringLiteral(", ")), ct.table->name);
         // A chunk of rows at a time, in ID order: `copied` hears of each between the server's
         // statements, while the connection is free (a window may then run its own reads).
-        qint64 last = 0;
         for (bool first = true;; first = false) {
             qint64 rows = 0;
             QString sql = base;
@@ -537,25 +587,17 @@ void fillFromServer(const QString &file, Database &server, const QList<CopiedTab
                 sql += QStringLiteral(" order by ID limit %1").arg(kChunk);
             }
             server.copyOut(sql, [&](const char *line, qsizetype size) {
-                const char *p = line;
-                const char *end = line + size;
-                if (end > p && end[-1] == '\n')
-                    --end;
-                for (int c = 0; c < kinds.size(); ++c) {
-                    const char *f = p;
-                    while (p < end && *p != '\t')
-                        ++p;
-                    bindServerField(st, c + 1, kinds.at(c), f, p, scratch);
-                    if (c == idColumn)
-                        std::from_chars(f, p, last);
-                    ++p;
+                lines.append(line, size);
+                starts.push_back(lines.size());
+                if (qsizetype(starts.size()) > perBatch) {
+                    write(many.get(), 0, perBatch);
+                    lines.clear();
+                    starts.assign(1, 0);
                 }
-                const int rc = sqlite3_step(st);
-                sqlite3_reset(st);
-                if (rc != SQLITE_DONE)
-                    throw DbError(QStringLiteral("备份数据库失败"), engineText(to.get()));
                 ++rows;
             });
+            // Every row of the chunk is written before the next chunk starts after the last ID.
+            writeRest();
             if (rows && copied)
                 copied(rows);
             if (idColumn < 0 || rows < kChunk)

@@ -411,12 +411,12 @@ void DatabaseMaintenance::compact()
     }
 }
 
-QStringList DatabaseMaintenance::engineCheck()
+QStringList DatabaseMaintenance::engineCheck(FileCheck depth)
 {
     requireRight();
     QStringList problems;
     if (m_db.isSqlite()) {
-        Rows r = m_db.query(QStringLiteral("pragma integrity_check"));
+        Rows r = m_db.query(depth == FileCheck::Full ? QStringLiteral("pragma integrity_check") : QStringLiteral("pragma quick_check"));
         while (r.next())
             if (r.text(0) != QLatin1String("ok"))
                 problems << QStringLiteral("数据库文件检查：%1").arg(r.text(0));

@@ -66,9 +66,12 @@ public:
     // can choose between the time range and the grouping indexes of the reports. Failures are
     // ignored: the next run tries again. Nothing to do on a server, which keeps its own.
     void refreshPlannerStatistics() noexcept;
-    // The engine's own check: SQLite's integrity check; on a server, the connection and the
-    // schema version. Empty when all is well, else one line per problem.
-    QStringList engineCheck();
+    // The engine's own check: on a file SQLite's quick check (every page and record read, the
+    // indexes not compared with their tables), or with Full its integrity check (which does
+    // compare them, and takes many times longer on a year of history); on a server, the
+    // connection and the schema version. Empty when all is well, else one line per problem.
+    enum class FileCheck { Quick, Full };
+    QStringList engineCheck(FileCheck depth = FileCheck::Quick);
 
     // The automatic backup setting (zdbf): on, and the folder (ending in a separator).
     struct AutoBackup

@@ -67,6 +67,66 @@ std::int64_t parseTime(QByteArrayView t)
     return packTime(Rows::toDateTime(QString::fromUtf8(t)));
 }
 
+void appendDigits(std::string &out, std::uint64_t v, int width)
+{
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v || n < width);
+    while (n)
+        out += digits[--n];
+}
+
+// As Decimal::toString(2) and toPlainString() write an amount and a quantity.
+void appendMoney(std::string &out, std::int64_t raw)
+{
+    // Rounded to the fen, half away from zero.
+    const bool negative = raw < 0;
+    const std::uint64_t magnitude = negative ? std::uint64_t(0) - std::uint64_t(raw) : std::uint64_t(raw);
+    const std::uint64_t fen = magnitude / 100 + (magnitude % 100 >= 50 ? 1 : 0);
+    if (negative && fen)
+        out += '-';
+    appendDigits(out, fen / 100, 1);
+    out += '.';
+    appendDigits(out, fen % 100, 2);
+}
+
+void appendQuantity(std::string &out, std::int64_t raw)
+{
+    const bool negative = raw < 0;
+    const std::uint64_t magnitude = negative ? std::uint64_t(0) - std::uint64_t(raw) : std::uint64_t(raw);
+    if (negative && magnitude)
+        out += '-';
+    appendDigits(out, magnitude / 10000, 1);
+    std::uint64_t fraction = magnitude % 10000;
+    if (!fraction)
+        return;
+    int width = 4;
+    while (fraction % 10 == 0) {
+        fraction /= 10;
+        --width;
+    }
+    out += '.';
+    appendDigits(out, fraction, width);
+}
+
+void appendCsvText(std::string &out, std::string_view text)
+{
+    if (text.find_first_of(",\"\n") == std::string_view::npos) {
+        out += text;
+        return;
+    }
+    out += '"';
+    for (const char c : text) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
 } // namespace
 
 std::int64_t ReportRows::parseNumber(QByteArrayView t)
@@ -236,6 +296,72 @@ QVariant ReportRows::value(qsizetype row, int column) const
         break;
     }
     return QVariant();
+}
+
+void ReportRows::appendCsvField(std::string &out, qsizetype row, int column) const
+{
+    const Column &c = *m_columns.at(std::size_t(column));
+    if (c.isText()) {
+        const std::string_view t = c.textAt(c.indexes.at(std::size_t(row)));
+        if (QUtf8StringView(t.data(), qsizetype(t.size())).isValidUtf8()) {
+            appendCsvText(out, t);
+        } else {
+            // Bytes that are no UTF-8 are shown as the string made of them shows them.
+            const QByteArray shown = c.stringAt(c.indexes.at(std::size_t(row))).toUtf8();
+            appendCsvText(out, std::string_view(shown.constData(), std::size_t(shown.size())));
+        }
+        return;
+    }
+    const std::int64_t v = c.numbers.at(std::size_t(row));
+    if (v == kNull)
+        return;
+    switch (c.kind) {
+    case ColumnKind::Money:
+        appendMoney(out, v);
+        return;
+    case ColumnKind::Quantity:
+        appendQuantity(out, v);
+        return;
+    case ColumnKind::DateTime: {
+        const int mi = int(v / 100 % 100), h = int(v / 10000 % 100);
+        const std::int64_t day = v / 1000000;
+        const int y = int(day / 10000), mo = int(day / 100 % 100), d = int(day % 100);
+        // A time that is no date shows as nothing, as an invalid QDateTime does; years beyond
+        // four digits as QDateTime writes them.
+        if (!QDate::isValid(y, mo, d) || !QTime::isValid(h, mi, int(v % 100)))
+            return;
+        if (y < 0 || y > 9999) {
+            out += unpackTime(v).toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString();
+            return;
+        }
+        appendDigits(out, std::uint64_t(y), 4);
+        out += '-';
+        appendDigits(out, std::uint64_t(mo), 2);
+        out += '-';
+        appendDigits(out, std::uint64_t(d), 2);
+        out += ' ';
+        appendDigits(out, std::uint64_t(h), 2);
+        out += ':';
+        appendDigits(out, std::uint64_t(mi), 2);
+        return;
+    }
+    case ColumnKind::Date: {
+        int y = 0, mo = 0, d = 0;
+        QDate::fromJulianDay(v).getDate(&y, &mo, &d);
+        if (y < 0 || y > 9999) {
+            out += QDate::fromJulianDay(v).toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+            return;
+        }
+        appendDigits(out, std::uint64_t(y), 4);
+        out += '-';
+        appendDigits(out, std::uint64_t(mo), 2);
+        out += '-';
+        appendDigits(out, std::uint64_t(d), 2);
+        return;
+    }
+    case ColumnKind::Text:
+        break;
+    }
 }
 
 QVariantList ReportRows::row(qsizetype row) const

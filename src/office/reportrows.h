@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace cy {
@@ -63,6 +64,12 @@ public:
     void setDateText(int column, QByteArrayView text, bool null);
     // Replaces a money or quantity value of a row already appended.
     void setDecimal(qsizetype row, int column, Decimal value);
+
+    // Appends a value to `out` as UTF-8, as a CSV field of the text the report shows (amounts
+    // "0.00", quantities without trailing zeros, times "yyyy-MM-dd HH:mm", dates "yyyy-MM-dd",
+    // empty when empty), in double quotes when it holds a comma, a quote or a new line: what a
+    // listing of millions of rows is written from without making a string per value.
+    void appendCsvField(std::string &out, qsizetype row, int column) const;
 
     // Reorders the rows by one column, keeping the order of equal values; empty values first.
     void sortBy(int column, bool ascending);

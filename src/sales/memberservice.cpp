@@ -540,10 +540,12 @@ QString MemberService::settlementName(const QString &jsfs)
 QList<QStringList> MemberService::memberBills()
 {
     requireRight();
+    // The condition is written as the members' index is (not bound), so that both engines read
+    // the members' bills from it instead of the whole bill history.
     QList<QStringList> out;
     m_db.eachRow(QStringLiteral("select gkmc, ct_th, jzrq, jsfs, xfhj, js_xj, ssje, js_czk, js_djq, js_yhk, js_xyk, syy "
-                                "from jzjl where sfhy = :yes order by ID"),
-                 {{"yes", true}}, [&out](const Database::TextRow &r) {
+                                "from jzjl where sfhy = true order by ID"),
+                 {}, [&out](const Database::TextRow &r) {
                      QStringList row;
                      row.reserve(12);
                      row << r.text(0) << r.text(1) << textDay(r.bytes(2)) << settlementName(r.text(3));

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <barrier>
@@ -415,6 +416,82 @@ private slots:
         reopened.exec(bill, {{"id", QStringLiteral("ZD20240315000001")}, {"rq", QDate(2024, 3, 15)}});
         reopened.exec(bill, {{"id", QStringLiteral("ZD20240315000002")}, {"rq", QDate(2024, 3, 15)}});
         QCOMPARE(reopened.query(QStringLiteral("select ID from jzjl where lch = '0001'")).count(), 2);
+    }
+
+    // Version 20 dropped the line-history indexes that only repeated the first columns of longer
+    // ones and added the members' bills index: an upgraded database loses the one and gains the
+    // other, and its data stays.
+    void prefixIndexesDroppedByUpgrade()
+    {
+        TestDb t(Seed::Schema);
+        for (const char *column : {"cd_fl", "xfrq", "cd_bh"})
+            t->execScript(QStringLiteral("create index ix_xfjl_%1 on xfjl (%1)").arg(QLatin1String(column)));
+        t->execScript(QStringLiteral("drop index ix_jzjl_id_w_sfhy"));
+        t->exec(QStringLiteral("insert into xfjl (jzid, cd_fl, xfhj) values ('ZD1', '01', 100)"));
+        t->exec(QStringLiteral("update db_schema set version = 19"));
+        Database reopened(t.config());
+        reopened.open();
+        QCOMPARE(schema::storedVersion(reopened), schema::Version);
+        QStringList indexes;
+        Rows r = reopened.isSqlite() ? reopened.query(QStringLiteral("select name from sqlite_master where type = 'index'"))
+                                     : reopened.query(QStringLiteral("select indexname from pg_indexes where schemaname = current_schema()"));
+        while (r.next())
+            indexes << r.text(0).toLower();
+        for (const char *gone : {"ix_xfjl_cd_fl", "ix_xfjl_xfrq", "ix_xfjl_cd_bh"})
+            QVERIFY2(!indexes.contains(QLatin1String(gone)), gone);
+        QVERIFY(indexes.contains(QStringLiteral("ix_jzjl_id_w_sfhy")));
+        QVERIFY(indexes.contains(QStringLiteral("ix_xfjl_cd_fl_xfrq_xfhj")));
+        QCOMPARE(Rows::toInt64(reopened.scalar(QStringLiteral("select count(*) from xfjl"))), 1);
+    }
+
+    // The reads of the history by category, day and dish, and the members' bills, each have an
+    // index to read from on both engines (the server told not to scan, the test data being tiny).
+    void historyReadsHaveAnIndex_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("index");
+        const QString window = QStringLiteral("jzsj >= '2024-03-01 00:00:00' and jzsj < '2024-04-01 00:00:00'");
+        QTest::newRow("days of one category")
+            << QStringLiteral("select xfrq, sum(xfhj) from xfjl where cd_fl = '02' and xfrq >= '2024-03-01' and xfrq <= '2024-03-31' "
+                              "group by xfrq order by xfrq")
+            << QStringLiteral("ix_xfjl_cd_fl_xfrq_xfhj");
+        QTest::newRow("days of all categories")
+            << QStringLiteral("select xfrq, sum(xfhj) from xfjl where xfrq >= '2024-03-01' and xfrq <= '2024-03-31' group by xfrq order by xfrq")
+            << QStringLiteral("ix_xfjl_xfrq_cd_fl_xfhj");
+        QTest::newRow("category name of a window")
+            << QStringLiteral("select cdfl_mc from xfjl where cd_fl = '02' and %1 order by cd_fl desc, jzsj desc limit 1").arg(window)
+            << QStringLiteral("ix_xfjl_cd_fl_jzsj_jf_sl_xfhj");
+        QTest::newRow("lines of one dish")
+            << QStringLiteral("select sum(xfhj) from xfjl where cd_bh = '0007' and %1").arg(window)
+            << QStringLiteral("ix_xfjl_cd_bh_cd_mc_cd_dw_cd_dj_cd_fl_jzsj_jf_sl_xfhj");
+        QTest::newRow("members' bills")
+            << QStringLiteral("select gkmc, jzrq, xfhj from jzjl where sfhy = true order by ID") << QStringLiteral("ix_jzjl_id_w_sfhy");
+    }
+
+    void historyReadsHaveAnIndex()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, index);
+        if (!m_shared)
+            m_shared = std::make_unique<TestDb>(Seed::Schema);
+        TestDb &t = *m_shared;
+        QStringList plan;
+        if (t->isSqlite()) {
+            Rows r = t->query(QStringLiteral("explain query plan ") + sql);
+            while (r.next())
+                plan << r.text(QStringLiteral("detail"));
+            QVERIFY2(plan.join(QLatin1Char('\n')).contains(index), qPrintable(plan.join(QLatin1Char('\n'))));
+            return;
+        }
+        // On an empty table the server's choice among the indexes is its own; it must not scan.
+        t->execScript(QStringLiteral("set enable_seqscan = off"));
+        QSqlQuery q(t->connection());
+        QVERIFY(q.exec(QStringLiteral("explain ") + sql));
+        while (q.next())
+            plan << q.value(0).toString();
+        t->execScript(QStringLiteral("set enable_seqscan = on"));
+        const QString text = plan.join(QLatin1Char('\n'));
+        QVERIFY2(text.contains(QStringLiteral("Index")) && !text.contains(QStringLiteral("Seq Scan")), qPrintable(text));
     }
 
     void newerDatabaseIsRefused()

@@ -776,6 +776,35 @@ private slots:
         }
     }
 
+    // On a file cygl check runs SQLite's quick check, which does not compare the indexes with
+    // their tables; --full runs the integrity check, which does. An index whose entries no longer
+    // match its table (here: its definition changed under it) is found only with --full.
+    void checkFullComparesIndexes()
+    {
+        if (serverRun())
+            QSKIP("a file's own check");
+        Folder f;
+        QVERIFY(f.ok());
+        QCOMPARE(f.cygl({QStringLiteral("init"), QStringLiteral("--demo")}).code, 0);
+        {
+            Database db(DbConfig::sqlite(f.path(QStringLiteral("data/cygl.asp"))));
+            db.open();
+            db.exec(QStringLiteral("insert into jzjl (jzid, ct_th, syy, lch) values ('ZD1', 'A01', '收银员', '0001')"));
+            db.exec(QStringLiteral("insert into xfjl (jzid, xfhj, sfzs) values ('ZD1', 0, false)"));
+            db.execScript(QStringLiteral("pragma writable_schema = on"));
+            db.exec(QStringLiteral("update sqlite_master set sql = 'create index ix_jzjl_ct_th on jzjl (syy)' where name = 'ix_jzjl_ct_th'"));
+            db.execScript(QStringLiteral("pragma writable_schema = off"));
+        }
+        Run quick = f.cygl({QStringLiteral("check")});
+        QVERIFY2(quick.code == 0, qPrintable(quick.out + quick.err));
+        Run full = f.cygl({QStringLiteral("check"), QStringLiteral("--full")});
+        QCOMPARE(full.code, 1);
+        QVERIFY2(full.out.startsWith(QStringLiteral("数据库文件检查：")), qPrintable(full.out));
+        Run wrong = f.cygl({QStringLiteral("check"), QStringLiteral("--fast")});
+        QCOMPARE(wrong.code, 2);
+        QVERIFY2(wrong.err.contains(QStringLiteral("不认识的选项：--fast")), qPrintable(wrong.err));
+    }
+
     // A restore from a file that is not a whole backup of this system (the file: a
     // version table and one table named like ours; a backup cut short) is refused before anything
     // is touched; a working file that no longer opens is restored over.

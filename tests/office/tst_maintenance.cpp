@@ -506,6 +506,43 @@ private slots:
         QCOMPARE(o.marks(&target), QStringList{QStringLiteral("迁移")});
     }
 
+    // A server's backup writes its rows many to a statement and reads them in chunks: a table of
+    // more rows than a chunk, whose texts hold tabs, backslashes and new lines and whose values
+    // are empty here and there, comes out value for value, and the next number goes on after it.
+    void serverBackupOfManyRowsIsExact()
+    {
+        Office o;
+        if (o.db->isSqlite())
+            QSKIP("a file's backup is a copy of its pages");
+        o.db->exec(QStringLiteral(
+            "insert into xfjl (jzid, cd_mc, tcly, jzsj, xfrq, xfhj, jf_sl, sfzs) select 'ZD' || g, "
+            "case when g % 3 = 0 then E'宫保\\t鸡丁\\\\甲' when g % 3 = 1 then E'一\\n二' else null end, "
+            "case when g % 7 = 0 then null else 'x' || g end, timestamp '2024-03-15 12:00:00' + g * interval '1 second', "
+            "date '2024-03-15' + g % 30, g * 100, case when g % 5 = 0 then null else g end, g % 2 = 0 "
+            "from generate_series(1, 20300) g"));
+        const QString file = o.file(QStringLiteral("多.asp"));
+        o.service().backup(file);
+        Database asFile(DbConfig::sqlite(file));
+        asFile.openReadOnly();
+        const auto rows = [](Database &d) {
+            QStringList out;
+            Rows r = d.query(QStringLiteral("select ID, jzid, cd_mc, tcly, jzsj, xfrq, xfhj, jf_sl, sfzs from xfjl order by ID"));
+            while (r.next()) {
+                QStringList row;
+                for (int c = 0; c < r.columnCount(); ++c)
+                    row << (r.value(c).isNull() ? QStringLiteral("<null>") : r.text(c));
+                out << row.join(QLatin1Char('|'));
+            }
+            return out;
+        };
+        const QStringList server = rows(o.db.db());
+        QCOMPARE(server.size(), 20300);
+        QCOMPARE(rows(asFile), server);
+        QVERIFY(server.join(QLatin1Char('\n')).contains(QStringLiteral("宫保\t鸡丁\\甲")));
+        QCOMPARE(Rows::toInt64(asFile.scalar(QStringLiteral("select seq from sqlite_sequence where name = 'xfjl'"))),
+                 Rows::toInt64(o.db->scalar(QStringLiteral("select max(ID) from xfjl"))));
+    }
+
     void automaticBackupSetting()
     {
         Office o;

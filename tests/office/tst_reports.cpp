@@ -129,6 +129,79 @@ class TestReports : public QObject
     Q_OBJECT
 
 private slots:
+    // A listing written as CSV straight from the rows shows each value as the grid does:
+    // amounts rounded to the fen half away from zero, quantities without trailing zeros, times
+    // to the minute, empty values empty, and texts quoted only when they hold a comma, a quote
+    // or a new line.
+    void csvFieldsAsShown_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("stored"); // as the engine gives it; "NULL" for empty
+        QTest::addColumn<QByteArray>("field");
+        const auto row = [](const char *name, ColumnKind k, const char *stored, const char *field) {
+            QTest::newRow(name) << int(k) << QByteArray(stored) << QByteArray(field);
+        };
+        row("text", ColumnKind::Text, "宫保鸡丁", "宫保鸡丁");
+        row("text with a comma", ColumnKind::Text, "A,B", "\"A,B\"");
+        row("text with quotes", ColumnKind::Text, "5\"屏\"", "\"5\"\"屏\"\"\"");
+        row("text with a new line", ColumnKind::Text, "一\n二", "\"一\n二\"");
+        row("empty text", ColumnKind::Text, "", "");
+        row("money", ColumnKind::Money, "123456789", "12345.68");
+        row("money half a fen", ColumnKind::Money, "50", "0.01");
+        row("money below half a fen", ColumnKind::Money, "49", "0.00");
+        row("money negative half a fen", ColumnKind::Money, "-50", "-0.01");
+        row("money negative rounding to 0", ColumnKind::Money, "-49", "0.00");
+        row("money empty", ColumnKind::Money, "NULL", "");
+        row("quantity whole", ColumnKind::Quantity, "20000", "2");
+        row("quantity fraction", ColumnKind::Quantity, "-12500", "-1.25");
+        row("quantity smallest", ColumnKind::Quantity, "1", "0.0001");
+        row("quantity 0", ColumnKind::Quantity, "0", "0");
+        row("time", ColumnKind::DateTime, "2024-03-05 09:07:59", "2024-03-05 09:07");
+        row("time empty", ColumnKind::DateTime, "NULL", "");
+        row("date", ColumnKind::Date, "2024-03-05", "2024-03-05");
+    }
+
+    void csvFieldsAsShown()
+    {
+        QFETCH(int, kind);
+        QFETCH(QByteArray, stored);
+        QFETCH(QByteArray, field);
+        const auto k = ColumnKind(kind);
+        ReportRows rows({k});
+        rows.beginRow();
+        const bool null = stored == "NULL";
+        if (k == ColumnKind::Text)
+            rows.setText(0, stored);
+        else if (k == ColumnKind::Money || k == ColumnKind::Quantity)
+            rows.setNumberText(0, stored, null);
+        else
+            rows.setDateText(0, stored, null);
+        std::string out = "x,";
+        rows.appendCsvField(out, 0, 0);
+        QCOMPARE(QByteArray::fromStdString(out), "x," + field);
+    }
+
+    // Every amount and quantity around zero and a large one write as the grid's text of them.
+    void csvNumbersAsTheGridShowsThem()
+    {
+        for (ColumnKind k : {ColumnKind::Money, ColumnKind::Quantity}) {
+            ReportRows rows({k});
+            QList<std::int64_t> values;
+            for (std::int64_t v = -30000; v <= 30000; v += 7)
+                values << v;
+            values << std::int64_t(9223372036854775807) << -std::int64_t(9223372036854775807);
+            for (std::int64_t v : values) {
+                rows.beginRow();
+                rows.setNumber(0, v);
+            }
+            for (qsizetype r = 0; r < rows.size(); ++r) {
+                std::string out;
+                rows.appendCsvField(out, r, 0);
+                QCOMPARE(QString::fromStdString(out), ReportTable::display(rows.value(r, 0), k));
+            }
+        }
+    }
+
     void windowEnds()
     {
         QCOMPARE(ReportPeriod::at(kDay, 24, 0), QDateTime(kDay.addDays(1), QTime(0, 0)));
