@@ -87,6 +87,159 @@ QString normalizeName(const QString &name)
     return name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name;
 }
 
+// The embedded engine's own handle under the Qt driver's connection; null when there is none.
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    return handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(handle.data()) : nullptr;
+}
+
+// Binds a value as Database::bindValue left it: integers as integers, a real as a real, bytes
+// as a blob, everything else as UTF-8 text.
+int bindSqlite(sqlite3_stmt *stmt, int index, const QVariant &v)
+{
+    if (v.isNull())
+        return sqlite3_bind_null(stmt, index);
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        return sqlite3_bind_int64(stmt, index, v.toLongLong());
+    case QMetaType::Double:
+        return sqlite3_bind_double(stmt, index, v.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob64(stmt, index, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QByteArray value = v.toString().toUtf8();
+        return sqlite3_bind_text64(stmt, index, value.constData(), sqlite3_uint64(value.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    }
+}
+
+// A statement of the embedded engine, bound and ready to step; reset (or finalized, when it is
+// a statement of its own) however the call that holds it ends, so it never holds a read lock.
+struct RawStatement
+{
+    sqlite3 *handle = nullptr;
+    sqlite3_stmt *stmt = nullptr;
+    bool owned = false;
+    RawStatement() = default;
+    RawStatement(const RawStatement &) = delete;
+    RawStatement &operator=(const RawStatement &) = delete;
+    ~RawStatement()
+    {
+        if (!stmt)
+            return;
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        if (owned)
+            sqlite3_finalize(stmt);
+    }
+    DbError failure(const QString &what) const
+    {
+        return DbError(what, QString::fromUtf8(sqlite3_errmsg(handle)), QString::number(sqlite3_extended_errcode(handle)));
+    }
+};
+
+// Prepares (or takes from `cache`, by its text) the statement and binds the parameters it names,
+// each value as `bind` makes it. One still being read (a caller reading rows asked for the same
+// statement again) is left alone: a statement of its own serves this call.
+template<typename Bind>
+void prepareRaw(RawStatement &st, QHash<QString, void *> &cache, const QString &sql, const Params &params, Bind bind)
+{
+    auto *stmt = static_cast<sqlite3_stmt *>(cache.value(sql));
+    const bool inUse = stmt && sqlite3_stmt_busy(stmt);
+    if (!stmt || inUse) {
+        const QByteArray text = sql.toUtf8();
+        const char *tail = nullptr;
+        stmt = nullptr;
+        if (sqlite3_prepare_v3(st.handle, text.constData(), int(text.size()), inUse ? 0 : SQLITE_PREPARE_PERSISTENT, &stmt, &tail) !=
+            SQLITE_OK)
+            throw st.failure(QStringLiteral("数据库语句有误"));
+        if (!stmt)
+            throw DbError(QStringLiteral("数据库语句有误"), QStringLiteral("empty statement"));
+        // One statement per call, as the driver allows: what follows the first is never run.
+        if (tail && !QByteArrayView(tail, text.constData() + text.size() - tail).trimmed().isEmpty()) {
+            sqlite3_finalize(stmt);
+            throw DbError(QStringLiteral("数据库语句有误"), QStringLiteral("Unable to execute multiple statements at a time"));
+        }
+        if (inUse)
+            st.owned = true;
+        else
+            cache.insert(sql, stmt);
+    }
+    st.stmt = stmt;
+    QByteArray name;
+    for (const auto &p : params) {
+        name.clear();
+        if (!p.first.startsWith(QLatin1Char(':')))
+            name += ':';
+        name += p.first.toUtf8();
+        const int index = sqlite3_bind_parameter_index(stmt, name.constData());
+        if (index == 0)
+            continue;
+        if (bindSqlite(stmt, index, bind(p.second)) != SQLITE_OK)
+            throw st.failure(QStringLiteral("数据库操作失败"));
+    }
+}
+
+// Steps the statement to its end; the rows (when wanted) as the Qt driver gives them: integers
+// as 64-bit integers, reals as doubles, text as text, a null as a null text.
+void runRaw(RawStatement &st, bool wantRows, Rows *out, int *affected)
+{
+    sqlite3_stmt *stmt = st.stmt;
+    const int columns = sqlite3_column_count(stmt);
+    const bool keep = wantRows && out;
+    QStringList names;
+    QList<QVariantList> rows;
+    if (keep) {
+        names.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            names << QString::fromUtf8(sqlite3_column_name(stmt, i));
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (!keep)
+            continue;
+        QVariantList row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i) {
+            switch (sqlite3_column_type(stmt, i)) {
+            case SQLITE_INTEGER:
+                row << QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
+                break;
+            case SQLITE_FLOAT:
+                row << QVariant(sqlite3_column_double(stmt, i));
+                break;
+            case SQLITE_NULL:
+                row << QVariant(QMetaType::fromType<QString>());
+                break;
+            case SQLITE_BLOB: {
+                const auto *b = static_cast<const char *>(sqlite3_column_blob(stmt, i));
+                row << QVariant(QByteArray(b, sqlite3_column_bytes(stmt, i)));
+                break;
+            }
+            default: {
+                const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+                row << QVariant(QString::fromUtf8(t, sqlite3_column_bytes(stmt, i)));
+                break;
+            }
+            }
+        }
+        rows << std::move(row);
+    }
+    if (rc != SQLITE_DONE)
+        throw st.failure(wantRows ? QStringLiteral("读取数据失败") : QStringLiteral("数据库操作失败"));
+    if (affected)
+        *affected = sqlite3_changes(st.handle);
+    if (keep)
+        *out = Rows(std::move(names), std::move(rows));
+}
+
 } // namespace
 
 DbConfig DbConfig::sqlite(const QString &path)
@@ -159,9 +312,13 @@ struct Database::Cache
     };
     QHash<QString, Entry *> entries;
     QHash<QString, void *> raw; // statements of the embedded engine read directly (sqlite3_stmt)
+    // The embedded engine's handle of the open connection, looked up once: finding the Qt
+    // connection by name takes a global lock each time.
+    sqlite3 *handle = nullptr;
     ~Cache() { clear(); }
     void clear()
     {
+        handle = nullptr;
         qDeleteAll(entries);
         entries.clear();
         for (void *st : std::as_const(raw))
@@ -418,7 +575,8 @@ void Database::beforeStatement(const QString &sql, const Params &params)
             throwLost(false);
         reconnect();
     }
-    if (!isOpen())
+    // An embedded connection whose handle was found is open until close() forgets the handle.
+    if (!(isSqlite() && m_cache->handle) && !isOpen())
         throw DbError(QStringLiteral("数据库没有打开"));
     if (m_observer)
         m_observer->beforeBoundStatement(sql, params);
@@ -442,6 +600,21 @@ void Database::prepareAndRun(const QString &sql, const Params &params, bool want
 
 void Database::runOnce(const QString &sql, const Params &params, bool wantRows, Rows *out, int *affected)
 {
+#ifdef CY_DIRECT_SQLITE
+    // The embedded engine runs every statement through its own interface on this connection:
+    // through the Qt driver each statement cost more than the engine's own work.
+    if (isSqlite()) {
+        RawStatement st;
+        if (!m_cache->handle)
+            m_cache->handle = sqliteHandle(connection());
+        st.handle = m_cache->handle;
+        if (!st.handle)
+            throw DbError(QStringLiteral("无法读取数据库"), QStringLiteral("no SQLite handle"));
+        prepareRaw(st, m_cache->raw, sql, params, [this](const QVariant &v) { return bindValue(v); });
+        runRaw(st, wantRows, out, affected);
+        return;
+    }
+#endif
     QSet<QString> names;
     for (const auto &p : params)
         names.insert(normalizeName(p.first));
@@ -657,49 +830,21 @@ void Database::eachRow(const QString &sql, const Params &params, const std::func
     // The embedded engine is read directly through its own interface on this connection,
     // without turning every value into a variant first.
     beforeStatement(sql, params);
-    const QVariant handle = connection().driver()->handle();
-    auto *h = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(handle.data()) : nullptr;
-    if (!h)
+    RawStatement st;
+    if (!m_cache->handle)
+        m_cache->handle = sqliteHandle(connection());
+    st.handle = m_cache->handle;
+    if (!st.handle)
         throw DbError(QStringLiteral("无法读取数据库"), QStringLiteral("no SQLite handle"));
-    // Statements are kept prepared for the next call with the same text.
-    auto *stmt = static_cast<sqlite3_stmt *>(m_cache->raw.value(sql));
-    if (!stmt) {
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v3(h, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
-            throw DbError(QStringLiteral("数据库语句有误"), QString::fromUtf8(sqlite3_errmsg(h)));
-        m_cache->raw.insert(sql, stmt);
-    }
-    // The statement is reset however this ends, also when fn throws, so it holds no read lock.
-    std::unique_ptr<sqlite3_stmt, void (*)(sqlite3_stmt *)> guard(stmt, [](sqlite3_stmt *st) {
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
-    });
-    for (const auto &p : params) {
-        const QByteArray name = normalizeName(p.first).toUtf8();
-        const int index = sqlite3_bind_parameter_index(stmt, name.constData());
-        if (index == 0)
-            continue;
-        const QVariant v = bindValue(p.second);
-        int rc = SQLITE_OK;
-        if (v.isNull())
-            rc = sqlite3_bind_null(stmt, index);
-        else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Bool)
-            rc = sqlite3_bind_int64(stmt, index, v.toLongLong());
-        else {
-            const QByteArray value = v.toString().toUtf8();
-            rc = sqlite3_bind_text(stmt, index, value.constData(), int(value.size()), SQLITE_TRANSIENT);
-        }
-        if (rc != SQLITE_OK)
-            throw DbError(QStringLiteral("数据库操作失败"), QString::fromUtf8(sqlite3_errmsg(h)));
-    }
+    prepareRaw(st, m_cache->raw, sql, params, [this](const QVariant &v) { return bindValue(v); });
     SqliteTextRow row;
-    row.stmt = stmt;
-    row.count = sqlite3_column_count(stmt);
+    row.stmt = st.stmt;
+    row.count = sqlite3_column_count(st.stmt);
     int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+    while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW)
         fn(row);
     if (rc != SQLITE_DONE)
-        throw DbError(QStringLiteral("读取数据失败"), QString::fromUtf8(sqlite3_errmsg(h)));
+        throw st.failure(QStringLiteral("读取数据失败"));
 }
 
 bool Database::eachServerRow(const QString &sql, const Params &params, const std::function<void(const TextRow &)> &fn)

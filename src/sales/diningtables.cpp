@@ -103,19 +103,27 @@ void DiningTables::freeOpen(const QStringList &tables)
               params);
 }
 
-bool DiningTables::sweepNeeded(const QDateTime &now, const QDateTime &tomorrow) const
+DiningTables::SweepOutlook DiningTables::sweepOutlook(const QDateTime &now, const QDateTime &tomorrow) const
 {
     // The check starts from the few reservations and reserved tables, never from every table.
     Rows need = m_db.query(QStringLiteral("select (select count(*) from ctydgl where ydsj < :now) as expired, "
                                           "(select count(*) from ctydgl y cross join ctdw c where c.ct_th = y.ct_th "
                                           "and y.ydsj > :now and y.ydsj < :tomorrow and c.ct_zt = :idle) as reserve, "
                                           "(select count(*) from ctdw c where c.ct_zt = :reserved and not exists "
-                                          "(select 1 from ctydgl y where y.ct_th = c.ct_th)) as free"),
+                                          "(select 1 from ctydgl y where y.ct_th = c.ct_th)) as free, "
+                                          "(select min(ydsj) from ctydgl where ydsj > :now) as passes, "
+                                          "(select min(ydsj) from ctydgl where ydsj >= :tomorrow) as comes"),
                            {{"now", now},
                             {"tomorrow", tomorrow},
                             {"idle", code(TableState::Idle)},
                             {"reserved", code(TableState::Reserved)}});
-    return !need.first() || need.toInt(0) != 0 || need.toInt(1) != 0 || need.toInt(2) != 0;
+    SweepOutlook o;
+    if (!need.first())
+        return o;
+    o.needed = need.toInt(0) != 0 || need.toInt(1) != 0 || need.toInt(2) != 0;
+    o.passes = need.dateTime(3);
+    o.comes = need.dateTime(4);
+    return o;
 }
 
 void DiningTables::sweepReservations(const QDateTime &now, const QDateTime &tomorrow)

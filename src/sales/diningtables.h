@@ -76,9 +76,17 @@ public:
     // settled with its bill.
     void freeOpen(const QStringList &tables);
 
-    // The reservation sweep: whether any idle table has a guest due before `tomorrow`, or any
-    // reserved table is left without reservations (with the count of expired reservations).
-    bool sweepNeeded(const QDateTime &now, const QDateTime &tomorrow) const;
+    // What the reservation sweep faces, read with one statement: whether it has work (an expired
+    // reservation, an idle table with a guest due before `tomorrow`, a reserved table left
+    // without reservations), and the times of the first reservation after `now` and of the first
+    // from `tomorrow` on (invalid when there is none), after which its outcome can change.
+    struct SweepOutlook
+    {
+        bool needed = true;
+        QDateTime passes;
+        QDateTime comes;
+    };
+    SweepOutlook sweepOutlook(const QDateTime &now, const QDateTime &tomorrow) const;
     // Idle tables with a guest due before `tomorrow` become reserved; reserved tables without any
     // reservation left become idle. Inside the caller's transaction.
     void sweepReservations(const QDateTime &now, const QDateTime &tomorrow);

@@ -105,7 +105,8 @@ StatusCounts TableMapService::countsOf(const QHash<QString, QString> &statuses)
 bool TableMapService::refresh(MapUpdate &update)
 {
     reservationSweep();
-    const qint64 stamp = m_db.changeStamp();
+    // The stamp as the sweep left it, its own writes included: read once per refresh.
+    const qint64 stamp = m_sweptStamp;
     if (stamp != -1 && stamp == m_readStamp)
         return false;
     update = MapUpdate();
@@ -318,31 +319,28 @@ void TableMapService::reservationSweep()
     const qint64 before = m_db.changeStamp();
     if (before != -1 && before == m_sweptStamp && m_nextSweepEvent.isValid() && now < m_nextSweepEvent)
         return;
-    const Params times = {{"now", now}, {"tomorrow", now.addDays(1)}};
     // Idle tables with a guest due within a day become reserved; reserved tables without any
-    // reservation left become idle; both only from the status they may leave. The map sweeps on
-    // every refresh, so a sweep with nothing to do only reads.
+    // reservation left become idle; both only from the status they may leave. The map sweeps
+    // whenever a till wrote, so a sweep with nothing to do reads once and writes nothing.
+    const QDateTime tomorrow = now.addDays(1);
     DiningTables tables(m_db);
-    if (tables.sweepNeeded(now, now.addDays(1))) {
+    const DiningTables::SweepOutlook outlook = tables.sweepOutlook(now, tomorrow);
+    bool swept = false;
+    if (outlook.needed) {
         m_db.transaction([&] {
             m_db.exec(QStringLiteral("delete from ctydgl where ydsj < :now"), {{"now", now}});
-            tables.sweepReservations(now, now.addDays(1));
+            tables.sweepReservations(now, tomorrow);
         });
+        swept = true;
     }
     // Until some till writes, the outcome changes only when a reservation comes within a day
-    // or its time passes.
-    m_nextSweepEvent = QDateTime();
-    Rows next = m_db.query(QStringLiteral("select (select min(ydsj) from ctydgl where ydsj > :now) as passes, "
-                                          "(select min(ydsj) from ctydgl where ydsj >= :tomorrow) as comes"),
-                           times);
-    if (next.first()) {
-        const QDateTime passes = next.dateTime(0);
-        const QDateTime comes = next.dateTime(1).addDays(-1);
-        m_nextSweepEvent = passes.isValid() ? passes : now.addYears(100);
-        if (comes.isValid() && comes < m_nextSweepEvent)
-            m_nextSweepEvent = comes;
-    }
-    m_sweptStamp = m_db.changeStamp();
+    // or its time passes. Deleting the expired reservations moves neither time.
+    m_nextSweepEvent = outlook.passes.isValid() ? outlook.passes : now.addYears(100);
+    if (const QDateTime comes = outlook.comes.addDays(-1); outlook.comes.isValid() && comes < m_nextSweepEvent)
+        m_nextSweepEvent = comes;
+    // The stamp read before the sweep stands unless the sweep wrote: a till that wrote after it
+    // was read moves the stamp again, so its change is read by the next refresh.
+    m_sweptStamp = swept ? m_db.changeStamp() : before;
 }
 
 } // namespace cy
