@@ -221,8 +221,12 @@ void StockLedger::applyCount(const QList<StockLine> &lines)
     readLocked(all, s);
     for (const StockLine &l : all) {
         std::optional<StockRow> &row = s.rows[keyOf(l)];
-        if (!row)
-            throw UserError(missingRow());
+        if (!row) {
+            const StockRow made{l.price, l.quantity, l.price * l.quantity};
+            insertOrAdd(l, made.price, made.quantity, made.amount);
+            row = made;
+            continue;
+        }
         const Decimal q = row->quantity + l.quantity;
         const StockRow after{row->price, q, row->price * q};
         write(l, *row, after);
