@@ -26,7 +26,8 @@ QString reportLayoutName(const QString &dataSet)
                                                {QStringLiteral("hzbb"), QStringLiteral("hzbb")},
                                                {QStringLiteral("lrjs"), QStringLiteral("lrjs")},
                                                {QStringLiteral("rkjl"), QStringLiteral("rkhz")},
-                                               {QStringLiteral("xsjl"), QStringLiteral("ckhz")}};
+                                               {QStringLiteral("xsjl"), QStringLiteral("ckhz")},
+                                               {QStringLiteral("pdjl"), QStringLiteral("ckpdjl")}};
     return names.value(dataSet);
 }
 

@@ -4,6 +4,7 @@
 #include "returnpage.h"
 #include "stockinpage.h"
 #include "stockoutpage.h"
+#include "stocktakepage.h"
 #include "supplierpage.h"
 #include "warehousepage.h"
 
@@ -51,7 +52,7 @@ const PageButton kButtons[] = {
 // The pages still to come, by their place in the stack.
 const std::pair<Tckglform::Page, const char *> kLaterPages[] = {
     {Tckglform::StockQuery, "stockQueryPage"},
-    {Tckglform::StockTake, "stockTakePage"},   {Tckglform::Accounts, "accountsPage"},
+    {Tckglform::Accounts, "accountsPage"},
 };
 
 } // namespace
@@ -95,6 +96,8 @@ Tckglform::Tckglform(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(
     pages[StockOut] = m_stockOut;
     m_returns = new ReturnPage(ctx, m_pages);
     pages[Returns] = m_returns;
+    m_stockTake = new StockTakePage(ctx, m_pages);
+    pages[StockTake] = m_stockTake;
     for (const auto &[page, name] : kLaterPages) {
         pages[page] = new QWidget(m_pages);
         pages[page]->setObjectName(QLatin1String(name));
@@ -113,6 +116,7 @@ Tckglform::Tckglform(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(
     connect(m_stockIn, &StockInPage::exitRequested, this, &Tckglform::showStart);
     connect(m_stockOut, &StockOutPage::exitRequested, this, &Tckglform::showStart);
     connect(m_returns, &ReturnPage::exitRequested, this, &Tckglform::showStart);
+    connect(m_stockTake, &StockTakePage::exitRequested, this, &Tckglform::showStart);
 
     auto *status = new QStatusBar(this);
     auto *label = new QLabel(QStringLiteral("操作人："), status);
@@ -146,6 +150,7 @@ bool Tckglform::openPage(Page page)
     case StockIn: m_stockIn->open(); break;
     case StockOut: m_stockOut->open(); break;
     case Returns: m_returns->open(); break;
+    case StockTake: m_stockTake->open(); break;
     default: break;
     }
     return true;

@@ -4,7 +4,7 @@
 // only for an operator with the page's right, the ten pages in their fixed order in one stack,
 // and the status bar "操作人：" with the operator's name. It opens on the blank page 9, which shows
 // text/ckgl.bmp of the program folder; every 退出 returns there. The goods, warehouse and
-// supplier pages and the stock-in, stock-out and return pages are built; the other document, query and summary pages come with their own modules
+// supplier pages and the stock-in, stock-out, return and stock-take pages are built; the query and summary pages come with their own modules
 // (their buttons check the right and show the empty page).
 
 #include <QDialog>
@@ -18,6 +18,7 @@ class GoodsPage;
 class ReturnPage;
 class StockInPage;
 class StockOutPage;
+class StockTakePage;
 class SupplierPage;
 class WarehousePage;
 
@@ -44,6 +45,7 @@ public:
     StockInPage *stockInPage() const { return m_stockIn; }
     StockOutPage *stockOutPage() const { return m_stockOut; }
     ReturnPage *returnPage() const { return m_returns; }
+    StockTakePage *stockTakePage() const { return m_stockTake; }
 
 private:
     AppContext &m_ctx;
@@ -54,6 +56,7 @@ private:
     StockInPage *m_stockIn = nullptr;
     StockOutPage *m_stockOut = nullptr;
     ReturnPage *m_returns = nullptr;
+    StockTakePage *m_stockTake = nullptr;
 };
 
 } // namespace cy
