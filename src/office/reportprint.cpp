@@ -27,7 +27,13 @@ QString reportLayoutName(const QString &dataSet)
                                                {QStringLiteral("lrjs"), QStringLiteral("lrjs")},
                                                {QStringLiteral("rkjl"), QStringLiteral("rkhz")},
                                                {QStringLiteral("xsjl"), QStringLiteral("ckhz")},
-                                               {QStringLiteral("pdjl"), QStringLiteral("ckpdjl")}};
+                                               {QStringLiteral("pdjl"), QStringLiteral("ckpdjl")},
+                                               {QStringLiteral("kcb"), QStringLiteral("kcbb")},
+                                               {QStringLiteral("crhz"), QStringLiteral("crkhzb")},
+                                               {QStringLiteral("rklz"), QStringLiteral("rklzb")},
+                                               {QStringLiteral("cklz"), QStringLiteral("cklzb")},
+                                               {QStringLiteral("wl"), QStringLiteral("wlzmba")},
+                                               {QStringLiteral("wlmx"), QStringLiteral("wlzmbb")}};
     return names.value(dataSet);
 }
 

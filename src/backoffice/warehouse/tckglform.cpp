@@ -4,9 +4,11 @@
 #include "returnpage.h"
 #include "stockinpage.h"
 #include "stockoutpage.h"
+#include "stockquerypage.h"
 #include "stocktakepage.h"
 #include "supplierpage.h"
 #include "warehousepage.h"
+#include "warehousesummarypage.h"
 
 #include "widgets/appcontext.h"
 #include "widgets/messages.h"
@@ -47,12 +49,6 @@ const PageButton kButtons[] = {
     {"供货商设置", "pageSuppliers", rights::Suppliers, Tckglform::Suppliers},
     {"往来账目", "pageAccounts", rights::SupplierAccounts, Tckglform::Accounts},
     {"仓库设置", "pageWarehouses", rights::Warehouses, Tckglform::Warehouses},
-};
-
-// The pages still to come, by their place in the stack.
-const std::pair<Tckglform::Page, const char *> kLaterPages[] = {
-    {Tckglform::StockQuery, "stockQueryPage"},
-    {Tckglform::Accounts, "accountsPage"},
 };
 
 } // namespace
@@ -98,10 +94,10 @@ Tckglform::Tckglform(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(
     pages[Returns] = m_returns;
     m_stockTake = new StockTakePage(ctx, m_pages);
     pages[StockTake] = m_stockTake;
-    for (const auto &[page, name] : kLaterPages) {
-        pages[page] = new QWidget(m_pages);
-        pages[page]->setObjectName(QLatin1String(name));
-    }
+    m_stockQuery = new StockQueryPage(ctx, m_pages);
+    pages[StockQuery] = m_stockQuery;
+    m_accounts = new WarehouseSummaryPage(ctx, m_pages);
+    pages[Accounts] = m_accounts;
     auto *start = new QLabel(m_pages);
     start->setObjectName(QStringLiteral("startPicture"));
     start->setAlignment(Qt::AlignCenter);
@@ -117,6 +113,8 @@ Tckglform::Tckglform(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(
     connect(m_stockOut, &StockOutPage::exitRequested, this, &Tckglform::showStart);
     connect(m_returns, &ReturnPage::exitRequested, this, &Tckglform::showStart);
     connect(m_stockTake, &StockTakePage::exitRequested, this, &Tckglform::showStart);
+    connect(m_stockQuery, &StockQueryPage::exitRequested, this, &Tckglform::showStart);
+    connect(m_accounts, &WarehouseSummaryPage::exitRequested, this, &Tckglform::showStart);
 
     auto *status = new QStatusBar(this);
     auto *label = new QLabel(QStringLiteral("操作人："), status);
@@ -151,6 +149,8 @@ bool Tckglform::openPage(Page page)
     case StockOut: m_stockOut->open(); break;
     case Returns: m_returns->open(); break;
     case StockTake: m_stockTake->open(); break;
+    case StockQuery: m_stockQuery->open(); break;
+    case Accounts: m_accounts->open(); break;
     default: break;
     }
     return true;

@@ -1,17 +1,23 @@
-// The stock-take page as the manager drives it: a goods number typed (its count opened at once),
-// a goods picked through the stock picker, a line counted, changed and deleted, the page's
-// refusals, a save with and without the tick box, the record tab's lists with 修正库存 enabled only
-// for pending records, the built-in report printed and the records exported.
+// The stock-take, stock query and summaries pages as the manager drives them. Stock-take: a goods
+// number typed (its count opened at once), a goods picked through the stock picker, a line
+// counted, changed and deleted, the page's refusals, a save with and without the tick box, the
+// record tab's lists with 修正库存 enabled only for pending records, the built-in report printed
+// and the records exported. Stock query: the amounts put right on opening, the choices, zero and
+// negative rows, the delete, the print. Summaries: each tab's query, refusal and print.
 
 #include "fixtures/scriptedmessages.h"
 #include "fixtures/testmain.h"
 #include "fixtures/uihelpers.h"
 
+#include "backoffice/warehouse/stockquerypage.h"
 #include "backoffice/warehouse/stocktakepage.h"
+#include "backoffice/warehouse/warehousesummarypage.h"
 #include "backoffice/warehouse/tcformkccx.h"
 #include "backoffice/warehouse/tckglform.h"
 #include "backoffice/warehouse/tpdslxgform.h"
+#include "office/returnservice.h"
 #include "office/stockinservice.h"
+#include "office/stockoutservice.h"
 #include "office/stockledger.h"
 #include "report/report.h"
 #include "report/reportoutput.h"
@@ -30,6 +36,8 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -127,7 +135,7 @@ struct Office
 
 } // namespace
 
-class TestStockTakeWindow : public QObject
+class TestStockWindows : public QObject
 {
     Q_OBJECT
 
@@ -269,7 +277,118 @@ private slots:
         QCOMPARE(window.currentPage(), Tckglform::Start);
         QCOMPARE(IntegrityCheck::run(o.db.db()), QStringList());
     }
+
+    // Opening puts 3.00 × 20 right (60.00); the choices and their refusals; 零库存 and 负库存; 删除 of
+    // goods with stock refused and of goods at 0 done; 打印 through kcbb.
+    void stockQueryPage()
+    {
+        Office o;
+        o.receive(kCola, "2.00", "10");
+        o.receive(kCola, "3.00", "10");
+        o.receive(kBeer, "4.50", "2", QStringLiteral("冷藏仓库"));
+        StockOutService out = o.ctx.service<StockOutService>();
+        out.pickLine(kColdCode, kBeer, QStringLiteral("2"));
+        out.save({out.previewNumber(), QStringLiteral("-"), QStringLiteral("厨房"), o.clock.today(), QStringLiteral("张丽"), QStringLiteral("-")});
+        QCOMPARE(o.stock(kCola), QStringLiteral("3/20/50"));
+        Tckglform window(o.ctx);
+        window.show();
+        QVERIFY(window.openPage(Tckglform::StockQuery));
+        StockQueryPage *page = window.stockQueryPage();
+        QCOMPARE(o.stock(kCola), QStringLiteral("3/20/60"));
+        QCOMPARE(page->table().rows.size(), 2);
+        QCOMPARE(child<QLabel>(page, "stockFooter")->text(), QStringLiteral("合计：    2    数量 20    合计 60.00"));
+        shot(&window, "stockquerypage");
+
+        o.messages.clear();
+        child<QRadioButton>(page, "byCondition")->setChecked(true);
+        page->search();
+        QCOMPARE(o.messages.texts(), QStringList{QStringLiteral("请先输入关键字。")});
+        type(page, "keyword", QStringLiteral("QDPJ"));
+        page->search();
+        QCOMPARE(page->table().rows.size(), 0); // at 0
+        page->showZero();
+        QCOMPARE(page->table().rows.size(), 1);
+        QCOMPARE(page->table().rows.value(0, 0).toString(), QStringLiteral("冷藏仓库"));
+        page->showNegative();
+        QCOMPARE(page->table().rows.size(), 0);
+        child<QRadioButton>(page, "byWarehouse")->setChecked(true);
+        page->chooseWarehouse(0);
+        QCOMPARE(page->table().rows.size(), 1);
+        page->grid()->selectRow(0);
+        page->deleteZero();
+        QCOMPARE(o.messages.texts().last(), QStringLiteral("该货品还有库存不能删除。"));
+        page->showZero();
+        page->grid()->selectRow(0);
+        page->deleteZero();
+        QCOMPARE(o.messages.texts().last(), QStringLiteral("删除成功，重新查询生效。"));
+        QCOMPARE(o.stock(kBeer, kColdCode), QStringLiteral("none"));
+
+        page->chooseWarehouse(0);
+        QString text;
+        page->setReportShower([&](report::Report &r) {
+            QCOMPARE(r.layout().name, QStringLiteral("kcbb"));
+            text = o.printed(r, QStringLiteral("kcbb"));
+        });
+        page->print();
+        for (const char *t : {"库存报表", "货品名称", "进价", "合计", "百事可乐", "60.00"})
+            QVERIFY2(text.contains(QString::fromUtf8(t)), t);
+        QCOMPARE(IntegrityCheck::run(o.db.db()), QStringList());
+    }
+
+    // Each summary tab: its query, its refusal without a condition, its print with the period.
+    void summariesPage()
+    {
+        Office o;
+        o.receive(kCola, "2.00", "10");
+        o.receive(kBeer, "4.50", "4", QStringLiteral("冷藏仓库"));
+        ReturnService r = o.ctx.service<ReturnService>();
+        r.pickLine(kColdCode, kBeer, QStringLiteral("1"));
+        r.save({r.previewNumber(), kSupplier, QStringLiteral("-"), o.clock.today(), QStringLiteral("系统管理员"), QStringLiteral("-")});
+        Tckglform window(o.ctx);
+        window.show();
+        QVERIFY(window.openPage(Tckglform::Accounts));
+        WarehouseSummaryPage *page = window.accountsPage();
+        using P = WarehouseSummaryPage;
+        page->search(P::Flows);
+        QCOMPARE(page->table(P::Flows).rows.size(), 2);
+        page->search(P::Received);
+        QCOMPARE(page->table(P::Received).rows.size(), 2);
+        o.messages.clear();
+        child<QRadioButton>(page, "receivedByCondition")->setChecked(true);
+        page->search(P::Received);
+        QCOMPARE(o.messages.texts(), QStringList{QStringLiteral("请选择查询条件。")});
+        page->chooseCondition(P::Received, 0);
+        QCOMPARE(child<QComboBox>(page, "receivedValues")->currentText(), kSupplier);
+        page->search(P::Received);
+        QCOMPARE(page->table(P::Received).rows.size(), 2);
+        page->chooseCondition(P::Issued, 2);
+        QCOMPARE(child<QComboBox>(page, "issuedValues")->currentText(), QStringLiteral("系统管理员"));
+        page->search(P::Issued);
+        QCOMPARE(page->table(P::Issued).rows.size(), 1);
+        page->search(P::Accounts);
+        QCOMPARE(page->table(P::Accounts).rows.size(), 1);
+        child<QRadioButton>(page, "accountsByCondition")->setChecked(true);
+        page->search(P::Accounts);
+        QCOMPARE(page->table(P::Accounts).rows.size(), 2);
+
+        QStringList layouts;
+        QStringList printed;
+        page->setReportShower([&](report::Report &rep) {
+            layouts << rep.layout().name;
+            printed << o.printed(rep, rep.layout().name);
+        });
+        for (P::Tab tab : {P::Flows, P::Received, P::Issued, P::Accounts})
+            page->print(tab);
+        child<QRadioButton>(page, "accountsAll")->setChecked(true);
+        page->search(P::Accounts);
+        page->print(P::Accounts);
+        QCOMPARE(layouts, (QStringList{"crkhzb", "rklzb", "cklzb", "wlzmbb", "wlzmba"}));
+        QVERIFY2(printed.at(0).contains(QStringLiteral("出入库汇总表")) && printed.at(0).contains(QStringLiteral("2024-03-15")), qPrintable(printed.at(0)));
+        QVERIFY2(printed.at(4).contains(QStringLiteral("退货总额")) && printed.at(4).contains(QStringLiteral("4.50")), qPrintable(printed.at(4)));
+        page->tabs()->setCurrentIndex(P::Accounts);
+        shot(&window, "summariespage");
+    }
 };
 
-CY_TEST_MAIN(TestStockTakeWindow)
-#include "tst_stocktakewindow.moc"
+CY_TEST_MAIN(TestStockWindows)
+#include "tst_stockwindows.moc"
