@@ -3,6 +3,8 @@
 #include "core/database.h"
 #include "core/errors.h"
 
+#include "reportrows.h"
+
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -58,6 +60,24 @@ QString rowsCondition(const QList<StockLine> &lines, Params &params)
     return parts.join(QStringLiteral(" or "));
 }
 
+// The distinct rows of sorted lines in parts small enough for one statement's condition (an
+// engine limits how deep a condition may nest), kept in their order so the locks follow it.
+QList<QList<StockLine>> parts(const QList<StockLine> &lines)
+{
+    constexpr qsizetype kPart = 200;
+    QList<QList<StockLine>> out;
+    QSet<QString> seen;
+    for (const StockLine &l : lines) {
+        if (seen.contains(keyOf(l)))
+            continue;
+        seen.insert(keyOf(l));
+        if (out.isEmpty() || out.last().size() == kPart)
+            out.append(QList<StockLine>());
+        out.last().append(l);
+    }
+    return out;
+}
+
 } // namespace
 
 void StockLedger::lock(const QList<StockLine> &lines)
@@ -66,9 +86,11 @@ void StockLedger::lock(const QList<StockLine> &lines)
         throw DbError(QStringLiteral("库存加锁必须在事务中进行"));
     if (m_db.isSqlite() || lines.isEmpty())
         return;
-    Params params;
-    const QString where = rowsCondition(sorted(lines), params);
-    m_db.query(QStringLiteral("select ID from kcb where %1 order by ssck, spbh for update").arg(where), params);
+    for (const QList<StockLine> &part : parts(sorted(lines))) {
+        Params params;
+        const QString where = rowsCondition(part, params);
+        m_db.query(QStringLiteral("select ID from kcb where %1 order by ssck, spbh for update").arg(where), params);
+    }
 }
 
 void StockLedger::readLocked(const QList<StockLine> &lines, State &state)
@@ -77,15 +99,15 @@ void StockLedger::readLocked(const QList<StockLine> &lines, State &state)
         throw DbError(QStringLiteral("库存加锁必须在事务中进行"));
     for (const StockLine &l : lines)
         state.rows.insert(keyOf(l), std::nullopt);
-    if (lines.isEmpty())
-        return;
-    Params params;
-    const QString where = rowsCondition(lines, params);
-    Rows r = m_db.query(QStringLiteral("select ssck, spbh, jj, sl, hj from kcb where %1 order by ssck, spbh%2")
-                            .arg(where, m_db.isSqlite() ? QString() : QStringLiteral(" for update")),
-                        params);
-    while (r.next())
-        state.rows.insert(r.text(0) + QChar(0x1f) + r.text(1), StockRow{r.decimal(2), r.decimal(3), r.decimal(4)});
+    for (const QList<StockLine> &part : parts(lines)) {
+        Params params;
+        const QString where = rowsCondition(part, params);
+        Rows r = m_db.query(QStringLiteral("select ssck, spbh, jj, sl, hj from kcb where %1 order by ssck, spbh%2")
+                                .arg(where, m_db.isSqlite() ? QString() : QStringLiteral(" for update")),
+                            params);
+        while (r.next())
+            state.rows.insert(r.text(0) + QChar(0x1f) + r.text(1), StockRow{r.decimal(2), r.decimal(3), r.decimal(4)});
+    }
 }
 
 void StockLedger::write(const StockLine &key, const StockRow &before, const StockRow &after)
@@ -236,13 +258,17 @@ void StockLedger::applyCount(const QList<StockLine> &lines)
 
 int StockLedger::refreshAmounts()
 {
+    // Every row is read once, its values straight from the engine's text: an opening with nothing
+    // to put right writes nothing and costs one read.
     QList<StockLine> stale;
-    {
-        Rows r = m_db.query(QStringLiteral("select ssck, spbh, jj, sl, hj from kcb order by ssck, spbh"));
-        while (r.next())
-            if (r.decimal(2) * r.decimal(3) != r.decimal(4))
-                stale.append({r.text(0), r.text(1), {}, {}, {}, {}, {}});
-    }
+    const auto decimalAt = [](const Database::TextRow &r, int c) {
+        qint64 n = 0;
+        return Decimal::fromRaw(r.integer(c, &n) ? n : ReportRows::parseNumber(r.bytes(c)));
+    };
+    m_db.eachRow(QStringLiteral("select ssck, spbh, jj, sl, hj from kcb order by ssck, spbh"), {}, [&](const Database::TextRow &r) {
+        if (decimalAt(r, 2) * decimalAt(r, 3) != decimalAt(r, 4))
+            stale.append({r.text(0), r.text(1), {}, {}, {}, {}, {}});
+    });
     if (stale.isEmpty())
         return 0;
     try {

@@ -1,6 +1,7 @@
 #include "stockqueryservice.h"
 
 #include "menusetupservice.h"
+#include "reportreading.h"
 #include "stockledger.h"
 
 #include "core/database.h"
@@ -11,11 +12,6 @@ namespace cy {
 
 namespace {
 
-QVariant dec(Decimal d)
-{
-    return QVariant::fromValue(d);
-}
-
 // A `like` pattern that finds the text anywhere, its own % and _ taken as themselves.
 QString containing(const QString &text)
 {
@@ -24,6 +20,13 @@ QString containing(const QString &text)
     k.replace(QLatin1Char('%'), QStringLiteral("\\%"));
     k.replace(QLatin1Char('_'), QStringLiteral("\\_"));
     return QLatin1Char('%') + k + QLatin1Char('%');
+}
+
+// The rows of the statement into the table, each value straight from the engine's text.
+void fill(Database &db, const QString &sql, const QList<std::pair<QString, QVariant>> &params, ReportTable &t)
+{
+    const QList<ColumnKind> kinds = t.kinds();
+    db.eachRow(sql, params, [&](const Database::TextRow &r) { appendReportRow(t.rows, kinds, r); });
 }
 
 ReportTable stockTable()
@@ -67,17 +70,14 @@ QList<std::pair<QString, QString>> StockQueryService::warehouses() const
     return out;
 }
 
-ReportTable StockQueryService::rows(const QString &where, const Params &params) const
+ReportTable StockQueryService::rows(const QString &where, const QList<std::pair<QString, QVariant>> &params) const
 {
     ReportTable t = stockTable();
-    Rows r = m_db.query(QStringLiteral("select b.ckmc, a.spbh, a.spmc, a.jldw, a.pp, a.gg, a.jj, a.sl, a.hj, a.hw "
-                                       "from kccx a left join ckb b on a.ssck = b.ckbh where %1 order by a.spbh, a.ssck")
-                            .arg(where),
-                        params);
-    t.rows.reserve(r.count());
-    while (r.next())
-        t.rows.append({r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5), dec(r.decimal(6)), dec(r.decimal(7)),
-                       dec(r.decimal(8)), r.text(9)});
+    fill(m_db,
+         QStringLiteral("select b.ckmc, a.spbh, a.spmc, a.jldw, a.pp, a.gg, a.jj, a.sl, a.hj, a.hw "
+                        "from kccx a left join ckb b on a.ssck = b.ckbh where %1 order by a.spbh, a.ssck")
+             .arg(where),
+         params, t);
     return t;
 }
 
@@ -85,12 +85,10 @@ ReportTable StockQueryService::totals() const
 {
     requireRight();
     ReportTable t = stockTable();
-    Rows r = m_db.query(QStringLiteral("select spbh, spmc, jldw, pp, gg, jj, sum(sl), sum(hj) from kccx "
-                                       "group by spbh, spmc, pp, gg, jldw, jj order by spbh, jj"));
-    t.rows.reserve(r.count());
-    while (r.next())
-        t.rows.append({QString(), r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), dec(r.decimal(5)), dec(r.decimal(6)),
-                       dec(r.decimal(7)), QString()});
+    fill(m_db,
+         QStringLiteral("select '', spbh, spmc, jldw, pp, gg, jj, sum(sl), sum(hj), '' from kccx "
+                        "group by spbh, spmc, pp, gg, jldw, jj order by spbh, jj"),
+         {}, t);
     return t;
 }
 

@@ -1,5 +1,7 @@
 #include "warehousesummaryservice.h"
 
+#include "reportreading.h"
+
 #include "core/database.h"
 #include "core/errors.h"
 #include "core/rights.h"
@@ -9,16 +11,6 @@
 namespace cy {
 
 namespace {
-
-QVariant dec(Decimal d)
-{
-    return QVariant::fromValue(d);
-}
-
-QVariant optionalDec(const Rows &r, int column)
-{
-    return r.value(column).isNull() ? QVariant() : dec(r.decimal(column));
-}
 
 QString containing(const QString &text)
 {
@@ -37,6 +29,13 @@ QDateTime startOf(const DayPeriod &p)
 QDateTime untilOf(const DayPeriod &p)
 {
     return QDateTime(p.until(), QTime(0, 0));
+}
+
+// The rows of the statement into the table, each value straight from the engine's text.
+void fill(Database &db, const QString &sql, const QList<std::pair<QString, QVariant>> &params, ReportTable &t)
+{
+    const QList<ColumnKind> kinds = t.kinds();
+    db.eachRow(sql, params, [&](const Database::TextRow &r) { appendReportRow(t.rows, kinds, r); });
 }
 
 ReportColumn col(const char *title, const char *field, ColumnKind kind, FooterKind footer = FooterKind::None)
@@ -110,7 +109,7 @@ ReportTable WarehouseSummaryService::flows(const DayPeriod &period, FlowBy by, c
     }
     // Only goods received in the period; what they issued (returns too) in the same period and
     // their stock now in every warehouse, the stock read only for those goods.
-    Rows r = m_db.query(QStringLiteral("select r.spbh, s.spmc, s.pp, s.gg, s.jldw, s.jj, r.sl, r.hj, c.sl, c.hj, k.sl, k.hj from "
+    fill(m_db, QStringLiteral("select r.spbh, s.spmc, s.pp, s.gg, s.jldw, s.jj, r.sl, r.hj, c.sl, c.hj, k.sl, k.hj from "
                                        "(select spbh, sum(sl) as sl, sum(hj) as hj from rkjl where rkrq >= :a1 and rkrq < :b1 "
                                        "group by spbh) r "
                                        "left join (select spbh, sum(sl) as sl, sum(hj) as hj from ckjl where ckrq >= :a2 and ckrq < :b2 "
@@ -119,11 +118,7 @@ ReportTable WarehouseSummaryService::flows(const DayPeriod &period, FlowBy by, c
                                        "(select spbh from rkjl where rkrq >= :a3 and rkrq < :b3) group by spbh) k on k.spbh = r.spbh "
                                        "left join spb s on s.spbh = r.spbh%1 order by r.spbh")
                             .arg(where),
-                        p);
-    t.rows.reserve(r.count());
-    while (r.next())
-        t.rows.append({r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), optionalDec(r, 5), optionalDec(r, 6), optionalDec(r, 7),
-                       optionalDec(r, 8), optionalDec(r, 9), optionalDec(r, 10), optionalDec(r, 11)});
+                        p, t);
     return t;
 }
 
@@ -152,10 +147,7 @@ ReportTable WarehouseSummaryService::totalsPerGoods(const QString &dataSet, cons
     sql += QStringLiteral("where a.%1 >= :a and a.%1 < :b").arg(dateColumn);
     if (!condition.isEmpty())
         sql += QStringLiteral(" and c.%1 = :k").arg(condition);
-    Rows r = m_db.query(sql + QStringLiteral(" group by a.spbh, b.spmc, b.gg, b.jldw, b.jj order by a.spbh"), p);
-    t.rows.reserve(r.count());
-    while (r.next())
-        t.rows.append({r.text(0), r.text(1), r.text(2), r.text(3), optionalDec(r, 4), dec(r.decimal(5)), dec(r.decimal(6))});
+    fill(m_db, sql + QStringLiteral(" group by a.spbh, b.spmc, b.gg, b.jldw, b.jj order by a.spbh"), p, t);
     return t;
 }
 
@@ -191,16 +183,13 @@ ReportTable WarehouseSummaryService::accounts() const
     t.rows = ReportRows(t.kinds());
     // Per supplier name, as the supplier views: suppliers with stock-ins, what is still owed them
     // (the sum of their payable rows) and what was returned to them.
-    Rows r = m_db.query(QStringLiteral(
+    fill(m_db, QStringLiteral(
         "select a.ghsmc, a.rkzje, b.wjszje, c.thzje from "
         "(select g.ghsmc, sum(r.rkzje) as rkzje from rkzb r join ghs g on r.ghs = g.ghsbh group by g.ghsmc) a "
         "left join (select g.ghsmc, sum(y.zje) as wjszje from yfhzb y join ghs g on y.khmc = g.ghsbh group by g.ghsmc) b "
         "on a.ghsmc = b.ghsmc "
         "left join (select g.ghsmc, sum(t.thzje) as thzje from thzb t join ghs g on t.ghs = g.ghsbh group by g.ghsmc) c "
-        "on a.ghsmc = c.ghsmc order by a.ghsmc"));
-    t.rows.reserve(r.count());
-    while (r.next())
-        t.rows.append({r.text(0), optionalDec(r, 1), optionalDec(r, 2), optionalDec(r, 3)});
+        "on a.ghsmc = c.ghsmc order by a.ghsmc"), {}, t);
     return t;
 }
 
@@ -220,7 +209,7 @@ ReportTable WarehouseSummaryService::supplierDetail(const DayPeriod &period, con
                  col("退货数量", "thsl", ColumnKind::Quantity, FooterKind::Sum),
                  col("退货金额", "thzje", ColumnKind::Money, FooterKind::Sum)};
     t.rows = ReportRows(t.kinds());
-    Rows r = m_db.query(QStringLiteral("select r.spbh, s.spmc, s.pp, s.gg, s.jldw, s.jj, r.zsl, r.zje, c.thsl, c.thzje from "
+    fill(m_db, QStringLiteral("select r.spbh, s.spmc, s.pp, s.gg, s.jldw, s.jj, r.zsl, r.zje, c.thsl, c.thzje from "
                                        "(select b.spbh, sum(b.sl) as zsl, sum(b.hj) as zje from rkzb a join rkjl b on a.rkdh = b.rkdh "
                                        "where a.ghs = :g1 and a.rkrq >= :a1 and a.rkrq < :b1 group by b.spbh) r "
                                        "left join (select b.spbh, sum(b.sl) as thsl, sum(b.hj) as thzje from thzb a "
@@ -232,11 +221,7 @@ ReportTable WarehouseSummaryService::supplierDetail(const DayPeriod &period, con
                          {"b1", untilOf(period)},
                          {"g2", supplier},
                          {"a2", startOf(period)},
-                         {"b2", untilOf(period)}});
-    t.rows.reserve(r.count());
-    while (r.next())
-        t.rows.append({r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), optionalDec(r, 5), optionalDec(r, 6), optionalDec(r, 7),
-                       optionalDec(r, 8), optionalDec(r, 9)});
+                         {"b2", untilOf(period)}}, t);
     return t;
 }
 

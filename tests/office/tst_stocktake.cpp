@@ -237,6 +237,22 @@ private slots:
         s.clean();
     }
 
+    // A count over more rows than one statement's condition may hold (an engine limits its depth)
+    // is read and locked in parts; a row gone meanwhile comes back with the difference.
+    void manyRowsAtOnce()
+    {
+        Store s;
+        QList<StockLine> lines;
+        for (int i = 0; i < 1500; ++i)
+            lines.append({kDryCode, QStringLiteral("X%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("1"), QStringLiteral("瓶"), Decimal(2),
+                          Decimal(3), {}});
+        StockLedger ledger(s.db.db());
+        s.db->transaction([&] { ledger.applyCount(lines); });
+        s.db->transaction([&] { ledger.applyCount(lines); });
+        QCOMPARE(s.Floor::count(QStringLiteral("select count(*) from kcb")), qint64(1500));
+        QCOMPARE(s.stock(QStringLiteral("X01499")), QStringLiteral("2/6/12"));
+    }
+
     void refusalsWriteNothing()
     {
         Store s;
