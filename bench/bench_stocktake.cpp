@@ -38,6 +38,16 @@ QVariant dec(cy::Decimal d)
     return QVariant::fromValue(d);
 }
 
+// Counts the statements of the measured part.
+struct Counter : cy::StatementObserver
+{
+    explicit Counter(cy::Database &db) : m_db(db) { db.setObserver(this); }
+    ~Counter() override { m_db.setObserver(nullptr); }
+    void beforeStatement(const QString &) override { ++count; }
+    int count = 0;
+    cy::Database &m_db;
+};
+
 const QDate kFirstDay(2022, 1, 1);
 const int kPerDay = 1000;
 
@@ -174,6 +184,26 @@ void BM_QueryOpenAfterChanges(benchmark::State &state)
 }
 BENCHMARK(BM_QueryOpenAfterChanges)->Unit(benchmark::kMillisecond);
 
+// The two halves of an opening: the amounts looked over, the totals read.
+void BM_RefreshClean(benchmark::State &state)
+{
+    Store &s = store();
+    cy::StockQueryService q(*s.db, s.session);
+    q.refreshAmounts();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(q.refreshAmounts());
+}
+BENCHMARK(BM_RefreshClean)->Unit(benchmark::kMillisecond);
+
+void BM_Totals(benchmark::State &state)
+{
+    Store &s = store();
+    cy::StockQueryService q(*s.db, s.session);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(q.totals().rows.size());
+}
+BENCHMARK(BM_Totals)->Unit(benchmark::kMillisecond);
+
 void BM_QueryOpenClean(benchmark::State &state)
 {
     Store &s = store();
@@ -279,8 +309,10 @@ void BM_ApplyPending(benchmark::State &state)
         }
         cy::StockTakeService t(*s.db, s.clock, s.session);
         state.ResumeTiming();
+        Counter c(*s.db);
         if (t.applyPending() != 10)
             state.SkipWithError("not every stock-take applied");
+        state.counters["statements"] = c.count;
     }
 }
 BENCHMARK(BM_ApplyPending)->Unit(benchmark::kMillisecond);
@@ -299,6 +331,7 @@ void BM_RawApplyPending(benchmark::State &state)
             cy::StockTakeService(db, s.clock, s.session).save({n, s.clock.today(), false});
         }
         state.ResumeTiming();
+        Counter c(db);
         db.transaction([&] {
             QStringList pending;
             cy::Rows p = db.query(QStringLiteral("select pddh from kcpd where zt = :f order by ID"), {{"f", false}});
@@ -331,6 +364,7 @@ void BM_RawApplyPending(benchmark::State &state)
                 }
             }
         });
+        state.counters["statements"] = c.count;
     }
 }
 BENCHMARK(BM_RawApplyPending)->Unit(benchmark::kMillisecond);

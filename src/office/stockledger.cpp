@@ -43,28 +43,44 @@ QList<StockLine> StockLedger::sorted(const QList<StockLine> &lines) const
 
 namespace {
 
-// "(ssck = :w0 and spbh = :g0) or …" over the distinct rows of the lines, in their order.
+// "(ssck = :w0 and spbh in (:g0, :g1, …)) or …" over the distinct rows of the lines, one term per
+// run of lines of one warehouse (sorted lines make one run per warehouse).
 QString rowsCondition(const QList<StockLine> &lines, Params &params)
 {
-    QStringList parts;
+    QStringList terms;
+    QStringList goods;
+    QString warehouse;
     QSet<QString> seen;
+    int n = 0;
+    const auto close = [&] {
+        if (goods.isEmpty())
+            return;
+        const QString w = QStringLiteral("w%1").arg(terms.size());
+        terms << QStringLiteral("(ssck = :%1 and spbh in (%2))").arg(w, goods.join(QStringLiteral(", ")));
+        params.append({w, warehouse});
+        goods.clear();
+    };
     for (const StockLine &l : lines) {
         if (seen.contains(keyOf(l)))
             continue;
         seen.insert(keyOf(l));
-        const QString n = QString::number(parts.size());
-        parts << QStringLiteral("(ssck = :w%1 and spbh = :g%1)").arg(n);
-        params.append({QStringLiteral("w") + n, l.warehouse});
-        params.append({QStringLiteral("g") + n, l.goods});
+        if (l.warehouse != warehouse || goods.isEmpty()) {
+            close();
+            warehouse = l.warehouse;
+        }
+        const QString g = QStringLiteral("g%1").arg(n++);
+        goods << QLatin1Char(':') + g;
+        params.append({g, l.goods});
     }
-    return parts.join(QStringLiteral(" or "));
+    close();
+    return terms.join(QStringLiteral(" or "));
 }
 
 // The distinct rows of sorted lines in parts small enough for one statement's condition (an
 // engine limits how deep a condition may nest), kept in their order so the locks follow it.
 QList<QList<StockLine>> parts(const QList<StockLine> &lines)
 {
-    constexpr qsizetype kPart = 200;
+    constexpr qsizetype kPart = 500;
     QList<QList<StockLine>> out;
     QSet<QString> seen;
     for (const StockLine &l : lines) {
@@ -112,6 +128,14 @@ void StockLedger::readLocked(const QList<StockLine> &lines, State &state)
 
 void StockLedger::write(const StockLine &key, const StockRow &before, const StockRow &after)
 {
+    if (after.price == before.price) {
+        m_db.exec(QStringLiteral("update kcb set sl = sl + :ds, hj = hj + :dh where ssck = :w and spbh = :g"),
+                  {{"ds", dec(after.quantity - before.quantity)},
+                   {"dh", dec(after.amount - before.amount)},
+                   {"w", key.warehouse},
+                   {"g", key.goods}});
+        return;
+    }
     m_db.exec(QStringLiteral("update kcb set jj = :jj, sl = sl + :ds, hj = hj + :dh where ssck = :w and spbh = :g"),
               {{"jj", dec(after.price)},
                {"ds", dec(after.quantity - before.quantity)},

@@ -36,34 +36,25 @@ Decimal typedCount(const QString &text)
     return *q;
 }
 
-// A line of the stock as the stock-take sees it: the goods' name and the row's category, unit
-// and price, for a row that has to be made again when the stock-take is applied.
+// A counted line as the stock takes it: counted − book (an uncounted line counts 0), with the
+// goods' category, unit and purchase price for a row that has to be made again.
 struct Counted
 {
     QString goods;
     QString warehouse;
     Decimal book;
     std::optional<Decimal> counted;
+    QString category;
+    QString unit;
+    Decimal price;
 };
 
-// What the stock gains from counted lines: counted − book each (an uncounted line counts 0), at
-// the goods' purchase price should a row have to be made again.
-QList<StockLine> countedLines(Database &db, const QList<Counted> &lines)
+QList<StockLine> countedLines(const QList<Counted> &lines)
 {
     QList<StockLine> out;
     out.reserve(lines.size());
-    QHash<QString, StockLine> goods;
-    for (const Counted &c : lines) {
-        if (!goods.contains(c.goods)) {
-            Rows r = db.query(QStringLiteral("select spflbh, jldw, jj from spb where spbh = :g"), {{"g", c.goods}});
-            goods.insert(c.goods, r.first() ? StockLine{{}, {}, r.text(0), r.text(1), r.decimal(2), {}, {}} : StockLine{});
-        }
-        StockLine l = goods.value(c.goods);
-        l.warehouse = c.warehouse;
-        l.goods = c.goods;
-        l.quantity = c.counted.value_or(Decimal()) - c.book;
-        out.append(l);
-    }
+    for (const Counted &c : lines)
+        out.append({c.warehouse, c.goods, c.category, c.unit, c.price, c.counted.value_or(Decimal()) - c.book, {}});
     return out;
 }
 
@@ -197,13 +188,17 @@ QString StockTakeService::save(const StockTakeHeader &h)
             QString goods, barcode, warehouse;
             Decimal book;
             QVariant counted, difference;
+            QString category, unit;
+            Decimal price;
         };
         QList<Line> lines;
-        Rows r = m_db.query(QStringLiteral("select ID, hpbh, txm, ck, kcsl, pdsl, wcsl from pdlsb "
-                                           "where pddh = :n and (czy = :op or czy is null) order by ID"),
+        Rows r = m_db.query(QStringLiteral("select a.ID, a.hpbh, a.txm, a.ck, a.kcsl, a.pdsl, a.wcsl, s.spflbh, s.jldw, s.jj from pdlsb a "
+                                           "left join spb s on s.spbh = a.hpbh "
+                                           "where a.pddh = :n and (a.czy = :op or a.czy is null) order by a.ID"),
                             {{"n", page}, {"op", me}});
         while (r.next())
-            lines.append({Rows::toInt64(r.value(0)), r.text(1), r.text(2), r.text(3), r.decimal(4), r.value(5), r.value(6)});
+            lines.append({Rows::toInt64(r.value(0)), r.text(1), r.text(2), r.text(3), r.decimal(4), r.value(5), r.value(6), r.text(7),
+                          r.text(8), r.decimal(9)});
         if (lines.isEmpty())
             throw UserError(noLines());
         const QString number = Numbering(m_db, m_clock).nextStockTakeNumber(me);
@@ -212,8 +207,8 @@ QString StockTakeService::save(const StockTakeHeader &h)
         if (h.apply) {
             QList<Counted> counted;
             for (const Line &l : lines)
-                counted.append({l.goods, l.warehouse, l.book, optionalOf(l.counted)});
-            StockLedger(m_db).applyCount(countedLines(m_db, counted));
+                counted.append({l.goods, l.warehouse, l.book, optionalOf(l.counted), l.category, l.unit, l.price});
+            StockLedger(m_db).applyCount(countedLines(counted));
         }
         for (const Line &l : lines) {
             m_db.exec(QStringLiteral("insert into pdjl (pdrq, pddh, hpbh, txm, kcsl, pdsl, wcsl, ck) "
@@ -249,12 +244,14 @@ int StockTakeService::applyPending()
                 != 1)
                 continue;
             ++applied;
-            Rows l = m_db.query(QStringLiteral("select hpbh, ck, kcsl, pdsl from pdjl where pddh = :n order by ID"), {{"n", number}});
+            Rows l = m_db.query(QStringLiteral("select a.hpbh, a.ck, a.kcsl, a.pdsl, s.spflbh, s.jldw, s.jj from pdjl a "
+                                               "left join spb s on s.spbh = a.hpbh where a.pddh = :n order by a.ID"),
+                                {{"n", number}});
             while (l.next())
-                counted.append({l.text(0), l.text(1), l.decimal(2), optionalOf(l.value(3))});
+                counted.append({l.text(0), l.text(1), l.decimal(2), optionalOf(l.value(3)), l.text(4), l.text(5), l.decimal(6)});
         }
         if (!counted.isEmpty())
-            StockLedger(m_db).applyCount(countedLines(m_db, counted));
+            StockLedger(m_db).applyCount(countedLines(counted));
         return applied;
     });
 }
