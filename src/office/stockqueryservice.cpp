@@ -86,8 +86,11 @@ ReportTable StockQueryService::totals() const
     requireRight();
     ReportTable t = stockTable();
     fill(m_db,
-         QStringLiteral("select '', spbh, spmc, jldw, pp, gg, jj, sum(sl), sum(hj), '' from kccx "
-                        "group by spbh, spmc, pp, gg, jldw, jj order by spbh, jj"),
+         // Grouped by goods, unit and price on the stock rows alone (a goods' name, brand and
+         // specification follow from its number), then named.
+         QStringLiteral("select '', t.spbh, s.spmc, t.jldw, s.pp, s.gg, t.jj, t.sl, t.hj, '' from "
+                        "(select spbh, jldw, jj, sum(sl) as sl, sum(hj) as hj from kcb group by spbh, jj, jldw) t "
+                        "left join spb s on s.spbh = t.spbh order by t.spbh, t.jj"),
          {}, t);
     return t;
 }
