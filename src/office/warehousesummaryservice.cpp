@@ -145,8 +145,14 @@ ReportTable WarehouseSummaryService::totalsPerGoods(const QString &dataSet, cons
         p.append({QStringLiteral("k"), key});
     }
     sql += QStringLiteral("where a.%1 >= :a and a.%1 < :b").arg(dateColumn);
-    if (!condition.isEmpty())
-        sql += QStringLiteral(" and c.%1 = :k").arg(condition);
+    // The lines carry their document's date, so the documents of the period are named too: the
+    // engine then starts from the period's documents, not from every document of the supplier
+    // or operator.
+    if (!condition.isEmpty()) {
+        sql += QStringLiteral(" and c.%1 = :k and c.%2 >= :ca and c.%2 < :cb").arg(condition, dateColumn);
+        p.append({QStringLiteral("ca"), startOf(period)});
+        p.append({QStringLiteral("cb"), untilOf(period)});
+    }
     fill(m_db, sql + QStringLiteral(" group by a.spbh, b.spmc, b.gg, b.jldw, b.jj order by a.spbh"), p, t);
     return t;
 }
