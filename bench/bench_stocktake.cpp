@@ -80,7 +80,7 @@ struct Store
                  {{"sl", dec(cy::Decimal(1000000))}, {"hj", dec(cy::Decimal(2000000))}});
         const QString item = file ? QStringLiteral("'G' || (1 + i % :g)") : QStringLiteral("'G' || (1 + i % :g)::text");
         const QString day = file ? QStringLiteral("datetime(:d, '+' || (i / %1) || ' days')").arg(kPerDay)
-                                 : QStringLiteral("(:d + (i / %1) * interval '1 day')").arg(kPerDay);
+                                 : QStringLiteral("(cast(:d as timestamp) + (i / %1) * interval '1 day')").arg(kPerDay);
         for (const char *kind : {"rk", "ck"}) {
             const bool in = QLatin1String(kind) == QLatin1String("rk");
             const QString doc = file ? QStringLiteral("'%1' || substr('000000' || (i / 30), -6)").arg(QLatin1String(kind))

@@ -103,22 +103,26 @@ ReportTable WarehouseSummaryService::flows(const DayPeriod &period, FlowBy by, c
              {QStringLiteral("a3"), startOf(period)}, {QStringLiteral("b3"), untilOf(period)}};
     QString where;
     if (by != FlowBy::All) {
-        static const char *const columns[] = {"", "r.spbh", "s.spmc", "s.pp"};
+        static const char *const columns[] = {"", "m.spbh", "s.spmc", "s.pp"};
         where = QStringLiteral(" where %1 like :k escape '\\'").arg(QLatin1String(columns[int(by)]));
         p.append({QStringLiteral("k"), containing(keyword)});
     }
-    // Only goods received in the period; what they issued (returns too) in the same period and
-    // their stock now in every warehouse, the stock read only for those goods.
-    fill(m_db, QStringLiteral("select r.spbh, s.spmc, s.pp, s.gg, s.jldw, s.jj, r.sl, r.hj, c.sl, c.hj, k.sl, k.hj from "
-                                       "(select spbh, sum(sl) as sl, sum(hj) as hj from rkjl where rkrq >= :a1 and rkrq < :b1 "
-                                       "group by spbh) r "
-                                       "left join (select spbh, sum(sl) as sl, sum(hj) as hj from ckjl where ckrq >= :a2 and ckrq < :b2 "
-                                       "group by spbh) c on c.spbh = r.spbh "
-                                       "left join (select spbh, sum(sl) as sl, sum(hj) as hj from kcb where spbh in "
-                                       "(select spbh from rkjl where rkrq >= :a3 and rkrq < :b3) group by spbh) k on k.spbh = r.spbh "
-                                       "left join spb s on s.spbh = r.spbh%1 order by r.spbh")
-                            .arg(where),
-                        p, t);
+    // One grouped read over the period's stock-in and stock-out lines (returns too) and the stock
+    // now of the goods received then, side by side; only goods received in the period are kept.
+    const QString none = QStringLiteral("cast(null as bigint)");
+    fill(m_db,
+         QStringLiteral("select m.spbh, s.spmc, s.pp, s.gg, s.jldw, s.jj, m.rksl, m.rkhj, m.cksl, m.ckhj, m.xsl, m.xhj from ("
+                        "select spbh, sum(rksl) as rksl, sum(rkhj) as rkhj, sum(cksl) as cksl, sum(ckhj) as ckhj, sum(xsl) as xsl, "
+                        "sum(xhj) as xhj from ("
+                        "select spbh, sl as rksl, hj as rkhj, %1 as cksl, %1 as ckhj, %1 as xsl, %1 as xhj from rkjl "
+                        "where rkrq >= :a1 and rkrq < :b1 "
+                        "union all select spbh, %1, %1, sl, hj, %1, %1 from ckjl where ckrq >= :a2 and ckrq < :b2 "
+                        "union all select spbh, %1, %1, %1, %1, sl, hj from kcb where spbh in "
+                        "(select spbh from rkjl where rkrq >= :a3 and rkrq < :b3)) u "
+                        "group by spbh having count(rksl) > 0) m "
+                        "left join spb s on s.spbh = m.spbh%2 order by m.spbh")
+             .arg(none, where),
+         p, t);
     return t;
 }
 
