@@ -9,6 +9,9 @@
 #include "office/shortnames.h"
 #include "office/stockinservice.h"
 #include "office/stockoutservice.h"
+#include "office/stockqueryservice.h"
+#include "office/stocktakeservice.h"
+#include "office/warehousesummaryservice.h"
 #include "report/reportoutput.h"
 
 #include "core/apppaths.h"
@@ -77,7 +80,8 @@ cygl 管理它所在的程序文件夹（frontdesk、backoffice 与 cygl 同在�
       现金日记账的余额与累计收支不符、银行账户的余额与收支记录不符、其它收入或费用支出
       没有恰好一条同额的现金记录、应付款或应收款结算记录的结算余额不等于欠款总金额减
       本次结算额、结算或优惠所写的应付款或应收款记录没有结清、现金发放的工资与现金
-      日记账的工资入账记录不符、库存数量与出入库记录不符、入库单没有明细或明细没有
+      日记账的工资入账记录不符、库存数量与出入库记录（及已修正库存的盘点差额）不符、
+      盘点单没有盘点记录或盘点记录没有盘点单、同一盘点单中同一仓库的同一商品有两条记录、入库单没有明细或明细没有
       入库单、出库单没有明细或明细没有出库单、采购退货单没有同额的退货单记录或退货
       明细与出库明细不符、退货明细没有退货单、同一单号的应付款与未结算入库单（减采购
       退货单）金额不符或不是该单据的供货商、重复的编号和单号（商品、供货商编号，仓库
@@ -144,6 +148,11 @@ cygl 管理它所在的程序文件夹（frontdesk、backoffice 与 cygl 同在�
   report ckhz --from yyyy-MM-dd --to yyyy-MM-dd [--category <分类ID>] [--warehouse <仓库编号>]
          [--brand <品牌>] [--department <部门>] [--receiver <领料人>] [--keeper <操作员编号>]
          [--name <货品名称>] [--goods <货品编号>] [--xlsx <文件> | --pdf <文件>]
+  report kcbb [--warehouse <仓库编号>] [--xlsx <文件> | --pdf <文件>]
+  report crkhzb|rklzb|cklzb --from yyyy-MM-dd --to yyyy-MM-dd [--xlsx <文件> | --pdf <文件>]
+  report wlzmba [--from yyyy-MM-dd --to yyyy-MM-dd] | wlzmbb --from yyyy-MM-dd --to yyyy-MM-dd --supplier <供货商编号>
+         [--xlsx <文件> | --pdf <文件>]
+  report pdjl --key <盘点单号> | --by pending|shortages|surpluses [--xlsx <文件> | --pdf <文件>]
       查询营业报表（与后台“营业报表”窗口相同的查询和版式），写成 Excel 表格或 PDF；
       不指定文件时以 CSV 写到标准输出。--list 列出报表名称。
       --by：yyhzbb 按 table（餐台号）、cashier（收银员）或 waiter（服务生）分组；
@@ -167,6 +176,12 @@ cygl 管理它所在的程序文件夹（frontdesk、backoffice 与 cygl 同在�
       ckhz（出库明细，含领料出库和采购退货）按日期查询，条件与“出库记录查询”的出库明细查询相同：
             --category 商品分类的 ID，--warehouse 仓库编号，--brand 品牌，--department 领料部门，
             --receiver 领料人，--keeper 库管（操作员编号），--name、--goods 货品名称、编号中含有的文字。
+      kcbb（库存报表）列出现有库存（各仓库合计，按进价分行），--warehouse <仓库编号> 只列该仓库不为 0 的库存。
+      crkhzb（出入库汇总表）、rklzb（入库累总）、cklzb（出库累总）按 --from、--to 的日期汇总。
+      wlzmba（供货往来账目）列出各供货商的入库、未结算和退货总额（不分期间，给出的日期只印在表上）；
+      wlzmbb 列出 --supplier <供货商编号> 在这些天购入和退回的各货品。
+      pdjl（仓库盘点记录）列出 --key <盘点单号> 的盘点记录，或 --by pending（未修正库存）、
+            shortages（盘亏）、surpluses（盘盈）的记录。
       例（cron 每天早上发送昨天的收银明细）：
         cygl report sybb --from "$(date -d yesterday +%F) 00:00" --to "$(date -d yesterday +%F) 23:59" --xlsx 昨天.xlsx
 
@@ -517,6 +532,9 @@ const NamedReport kReports[] = {
     {"gzbb", "工资报表"},           {"hzbb", "汇总报表"},         {"lrjs", "利润计算"},
     {"rkhz", "入库明细查询"},
     {"ckhz", "出库明细（出库记录查询的出库明细查询）"},
+    {"kcbb", "库存报表"},           {"crkhzb", "出入库汇总表"},   {"rklzb", "入库累总查询"},
+    {"cklzb", "出库累总查询"},       {"wlzmba", "供货往来账目"},   {"wlzmbb", "供货往来明细（按供货商）"},
+    {"pdjl", "仓库盘点记录"},
 };
 
 QString csvField(const QString &text)
@@ -723,6 +741,84 @@ std::optional<cy::ReportTable> settlementTable(cy::Database &db, const QString &
     return cy::settlementRecordsReport(rows, cy::DueKind::Receivables);
 }
 
+// The stock, the warehouse summaries and the stock-take records: the stock now (kcbb, one
+// warehouse with --warehouse), the summaries of whole days (crkhzb, rklzb, cklzb, wlzmbb of the
+// supplier --supplier), the supplier accounts of all time (wlzmba; a period given is printed), the
+// stock-take records of one number (--key) or --by pending|shortages|surpluses (pdjl).
+bool isWarehouseReport(const QString &name)
+{
+    for (const char *n : {"kcbb", "crkhzb", "rklzb", "cklzb", "wlzmba", "wlzmbb", "pdjl"})
+        if (name == QLatin1String(n))
+            return true;
+    return false;
+}
+
+std::optional<cy::ReportTable> warehouseTable(cy::Database &db, const QString &name, const Args &a, QVariantMap &vars, QString &problem)
+{
+    const QHash<QString, QStringList> allowed{
+        {QStringLiteral("kcbb"), {QStringLiteral("--warehouse")}},
+        {QStringLiteral("crkhzb"), {QStringLiteral("--from"), QStringLiteral("--to")}},
+        {QStringLiteral("rklzb"), {QStringLiteral("--from"), QStringLiteral("--to")}},
+        {QStringLiteral("cklzb"), {QStringLiteral("--from"), QStringLiteral("--to")}},
+        {QStringLiteral("wlzmba"), {QStringLiteral("--from"), QStringLiteral("--to")}},
+        {QStringLiteral("wlzmbb"), {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--supplier")}},
+        {QStringLiteral("pdjl"), {QStringLiteral("--by"), QStringLiteral("--key")}}};
+    for (auto it = a.values.cbegin(); it != a.values.cend(); ++it)
+        if (it.key() != QLatin1String("--xlsx") && it.key() != QLatin1String("--pdf") && !allowed.value(name).contains(it.key()))
+            problem = QStringLiteral("报表 %1 不能用 %2。").arg(name, it.key());
+    if (!problem.isEmpty())
+        return std::nullopt;
+    cy::SystemClock clock;
+    if (name == QLatin1String("kcbb")) {
+        cy::StockQueryService q = cy::StockQueryService::unattended(db);
+        return a.values.contains(QStringLiteral("--warehouse")) ? q.inWarehouse(a.values.value(QStringLiteral("--warehouse"))) : q.totals();
+    }
+    if (name == QLatin1String("pdjl")) {
+        const QString by = a.values.value(QStringLiteral("--by"));
+        const bool number = a.values.contains(QStringLiteral("--key"));
+        const QHash<QString, cy::StockTakeRecords> kinds{{QStringLiteral("pending"), cy::StockTakeRecords::Pending},
+                                                          {QStringLiteral("shortages"), cy::StockTakeRecords::Shortages},
+                                                          {QStringLiteral("surpluses"), cy::StockTakeRecords::Surpluses}};
+        if (number == !by.isEmpty() || (!number && !kinds.contains(by))) {
+            problem = QStringLiteral("报表 pdjl 需要 --key <盘点单号> 或 --by pending|shortages|surpluses（二选一）。");
+            return std::nullopt;
+        }
+        return cy::StockTakeService::unattended(db, clock)
+            .records(number ? cy::StockTakeRecords::Number : kinds.value(by), a.values.value(QStringLiteral("--key")));
+    }
+    const bool hasPeriod = a.values.contains(QStringLiteral("--from")) || a.values.contains(QStringLiteral("--to"));
+    const QString format = QStringLiteral("yyyy-MM-dd");
+    const QDate from = QDate::fromString(a.values.value(QStringLiteral("--from")), format);
+    const QDate to = QDate::fromString(a.values.value(QStringLiteral("--to")), format);
+    if ((hasPeriod || name != QLatin1String("wlzmba")) && (!from.isValid() || !to.isValid())) {
+        problem = QStringLiteral("报表 %1 的 --from 和 --to 应是 \"yyyy-MM-dd\" 形式的日期。").arg(name);
+        return std::nullopt;
+    }
+    if (from > to) {
+        problem = QStringLiteral("--from 的日期晚于 --to 的日期。");
+        return std::nullopt;
+    }
+    if (from.isValid()) {
+        vars.insert(QStringLiteral("qssj"), from);
+        vars.insert(QStringLiteral("jzsj"), to);
+    }
+    const cy::DayPeriod days{from, to};
+    const cy::WarehouseSummaryService w = cy::WarehouseSummaryService::unattended(db);
+    if (name == QLatin1String("crkhzb"))
+        return w.flows(days);
+    if (name == QLatin1String("rklzb"))
+        return w.received(days);
+    if (name == QLatin1String("cklzb"))
+        return w.issued(days);
+    if (name == QLatin1String("wlzmba"))
+        return w.accounts();
+    if (!a.values.contains(QStringLiteral("--supplier"))) {
+        problem = QStringLiteral("报表 wlzmbb 需要 --supplier <供货商编号>。");
+        return std::nullopt;
+    }
+    return w.supplierDetail(days, a.values.value(QStringLiteral("--supplier")));
+}
+
 // The stock-in lines of whole days (--from and --to "yyyy-MM-dd", both included) under the
 // conditions of the record window's second tab.
 int stockInReport(const cy::AppPaths &paths, const Args &a)
@@ -820,6 +916,16 @@ int cmdReport(const cy::AppPaths &paths, const QStringList &rest)
         if (!t)
             return usageError(problem);
         return writeReport(db, paths, *t, {}, a);
+    }
+    if (isWarehouseReport(name)) {
+        cy::Database db(cy::DbConfig::forProgramFolder(paths));
+        db.open();
+        QVariantMap vars;
+        QString problem;
+        const std::optional<cy::ReportTable> t = warehouseTable(db, name, a, vars, problem);
+        if (!t)
+            return usageError(problem);
+        return writeReport(db, paths, *t, vars, a);
     }
     if (isSettlementReport(name)) {
         cy::Database db(cy::DbConfig::forProgramFolder(paths));

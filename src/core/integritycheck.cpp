@@ -241,7 +241,9 @@ void checkStock(Database &db, QStringList &out)
 {
     // Every stock row holds what its movements come to: the stock-in lines of its warehouse and
     // goods less the stock-out and return lines (ckjl; cgth repeats the return lines and is not
-    // counted again). A movement sum without a row is only right at 0 (rows are deleted at 0 only).
+    // counted again), plus the difference counted − book of every applied stock-take line (an
+    // uncounted line counts 0; a pending stock-take counts nothing). A movement sum without a row
+    // is only right at 0 (rows are deleted at 0 only).
     QMap<std::pair<QString, QString>, Decimal> moved;
     Rows m = db.query(QStringLiteral("select z.ck, a.spbh, sum(a.sl) from rkjl a join rkzb z on a.rkdh = z.rkdh group by z.ck, a.spbh"));
     while (m.next())
@@ -249,6 +251,11 @@ void checkStock(Database &db, QStringList &out)
     Rows o = db.query(QStringLiteral("select ssck, spbh, sum(sl) from ckjl group by ssck, spbh"));
     while (o.next())
         moved[{o.text(0), o.text(1)}] -= o.decimal(2);
+    Rows t = db.query(QStringLiteral("select a.ck, a.hpbh, sum(coalesce(a.pdsl, 0) - a.kcsl) from pdjl a join kcpd k on a.pddh = k.pddh "
+                                     "where k.zt = :t group by a.ck, a.hpbh"),
+                      {{"t", true}});
+    while (t.next())
+        moved[{t.text(0), t.text(1)}] += t.decimal(2);
     Rows k = db.query(QStringLiteral("select ssck, spbh, sl from kcb order by ssck, spbh"));
     while (k.next()) {
         const std::pair<QString, QString> key{k.text(0), k.text(1)};
@@ -272,6 +279,23 @@ void checkStockInDocuments(Database &db, QStringList &out)
                                      "order by rkdh"));
     while (l.next())
         out << QStringLiteral("入库明细的入库单 %1 不存在。").arg(l.text(0));
+}
+
+// Every stock-take has its lines, every stored line its stock-take, and a stock-take counts each
+// goods of a warehouse once.
+void checkStockTakes(Database &db, QStringList &out)
+{
+    Rows h = db.query(QStringLiteral("select pddh from kcpd k where not exists (select 1 from pdjl a where a.pddh = k.pddh) order by pddh"));
+    while (h.next())
+        out << QStringLiteral("盘点单 %1 没有盘点记录。").arg(h.text(0));
+    Rows l = db.query(QStringLiteral("select distinct pddh from pdjl a where not exists (select 1 from kcpd k where k.pddh = a.pddh) "
+                                     "order by pddh"));
+    while (l.next())
+        out << QStringLiteral("盘点记录的盘点单 %1 不存在。").arg(l.text(0));
+    Rows d = db.query(QStringLiteral("select pddh, ck, hpbh, count(*) from pdjl group by pddh, ck, hpbh having count(*) > 1 "
+                                     "order by pddh, ck, hpbh"));
+    while (d.next())
+        out << QStringLiteral("盘点单 %1 有 %2 条仓库 %3 商品 %4 的记录。").arg(d.text(0)).arg(d.toInt(3)).arg(d.text(1), d.text(2));
 }
 
 void checkIssueDocuments(Database &db, QStringList &out)
@@ -510,6 +534,7 @@ QStringList run(Database &db)
     checkStock(db, out);
     checkStockInDocuments(db, out);
     checkIssueDocuments(db, out);
+    checkStockTakes(db, out);
     checkSupplierPayables(db, out);
     checkDuplicates(db, out);
     return out;

@@ -21,7 +21,8 @@ struct NumberSeries
     const char *noun;   // "单号" or "编号", for "无法生成新的…"
     const char *fixed;  // text in front of everything else: "ZD", "DY", "zz", "S", "Z"
     SeriesLead lead;         // what follows the fixed text
-    int position;       // 1-based start of the running number in the value; 0: the whole value
+    int position;       // 1-based start of the running number in the value; 0: the whole value;
+                        // -1: the last `width` characters (a lead whose length varies)
     int width;          // digits of the running number
     bool wraps;         // starts again at 1 instead of refusing when it outgrows its width
     const char *last;   // the statement that reads the last value
@@ -64,6 +65,9 @@ const Series kWarehouse{13, "仓库编号", "编号", "", SeriesLead::Date, 9, 3
 const Series kStockIn{14, "入库单号", "单号", "", SeriesLead::DateOperator, 11, 6, false, "select rkdh from rkzb order by ID desc limit 1"};
 const Series kStockOut{15, "出库单号", "单号", "", SeriesLead::DateOperator, 11, 6, false, "select ckdh from ckzb order by ID desc limit 1"};
 const Series kIncome{16, "收入单号", "单号", "S", SeriesLead::DateOperator, 12, 4, false, "select czbh from cwsr order by ID desc limit 1"};
+// The operator's part of a stock-take number may be two or more digits, so the running number is
+// read from the end.
+const Series kStockTake{19, "盘点单号", "单号", "", SeriesLead::DateOperator, -1, 6, false, "select pddh from kcpd order by ID desc limit 1"};
 const Series kExpense{17, "支出单号", "单号", "Z", SeriesLead::DateOperator, 12, 4, false, "select czbh from cwzc order by ID desc limit 1"};
 
 bool allDigits(const QString &s)
@@ -109,7 +113,9 @@ QString nextRunning(Database &db, const Series &s, const Params &params = {})
             n = highest->mid(s.position - 1, s.width).toLongLong() + 1;
     } else if (Rows r = db.query(QString::fromUtf8(s.last), params); r.first()) {
         const QString last = r.text(0);
-        const QString slice = s.position > 0 ? last.mid(s.position - 1, s.width) : last.trimmed();
+        const QString slice = s.position > 0   ? last.mid(s.position - 1, s.width)
+                              : s.position < 0 ? (last.size() >= s.width ? last.right(s.width) : QString())
+                                               : last.trimmed();
         bool ok = allDigits(slice);
         const qint64 value = ok ? slice.toLongLong(&ok) : 0;
         if (!ok)
@@ -207,5 +213,22 @@ QString Numbering::nextStockInNumber(const QString &operatorNumber) { return nex
 QString Numbering::nextStockOutNumber(const QString &operatorNumber) { return next(kStockOut, operatorNumber); }
 QString Numbering::nextIncomeNumber(const QString &operatorNumber) { return next(kIncome, operatorNumber); }
 QString Numbering::nextExpenseNumber(const QString &operatorNumber) { return next(kExpense, operatorNumber); }
+
+QString Numbering::stockTakeOperatorPart(const QString &operatorNumber)
+{
+    const QString n = operatorNumber.trimmed();
+    if (!allDigits(n))
+        return operatorPart(operatorNumber);
+    // As a number with at least two digits: "3" and "003" give "03", "123" gives "123".
+    QString digits = n;
+    while (digits.size() > 2 && digits.startsWith(QLatin1Char('0')))
+        digits.remove(0, 1);
+    return digits.rightJustified(2, QLatin1Char('0'));
+}
+
+QString Numbering::nextStockTakeNumber(const QString &operatorNumber)
+{
+    return yyyymmdd(m_clock.today()) + stockTakeOperatorPart(operatorNumber) + nextRunning(m_db, kStockTake);
+}
 
 } // namespace cy

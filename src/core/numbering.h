@@ -70,6 +70,9 @@ public:
     // yyyyMMdd + operator part + six digits.
     QString nextStockInNumber(const QString &operatorNumber);
     QString nextStockOutNumber(const QString &operatorNumber);
+    // yyyyMMdd + the operator number as a number of at least two digits (stockTakeOperatorPart)
+    // + six digits continuing from the last stock-take, read from its end.
+    QString nextStockTakeNumber(const QString &operatorNumber);
     // "S" or "Z" + yyyyMMdd + operator part + four digits.
     QString nextIncomeNumber(const QString &operatorNumber);
     QString nextExpenseNumber(const QString &operatorNumber);
@@ -82,12 +85,16 @@ public:
     // The two characters of an operator number from its second one ("001" gives "01"), padded on
     // the left with zeros when the number is shorter, so the running number keeps its position.
     static QString operatorPart(const QString &operatorNumber);
+    // A numeric operator number as a number of at least two digits ("3" and "003" give "03",
+    // "123" gives "123"); any other as operatorPart.
+    static QString stockTakeOperatorPart(const QString &operatorNumber);
 
     // Locks that are not a numbered series but serialise writers the same way: taken inside a
     // transaction, held until it ends (an advisory lock on PostgreSQL; nothing more on SQLite,
     // whose write transaction already lets one writer in at a time).
     enum class Lock {
         CashJournal = 18, // every writer of xjgl and of a bank account's balance (CashLedger)
+        // 19 is the stock-take numbers' series.
         Payables = 20,    // every settlement or discount of payables and receivables (read the debt under it)
     };
     static void lock(Database &db, Lock which);

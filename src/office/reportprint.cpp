@@ -26,7 +26,14 @@ QString reportLayoutName(const QString &dataSet)
                                                {QStringLiteral("hzbb"), QStringLiteral("hzbb")},
                                                {QStringLiteral("lrjs"), QStringLiteral("lrjs")},
                                                {QStringLiteral("rkjl"), QStringLiteral("rkhz")},
-                                               {QStringLiteral("xsjl"), QStringLiteral("ckhz")}};
+                                               {QStringLiteral("xsjl"), QStringLiteral("ckhz")},
+                                               {QStringLiteral("pdjl"), QStringLiteral("ckpdjl")},
+                                               {QStringLiteral("kcb"), QStringLiteral("kcbb")},
+                                               {QStringLiteral("crhz"), QStringLiteral("crkhzb")},
+                                               {QStringLiteral("rklz"), QStringLiteral("rklzb")},
+                                               {QStringLiteral("cklz"), QStringLiteral("cklzb")},
+                                               {QStringLiteral("wl"), QStringLiteral("wlzmba")},
+                                               {QStringLiteral("wlmx"), QStringLiteral("wlzmbb")}};
     return names.value(dataSet);
 }
 

@@ -3,6 +3,8 @@
 #include "core/database.h"
 #include "core/errors.h"
 
+#include "reportrows.h"
+
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -41,21 +43,55 @@ QList<StockLine> StockLedger::sorted(const QList<StockLine> &lines) const
 
 namespace {
 
-// "(ssck = :w0 and spbh = :g0) or …" over the distinct rows of the lines, in their order.
+// "(ssck = :w0 and spbh in (:g0, :g1, …)) or …" over the distinct rows of the lines, one term per
+// run of lines of one warehouse (sorted lines make one run per warehouse).
 QString rowsCondition(const QList<StockLine> &lines, Params &params)
 {
-    QStringList parts;
+    QStringList terms;
+    QStringList goods;
+    QString warehouse;
+    QSet<QString> seen;
+    int n = 0;
+    const auto close = [&] {
+        if (goods.isEmpty())
+            return;
+        const QString w = QStringLiteral("w%1").arg(terms.size());
+        terms << QStringLiteral("(ssck = :%1 and spbh in (%2))").arg(w, goods.join(QStringLiteral(", ")));
+        params.append({w, warehouse});
+        goods.clear();
+    };
+    for (const StockLine &l : lines) {
+        if (seen.contains(keyOf(l)))
+            continue;
+        seen.insert(keyOf(l));
+        if (l.warehouse != warehouse || goods.isEmpty()) {
+            close();
+            warehouse = l.warehouse;
+        }
+        const QString g = QStringLiteral("g%1").arg(n++);
+        goods << QLatin1Char(':') + g;
+        params.append({g, l.goods});
+    }
+    close();
+    return terms.join(QStringLiteral(" or "));
+}
+
+// The distinct rows of sorted lines in parts small enough for one statement's condition (an
+// engine limits how deep a condition may nest), kept in their order so the locks follow it.
+QList<QList<StockLine>> parts(const QList<StockLine> &lines)
+{
+    constexpr qsizetype kPart = 500;
+    QList<QList<StockLine>> out;
     QSet<QString> seen;
     for (const StockLine &l : lines) {
         if (seen.contains(keyOf(l)))
             continue;
         seen.insert(keyOf(l));
-        const QString n = QString::number(parts.size());
-        parts << QStringLiteral("(ssck = :w%1 and spbh = :g%1)").arg(n);
-        params.append({QStringLiteral("w") + n, l.warehouse});
-        params.append({QStringLiteral("g") + n, l.goods});
+        if (out.isEmpty() || out.last().size() == kPart)
+            out.append(QList<StockLine>());
+        out.last().append(l);
     }
-    return parts.join(QStringLiteral(" or "));
+    return out;
 }
 
 } // namespace
@@ -66,9 +102,11 @@ void StockLedger::lock(const QList<StockLine> &lines)
         throw DbError(QStringLiteral("库存加锁必须在事务中进行"));
     if (m_db.isSqlite() || lines.isEmpty())
         return;
-    Params params;
-    const QString where = rowsCondition(sorted(lines), params);
-    m_db.query(QStringLiteral("select ID from kcb where %1 order by ssck, spbh for update").arg(where), params);
+    for (const QList<StockLine> &part : parts(sorted(lines))) {
+        Params params;
+        const QString where = rowsCondition(part, params);
+        m_db.query(QStringLiteral("select ID from kcb where %1 order by ssck, spbh for update").arg(where), params);
+    }
 }
 
 void StockLedger::readLocked(const QList<StockLine> &lines, State &state)
@@ -77,19 +115,27 @@ void StockLedger::readLocked(const QList<StockLine> &lines, State &state)
         throw DbError(QStringLiteral("库存加锁必须在事务中进行"));
     for (const StockLine &l : lines)
         state.rows.insert(keyOf(l), std::nullopt);
-    if (lines.isEmpty())
-        return;
-    Params params;
-    const QString where = rowsCondition(lines, params);
-    Rows r = m_db.query(QStringLiteral("select ssck, spbh, jj, sl, hj from kcb where %1 order by ssck, spbh%2")
-                            .arg(where, m_db.isSqlite() ? QString() : QStringLiteral(" for update")),
-                        params);
-    while (r.next())
-        state.rows.insert(r.text(0) + QChar(0x1f) + r.text(1), StockRow{r.decimal(2), r.decimal(3), r.decimal(4)});
+    for (const QList<StockLine> &part : parts(lines)) {
+        Params params;
+        const QString where = rowsCondition(part, params);
+        Rows r = m_db.query(QStringLiteral("select ssck, spbh, jj, sl, hj from kcb where %1 order by ssck, spbh%2")
+                                .arg(where, m_db.isSqlite() ? QString() : QStringLiteral(" for update")),
+                            params);
+        while (r.next())
+            state.rows.insert(r.text(0) + QChar(0x1f) + r.text(1), StockRow{r.decimal(2), r.decimal(3), r.decimal(4)});
+    }
 }
 
 void StockLedger::write(const StockLine &key, const StockRow &before, const StockRow &after)
 {
+    if (after.price == before.price) {
+        m_db.exec(QStringLiteral("update kcb set sl = sl + :ds, hj = hj + :dh where ssck = :w and spbh = :g"),
+                  {{"ds", dec(after.quantity - before.quantity)},
+                   {"dh", dec(after.amount - before.amount)},
+                   {"w", key.warehouse},
+                   {"g", key.goods}});
+        return;
+    }
     m_db.exec(QStringLiteral("update kcb set jj = :jj, sl = sl + :ds, hj = hj + :dh where ssck = :w and spbh = :g"),
               {{"jj", dec(after.price)},
                {"ds", dec(after.quantity - before.quantity)},
@@ -221,8 +267,12 @@ void StockLedger::applyCount(const QList<StockLine> &lines)
     readLocked(all, s);
     for (const StockLine &l : all) {
         std::optional<StockRow> &row = s.rows[keyOf(l)];
-        if (!row)
-            throw UserError(missingRow());
+        if (!row) {
+            const StockRow made{l.price, l.quantity, l.price * l.quantity};
+            insertOrAdd(l, made.price, made.quantity, made.amount);
+            row = made;
+            continue;
+        }
         const Decimal q = row->quantity + l.quantity;
         const StockRow after{row->price, q, row->price * q};
         write(l, *row, after);
@@ -232,13 +282,17 @@ void StockLedger::applyCount(const QList<StockLine> &lines)
 
 int StockLedger::refreshAmounts()
 {
+    // Every row is read once, its values straight from the engine's text: an opening with nothing
+    // to put right writes nothing and costs one read.
     QList<StockLine> stale;
-    {
-        Rows r = m_db.query(QStringLiteral("select ssck, spbh, jj, sl, hj from kcb order by ssck, spbh"));
-        while (r.next())
-            if (r.decimal(2) * r.decimal(3) != r.decimal(4))
-                stale.append({r.text(0), r.text(1), {}, {}, {}, {}, {}});
-    }
+    const auto decimalAt = [](const Database::TextRow &r, int c) {
+        qint64 n = 0;
+        return Decimal::fromRaw(r.integer(c, &n) ? n : ReportRows::parseNumber(r.bytes(c)));
+    };
+    m_db.eachRow(QStringLiteral("select ssck, spbh, jj, sl, hj from kcb order by ssck, spbh"), {}, [&](const Database::TextRow &r) {
+        if (decimalAt(r, 2) * decimalAt(r, 3) != decimalAt(r, 4))
+            stale.append({r.text(0), r.text(1), {}, {}, {}, {}, {}});
+    });
     if (stale.isEmpty())
         return 0;
     try {

@@ -69,8 +69,10 @@ public:
     // A modified stock-out or return: the old lines back in, the new lines out, the amount
     // := price × quantity after each.
     void reissue(const QList<StockLine> &oldLines, const QList<StockLine> &newLines);
-    // A counted stock-take line: quantity += the line's quantity (counted − book when it was
-    // taken), then amount := price × quantity. A missing row is refused as by issue().
+    // Counted stock-take lines: quantity += the line's quantity (counted − book when it was
+    // taken), then amount := price × quantity, so what was received or issued since the line was
+    // taken stays counted. A row deleted at 0 meanwhile comes back with the difference at the
+    // line's price (its category and unit from the line).
     void applyCount(const QList<StockLine> &lines);
     // Sets amount := price × quantity on every row where it differs, each row locked and read
     // again first, in its own short transaction. Returns the rows changed, or -1 when another

@@ -48,6 +48,9 @@ const QHash<QString, SeriesUnderTest> &series()
         {"warehouse", {"ckb", "ckbh", [](Numbering &n) { return n.nextWarehouseCode(); }}},
         {"stockIn", {"rkzb", "rkdh", [](Numbering &n) { return n.nextStockInNumber("001"); }}},
         {"stockOut", {"ckzb", "ckdh", [](Numbering &n) { return n.nextStockOutNumber("001"); }}},
+        {"stockTake", {"kcpd", "pddh", [](Numbering &n) { return n.nextStockTakeNumber("3"); }}},
+        {"stockTake123", {"kcpd", "pddh", [](Numbering &n) { return n.nextStockTakeNumber("123"); }}},
+        {"stockTakeX", {"kcpd", "pddh", [](Numbering &n) { return n.nextStockTakeNumber("A12"); }}},
         {"income", {"cwsr", "czbh", [](Numbering &n) { return n.nextIncomeNumber("001"); }}},
         {"expense", {"cwzc", "czbh", [](Numbering &n) { return n.nextExpenseNumber("001"); }}},
     };
@@ -111,6 +114,12 @@ private slots:
         QTest::newRow("warehouse") << "warehouse" << kToday << QStringList{"20240101009"} << "20240315010";
         QTest::newRow("stock-in") << "stockIn" << kToday << QStringList{"2024010105000009"} << "2024031501000010";
         QTest::newRow("stock-out: first") << "stockOut" << kToday << QStringList() << "2024031501000001";
+        QTest::newRow("stock-take: first of operator 3") << "stockTake" << QDate(2013, 3, 5) << QStringList() << "2013030503000001";
+        // The running number is read from the end, whatever the operator part before it.
+        QTest::newRow("stock-take: after operator 123") << "stockTake" << kToday << QStringList{"2013030503000001", "20130305123000001"}
+                                                        << "2024031503000002";
+        QTest::newRow("stock-take: operator 123") << "stockTake123" << kToday << QStringList{"2013030503000041"} << "20240315123000042";
+        QTest::newRow("stock-take: operator not numeric") << "stockTakeX" << kToday << QStringList{"20240315123000009"} << "2024031512000010";
         QTest::newRow("income") << "income" << kToday << QStringList{"S20240101050009"} << "S20240315010010";
         QTest::newRow("expense") << "expense" << kToday << QStringList{"Z20240101050099"} << "Z20240315010100";
         QTest::newRow("expense: first") << "expense" << kToday << QStringList() << "Z20240315010001";
@@ -140,6 +149,14 @@ private slots:
         QTest::newRow("longer") << "1234" << "23";
         QTest::newRow("two characters") << "12" << "02";
         QTest::newRow("one character") << "7" << "00";
+    }
+
+    void stockTakeOperatorPart()
+    {
+        const std::pair<const char *, const char *> cases[] = {{"3", "03"}, {"003", "03"}, {"123", "123"}, {"0123", "123"},
+                                                               {"00", "00"}, {"A12", "12"}, {"", "00"}};
+        for (const auto &[number, part] : cases)
+            QCOMPARE(Numbering::stockTakeOperatorPart(QString::fromLatin1(number)), QString::fromLatin1(part));
     }
 
     void operatorPart()

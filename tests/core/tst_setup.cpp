@@ -11,8 +11,12 @@
 #include "office/financereports.h"
 #include "office/payablesservice.h"
 #include "office/receivablesservice.h"
+#include "office/reportprint.h"
 #include "office/stockinservice.h"
 #include "office/stockoutservice.h"
+#include "office/stockqueryservice.h"
+#include "office/stocktakeservice.h"
+#include "office/warehousesummaryservice.h"
 #include "widgets/messages.h"
 #include "widgets/programstart.h"
 
@@ -587,6 +591,97 @@ private slots:
             QStringList{QStringLiteral("ckhz"), QStringLiteral("--from"), QStringLiteral("2024-05-01 00:00"), QStringLiteral("--to"), QStringLiteral("2024-05-31")},
             QStringList{QStringLiteral("ckhz")} + month + QStringList{QStringLiteral("--handler"), QStringLiteral("001")},
             QStringList{QStringLiteral("xjrjz")} + month + QStringList{QStringLiteral("--keeper"), QStringLiteral("001")},
+        };
+        for (const QStringList &args : refused)
+            QCOMPARE(f.cygl(QStringList{QStringLiteral("report")} + args).code, 2);
+        if (serverRun())
+            dropServerDb(server);
+    }
+
+    // The stock, the warehouse summaries and the stock-take records through cygl report: the rows
+    // the pages show, as CSV, and each layout as a PDF; missing or foreign options refused.
+    void warehouseReportsFromTheCommandLine()
+    {
+        Folder f;
+        QVERIFY(f.ok());
+        const QString server = serverRun() ? useServer(f) : QString();
+        Run r = f.cygl({QStringLiteral("init"), QStringLiteral("--demo")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QHash<QString, ReportTable> expected;
+        QString supplier, warehouse, pending;
+        const DayPeriod may{QDate(2024, 5, 1), QDate(2024, 5, 31)};
+        {
+            Database db(serverRun() ? cy::test::serverConfig(server) : DbConfig::sqlite(f.path(QStringLiteral("data/cygl.asp"))));
+            db.open();
+            FixedClock clock(QDateTime(QDate(2024, 5, 20), QTime(10, 0)));
+            Session session(Program::BackOffice);
+            session.setOperator(*OperatorService(db).findByNumber(QStringLiteral("001")));
+            StockInService in(db, clock, session);
+            const QString cola = in.goods().at(0).number;
+            const QString beer = in.goods().at(1).number;
+            supplier = in.supplierChoices().first().first;
+            warehouse = db.scalar(QStringLiteral("select ckbh from ckb order by ID")).toString();
+            in.addLine(cola, QStringLiteral("2"), QStringLiteral("10"));
+            in.addLine(beer, QStringLiteral("3.5"), QStringLiteral("4"));
+            in.save({in.previewNumber(), QStringLiteral("-"), in.supplierChoices().first().second, clock.today(), in.warehouseNames().first(),
+                     false, session.op().name, QStringLiteral("-")});
+            StockOutService out(db, clock, session);
+            out.pickLine(warehouse, cola, QStringLiteral("3"));
+            out.save({out.previewNumber(), QStringLiteral("-"), QStringLiteral("厨房"), clock.today(), QStringLiteral("张丽"), QStringLiteral("-")});
+            StockTakeService take(db, clock, session);
+            const QString n = take.previewNumber();
+            take.changeCount(take.addByNumber(clock.today(), n, warehouse, beer).id, QStringLiteral("3"));
+            pending = take.save({n, clock.today(), false});
+            const WarehouseSummaryService w = WarehouseSummaryService::unattended(db);
+            expected.insert(QStringLiteral("kcbb"), StockQueryService::unattended(db).totals());
+            expected.insert(QStringLiteral("crkhzb"), w.flows(may));
+            expected.insert(QStringLiteral("rklzb"), w.received(may));
+            expected.insert(QStringLiteral("cklzb"), w.issued(may));
+            expected.insert(QStringLiteral("wlzmba"), w.accounts());
+            expected.insert(QStringLiteral("wlzmbb"), w.supplierDetail(may, supplier));
+            expected.insert(QStringLiteral("pdjl"), StockTakeService::unattended(db, clock).records(StockTakeRecords::Pending));
+        }
+        const QStringList month{QStringLiteral("--from"), QStringLiteral("2024-05-01"), QStringLiteral("--to"), QStringLiteral("2024-05-31")};
+        const QHash<QString, QStringList> options{{QStringLiteral("kcbb"), {}},
+                                                  {QStringLiteral("crkhzb"), month},
+                                                  {QStringLiteral("rklzb"), month},
+                                                  {QStringLiteral("cklzb"), month},
+                                                  {QStringLiteral("wlzmba"), month},
+                                                  {QStringLiteral("wlzmbb"), month + QStringList{QStringLiteral("--supplier"), supplier}},
+                                                  {QStringLiteral("pdjl"), {QStringLiteral("--by"), QStringLiteral("pending")}}};
+        QDir(f.path()).mkpath(QStringLiteral("reports"));
+        for (auto it = options.cbegin(); it != options.cend(); ++it) {
+            const ReportTable &t = expected.value(it.key());
+            QVERIFY2(!t.rows.isEmpty(), qPrintable(it.key()));
+            QStringList lines{t.titles().join(QLatin1Char(','))};
+            for (qsizetype row = 0; row < t.rows.size(); ++row) {
+                QStringList cells;
+                for (int c = 0; c < t.columns.size(); ++c)
+                    cells << ReportTable::display(t.rows.value(row, c), t.columns.at(c).kind);
+                lines << cells.join(QLatin1Char(','));
+            }
+            lines << t.footer().join(QLatin1Char(','));
+            r = f.cygl(QStringList{QStringLiteral("report"), it.key()} + it.value());
+            QVERIFY2(r.code == 0, qPrintable(it.key() + r.err));
+            QCOMPARE(r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), lines);
+            const QString layout = reportLayoutName(t.dataSet);
+            QVERIFY(QFile::copy(QStringLiteral(CYGL_APP_DIR "/reports/") + layout + QStringLiteral(".json"),
+                                f.path(QStringLiteral("reports/") + layout + QStringLiteral(".json"))));
+            const QString pdf = f.path(it.key() + QStringLiteral(".pdf"));
+            r = f.cygl(QStringList{QStringLiteral("report"), it.key()} + it.value() + QStringList{QStringLiteral("--pdf"), pdf});
+            QVERIFY2(r.code == 0 && QFileInfo(pdf).size() > 0, qPrintable(it.key() + r.err));
+        }
+        r = f.cygl({QStringLiteral("report"), QStringLiteral("pdjl"), QStringLiteral("--key"), pending});
+        QCOMPARE(r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 3);
+        r = f.cygl({QStringLiteral("report"), QStringLiteral("kcbb"), QStringLiteral("--warehouse"), warehouse});
+        QVERIFY2(r.code == 0 && r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() == 4, qPrintable(r.out));
+        const QStringList refused[] = {
+            QStringList{QStringLiteral("crkhzb")},
+            QStringList{QStringLiteral("wlzmbb")} + month,
+            QStringList{QStringLiteral("pdjl")},
+            QStringList{QStringLiteral("pdjl"), QStringLiteral("--by"), QStringLiteral("all")},
+            QStringList{QStringLiteral("kcbb"), QStringLiteral("--supplier"), supplier},
+            QStringList{QStringLiteral("rklzb")} + month + QStringList{QStringLiteral("--warehouse"), warehouse},
         };
         for (const QStringList &args : refused)
             QCOMPARE(f.cygl(QStringList{QStringLiteral("report")} + args).code, 2);

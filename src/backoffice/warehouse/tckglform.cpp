@@ -4,8 +4,11 @@
 #include "returnpage.h"
 #include "stockinpage.h"
 #include "stockoutpage.h"
+#include "stockquerypage.h"
+#include "stocktakepage.h"
 #include "supplierpage.h"
 #include "warehousepage.h"
+#include "warehousesummarypage.h"
 
 #include "widgets/appcontext.h"
 #include "widgets/messages.h"
@@ -46,12 +49,6 @@ const PageButton kButtons[] = {
     {"供货商设置", "pageSuppliers", rights::Suppliers, Tckglform::Suppliers},
     {"往来账目", "pageAccounts", rights::SupplierAccounts, Tckglform::Accounts},
     {"仓库设置", "pageWarehouses", rights::Warehouses, Tckglform::Warehouses},
-};
-
-// The pages still to come, by their place in the stack.
-const std::pair<Tckglform::Page, const char *> kLaterPages[] = {
-    {Tckglform::StockQuery, "stockQueryPage"},
-    {Tckglform::StockTake, "stockTakePage"},   {Tckglform::Accounts, "accountsPage"},
 };
 
 } // namespace
@@ -95,10 +92,12 @@ Tckglform::Tckglform(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(
     pages[StockOut] = m_stockOut;
     m_returns = new ReturnPage(ctx, m_pages);
     pages[Returns] = m_returns;
-    for (const auto &[page, name] : kLaterPages) {
-        pages[page] = new QWidget(m_pages);
-        pages[page]->setObjectName(QLatin1String(name));
-    }
+    m_stockTake = new StockTakePage(ctx, m_pages);
+    pages[StockTake] = m_stockTake;
+    m_stockQuery = new StockQueryPage(ctx, m_pages);
+    pages[StockQuery] = m_stockQuery;
+    m_accounts = new WarehouseSummaryPage(ctx, m_pages);
+    pages[Accounts] = m_accounts;
     auto *start = new QLabel(m_pages);
     start->setObjectName(QStringLiteral("startPicture"));
     start->setAlignment(Qt::AlignCenter);
@@ -113,6 +112,9 @@ Tckglform::Tckglform(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(
     connect(m_stockIn, &StockInPage::exitRequested, this, &Tckglform::showStart);
     connect(m_stockOut, &StockOutPage::exitRequested, this, &Tckglform::showStart);
     connect(m_returns, &ReturnPage::exitRequested, this, &Tckglform::showStart);
+    connect(m_stockTake, &StockTakePage::exitRequested, this, &Tckglform::showStart);
+    connect(m_stockQuery, &StockQueryPage::exitRequested, this, &Tckglform::showStart);
+    connect(m_accounts, &WarehouseSummaryPage::exitRequested, this, &Tckglform::showStart);
 
     auto *status = new QStatusBar(this);
     auto *label = new QLabel(QStringLiteral("操作人："), status);
@@ -146,6 +148,9 @@ bool Tckglform::openPage(Page page)
     case StockIn: m_stockIn->open(); break;
     case StockOut: m_stockOut->open(); break;
     case Returns: m_returns->open(); break;
+    case StockTake: m_stockTake->open(); break;
+    case StockQuery: m_stockQuery->open(); break;
+    case Accounts: m_accounts->open(); break;
     default: break;
     }
     return true;

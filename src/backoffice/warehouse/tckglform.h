@@ -4,8 +4,7 @@
 // only for an operator with the page's right, the ten pages in their fixed order in one stack,
 // and the status bar "操作人：" with the operator's name. It opens on the blank page 9, which shows
 // text/ckgl.bmp of the program folder; every 退出 returns there. The goods, warehouse and
-// supplier pages and the stock-in, stock-out and return pages are built; the other document, query and summary pages come with their own modules
-// (their buttons check the right and show the empty page).
+// supplier pages, the document pages, the stock query and the summaries are each a page class.
 
 #include <QDialog>
 
@@ -18,8 +17,11 @@ class GoodsPage;
 class ReturnPage;
 class StockInPage;
 class StockOutPage;
+class StockQueryPage;
+class StockTakePage;
 class SupplierPage;
 class WarehousePage;
+class WarehouseSummaryPage;
 
 class Tckglform : public QDialog
 {
@@ -44,6 +46,9 @@ public:
     StockInPage *stockInPage() const { return m_stockIn; }
     StockOutPage *stockOutPage() const { return m_stockOut; }
     ReturnPage *returnPage() const { return m_returns; }
+    StockTakePage *stockTakePage() const { return m_stockTake; }
+    StockQueryPage *stockQueryPage() const { return m_stockQuery; }
+    WarehouseSummaryPage *accountsPage() const { return m_accounts; }
 
 private:
     AppContext &m_ctx;
@@ -54,6 +59,9 @@ private:
     StockInPage *m_stockIn = nullptr;
     StockOutPage *m_stockOut = nullptr;
     ReturnPage *m_returns = nullptr;
+    StockTakePage *m_stockTake = nullptr;
+    StockQueryPage *m_stockQuery = nullptr;
+    WarehouseSummaryPage *m_accounts = nullptr;
 };
 
 } // namespace cy
