@@ -1,4 +1,6 @@
 #include "stockinservice.h"
+
+#include "warehouselists.h"
 #include "reportreading.h"
 
 #include "stockledger.h"
@@ -22,15 +24,7 @@ QVariant dec(Decimal d)
     return QVariant::fromValue(d);
 }
 
-// A `like` pattern that finds the text anywhere, its own % and _ taken as themselves.
-QString containing(const QString &text)
-{
-    QString k = text;
-    k.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    k.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    k.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + k + QLatin1Char('%');
-}
+using warehouselists::containing;
 
 // A quantity typed into 入库数量 or 批量数值: a whole number above 0.
 qint64 typedQuantity(const QString &typed)
@@ -176,21 +170,14 @@ QList<GoodsRecord> readGoods(Database &db, const QString &sql, const Params &par
 
 namespace {
 
-StockInService::Choices choices(Database &db, const QString &sql)
-{
-    StockInService::Choices out;
-    Rows r = db.query(sql);
-    while (r.next())
-        out.append({r.text(0), r.text(1)});
-    return out;
-}
+using warehouselists::choices;
 
 } // namespace
 
 StockInService::Choices StockInService::warehouseChoices() const
 {
     requireRight();
-    return choices(m_db, QStringLiteral("select ckbh, ckmc from ckb order by ID"));
+    return warehouselists::warehouses(m_db);
 }
 
 StockInService::Choices StockInService::supplierChoices() const
@@ -202,17 +189,13 @@ StockInService::Choices StockInService::supplierChoices() const
 StockInService::Choices StockInService::operatorChoices() const
 {
     requireRight();
-    return choices(m_db, QStringLiteral("select BH, czyxm from yhb order by BH"));
+    return warehouselists::operators(m_db);
 }
 
 QStringList StockInService::brands() const
 {
     requireRight();
-    QStringList out;
-    Rows r = m_db.query(QStringLiteral("select distinct pp from spb where pp <> '' order by pp"));
-    while (r.next())
-        out << r.text(0);
-    return out;
+    return warehouselists::brands(m_db);
 }
 
 QList<GoodsRecord> StockInService::goods() const

@@ -1,5 +1,7 @@
 #include "stockoutservice.h"
 
+#include "warehouselists.h"
+
 #include "stockledger.h"
 
 #include "core/clock.h"
@@ -23,24 +25,9 @@ QVariant dec(Decimal d)
     return QVariant::fromValue(d);
 }
 
-// A `like` pattern that finds the text anywhere, its own % and _ taken as themselves.
-QString containing(const QString &text)
-{
-    QString k = text;
-    k.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    k.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    k.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + k + QLatin1Char('%');
-}
+using warehouselists::containing;
 
-StockOutService::Choices choices(Database &db, const QString &sql)
-{
-    StockOutService::Choices out;
-    Rows r = db.query(sql);
-    while (r.next())
-        out.append({r.text(0), r.text(1)});
-    return out;
-}
+using warehouselists::choices;
 
 // The supplier of a stored return: its thzb row's, or for a return without one the supplier of
 // the name stored in ckzb.
@@ -145,23 +132,19 @@ StockOutService::Choices StockOutService::receiverChoices() const
 StockOutService::Choices StockOutService::warehouseChoices() const
 {
     requireRight();
-    return choices(m_db, QStringLiteral("select ckbh, ckmc from ckb order by ID"));
+    return warehouselists::warehouses(m_db);
 }
 
 StockOutService::Choices StockOutService::operatorChoices() const
 {
     requireRight();
-    return choices(m_db, QStringLiteral("select BH, czyxm from yhb order by BH"));
+    return warehouselists::operators(m_db);
 }
 
 QStringList StockOutService::brands() const
 {
     requireRight();
-    QStringList out;
-    Rows r = m_db.query(QStringLiteral("select distinct pp from spb where pp <> '' order by pp"));
-    while (r.next())
-        out << r.text(0);
-    return out;
+    return warehouselists::brands(m_db);
 }
 
 QList<IssueWorkLine> StockOutService::workingLines() const

@@ -1,5 +1,7 @@
 #include "stockpickservice.h"
 
+#include "warehouselists.h"
+
 #include "core/database.h"
 #include "core/errors.h"
 #include "core/rights.h"
@@ -19,11 +21,7 @@ void StockPickService::requireRight() const
 QList<std::pair<QString, QString>> StockPickService::warehouses() const
 {
     requireRight();
-    QList<std::pair<QString, QString>> out;
-    Rows r = m_db.query(QStringLiteral("select ckbh, ckmc from ckb order by ID"));
-    while (r.next())
-        out.append({r.text(0), r.text(1)});
-    return out;
+    return warehouselists::warehouses(m_db);
 }
 
 QStringList StockPickService::brands() const

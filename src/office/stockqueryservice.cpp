@@ -1,5 +1,7 @@
 #include "stockqueryservice.h"
 
+#include "warehouselists.h"
+
 #include "menusetupservice.h"
 #include "reportreading.h"
 #include "stockledger.h"
@@ -12,15 +14,7 @@ namespace cy {
 
 namespace {
 
-// A `like` pattern that finds the text anywhere, its own % and _ taken as themselves.
-QString containing(const QString &text)
-{
-    QString k = text;
-    k.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    k.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    k.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + k + QLatin1Char('%');
-}
+using warehouselists::containing;
 
 // The rows of the statement into the table, each value straight from the engine's text.
 void fill(Database &db, const QString &sql, const QList<std::pair<QString, QVariant>> &params, ReportTable &t)
@@ -63,11 +57,7 @@ int StockQueryService::refreshAmounts()
 QList<std::pair<QString, QString>> StockQueryService::warehouses() const
 {
     requireRight();
-    QList<std::pair<QString, QString>> out;
-    Rows r = m_db.query(QStringLiteral("select ckbh, ckmc from ckb order by ID"));
-    while (r.next())
-        out.append({r.text(0), r.text(1)});
-    return out;
+    return warehouselists::warehouses(m_db);
 }
 
 ReportTable StockQueryService::rows(const QString &where, const QList<std::pair<QString, QVariant>> &params) const

@@ -1,5 +1,7 @@
 #include "stocktakeservice.h"
 
+#include "warehouselists.h"
+
 #include "menusetupservice.h"
 #include "stockledger.h"
 
@@ -74,11 +76,7 @@ QString StockTakeService::previewNumber() const
 QList<std::pair<QString, QString>> StockTakeService::warehouses() const
 {
     requireRight();
-    QList<std::pair<QString, QString>> out;
-    Rows r = m_db.query(QStringLiteral("select ckbh, ckmc from ckb order by ID"));
-    while (r.next())
-        out.append({r.text(0), r.text(1)});
-    return out;
+    return warehouselists::warehouses(m_db);
 }
 
 QStringList StockTakeService::numbers() const

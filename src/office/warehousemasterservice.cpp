@@ -1,5 +1,7 @@
 #include "warehousemasterservice.h"
 
+#include "warehouselists.h"
+
 #include "core/errors.h"
 #include "menusetupservice.h"
 #include "refusingduplicates.h"
@@ -21,16 +23,7 @@ namespace {
 const QString kGoods = QStringLiteral("select spbh, spflbh, spmc, spjp, pp, gg, jldw, jj, cd, hw, bz from spb");
 const QString kSuppliers = QStringLiteral("select ghsbh, ghsmc, fzr, lxdh, lxsj, lxdz, gszh, bz from ghs");
 
-// A `like` pattern that finds the keyword anywhere, its own % and _ taken as themselves (the
-// statement says `escape '\'`).
-QString containing(const QString &keyword)
-{
-    QString k = keyword;
-    k.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    k.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    k.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + k + QLatin1Char('%');
-}
+using warehouselists::containing;
 
 QList<GoodsRecord> readGoods(Database &db, const QString &sql, const Params &params)
 {

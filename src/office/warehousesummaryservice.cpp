@@ -1,5 +1,7 @@
 #include "warehousesummaryservice.h"
 
+#include "warehouselists.h"
+
 #include "reportreading.h"
 
 #include "core/database.h"
@@ -12,14 +14,7 @@ namespace cy {
 
 namespace {
 
-QString containing(const QString &text)
-{
-    QString k = text;
-    k.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    k.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    k.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + k + QLatin1Char('%');
-}
+using warehouselists::containing;
 
 QDateTime startOf(const DayPeriod &p)
 {
