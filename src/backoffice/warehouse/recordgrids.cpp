@@ -13,8 +13,12 @@
 
 #include "core/clock.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTableView>
 
@@ -65,6 +69,28 @@ void show(AppContext &ctx, QWidget *parent, const QString &layout, const ReportT
     }
     ReportPreview preview(*r, ctx.messages(), ctx.printDevices(), printer, parent);
     preview.exec();
+}
+
+std::optional<QString> Condition::key() const
+{
+    if (!tick->isChecked())
+        return std::nullopt;
+    if (list)
+        return list->currentData().toString();
+    return text->text();
+}
+
+void ConditionGrid::add(Condition &c, const char *caption, const char *name, bool list)
+{
+    c.tick = formfields::named<QCheckBox>(name, m_parent, QString::fromUtf8(caption));
+    m_grid->addWidget(c.tick, m_at / 4, (m_at % 4) * 2);
+    QWidget *field;
+    if (list)
+        field = c.list = formfields::named<QComboBox>((QByteArray(name) + "List").constData(), m_parent);
+    else
+        field = c.text = formfields::named<QLineEdit>((QByteArray(name) + "Text").constData(), m_parent);
+    m_grid->addWidget(field, m_at / 4, (m_at % 4) * 2 + 1);
+    ++m_at;
 }
 
 } // namespace cy::recordgrids

@@ -85,17 +85,9 @@ Tckckdcx::Tckckdcx(AppContext &ctx, QWidget *parent)
                                                {"退出", "leaveDetails", [this] { reject(); }}}));
     auto *conditions = new QGroupBox(QStringLiteral("选择查询条件"), byLine);
     auto *cg = new QGridLayout(conditions);
-    int at = 0;
-    const auto add = [&](Condition &c, const char *caption, const char *name, bool list) {
-        c.tick = formfields::named<QCheckBox>(name, conditions, QString::fromUtf8(caption));
-        cg->addWidget(c.tick, at / 4, (at % 4) * 2);
-        QWidget *field;
-        if (list)
-            field = c.list = formfields::named<QComboBox>((QByteArray(name) + "List").constData(), conditions);
-        else
-            field = c.text = formfields::named<QLineEdit>((QByteArray(name) + "Text").constData(), conditions);
-        cg->addWidget(field, at / 4, (at % 4) * 2 + 1);
-        ++at;
+    recordgrids::ConditionGrid grid(cg, conditions);
+    const auto add = [&grid](recordgrids::Condition &c, const char *caption, const char *name, bool list) {
+        grid.add(c, caption, name, list);
     };
     add(m_category, "按类型：", "byCategory", true);
     add(m_warehouse, "按仓库：", "byWarehouse", true);
@@ -227,13 +219,7 @@ void Tckckdcx::openEditor()
 
 StockOutConditions Tckckdcx::conditions() const
 {
-    const auto key = [](const Condition &c) -> std::optional<QString> {
-        if (!c.tick->isChecked())
-            return std::nullopt;
-        if (c.list)
-            return c.list->currentData().toString();
-        return c.text->text();
-    };
+    const auto key = [](const recordgrids::Condition &c) { return c.key(); };
     return {key(m_category), key(m_brand), key(m_warehouse), key(m_receiver), key(m_department), key(m_keeper), key(m_name), key(m_goods)};
 }
 

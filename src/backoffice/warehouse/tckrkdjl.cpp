@@ -37,31 +37,6 @@
 
 namespace cy {
 
-namespace {
-
-QTableView *reportGrid(const char *name, ReportTableModel *&model, QWidget *parent)
-{
-    auto *view = formfields::named<QTableView>(name, parent);
-    model = new ReportTableModel(view);
-    view->setModel(model);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->verticalHeader()->hide();
-    return view;
-}
-
-QString footerText(const ReportTable &t)
-{
-    QStringList parts;
-    const QStringList footer = t.footer();
-    for (int c = 0; c < footer.size(); ++c)
-        if (!footer.at(c).isEmpty())
-            parts << (t.columns.at(c).footer == FooterKind::Sum ? t.columns.at(c).title + QLatin1Char(' ') : QString()) + footer.at(c);
-    return parts.join(QStringLiteral("    "));
-}
-
-} // namespace
-
 Tckrkdjl::Tckrkdjl(AppContext &ctx, QWidget *parent)
     : QDialog(parent), m_ctx(ctx), m_export(std::make_unique<SpreadsheetExport>(this, ctx.messages(), QStringLiteral("文件命名")))
 {
@@ -108,7 +83,7 @@ Tckrkdjl::Tckrkdjl(AppContext &ctx, QWidget *parent)
     t1->addWidget(listBox, 1);
     auto *linesBox = new QGroupBox(QStringLiteral("入库明细"), byDocument);
     auto *lv = new QVBoxLayout(linesBox);
-    m_linesView = reportGrid("lines", m_lines, linesBox);
+    m_linesView = recordgrids::grid("lines", m_lines, linesBox);
     lv->addWidget(m_linesView, 1);
     m_linesFooter = formfields::named<QLabel>("linesFooter", linesBox);
     lv->addWidget(m_linesFooter);
@@ -123,17 +98,9 @@ Tckrkdjl::Tckrkdjl(AppContext &ctx, QWidget *parent)
                                                {"退出", "leaveDetails", [this] { reject(); }}}));
     auto *conditions = new QGroupBox(QStringLiteral("选择查询条件"), byLine);
     auto *cg = new QGridLayout(conditions);
-    int at = 0;
-    const auto add = [&](Condition &c, const char *caption, const char *name, bool list) {
-        c.tick = formfields::named<QCheckBox>(name, conditions, QString::fromUtf8(caption));
-        cg->addWidget(c.tick, at / 4, (at % 4) * 2);
-        QWidget *field;
-        if (list)
-            field = c.list = formfields::named<QComboBox>((QByteArray(name) + "List").constData(), conditions);
-        else
-            field = c.text = formfields::named<QLineEdit>((QByteArray(name) + "Text").constData(), conditions);
-        cg->addWidget(field, at / 4, (at % 4) * 2 + 1);
-        ++at;
+    recordgrids::ConditionGrid grid(cg, conditions);
+    const auto add = [&grid](recordgrids::Condition &c, const char *caption, const char *name, bool list) {
+        grid.add(c, caption, name, list);
     };
     add(m_category, "按类型：", "byCategory", true);
     add(m_warehouse, "按仓库：", "byWarehouse", true);
@@ -144,7 +111,7 @@ Tckrkdjl::Tckrkdjl(AppContext &ctx, QWidget *parent)
     add(m_name, "按名称：", "byName", false);
     add(m_goods, "按编号：", "byGoods", false);
     t2->addWidget(conditions);
-    m_detailsView = reportGrid("details", m_details, byLine);
+    m_detailsView = recordgrids::grid("details", m_details, byLine);
     t2->addWidget(m_detailsView, 1);
     m_detailsFooter = formfields::named<QLabel>("detailsFooter", byLine);
     t2->addWidget(m_detailsFooter);
@@ -201,7 +168,7 @@ void Tckrkdjl::query()
             m_documents->setItem(r, 0, new QTableWidgetItem(docs.at(r).number));
             m_documents->setItem(r, 1, new QTableWidgetItem(docs.at(r).supplierName));
         }
-        m_linesFooter->setText(footerText(t));
+        m_linesFooter->setText(recordgrids::footerText(t));
         m_lines->setTable(std::move(t));
         m_linesView->resizeColumnsToContents();
         m_selected.clear();
@@ -216,7 +183,7 @@ void Tckrkdjl::showDocument(int row)
     m_selected = m_documents->item(row, 0)->text();
     m_ctx.messages().run(this, [&] {
         ReportTable t = m_ctx.service<StockInService>().documentLines(m_selected);
-        m_linesFooter->setText(footerText(t));
+        m_linesFooter->setText(recordgrids::footerText(t));
         m_lines->setTable(std::move(t));
         m_linesView->resizeColumnsToContents();
     });
@@ -224,21 +191,9 @@ void Tckrkdjl::showDocument(int row)
 
 void Tckrkdjl::showReport(const QString &layout, const ReportTable &table)
 {
-    std::unique_ptr<report::Report> r;
-    QString printer;
     QVariantMap vars;
     vars.insert(QStringLiteral("czy"), QStringLiteral("'%1'").arg(m_ctx.session().op().name));
-    if (!m_ctx.messages().run(this, [&] {
-            r = makeReport(m_ctx.db(), m_ctx.paths().reports(), layout, table, vars, m_ctx.clock().now());
-            printer = m_ctx.service<OfficeAccess>().reportPrinter();
-        }))
-        return;
-    if (m_shower) {
-        m_shower(*r);
-        return;
-    }
-    ReportPreview preview(*r, m_ctx.messages(), m_ctx.printDevices(), printer, this);
-    preview.exec();
+    recordgrids::show(m_ctx, this, layout, table, vars, m_shower);
 }
 
 void Tckrkdjl::print()
@@ -275,13 +230,7 @@ void Tckrkdjl::openEditor()
 
 StockInConditions Tckrkdjl::conditions() const
 {
-    const auto key = [](const Condition &c) -> std::optional<QString> {
-        if (!c.tick->isChecked())
-            return std::nullopt;
-        if (c.list)
-            return c.list->currentData().toString();
-        return c.text->text();
-    };
+    const auto key = [](const recordgrids::Condition &c) { return c.key(); };
     return {key(m_category), key(m_warehouse), key(m_brand), key(m_supplier), key(m_handler), key(m_keeper), key(m_name), key(m_goods)};
 }
 
@@ -289,7 +238,7 @@ void Tckrkdjl::queryDetails()
 {
     m_ctx.messages().run(this, [&] {
         ReportTable t = m_ctx.service<StockInService>().details(period(), conditions());
-        m_detailsFooter->setText(footerText(t));
+        m_detailsFooter->setText(recordgrids::footerText(t));
         m_details->setTable(std::move(t));
         m_detailsView->resizeColumnsToContents();
     });

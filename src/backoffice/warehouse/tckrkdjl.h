@@ -8,6 +8,8 @@
 
 #include "office/stockinservice.h"
 
+#include "recordgrids.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -68,13 +70,7 @@ private:
     QTableView *m_detailsView;
     ReportTableModel *m_details;
     QLabel *m_detailsFooter;
-    struct Condition
-    {
-        QCheckBox *tick;
-        QComboBox *list = nullptr;
-        QLineEdit *text = nullptr;
-    };
-    Condition m_category, m_warehouse, m_brand, m_supplier, m_handler, m_keeper, m_name, m_goods;
+    recordgrids::Condition m_category, m_warehouse, m_brand, m_supplier, m_handler, m_keeper, m_name, m_goods;
     QString m_selected;
     std::unique_ptr<SpreadsheetExport> m_export;
     std::function<void(report::Report &)> m_shower;
