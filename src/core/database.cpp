@@ -410,6 +410,14 @@ void Database::connect(bool createSqliteFile, bool readOnly)
                           err);
         }
         execScript(QStringLiteral("set client_min_messages = warning"));
+        // The server compiles a statement to machine code when its estimated cost is high, which a
+        // grouped report over a year's lines reaches: the compiling alone took about a second,
+        // more than the report's own reading. Nothing here runs long enough to win it back. A
+        // server too old to know the setting has no such compiler, so a refusal changes nothing.
+        try {
+            execText(QStringLiteral("set jit = off"));
+        } catch (const DbError &) {
+        }
     }
 }
 
