@@ -18,6 +18,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTableView>
@@ -43,6 +44,13 @@ QString footerText(const ReportTable &t)
         if (!footer.at(c).isEmpty())
             parts << (t.columns.at(c).footer == FooterKind::Sum ? t.columns.at(c).title + QLatin1Char(' ') : QString()) + footer.at(c);
     return parts.join(QStringLiteral("    "));
+}
+
+void fill(QTableView *view, ReportTableModel *model, QLabel *footer, ReportTable table)
+{
+    footer->setText(footerText(table));
+    model->setTable(std::move(table));
+    view->resizeColumnsToContents();
 }
 
 void placeBottomRight(QWidget *window)

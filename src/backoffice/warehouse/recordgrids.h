@@ -15,6 +15,7 @@
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
+class QLabel;
 class QLineEdit;
 class QTableView;
 class QWidget;
@@ -31,6 +32,8 @@ namespace recordgrids {
 
 QTableView *grid(const char *name, ReportTableModel *&model, QWidget *parent);
 QString footerText(const ReportTable &t);
+// Shows the table in the grid with its footer text below, the columns fitted to their contents.
+void fill(QTableView *view, ReportTableModel *model, QLabel *footer, ReportTable table);
 // left = screen width − the window's width, top = screen height − its height − 30.
 void placeBottomRight(QWidget *window);
 // The layout filled with the table (and the variables), in the preview or handed to `shower`.

@@ -152,9 +152,7 @@ void Tckckdcx::query()
             m_documents->setItem(r, 0, new QTableWidgetItem(docs.at(r).number));
             m_documents->setItem(r, 1, new QTableWidgetItem(docs.at(r).party));
         }
-        m_linesFooter->setText(recordgrids::footerText(t));
-        m_lines->setTable(std::move(t));
-        m_linesView->resizeColumnsToContents();
+        recordgrids::fill(m_linesView, m_lines, m_linesFooter, std::move(t));
         m_selected.clear();
     });
 }
@@ -167,9 +165,7 @@ void Tckckdcx::showDocument(int row)
     m_selected = m_documents->item(row, 0)->text();
     m_ctx.messages().run(this, [&] {
         ReportTable t = m_ctx.service<StockOutService>().documentLines(m_selected);
-        m_linesFooter->setText(recordgrids::footerText(t));
-        m_lines->setTable(std::move(t));
-        m_linesView->resizeColumnsToContents();
+        recordgrids::fill(m_linesView, m_lines, m_linesFooter, std::move(t));
     });
 }
 
@@ -227,9 +223,7 @@ void Tckckdcx::queryDetails()
 {
     m_ctx.messages().run(this, [&] {
         ReportTable t = m_ctx.service<StockOutService>().details(period(), conditions());
-        m_detailsFooter->setText(recordgrids::footerText(t));
-        m_details->setTable(std::move(t));
-        m_detailsView->resizeColumnsToContents();
+        recordgrids::fill(m_detailsView, m_details, m_detailsFooter, std::move(t));
     });
 }
 

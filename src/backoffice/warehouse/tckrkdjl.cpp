@@ -134,10 +134,7 @@ Tckrkdjl::Tckrkdjl(AppContext &ctx, QWidget *parent)
     });
     m_lines->setTable(ReportTable());
     resize(900, 600);
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect r = screen->geometry();
-        move(r.width() - width(), r.height() - height() - 30);
-    }
+    recordgrids::placeBottomRight(this);
 }
 
 Tckrkdjl::~Tckrkdjl() = default;
@@ -168,9 +165,7 @@ void Tckrkdjl::query()
             m_documents->setItem(r, 0, new QTableWidgetItem(docs.at(r).number));
             m_documents->setItem(r, 1, new QTableWidgetItem(docs.at(r).supplierName));
         }
-        m_linesFooter->setText(recordgrids::footerText(t));
-        m_lines->setTable(std::move(t));
-        m_linesView->resizeColumnsToContents();
+        recordgrids::fill(m_linesView, m_lines, m_linesFooter, std::move(t));
         m_selected.clear();
     });
 }
@@ -183,9 +178,7 @@ void Tckrkdjl::showDocument(int row)
     m_selected = m_documents->item(row, 0)->text();
     m_ctx.messages().run(this, [&] {
         ReportTable t = m_ctx.service<StockInService>().documentLines(m_selected);
-        m_linesFooter->setText(recordgrids::footerText(t));
-        m_lines->setTable(std::move(t));
-        m_linesView->resizeColumnsToContents();
+        recordgrids::fill(m_linesView, m_lines, m_linesFooter, std::move(t));
     });
 }
 
@@ -238,9 +231,7 @@ void Tckrkdjl::queryDetails()
 {
     m_ctx.messages().run(this, [&] {
         ReportTable t = m_ctx.service<StockInService>().details(period(), conditions());
-        m_detailsFooter->setText(recordgrids::footerText(t));
-        m_details->setTable(std::move(t));
-        m_detailsView->resizeColumnsToContents();
+        recordgrids::fill(m_detailsView, m_details, m_detailsFooter, std::move(t));
     });
 }
 

@@ -84,9 +84,7 @@ void Tthcxform::query()
             m_returns->setItem(r, 0, new QTableWidgetItem(docs.at(r).number));
             m_returns->setItem(r, 1, new QTableWidgetItem(docs.at(r).party));
         }
-        m_linesFooter->setText(recordgrids::footerText(t));
-        m_lines->setTable(std::move(t));
-        m_linesView->resizeColumnsToContents();
+        recordgrids::fill(m_linesView, m_lines, m_linesFooter, std::move(t));
     });
 }
 
@@ -98,9 +96,7 @@ void Tthcxform::showReturn(int row)
     const QString number = m_returns->item(row, 0)->text();
     m_ctx.messages().run(this, [&] {
         ReportTable t = m_ctx.service<ReturnService>().documentLines(number);
-        m_linesFooter->setText(recordgrids::footerText(t));
-        m_lines->setTable(std::move(t));
-        m_linesView->resizeColumnsToContents();
+        recordgrids::fill(m_linesView, m_lines, m_linesFooter, std::move(t));
     });
 }
 
