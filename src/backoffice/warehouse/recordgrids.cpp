@@ -15,7 +15,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -51,6 +53,24 @@ void fill(QTableView *view, ReportTableModel *model, QLabel *footer, ReportTable
     footer->setText(footerText(table));
     model->setTable(std::move(table));
     view->resizeColumnsToContents();
+}
+
+QHBoxLayout *periodRow(QWidget *parent, QDateEdit *&from, QDateEdit *&to, const QDate &today)
+{
+    auto *dates = new QHBoxLayout;
+    from = formfields::named<QDateEdit>("from", parent);
+    to = formfields::named<QDateEdit>("to", parent);
+    for (QDateEdit *d : {from, to}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setDate(today);
+    }
+    dates->addWidget(new QLabel(QStringLiteral("期初日期："), parent));
+    dates->addWidget(from);
+    dates->addWidget(new QLabel(QStringLiteral("期末日期："), parent));
+    dates->addWidget(to);
+    dates->addStretch();
+    return dates;
 }
 
 void placeBottomRight(QWidget *window)

@@ -14,6 +14,9 @@
 
 class QCheckBox;
 class QComboBox;
+class QDate;
+class QDateEdit;
+class QHBoxLayout;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -34,6 +37,8 @@ QTableView *grid(const char *name, ReportTableModel *&model, QWidget *parent);
 QString footerText(const ReportTable &t);
 // Shows the table in the grid with its footer text below, the columns fitted to their contents.
 void fill(QTableView *view, ReportTableModel *model, QLabel *footer, ReportTable table);
+// The row "期初日期：" [from] "期末日期：" [to] of a record window, both dates starting at `today`.
+QHBoxLayout *periodRow(QWidget *parent, QDateEdit *&from, QDateEdit *&to, const QDate &today);
 // left = screen width − the window's width, top = screen height − its height − 30.
 void placeBottomRight(QWidget *window);
 // The layout filled with the table (and the variables), in the preview or handed to `shower`.

@@ -36,20 +36,7 @@ Tckckdcx::Tckckdcx(AppContext &ctx, QWidget *parent)
     setObjectName(QStringLiteral("Tckckdcx"));
     setWindowTitle(QStringLiteral("出库记录查询"));
     auto *v = new QVBoxLayout(this);
-    auto *dates = new QHBoxLayout;
-    m_from = formfields::named<QDateEdit>("from", this);
-    m_to = formfields::named<QDateEdit>("to", this);
-    for (QDateEdit *d : {m_from, m_to}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setDate(ctx.clock().today());
-    }
-    dates->addWidget(new QLabel(QStringLiteral("期初日期："), this));
-    dates->addWidget(m_from);
-    dates->addWidget(new QLabel(QStringLiteral("期末日期："), this));
-    dates->addWidget(m_to);
-    dates->addStretch();
-    v->addLayout(dates);
+    v->addLayout(recordgrids::periodRow(this, m_from, m_to, ctx.clock().today()));
 
     auto *tabs = formfields::named<QTabWidget>("tabs", this);
     v->addWidget(tabs, 1);

@@ -27,20 +27,7 @@ Tthcxform::Tthcxform(AppContext &ctx, QWidget *parent)
     setObjectName(QStringLiteral("Tthcxform"));
     setWindowTitle(QStringLiteral("退货查询"));
     auto *v = new QVBoxLayout(this);
-    auto *dates = new QHBoxLayout;
-    m_from = formfields::named<QDateEdit>("from", this);
-    m_to = formfields::named<QDateEdit>("to", this);
-    for (QDateEdit *d : {m_from, m_to}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setDate(ctx.clock().today());
-    }
-    dates->addWidget(new QLabel(QStringLiteral("期初日期："), this));
-    dates->addWidget(m_from);
-    dates->addWidget(new QLabel(QStringLiteral("期末日期："), this));
-    dates->addWidget(m_to);
-    dates->addStretch();
-    v->addLayout(dates);
+    v->addLayout(recordgrids::periodRow(this, m_from, m_to, ctx.clock().today()));
     v->addLayout(formfields::toolRow(this, {{"查询", "query", [this] { query(); }},
                                             {"打印", "print", [this] { print(); }},
                                             {"导出", "exportLines", [this] { exportLines(); }},
