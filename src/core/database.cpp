@@ -174,14 +174,28 @@ void prepareRaw(RawStatement &st, QHash<QString, void *> &cache, const QString &
     }
     st.stmt = stmt;
     QByteArray name;
+    const int count = sqlite3_bind_parameter_count(stmt);
+    int position = 0;
     for (const auto &p : params) {
         name.clear();
         if (!p.first.startsWith(QLatin1Char(':')))
             name += ':';
         name += p.first.toUtf8();
-        const int index = sqlite3_bind_parameter_index(stmt, name.constData());
+        // Values usually come in the order their names first appear in the text: the next
+        // parameter is tried first, since finding a name by search costs a pass over all names
+        // (a statement of many rows has hundreds).
+        ++position;
+        int index = 0;
+        if (position <= count) {
+            const char *next = sqlite3_bind_parameter_name(stmt, position);
+            if (next && name == next)
+                index = position;
+        }
+        if (index == 0)
+            index = sqlite3_bind_parameter_index(stmt, name.constData());
         if (index == 0)
             continue;
+        position = index;
         if (bindSqlite(stmt, index, bind(p.second)) != SQLITE_OK)
             throw st.failure(QStringLiteral("数据库操作失败"));
     }

@@ -21,9 +21,47 @@
 #include "core/switches.h"
 #include "core/wholefen.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace cy {
 
 namespace {
+
+// The columns of a settled line, in the order insertLines takes its values.
+constexpr const char *kLineColumns[] = {"jzid", "ct_th", "jzsj", "fwybh", "fwymc", "cd_fl", "cd_bh", "cd_mc", "cd_dw", "cd_dj",
+                                        "jf_sl", "xfhj", "tc_sl", "tcly", "sfzs", "xfrq", "cdfl_mc", "sftc", "tcds"};
+constexpr int kLineColumnCount = int(std::size(kLineColumns));
+// Rows per statement: well inside either engine's limit on a statement's values.
+constexpr int kLinesPerStatement = 100;
+
+// Writes the settled lines with one statement per hundred lines rather than one per line: on
+// either engine a statement costs more than the row it writes (a round trip on a server).
+void insertLines(Database &db, const QList<QVariantList> &rows)
+{
+    QString head = QStringLiteral("insert into xfjl (");
+    for (int c = 0; c < kLineColumnCount; ++c)
+        head += (c ? QStringLiteral(", ") : QString()) + QLatin1String(kLineColumns[c]);
+    head += QStringLiteral(") values ");
+    for (qsizetype first = 0; first < rows.size(); first += kLinesPerStatement) {
+        const qsizetype count = std::min<qsizetype>(kLinesPerStatement, rows.size() - first);
+        QString sql = head;
+        Params params;
+        params.reserve(count * kLineColumnCount);
+        for (qsizetype r = 0; r < count; ++r) {
+            const QVariantList &row = rows[first + r];
+            Q_ASSERT(row.size() == kLineColumnCount);
+            sql += r ? QStringLiteral(", (") : QStringLiteral("(");
+            for (int c = 0; c < kLineColumnCount; ++c) {
+                const QString name = QStringLiteral("v") + QString::number(params.size());
+                sql += (c ? QStringLiteral(", :") : QStringLiteral(":")) + name;
+                params.append({name, row[c]});
+            }
+            sql += QLatin1Char(')');
+        }
+        db.exec(sql, params);
+    }
+}
 
 // The fields of the checkout window that a refusal of the payment names.
 const QString kCash = QStringLiteral("cash");
@@ -622,59 +660,29 @@ SettledBill CheckoutService::write(const Bill &bill, const Payment &payment, Set
         if (!categoryCodes.isEmpty())
             m_db.eachRow(names, byCode, [&categories](const Database::TextRow &r) { categories.insert(r.text(0), r.text(1)); });
     }
-    // One prepared statement, run once per line.
-    const QString insertLine = QStringLiteral(
-        "insert into xfjl (jzid, ct_th, jzsj, fwybh, fwymc, cd_fl, cd_bh, cd_mc, cd_dw, cd_dj, jf_sl, xfhj, tc_sl, "
-        "tcly, sfzs, xfrq, cdfl_mc, sftc, tcds) values (:jzid, :ct_th, :jzsj, :fwybh, :fwymc, :cd_fl, :cd_bh, :cd_mc, :cd_dw, "
-        ":cd_dj, :jf_sl, :xfhj, :tc_sl, :tcly, :sfzs, :xfrq, :cdfl_mc, :sftc, :tcds)");
+    // Every line's values, in the order of kLineColumns; then written in a few statements.
+    QList<QVariantList> rows;
+    rows.reserve(bill.lines.size() + 1);
     for (const OrderLine &l : bill.lines) {
         const MenuFacts menu = dishes.value(l.dishCode);
         QString name = menu.name;
         if (name.isEmpty())
             name = l.dishName; // a dish taken off the menu keeps its name on the bill
-        m_db.exec(insertLine, {{"jzid", s.billNumber},
-                               {"ct_th", bill.table},
-                               {"jzsj", s.at},
-                               {"fwybh", waiterNumber},
-                               {"fwymc", waiter},
-                               {"cd_fl", l.category},
-                               {"cd_bh", l.dishCode},
-                               {"cd_mc", name},
-                               {"cd_dw", l.unit},
-                               {"cd_dj", QVariant::fromValue(l.price)},
-                               {"jf_sl", QVariant::fromValue(l.quantity)},
-                               {"xfhj", QVariant::fromValue(l.price * l.quantity)},
-                               {"tc_sl", QVariant::fromValue(l.returned)},
-                               {"tcly", l.returnReason},
-                               {"sfzs", l.gift || kind == SettlementKind::Free},
-                               {"xfrq", s.at.date()},
-                               {"cdfl_mc", categories.value(l.category)},
-                               {"sftc", menu.commission},
-                               {"tcds", menu.points.isValid() ? menu.points : QVariant::fromValue(Decimal())}});
+        rows.append({s.billNumber, bill.table, s.at, waiterNumber, waiter, l.category, l.dishCode, name, l.unit,
+                     QVariant::fromValue(l.price), QVariant::fromValue(l.quantity), QVariant::fromValue(l.price * l.quantity),
+                     QVariant::fromValue(l.returned), l.returnReason, l.gift || kind == SettlementKind::Free, s.at.date(),
+                     categories.value(l.category), menu.commission,
+                     menu.points.isValid() ? menu.points : QVariant::fromValue(Decimal())});
     }
-
     // The minimum charge's top-up, an item and a category of its own: one yuan a unit, so the
     // reports sum it as one item whatever each bill added.
     if (bill.minimumTopUp > Decimal())
-        m_db.exec(insertLine, {{"jzid", s.billNumber},
-                               {"ct_th", bill.table},
-                               {"jzsj", s.at},
-                               {"fwybh", waiterNumber},
-                               {"fwymc", waiter},
-                               {"cd_fl", Bill::minimumChargeCode()},
-                               {"cd_bh", Bill::minimumChargeCode()},
-                               {"cd_mc", Bill::minimumChargeName()},
-                               {"cd_dw", QStringLiteral("元")},
-                               {"cd_dj", QVariant::fromValue(Decimal(1))},
-                               {"jf_sl", QVariant::fromValue(bill.minimumTopUp)},
-                               {"xfhj", QVariant::fromValue(bill.minimumTopUp)},
-                               {"tc_sl", QVariant::fromValue(Decimal())},
-                               {"tcly", QString()},
-                               {"sfzs", kind == SettlementKind::Free},
-                               {"xfrq", s.at.date()},
-                               {"cdfl_mc", Bill::minimumChargeName()},
-                               {"sftc", false},
-                               {"tcds", QVariant::fromValue(Decimal())}});
+        rows.append({s.billNumber, bill.table, s.at, waiterNumber, waiter, Bill::minimumChargeCode(), Bill::minimumChargeCode(),
+                     Bill::minimumChargeName(), QStringLiteral("元"), QVariant::fromValue(Decimal(1)),
+                     QVariant::fromValue(bill.minimumTopUp), QVariant::fromValue(bill.minimumTopUp), QVariant::fromValue(Decimal()),
+                     QString(), kind == SettlementKind::Free, s.at.date(), Bill::minimumChargeName(), false,
+                     QVariant::fromValue(Decimal())});
+    insertLines(m_db, rows);
 
     if (part) {
         SplitCheckout::takePart(m_db, bill, changed);

@@ -256,6 +256,42 @@ private slots:
         QCOMPARE(second.mealNumber, QStringLiteral("0002"));
     }
 
+    // The lines are written several at a statement: a bill longer than one statement takes
+    // keeps every line with its own values, in order.
+    void aLongBillKeepsEveryLine()
+    {
+        Floor f;
+        CheckoutService s(f.db.db(), f.clock, f.session);
+        const qint64 before = f.count(QStringLiteral("select count(*) from dcqrjl where ct_th = 'A02'"));
+        f.db.db().transaction([&] {
+            for (int i = 1; i <= 230; ++i)
+                f.db->exec(QStringLiteral("insert into dcqrjl (ddid, ct_th, cd_flbh, cd_bh, cd_mc, cd_dw, cd_jg, cd_sl, tc_sl, sc_qr, "
+                                          "js_sl, hj, fwymc, sfzs, tcly) select :id, ct_th, cd_flbh, cd_bh, cd_mc, cd_dw, :jg, :sl, tc_sl, "
+                                          "sc_qr, :sl, :hj, fwymc, sfzs, :why from dcqrjl where ID = (select min(ID) from dcqrjl where ct_th = 'A02')"),
+                           {{"id", QStringLiteral("long-%1").arg(i)},
+                            {"jg", QVariant::fromValue(Decimal(i))},
+                            {"sl", QVariant::fromValue(Decimal(2))},
+                            {"hj", QVariant::fromValue(Decimal(2 * i))},
+                            {"why", QStringLiteral("第%1行").arg(i)}});
+        });
+        const Bill bill = s.prepare(QStringLiteral("A02"));
+        QCOMPARE(bill.lines.size(), before + 230);
+        const SettledBill done = s.settle(bill, cash(bill, bill.amountDue.toString().toLatin1().constData()));
+        QCOMPARE(Rows::toInt64(f.db->scalar(QStringLiteral("select count(*) from xfjl where jzid = :b"), {{"b", done.billNumber}})),
+                 before + 230);
+        Rows x = f.db->query(QStringLiteral("select cd_dj, jf_sl, xfhj, tcly from xfjl where tcly like '第%' order by ID"));
+        int i = 0;
+        while (x.next()) {
+            ++i;
+            QCOMPARE(x.text(3), QStringLiteral("第%1行").arg(i));
+            QCOMPARE(x.decimal(0), Decimal(i));
+            QCOMPARE(x.decimal(1), Decimal(2));
+            QCOMPARE(x.decimal(2), Decimal(2 * i));
+        }
+        QCOMPARE(i, 230);
+        QCOMPARE(Rows::toDecimal(f.db->scalar(QStringLiteral("select sum(xfhj) from xfjl"))), bill.amountDue);
+    }
+
     void paymentsThatAreRefused_data()
     {
         QTest::addColumn<bool>("joint");
