@@ -110,38 +110,31 @@ void checkTables(Database &db, QStringList &out)
 void checkBills(Database &db, QStringList &out)
 {
     // The settled amount and the concession together are what the charged lines came to; a free
-    // bill marks every line as given, so there they can only be compared from above.
-    // The lines are summed per bill in one pass over the line history (not three look-ups per
-    // bill), then compared bill by bill.
-    struct Lines
-    {
-        qint64 count = 0;
-        Decimal charged;
-        Decimal everything;
-    };
-    QHash<QString, Lines> lines;
-    db.eachRow(QStringLiteral("select jzid, count(*), sum(case when sfzs = false then xfhj else 0 end), sum(xfhj) "
-                              "from xfjl where jzid is not null group by jzid"),
-               {}, [&lines](const Database::TextRow &r) {
-                   lines.insert(r.text(0), {integerAt(r, 1), Decimal::fromRaw(integerAt(r, 2)), Decimal::fromRaw(integerAt(r, 3))});
+    // bill marks every line as given, so there they can only be compared from above. One fen of
+    // rounding is allowed. The lines are summed per bill and compared on the engine in one
+    // statement: only the bills at fault come back, so a year of history costs the engine's own
+    // pass over it (a server sends nothing for a sound year, instead of every bill and its sums).
+    const QString billed = QStringLiteral("(coalesce(j.xfhj, 0) + coalesce(j.xf_ml, 0))");
+    db.eachRow(QStringLiteral("select j.jzid, coalesce(j.jsfs, ''), %1, x.n, x.charged, x.everything from jzjl j left join "
+                              "(select jzid, count(*) as n, coalesce(sum(case when sfzs = false then xfhj else 0 end), 0) as charged, "
+                              "coalesce(sum(xfhj), 0) as everything from xfjl where jzid is not null group by jzid) x "
+                              "on x.jzid = j.jzid where x.n is null or (coalesce(j.jsfs, '') = '2' and %1 - x.everything > :fen) "
+                              "or (coalesce(j.jsfs, '') <> '2' and abs(%1 - x.charged) > :fen) order by j.ID")
+                   .arg(billed),
+               {{"fen", qint64(100)}}, [&](const Database::TextRow &b) {
+                   const QString id = b.text(0);
+                   if (b.isNull(3)) {
+                       out << QStringLiteral("结账单 %1 没有消费明细。").arg(id);
+                       return;
+                   }
+                   const QString amount = Decimal::fromRaw(integerAt(b, 2)).toString();
+                   if (b.bytes(1) == "2")
+                       out << QStringLiteral("结账单 %1 的金额 %2 大于明细合计 %3。")
+                                  .arg(id, amount, Decimal::fromRaw(integerAt(b, 5)).toString());
+                   else
+                       out << QStringLiteral("结账单 %1 的金额 %2 与明细合计 %3 不符。")
+                                  .arg(id, amount, Decimal::fromRaw(integerAt(b, 4)).toString());
                });
-    const Decimal fen = Decimal::fromRaw(100); // one fen of rounding
-    db.eachRow(QStringLiteral("select jzid, jsfs, xfhj, xf_ml from jzjl order by ID"), {}, [&](const Database::TextRow &b) {
-        const QString id = b.text(0);
-        const auto it = lines.constFind(id);
-        if (it == lines.cend() || it->count == 0) {
-            out << QStringLiteral("结账单 %1 没有消费明细。").arg(id);
-            return;
-        }
-        const Decimal billed = Decimal::fromRaw(integerAt(b, 2)) + Decimal::fromRaw(integerAt(b, 3));
-        if (b.bytes(1) == "2") {
-            if (billed - it->everything > fen)
-                out << QStringLiteral("结账单 %1 的金额 %2 大于明细合计 %3。").arg(id, billed.toString(), it->everything.toString());
-            return;
-        }
-        if ((billed - it->charged).abs() > fen)
-            out << QStringLiteral("结账单 %1 的金额 %2 与明细合计 %3 不符。").arg(id, billed.toString(), it->charged.toString());
-    });
 }
 
 // Bills paid in shares: the shares of a written bill sum to its amount, each is paid once, and the

@@ -292,6 +292,38 @@ private slots:
         QCOMPARE(Rows::toDecimal(f.db->scalar(QStringLiteral("select sum(xfhj) from xfjl"))), bill.amountDue);
     }
 
+    // The database check compares every bill with its lines: a bill changed afterwards is named,
+    // a fen of rounding is not.
+    void theCheckNamesBillsThatDoNotAddUp_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("fault");
+        QTest::addRow("sound") << QString() << QString();
+        QTest::addRow("a fen of rounding") << QStringLiteral("update jzjl set xfhj = xfhj + 100") << QString();
+        QTest::addRow("lines gone") << QStringLiteral("delete from xfjl") << QStringLiteral("结账单 %1 没有消费明细。");
+        QTest::addRow("amount raised") << QStringLiteral("update jzjl set xfhj = xfhj + 10000")
+                                       << QStringLiteral("结账单 %1 的金额 51.00 与明细合计 50.00 不符。");
+        QTest::addRow("concession lowered") << QStringLiteral("update jzjl set xf_ml = -200")
+                                            << QStringLiteral("结账单 %1 的金额 49.98 与明细合计 50.00 不符。");
+        QTest::addRow("free bill above its lines") << QStringLiteral("update jzjl set jsfs = '2', xfhj = xfhj + 10000")
+                                                   << QStringLiteral("结账单 %1 的金额 51.00 大于明细合计 50.00。");
+        QTest::addRow("free bill below its lines") << QStringLiteral("update jzjl set jsfs = '2', xfhj = 0") << QString();
+    }
+    void theCheckNamesBillsThatDoNotAddUp()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, fault);
+        Floor f;
+        orderFifty(f, QStringLiteral("B06"));
+        CheckoutService s(f.db.db(), f.clock, f.session);
+        const Bill bill = s.prepare(QStringLiteral("B06"));
+        const SettledBill done = s.settle(bill, cash(bill, "50"));
+        if (!change.isEmpty())
+            f.db->exec(change);
+        const QStringList faults = IntegrityCheck::run(f.db.db());
+        QCOMPARE(faults, fault.isEmpty() ? QStringList() : QStringList{fault.arg(done.billNumber)});
+    }
+
     void paymentsThatAreRefused_data()
     {
         QTest::addColumn<bool>("joint");
