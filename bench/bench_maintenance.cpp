@@ -53,9 +53,12 @@ struct History
             for (int b = 0; b < bills; ++b) {
                 const QDateTime at = start.addSecs(qint64(b) * 315);
                 const QString id = QStringLiteral("%1%2").arg(at.toString(QStringLiteral("yyyyMMdd"))).arg(b, 6, 10, QLatin1Char('0'));
+                // A sound bill: eight lines of 38.00 and a concession of b % 7 yuan, so the check
+                // measures its reading, not the writing of a message for every bill.
+                const qint64 concession = b % 7 * 10000;
                 db.exec(QStringLiteral("insert into jzjl (jzid, ct_th, xfhj, jsfs, xf_ml, js_xj, ssje, syy, jzsj, jzrq, lch) "
-                                       "values (:id, :th, :hj, '0', :hj, :hj, :hj, '收银员', :at, :d, :lch)"),
-                        {{"id", id}, {"th", QStringLiteral("A%1").arg(b % 40)}, {"hj", qint64(1280000 + b % 7 * 10000)},
+                                       "values (:id, :th, :hj, '0', :ml, :hj, :hj, '收银员', :at, :d, :lch)"),
+                        {{"id", id}, {"th", QStringLiteral("A%1").arg(b % 40)}, {"hj", qint64(3040000) - concession}, {"ml", concession},
                          {"at", at}, {"d", at.date()}, {"lch", QStringLiteral("%1").arg(b % 1000, 4, 10, QLatin1Char('0'))}});
                 for (int l = 0; l < 8; ++l)
                     db.exec(QStringLiteral("insert into xfjl (jzid, ct_th, jzsj, cd_bh, cd_mc, cd_dw, cd_dj, jf_sl, xfhj, xfrq) "
@@ -240,10 +243,23 @@ void CheckEverything(benchmark::State &state)
     History &h = history();
     cy::Database db(cy::DbConfig::sqlite(h.file));
     db.open();
+    qsizetype faults = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(cy::DatabaseMaintenance::unattended(db, h.paths, h.clock).engineCheck());
-        benchmark::DoNotOptimize(cy::IntegrityCheck::run(db));
+        faults = cy::IntegrityCheck::run(db).size();
     }
+    state.counters["faults"] = double(faults);
+}
+
+// The heaviest rule's own statement on the file: every bill joined with its lines.
+void BillsJoinLinesFloor(benchmark::State &state)
+{
+    History &h = history();
+    cy::Database db(cy::DbConfig::sqlite(h.file));
+    db.open();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(db.scalar(QStringLiteral(
+            "select count(*) from (select j.jzid, sum(x.xfhj) from jzjl j join xfjl x on x.jzid = j.jzid group by j.jzid) t")));
 }
 
 void ServerCheckEverything(benchmark::State &state)
@@ -252,10 +268,12 @@ void ServerCheckEverything(benchmark::State &state)
     if (!s)
         return;
     History &h = history();
+    qsizetype faults = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(cy::DatabaseMaintenance::unattended(*s->db, h.paths, h.clock).engineCheck());
-        benchmark::DoNotOptimize(cy::IntegrityCheck::run(*s->db));
+        faults = cy::IntegrityCheck::run(*s->db).size();
     }
+    state.counters["faults"] = double(faults);
 }
 
 void ServerBillsJoinLinesFloor(benchmark::State &state)
@@ -338,6 +356,7 @@ BENCHMARK(QuickCheck)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BareVacuum)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(CheckAndCompact)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(CheckEverything)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BillsJoinLinesFloor)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(ServerCheckEverything)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(ServerBillsJoinLinesFloor)->Unit(benchmark::kMillisecond)->Iterations(2);
 
