@@ -115,10 +115,13 @@ void checkBills(Database &db, QStringList &out)
     // statement: only the bills at fault come back, so a year of history costs the engine's own
     // pass over it (a server sends nothing for a sound year, instead of every bill and its sums).
     const QString billed = QStringLiteral("(coalesce(j.xfhj, 0) + coalesce(j.xf_ml, 0))");
-    db.eachRow(QStringLiteral("select j.jzid, coalesce(j.jsfs, ''), %1, x.n, x.charged, x.everything from jzjl j left join "
-                              "(select jzid, count(*) as n, coalesce(sum(case when sfzs = false then xfhj else 0 end), 0) as charged, "
-                              "coalesce(sum(xfhj), 0) as everything from xfjl where jzid is not null group by jzid) x "
-                              "on x.jzid = j.jzid where x.n is null or (coalesce(j.jsfs, '') = '2' and %1 - x.everything > :fen) "
+    // The sums are made once, as a table of their own: joined as a subquery, the server planned
+    // the bills in parallel parts and summed the whole line history again for each part.
+    db.eachRow(QStringLiteral("with x as materialized (select jzid, count(*) as n, "
+                              "coalesce(sum(case when sfzs = false then xfhj else 0 end), 0) as charged, "
+                              "coalesce(sum(xfhj), 0) as everything from xfjl where jzid is not null group by jzid) "
+                              "select j.jzid, coalesce(j.jsfs, ''), %1, x.n, x.charged, x.everything from jzjl j "
+                              "left join x on x.jzid = j.jzid where x.n is null or (coalesce(j.jsfs, '') = '2' and %1 - x.everything > :fen) "
                               "or (coalesce(j.jsfs, '') <> '2' and abs(%1 - x.charged) > :fen) order by j.ID")
                    .arg(billed),
                {{"fen", qint64(100)}}, [&](const Database::TextRow &b) {
