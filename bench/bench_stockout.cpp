@@ -89,11 +89,16 @@ struct Store
     }
 };
 
+// Made on first use; dropped at the end of main() while the application object still exists.
+std::unique_ptr<Store> g_store;
+
 Store &store()
 {
-    static Store s(50000, qEnvironmentVariableIntValue("CYGL_BENCH_LINES") ? qEnvironmentVariableIntValue("CYGL_BENCH_LINES") : 1000000,
-                   QStringLiteral("bench_stockout"));
-    return s;
+    if (!g_store)
+        g_store = std::make_unique<Store>(
+            50000, qEnvironmentVariableIntValue("CYGL_BENCH_LINES") ? qEnvironmentVariableIntValue("CYGL_BENCH_LINES") : 1000000,
+            QStringLiteral("bench_stockout"));
+    return *g_store;
 }
 
 // 30 working lines of different goods, picked outside the measured time.
@@ -285,5 +290,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_store.reset();
     return 0;
 }

@@ -504,6 +504,15 @@ qint64 RawReplay::rowsOf(const QString &start) const
     return n;
 }
 
+qint64 RawReplay::changedOf(const QString &start) const
+{
+    qint64 n = 0;
+    for (const Outcome &o : m_outcomes)
+        if (o.sql.startsWith(start, Qt::CaseInsensitive))
+            n += o.changed;
+    return n;
+}
+
 double Pairs::median(std::vector<double> v)
 {
     if (v.empty())

@@ -68,8 +68,10 @@ public:
     bool run(const QList<Statement> &statements) { return prepare(statements) && execute(); }
     const QString &error() const { return m_error; }
     const std::vector<Outcome> &outcomes() const { return m_outcomes; }
-    // The rows read by the statements that start with `start` (case-insensitive), together.
+    // The rows read, or changed, by the statements that start with `start` (case-insensitive),
+    // together.
     qint64 rowsOf(const QString &start) const;
+    qint64 changedOf(const QString &start) const;
 
     // Keys the service's inserts received and later statements used, made the replay's own: the
     // inserts whose text starts with `insert` (and return the new key) receive the keys in
@@ -138,10 +140,11 @@ private:
 };
 
 // One pair per iteration: `service` runs with a recorder on and is timed (the iteration's time);
-// `restore` puts back what it changed; the recorded statements, as `adapt` makes them fit the
-// restored state, are replayed raw and timed; `check` (given the replay) says whether the replay
-// did what the service did; `restore` runs again. Any failure of the replay stops the benchmark
-// with the engine's message.
+// `restore` puts back what it changed (or makes the state the next run needs); the recorded
+// statements, as `adapt` makes them fit the restored state, are replayed raw and timed; `check`
+// (given the replay) says whether the replay did what the service did; `restore` runs again.
+// Any failure of the replay stops the benchmark with the engine's message. The counter
+// "statements" gives how many the service sent (its begin and commit included).
 template<typename Service, typename Restore, typename Adapt, typename Check>
 void againstReplay(benchmark::State &state, Database &db, Service service, Restore restore, Adapt adapt, Check check)
 {
@@ -151,6 +154,7 @@ void againstReplay(benchmark::State &state, Database &db, Service service, Resto
         return;
     }
     Pairs pairs;
+    qsizetype statements = 0;
     for (auto _ : state) {
         Recorder recorder;
         db.setObserver(&recorder);
@@ -159,6 +163,7 @@ void againstReplay(benchmark::State &state, Database &db, Service service, Resto
         service();
         const double serviceNs = double(timer.nsecsElapsed());
         db.setObserver(nullptr);
+        statements = recorder.statements.size();
         restore();
         adapt(recorder.statements, replay);
         if (!replay.prepare(recorder.statements)) {
@@ -181,6 +186,7 @@ void againstReplay(benchmark::State &state, Database &db, Service service, Resto
         pairs.add(serviceNs, replayNs);
     }
     pairs.report(state);
+    state.counters["statements"] = double(statements);
 }
 
 // The same with the statements replayed as recorded.
