@@ -253,6 +253,7 @@ void BM_OpenBookingOfThreeTables(benchmark::State &state)
     qint64 booking = 0;
     auto book = [&] {
         cy::Transaction tx(*r.db);
+        r.db->exec(QStringLiteral("delete from ctydgl where lxdh = :dh"), {{"dh", phone}});
         for (const QString &th : tables) {
             r.db->exec(QStringLiteral("delete from ktjl where ct_th = :th"), {{"th", th}});
             r.db->exec(QStringLiteral("update ctdw set ct_zt = '1' where ct_th = :th"), {{"th", th}});
