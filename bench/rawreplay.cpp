@@ -206,7 +206,7 @@ struct RawReplay::Server
     }
 };
 
-RawReplay::RawReplay(Database &db) : m_db(db)
+RawReplay::RawReplay(Database &db)
 {
     const QVariant handle = db.connection().driver()->handle();
     const char *type = handle.isValid() ? handle.typeName() : "";

@@ -77,7 +77,7 @@ public:
     // inserts whose text starts with `insert` (and return the new key) receive the keys in
     // `serviceKeys` in that order, and in statements whose text contains `use` an integer value
     // equal to one of those keys is bound as the key the replayed insert received instead. For
-    // the next run() only.
+    // the next prepare() and execute() only.
     void mapKeys(const QString &insert, const QList<qint64> &serviceKeys, const QString &use);
 
 private:
@@ -91,7 +91,6 @@ private:
     bool exchanged(const QVariant &value, qint64 *key) const;
     void received(qint64 key);
 
-    Database &m_db;
     std::unique_ptr<Sqlite> m_sqlite;
     std::unique_ptr<Server> m_server;
     // The statements to run and, for each, its prepared text and whether it takes part in the
