@@ -23,7 +23,8 @@
 
 #include <QApplication>
 #include <QListWidget>
-#include <QMap>
+#include <map>
+#include <memory>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -67,12 +68,16 @@ struct Restaurant
     }
 };
 
+// Made on first use, one per size; dropped at the end of main() while the application object
+// still exists.
+std::map<int, std::unique_ptr<Restaurant>> g_made;
+
 Restaurant &restaurant(int tables = 500)
 {
-    static QMap<int, Restaurant *> made;
-    if (!made.contains(tables))
-        made.insert(tables, new Restaurant(tables));
-    return *made.value(tables);
+    std::unique_ptr<Restaurant> &r = g_made[tables];
+    if (!r)
+        r = std::make_unique<Restaurant>(tables);
+    return *r;
 }
 
 class SilentMessages : public cy::Messages
@@ -261,5 +266,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_made.clear();
     return 0;
 }

@@ -1,7 +1,9 @@
-// Settling a table of 30 lines against the very statements it sends, replayed, on the embedded
-// file and, when CYGL_BENCH_PG_HOST names a server, on PostgreSQL.
+// Settling a table of 30 lines against the very statements it sends, replayed through the
+// engine's own library, on the embedded file and, when CYGL_BENCH_PG_HOST names a server, on
+// PostgreSQL.
 
 #include "benchdb.h"
+#include "rawreplay.h"
 
 #include "office/databasesetup.h"
 #include "sales/checkoutservice.h"
@@ -15,9 +17,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
-
-#include <algorithm>
-#include <vector>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -75,14 +74,6 @@ Setup &setup(bool server)
     return *s;
 }
 
-// Every statement the service sends, with its values, in order.
-struct Recorder : cy::StatementObserver
-{
-    QList<std::pair<QString, cy::Params>> statements;
-    void beforeStatement(const QString &) override {}
-    void beforeBoundStatement(const QString &sql, const cy::Params &params) override { statements.append({sql, params}); }
-};
-
 // The next number of a running number at the end of a text: ZD20240315000007 → ZD20240315000008.
 QString following(const QString &number)
 {
@@ -94,9 +85,10 @@ QString following(const QString &number)
 }
 
 // Settling a table of 30 lines (opening the checkout's bill included) against exactly the
-// statements it sent, replayed on the same connection: the same texts, the same values but the
-// new lines' IDs and the next bill and meal numbers. Service and replay alternate in pairs, so a
-// change of disk speed touches both alike; the counters give the medians and the ratio per pair.
+// statements it sent, replayed through the engine's own library on the same connection: the same
+// texts, the same values but the new lines' IDs and the next bill and meal numbers. Service and
+// replay alternate in pairs, so a change of disk speed touches both alike; the counters give the
+// medians and the ratio per pair.
 void settleAgainstReplay(benchmark::State &state, bool server)
 {
     if (server && qEnvironmentVariableIsEmpty("CYGL_BENCH_PG_HOST")) {
@@ -113,11 +105,16 @@ void settleAgainstReplay(benchmark::State &state, bool server)
             ids << cy::Rows::toInt64(r.value(0));
         return ids;
     };
-    std::vector<double> service, replay, ratio;
+    cy::bench::RawReplay replay(db);
+    if (!replay.usable()) {
+        state.SkipWithError(qPrintable(replay.error()));
+        return;
+    }
+    cy::bench::Pairs pairs;
     for (auto _ : state) {
         s.seat();
         const QList<qint64> oldIds = lineIds();
-        Recorder recorder;
+        cy::bench::Recorder recorder;
         db.setObserver(&recorder);
         QElapsedTimer timer;
         timer.start();
@@ -137,7 +134,7 @@ void settleAgainstReplay(benchmark::State &state, bool server)
             idMap.insert(oldIds[i], newIds[i]);
         const QString bill2 = following(settled.billNumber);
         const QString meal2 = following(settled.mealNumber);
-        QList<std::pair<QString, cy::Params>> statements = recorder.statements;
+        QList<cy::bench::Statement> statements = recorder.statements;
         for (auto &[sql, params] : statements)
             for (auto &[name, value] : params) {
                 if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
@@ -151,14 +148,17 @@ void settleAgainstReplay(benchmark::State &state, bool server)
                         value = meal2;
                 }
             }
-        timer.restart();
-        for (const auto &[sql, params] : std::as_const(statements)) {
-            if (params.isEmpty())
-                db.execScript(sql); // begin, commit, notices
-            else
-                db.query(sql, params);
+        if (!replay.prepare(statements)) {
+            state.SkipWithError(qPrintable(replay.error()));
+            return;
         }
+        timer.restart();
+        const bool ran = replay.execute();
         const double replayNs = double(timer.nsecsElapsed());
+        if (!ran) {
+            state.SkipWithError(qPrintable(replay.error()));
+            return;
+        }
         // The replay did what the settlement did: the new lines went with a bill of its own.
         if (cy::Rows::toInt64(db.scalar(QStringLiteral("select count(*) from dcqrjl where ct_th = 'T1'"))) != 0
             || cy::Rows::toInt64(db.scalar(QStringLiteral("select count(*) from xfjl where jzid = :jzid"), {{"jzid", bill2}})) != 30) {
@@ -166,19 +166,9 @@ void settleAgainstReplay(benchmark::State &state, bool server)
             return;
         }
         state.SetIterationTime(serviceNs / 1e9);
-        service.push_back(serviceNs / 1000);
-        replay.push_back(replayNs / 1000);
-        ratio.push_back(serviceNs / replayNs);
+        pairs.add(serviceNs, replayNs);
     }
-    auto median = [](std::vector<double> v) {
-        if (v.empty())
-            return 0.0;
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    state.counters["service_us"] = median(service);
-    state.counters["replay_us"] = median(replay);
-    state.counters["ratio"] = median(ratio);
+    pairs.report(state);
 }
 
 void BM_SettleAgainstReplay_SQLite(benchmark::State &state) { settleAgainstReplay(state, false); }

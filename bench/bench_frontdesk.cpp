@@ -1,12 +1,14 @@
-// Front-desk operations on the embedded database of a large restaurant: refreshing the map of
-// 500 tables and ordering one dish for a table that already has 30 lines, against the cost of a
-// bare durable commit on the same file; bookings in a restaurant with 100,000 booking customers
-// and 5,000 bookings to come. And the table and dish operations (a group's main table
-// changed with its 10 tables and 300 lines, 10 tables merged, a return, a gift and a price change
-// on a table of 30 lines) with the statements each sends, on the file and, when
-// CYGL_BENCH_PG_HOST names a server, on PostgreSQL.
+// Front-desk operations against the very statements each sends, replayed through the engine's own
+// library on the same connection, in pairs (counters service_us, replay_us and the median ratio
+// per pair), on the embedded file and, when CYGL_BENCH_PG_HOST names a server, on PostgreSQL:
+// ordering one dish for a table that already has 30 lines and refreshing the map of 500 tables
+// after another till changed one, in a large restaurant; the table and dish operations (a group's
+// main table changed with its 10 tables and 300 lines, 10 tables merged, a return, a gift and a
+// price change on a table of 30 lines). On the file only: the map's other reads, and bookings in
+// a restaurant with 100,000 booking customers and 5,000 bookings to come.
 
 #include "benchdb.h"
+#include "rawreplay.h"
 
 #include "office/databasesetup.h"
 #include "sales/dishoperationsservice.h"
@@ -23,10 +25,25 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QThread>
 #include <benchmark/benchmark.h>
 
 namespace {
 
+using cy::bench::RawReplay;
+using cy::bench::Statement;
+
+bool noServer(benchmark::State &state, bool server)
+{
+    if (server && qEnvironmentVariableIsEmpty("CYGL_BENCH_PG_HOST")) {
+        state.SkipWithError("set CYGL_BENCH_PG_HOST (and _PORT, _USER) to measure on a server");
+        return true;
+    }
+    return false;
+}
+
+// 500 tables in five room types, a fifth of them ordering and some occupied, 40 bookings three
+// days ahead, 200 dishes, and table T005 with 30 lines.
 struct Restaurant
 {
     QTemporaryDir dir;
@@ -34,12 +51,9 @@ struct Restaurant
     cy::FixedClock clock{QDateTime(QDate(2024, 3, 15), QTime(18, 30))};
     cy::Session session{cy::Program::FrontDesk};
 
-    Restaurant()
+    explicit Restaurant(bool server)
     {
-        const QString file = dir.filePath(QStringLiteral("cygl.asp"));
-        cy::DatabaseSetup::writePristineFile(file, QStringLiteral("947"));
-        db = std::make_unique<cy::Database>(cy::DbConfig::sqlite(file));
-        db->open();
+        db = cy::bench::pristineDatabase(server, QStringLiteral("cygl_bench_frontdesk"), dir);
         session.setOperator(*cy::OperatorService(*db).findByNumber(QStringLiteral("001")));
         cy::Transaction tx(*db);
         for (int t = 0; t < 5; ++t)
@@ -75,36 +89,57 @@ struct Restaurant
     }
 };
 
-Restaurant &restaurant()
+// Made on first use; dropped at the end of main() while the application object still exists.
+std::unique_ptr<Restaurant> g_file;
+std::unique_ptr<Restaurant> g_server;
+
+Restaurant *restaurant(benchmark::State &state, bool server)
 {
-    static Restaurant r;
-    return r;
+    if (noServer(state, server))
+        return nullptr;
+    auto &r = server ? g_server : g_file;
+    if (!r)
+        r = std::make_unique<Restaurant>(server);
+    return r.get();
 }
 
-// A refresh after another till changed a table: the sweep, every status and the counts read.
-void BM_MapRefreshAfterChange(benchmark::State &state)
+// A refresh after another till changed a table (the sweep's check, every status read and the
+// counts made) against the replay of its reads. Between the two another till changes the table
+// again, and the map's connection has been told of it before either starts.
+void mapRefreshAfterChange(benchmark::State &state, bool server)
 {
-    Restaurant &r = restaurant();
-    cy::TableMapService map(*r.db, r.clock);
-    cy::Database other(r.db->config());
+    Restaurant *r = restaurant(state, server);
+    if (!r)
+        return;
+    cy::TableMapService map(*r->db, r->clock);
+    cy::Database other(r->db->config());
     other.open();
     cy::MapUpdate update;
+    map.refresh(update);
     int flip = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
+    auto change = [&] {
+        const qint64 before = r->db->changeStamp();
         other.exec(QStringLiteral("update ctdw set ct_zt = :zt where ct_th = 'T001'"), {{"zt", QString::number(flip++ % 2 ? 0 : 2)}});
-        state.ResumeTiming();
-        map.refresh(update);
-        benchmark::DoNotOptimize(update.counts);
-    }
+        // A server's notice of the change arrives a moment after the commit.
+        for (int i = 0; i < 20000 && r->db->changeStamp() == before; ++i)
+            QThread::usleep(50);
+    };
+    change();
+    bool refreshed = false;
+    cy::bench::againstReplay(
+        state, *r->db, [&] { refreshed = map.refresh(update); }, change,
+        [&](const RawReplay &replay) { return refreshed && replay.rowsOf(QStringLiteral("select ct_th, ct_zt from ctdw")) == 500; });
 }
-BENCHMARK(BM_MapRefreshAfterChange)->Unit(benchmark::kMicrosecond);
+void BM_MapRefreshAfterChange_SQLite(benchmark::State &state) { mapRefreshAfterChange(state, false); }
+void BM_MapRefreshAfterChange_PostgreSQL(benchmark::State &state) { mapRefreshAfterChange(state, true); }
+BENCHMARK(BM_MapRefreshAfterChange_SQLite)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(500);
+BENCHMARK(BM_MapRefreshAfterChange_PostgreSQL)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(500);
 
 // The timers' refresh when no till has written: nothing is read but the change stamp.
 void BM_MapRefreshUnchanged(benchmark::State &state)
 {
-    Restaurant &r = restaurant();
-    cy::TableMapService map(*r.db, r.clock);
+    Restaurant *r = restaurant(state, false);
+    cy::TableMapService map(*r->db, r->clock);
     cy::MapUpdate update;
     map.refresh(update);
     for (auto _ : state)
@@ -114,8 +149,8 @@ BENCHMARK(BM_MapRefreshUnchanged)->Unit(benchmark::kMicrosecond);
 
 void BM_MapBuild500Tables(benchmark::State &state)
 {
-    Restaurant &r = restaurant();
-    cy::TableMapService map(*r.db, r.clock);
+    Restaurant *r = restaurant(state, false);
+    cy::TableMapService map(*r->db, r->clock);
     for (auto _ : state) {
         auto tables = map.tables();
         benchmark::DoNotOptimize(tables);
@@ -123,29 +158,25 @@ void BM_MapBuild500Tables(benchmark::State &state)
 }
 BENCHMARK(BM_MapBuild500Tables)->Unit(benchmark::kMicrosecond);
 
-void BM_OrderDishAt30Lines(benchmark::State &state)
+// One dish ordered for a table of 30 lines (the rights, the table's lock, the dish, the claim, the
+// line's number and the line itself, in one durable commit) against its replay; the new line goes
+// again after each, so the table keeps its 30 lines.
+void orderDishAt30Lines(benchmark::State &state, bool server)
 {
-    Restaurant &r = restaurant();
-    cy::OrderingService ordering(*r.db, r.clock, r.session);
-    for (auto _ : state) {
-        const qint64 id = ordering.orderDish(QStringLiteral("T005"), QStringLiteral("0042"));
-        state.PauseTiming();
-        r.db->exec(QStringLiteral("delete from dcqrjl where ID = :id"), {{"id", id}});
-        state.ResumeTiming();
-    }
+    Restaurant *r = restaurant(state, server);
+    if (!r)
+        return;
+    cy::OrderingService ordering(*r->db, r->clock, r->session);
+    const qint64 last = cy::Rows::toInt64(r->db->scalar(QStringLiteral("select max(ID) from dcqrjl where ct_th = 'T005'")));
+    cy::bench::againstReplay(
+        state, *r->db, [&] { ordering.orderDish(QStringLiteral("T005"), QStringLiteral("0042")); },
+        [&] { r->db->exec(QStringLiteral("delete from dcqrjl where ct_th = 'T005' and ID > :id"), {{"id", last}}); },
+        [](const RawReplay &replay) { return replay.changedOf(QStringLiteral("insert into dcqrjl")) == 1; });
 }
-BENCHMARK(BM_OrderDishAt30Lines)->Unit(benchmark::kMicrosecond);
-
-void BM_BareDurableCommit(benchmark::State &state)
-{
-    Restaurant &r = restaurant();
-    for (auto _ : state) {
-        cy::Transaction tx(*r.db);
-        r.db->exec(QStringLiteral("update ctdw set ct_rs = ct_rs + 1 where ct_th = 'T005'"));
-        tx.commit();
-    }
-}
-BENCHMARK(BM_BareDurableCommit)->Unit(benchmark::kMicrosecond);
+void BM_OrderDishAt30Lines_SQLite(benchmark::State &state) { orderDishAt30Lines(state, false); }
+void BM_OrderDishAt30Lines_PostgreSQL(benchmark::State &state) { orderDishAt30Lines(state, true); }
+BENCHMARK(BM_OrderDishAt30Lines_SQLite)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(BM_OrderDishAt30Lines_PostgreSQL)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 // The restaurant of the booking benchmarks: 500 tables, 100,000 customers who have booked before,
 // 5,000 bookings over the coming days.
@@ -186,14 +217,17 @@ struct BookingRestaurant
     cy::ReservationService service() { return cy::ReservationService(*db, clock, session); }
 };
 
+std::unique_ptr<BookingRestaurant> g_booking;
+
 BookingRestaurant &bookingRestaurant()
 {
-    static BookingRestaurant r;
-    return r;
+    if (!g_booking)
+        g_booking = std::make_unique<BookingRestaurant>();
+    return *g_booking;
 }
 
 // A booking of three tables by a customer who booked before: three rows and one count, in one
-// commit. The rows go again outside the timing, so the sizes stay.
+// commit, against its replay. The rows go again after each, so the sizes stay.
 void BM_BookThreeTables(benchmark::State &state)
 {
     BookingRestaurant &r = bookingRestaurant();
@@ -201,43 +235,57 @@ void BM_BookThreeTables(benchmark::State &state)
                          QStringLiteral("刘女士"), BookingRestaurant::phone(4242), QStringLiteral("6"),
                          QStringLiteral("标准"), QStringLiteral("晚上"), r.clock.now().addSecs(7 * 3600),
                          r.clock.now().addSecs(7 * 3600 + 1800)};
-    for (auto _ : state) {
-        r.service().book(b);
-        state.PauseTiming();
-        r.db->exec(QStringLiteral("delete from ctydgl where lxdh = :dh and ydsj = :at"), {{"dh", b.phone}, {"at", b.at}});
-        state.ResumeTiming();
-    }
+    cy::bench::againstReplay(
+        state, *r.db, [&] { r.service().book(b); },
+        [&] { r.db->exec(QStringLiteral("delete from ctydgl where lxdh = :dh and ydsj = :at"), {{"dh", b.phone}, {"at", b.at}}); },
+        [](const RawReplay &replay) { return replay.changedOf(QStringLiteral("insert into ctydgl")) == 3; });
 }
-BENCHMARK(BM_BookThreeTables)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BookThreeTables)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Seating the guests of a three-table booking: three claims, three records, the booking's rows
-// deleted and the visit counted.
+// deleted and the visit counted; against its replay, with the booking made anew before each
+// (the replay given the new booking's key).
 void BM_OpenBookingOfThreeTables(benchmark::State &state)
 {
     BookingRestaurant &r = bookingRestaurant();
     const QStringList tables = {BookingRestaurant::table(11), BookingRestaurant::table(12), BookingRestaurant::table(13)};
     const QString phone = BookingRestaurant::phone(777);
-    for (auto _ : state) {
-        state.PauseTiming();
-        {
-            cy::Transaction tx(*r.db);
-            for (const QString &th : tables) {
-                r.db->exec(QStringLiteral("delete from ktjl where ct_th = :th"), {{"th", th}});
-                r.db->exec(QStringLiteral("update ctdw set ct_zt = '1' where ct_th = :th"), {{"th", th}});
-                r.db->exec(QStringLiteral("insert into ctydgl (fwlx, ct_th, gkxm, lxdh, jcrs, ydsj, blsj, dtsj) "
-                                          "values ('大厅', :th, 'guest', :dh, 6, :at, :at, :now)"),
-                           {{"th", th}, {"dh", phone}, {"at", r.clock.now().addSecs(1800)}, {"now", r.clock.now()}});
-            }
-            tx.commit();
+    qint64 booking = 0;
+    auto book = [&] {
+        cy::Transaction tx(*r.db);
+        r.db->exec(QStringLiteral("delete from ctydgl where lxdh = :dh"), {{"dh", phone}});
+        for (const QString &th : tables) {
+            r.db->exec(QStringLiteral("delete from ktjl where ct_th = :th"), {{"th", th}});
+            r.db->exec(QStringLiteral("update ctdw set ct_zt = '1' where ct_th = :th"), {{"th", th}});
+            r.db->exec(QStringLiteral("insert into ctydgl (fwlx, ct_th, gkxm, lxdh, jcrs, ydsj, blsj, dtsj) "
+                                      "values ('大厅', :th, 'guest', :dh, 6, :at, :at, :now)"),
+                       {{"th", th}, {"dh", phone}, {"at", r.clock.now().addSecs(1800)}, {"now", r.clock.now()}});
         }
-        const qint64 id = cy::Rows::toInt64(
+        tx.commit();
+        booking = cy::Rows::toInt64(
             r.db->scalar(QStringLiteral("select min(ID) from ctydgl where lxdh = :dh and ct_th = :th"), {{"dh", phone}, {"th", tables[0]}}));
-        state.ResumeTiming();
-        r.service().openFromBooking({id, QStringLiteral("6"), QStringLiteral("0"), QString(), QString(), QString(),
-                                     {tables[1], tables[2]}});
-    }
+    };
+    book();
+    qint64 opened = 0;
+    cy::bench::againstReplay(
+        state, *r.db,
+        [&] {
+            opened = booking;
+            r.service().openFromBooking({booking, QStringLiteral("6"), QStringLiteral("0"), QString(), QString(), QString(),
+                                         {tables[1], tables[2]}});
+        },
+        book,
+        [&](QList<Statement> &statements, RawReplay &) {
+            for (auto &[sql, params] : statements)
+                for (auto &[name, value] : params)
+                    if ((value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) && value.toLongLong() == opened)
+                        value = booking;
+        },
+        [](const RawReplay &replay) {
+            return replay.changedOf(QStringLiteral("insert into ktjl")) == 3 && replay.changedOf(QStringLiteral("delete from ctydgl")) == 3;
+        });
 }
-BENCHMARK(BM_OpenBookingOfThreeTables)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenBookingOfThreeTables)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The management window's grid: every coming booking read.
 void BM_ManagementGrid5000(benchmark::State &state)
@@ -260,17 +308,6 @@ void BM_ManagementSearchKey(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ManagementSearchKey)->Unit(benchmark::kMillisecond);
-
-void BM_BookingBareDurableCommit(benchmark::State &state)
-{
-    BookingRestaurant &r = bookingRestaurant();
-    for (auto _ : state) {
-        cy::Transaction tx(*r.db);
-        r.db->exec(QStringLiteral("update ctdw set ct_rs = ct_rs + 1 where ct_th = 'T005'"));
-        tx.commit();
-    }
-}
-BENCHMARK(BM_BookingBareDurableCommit)->Unit(benchmark::kMicrosecond);
 
 // Twelve tables: T01 to T10 open with 30 lines each, T11 idle, T12 open with 30 lines.
 struct OpsFloor
@@ -327,42 +364,15 @@ std::unique_ptr<OpsFloor> g_opsServer;
 
 OpsFloor *opsFloor(benchmark::State &state, bool server)
 {
-    if (server && qEnvironmentVariableIsEmpty("CYGL_BENCH_PG_HOST")) {
-        state.SkipWithError("set CYGL_BENCH_PG_HOST (and _PORT, _USER) to measure on a server");
+    if (noServer(state, server))
         return nullptr;
-    }
     auto &f = server ? g_opsServer : g_opsFile;
     if (!f)
         f = std::make_unique<OpsFloor>(server);
     return f.get();
 }
 
-// Counts the statements an operation sends (its begin and commit included).
-struct Counter : cy::StatementObserver
-{
-    int n = 0;
-    void beforeStatement(const QString &) override { ++n; }
-};
-
-// Runs the operation once per iteration with `undo` between them untimed; reports the
-// statements of the last operation.
-template<typename Op, typename Undo>
-void measure(benchmark::State &state, cy::Database &db, Op op, Undo undo)
-{
-    Counter counter;
-    for (auto _ : state) {
-        counter.n = 0;
-        db.setObserver(&counter);
-        op();
-        db.setObserver(nullptr);
-        state.PauseTiming();
-        undo();
-        state.ResumeTiming();
-    }
-    // Stored amounts are ten-thousandths: the undo statements above write 12.00 as 120000.
-    state.counters["statements"] = counter.n;
-}
-
+// Each operation against its replay, with its undo after each of the two.
 void BM_ChangeGroupMain(benchmark::State &state, bool server)
 {
     OpsFloor *f = opsFloor(state, server);
@@ -370,12 +380,14 @@ void BM_ChangeGroupMain(benchmark::State &state, bool server)
         return;
     cy::TableOperationsService ops(*f->db, f->clock, f->session);
     ops.merge(OpsFloor::table(1), f->members());
-    measure(state, *f->db, [&] { ops.change(OpsFloor::table(1), OpsFloor::table(11)); },
-            [&] { ops.change(OpsFloor::table(11), OpsFloor::table(1)); });
+    cy::bench::againstReplay(
+        state, *f->db, [&] { ops.change(OpsFloor::table(1), OpsFloor::table(11)); },
+        [&] { ops.change(OpsFloor::table(11), OpsFloor::table(1)); },
+        [](const RawReplay &replay) { return replay.changedOf(QStringLiteral("update dcqrjl set ct_th")) == 30; });
     ops.split(OpsFloor::table(1), f->members());
 }
-BENCHMARK_CAPTURE(BM_ChangeGroupMain, file, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ChangeGroupMain, server, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChangeGroupMain, file, false)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChangeGroupMain, server, true)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_Merge10Tables(benchmark::State &state, bool server)
 {
@@ -383,12 +395,14 @@ void BM_Merge10Tables(benchmark::State &state, bool server)
     if (!f)
         return;
     cy::TableOperationsService ops(*f->db, f->clock, f->session);
-    measure(state, *f->db, [&] { ops.merge(OpsFloor::table(1), f->members()); },
-            [&] { ops.split(OpsFloor::table(1), f->members()); });
+    cy::bench::againstReplay(
+        state, *f->db, [&] { ops.merge(OpsFloor::table(1), f->members()); }, [&] { ops.split(OpsFloor::table(1), f->members()); },
+        [&](const RawReplay &) { return ops.groupMain(OpsFloor::table(10)) == OpsFloor::table(1); });
 }
-BENCHMARK_CAPTURE(BM_Merge10Tables, file, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Merge10Tables, server, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Merge10Tables, file, false)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Merge10Tables, server, true)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// Stored amounts are ten-thousandths: the undo statements below write 12.00 as 120000.
 void BM_ReturnAt30Lines(benchmark::State &state, bool server)
 {
     OpsFloor *f = opsFloor(state, server);
@@ -396,12 +410,15 @@ void BM_ReturnAt30Lines(benchmark::State &state, bool server)
         return;
     cy::DishOperationsService dishes(*f->db, f->clock, f->session);
     const qint64 line = f->line(12);
-    measure(state, *f->db, [&] { dishes.returnDish(line, QStringLiteral("0.5"), QStringLiteral("reason")); }, [&] {
-        f->db->exec(QStringLiteral("update dcqrjl set cd_sl = 10000, tc_sl = 0, hj = 120000 where ID = :id"), {{"id", line}});
-    });
+    cy::bench::againstReplay(
+        state, *f->db, [&] { dishes.returnDish(line, QStringLiteral("0.5"), QStringLiteral("reason")); },
+        [&] { f->db->exec(QStringLiteral("update dcqrjl set cd_sl = 10000, tc_sl = 0, hj = 120000 where ID = :id"), {{"id", line}}); },
+        [](const RawReplay &replay) {
+            return replay.changedOf(QStringLiteral("update dcqrjl set cd_sl")) == 1 && replay.changedOf(QStringLiteral("insert into gktcjl")) == 1;
+        });
 }
-BENCHMARK_CAPTURE(BM_ReturnAt30Lines, file, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ReturnAt30Lines, server, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ReturnAt30Lines, file, false)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ReturnAt30Lines, server, true)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_GiftAt30Lines(benchmark::State &state, bool server)
 {
@@ -410,12 +427,13 @@ void BM_GiftAt30Lines(benchmark::State &state, bool server)
         return;
     cy::DishOperationsService dishes(*f->db, f->clock, f->session);
     const qint64 line = f->line(12);
-    measure(state, *f->db, [&] { dishes.giveAway(line); }, [&] {
-        f->db->exec(QStringLiteral("update dcqrjl set sfzs = :n, hj = 120000 where ID = :id"), {{"n", false}, {"id", line}});
-    });
+    cy::bench::againstReplay(
+        state, *f->db, [&] { dishes.giveAway(line); },
+        [&] { f->db->exec(QStringLiteral("update dcqrjl set sfzs = :n, hj = 120000 where ID = :id"), {{"n", false}, {"id", line}}); },
+        [](const RawReplay &replay) { return replay.changedOf(QStringLiteral("update dcqrjl set hj = 0")) == 1; });
 }
-BENCHMARK_CAPTURE(BM_GiftAt30Lines, file, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_GiftAt30Lines, server, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GiftAt30Lines, file, false)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GiftAt30Lines, server, true)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_RepriceAt30Lines(benchmark::State &state, bool server)
 {
@@ -424,29 +442,15 @@ void BM_RepriceAt30Lines(benchmark::State &state, bool server)
         return;
     cy::DishOperationsService dishes(*f->db, f->clock, f->session);
     const qint64 line = f->line(12);
-    measure(state, *f->db,
-            [&] { dishes.reprice(line, QStringLiteral("8.5"), QStringLiteral("2"), cy::Decimal(12), cy::Decimal(1)); }, [&] {
-                f->db->exec(QStringLiteral("update dcqrjl set cd_jg = 120000, cd_sl = 10000, hj = 120000 where ID = :id"),
-                            {{"id", line}});
-            });
+    cy::bench::againstReplay(
+        state, *f->db, [&] { dishes.reprice(line, QStringLiteral("8.5"), QStringLiteral("2"), cy::Decimal(12), cy::Decimal(1)); },
+        [&] {
+            f->db->exec(QStringLiteral("update dcqrjl set cd_jg = 120000, cd_sl = 10000, hj = 120000 where ID = :id"), {{"id", line}});
+        },
+        [](const RawReplay &replay) { return replay.changedOf(QStringLiteral("update dcqrjl set cd_jg")) == 1; });
 }
-BENCHMARK_CAPTURE(BM_RepriceAt30Lines, file, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_RepriceAt30Lines, server, true)->Unit(benchmark::kMicrosecond);
-
-// The floor under the figures above: one durable commit of one small update.
-void BM_OpsBareCommit(benchmark::State &state, bool server)
-{
-    OpsFloor *f = opsFloor(state, server);
-    if (!f)
-        return;
-    for (auto _ : state) {
-        cy::Transaction tx(*f->db);
-        f->db->exec(QStringLiteral("update ctdw set ct_rs = coalesce(ct_rs, 0) + 1 where ct_th = 'T12'"));
-        tx.commit();
-    }
-}
-BENCHMARK_CAPTURE(BM_OpsBareCommit, file, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_OpsBareCommit, server, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RepriceAt30Lines, file, false)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RepriceAt30Lines, server, true)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -456,6 +460,9 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_file.reset();
+    g_server.reset();
+    g_booking.reset();
     g_opsFile.reset();
     g_opsServer.reset();
     return 0;

@@ -1,10 +1,12 @@
 // A shift handover among many bills: 2,000 bills of the outgoing cashier in the shift among
 // 300,000 of thirty cashiers over a hundred days, on the embedded file and, when
-// CYGL_BENCH_PG_HOST names a server, on PostgreSQL. Also the expected cash the window shows on
+// CYGL_BENCH_PG_HOST names a server, on PostgreSQL, against its own statements replayed through
+// the engine's own library. Also the expected cash the window shows on
 // opening, a password check alone (two run before the transaction), and opening and
 // closing the notepad with a 1 MB note.
 
 #include "benchdb.h"
+#include "rawreplay.h"
 
 #include "office/databasesetup.h"
 #include "sales/handoverservice.h"
@@ -110,22 +112,24 @@ cy::HandoverRequest request()
     return r;
 }
 
-// A whole handover (with cheap password hashes); the log and summary are taken away between rounds so
-// every round sums the same 2,000 bills.
+// A whole handover (with cheap password hashes) against its own statements replayed through the
+// engine's own library on the same connection, in pairs; the log and summary are taken away after
+// each so every round sums the same 2,000 bills.
 void handOver(benchmark::State &state, bool server)
 {
     Setup &s = setup(server);
     cy::HandoverService h(*s.db, s.clock);
-    for (auto _ : state) {
-        state.PauseTiming();
-        s.db->exec(QStringLiteral("delete from jbjl"));
-        s.db->exec(QStringLiteral("delete from jbbb"));
-        state.ResumeTiming();
-        const cy::HandoverDone done = h.handOver(request());
-        benchmark::DoNotOptimize(done.sums.ssje);
-        if (done.sums.bills != 2000)
-            state.SkipWithError("the shift did not hold its 2,000 bills");
-    }
+    int bills = 0;
+    cy::bench::againstReplay(
+        state, *s.db, [&] { bills = h.handOver(request()).sums.bills; },
+        [&] {
+            s.db->exec(QStringLiteral("delete from jbjl"));
+            s.db->exec(QStringLiteral("delete from jbbb"));
+        },
+        [&](const cy::bench::RawReplay &replay) {
+            return bills == 2000 && replay.changedOf(QStringLiteral("insert into jbjl")) == 1
+                && replay.changedOf(QStringLiteral("insert into jbbb")) == 1;
+        });
 }
 
 // One password check at the cost real passwords are stored with; a handover makes two, before
@@ -215,11 +219,11 @@ void noteFile(benchmark::State &state, bool write)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    benchmark::RegisterBenchmark("handover/file", handOver, false)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("handover/file", handOver, false)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("expected_cash/file", expectedCash, false)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("password_check", passwordCheck)->Unit(benchmark::kMillisecond);
     if (!qEnvironmentVariable("CYGL_BENCH_PG_HOST").isEmpty()) {
-        benchmark::RegisterBenchmark("handover/server", handOver, true)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("handover/server", handOver, true)->UseManualTime()->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("expected_cash/server", expectedCash, true)->Unit(benchmark::kMillisecond);
     }
     // Fixed rounds: most of a closing round is the untimed opening.

@@ -1,10 +1,12 @@
 // Placing a table's order in the kitchen: a table of 30 unplaced lines on two kitchen printers (a
-// recording device), against the same writes sent raw in two transactions (the claim and the
-// outcome); the statements a press sends with few or many tables, placed lines and journal rows;
-// drawing one ticket of 30 lines; the check for claims left behind. On the embedded file and,
-// when CYGL_BENCH_PG_HOST names a server, on PostgreSQL.
+// recording device), against the very statements the press sends, replayed through the engine's
+// own library on the same connection (the claim, the journal rows and their deletion once the
+// tickets went); with few or many tables, placed lines and journal rows; drawing one ticket of 30
+// lines; the check for claims left behind. On the embedded file and, when CYGL_BENCH_PG_HOST
+// names a server, on PostgreSQL.
 
 #include "benchdb.h"
+#include "rawreplay.h"
 
 #include "office/databasesetup.h"
 #include "sales/kitchenticketprinter.h"
@@ -19,28 +21,16 @@
 #include "print/recordingprintdevice.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int kLines = 30;
 const QString kHot = QStringLiteral("热菜打印机");
 const QString kBar = QStringLiteral("吧台打印机");
-
-// Counts the statements sent while it lives.
-class Statements : public cy::StatementObserver
-{
-public:
-    explicit Statements(cy::Database &db) : m_db(db) { db.setObserver(this); }
-    ~Statements() override { m_db.setObserver(nullptr); }
-    void beforeStatement(const QString &) override { ++count; }
-    int count = 0;
-
-private:
-    cy::Database &m_db;
-};
 
 struct Setup
 {
@@ -134,9 +124,10 @@ Setup *setup(benchmark::State &state, bool server)
     return s.get();
 }
 
-// 下 单 for the table, whole: the checks, the claim, two tickets drawn, the outcome. The
-// counters give the statements of a press and the time spent drawing, which is not the
-// database's.
+// 下 单 for the table, whole: the checks, the claim, two tickets drawn, the outcome; against the
+// replay of its statements, the replay's journal rows taking the place of the service's in the
+// statement that deletes them. Drawing the tickets is no database time; BM_DrawTicket30Lines
+// gives it.
 void place(benchmark::State &state, bool server)
 {
     Setup *s = setup(state, server);
@@ -144,56 +135,26 @@ void place(benchmark::State &state, bool server)
         return;
     s->grow(int(state.range(0)));
     cy::KitchenTicketService kitchen(*s->db, s->clock, s->session, s->ini, s->devices());
-    int statements = 0;
-    for (auto _ : state) {
-        s->reorder();
-        Statements counted(*s->db);
-        QElapsedTimer timer;
-        timer.start();
-        const cy::KitchenReport report = kitchen.place(QStringLiteral("T1"));
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        statements = counted.count;
-        if (report.delivered.size() != 2)
-            state.SkipWithError("a ticket did not go");
-    }
-    state.counters["statements"] = statements;
+    s->reorder();
+    bool delivered = false;
+    cy::bench::againstReplay(
+        state, *s->db, [&] { delivered = kitchen.place(QStringLiteral("T1")).delivered.size() == 2; }, [&] { s->reorder(); },
+        [](QList<cy::bench::Statement> &statements, cy::bench::RawReplay &replay) {
+            // The journal rows' keys, made in this order by the claim, are those the outcome deletes.
+            QList<qint64> keys;
+            for (const auto &[sql, params] : std::as_const(statements))
+                if (sql.startsWith(QLatin1String("delete from xdfsjl where ID in")))
+                    for (const auto &[name, value] : params)
+                        keys << value.toLongLong();
+            std::sort(keys.begin(), keys.end());
+            replay.mapKeys(QStringLiteral("insert into xdfsjl"), keys, QStringLiteral("from xdfsjl where ID in"));
+        },
+        [&](const cy::bench::RawReplay &replay) {
+            return delivered && replay.changedOf(QStringLiteral("update dcqrjl set sfxd")) == kLines
+                && replay.changedOf(QStringLiteral("insert into xdfsjl")) == kLines
+                && replay.changedOf(QStringLiteral("delete from xdfsjl")) == kLines;
+        });
     state.counters["tables"] = double(state.range(0));
-}
-
-// The same writes with nothing read and nothing printed: the claim's 30 conditional updates and
-// 30 journal rows in one transaction, the journal rows deleted in another.
-void raw(benchmark::State &state, bool server)
-{
-    Setup *s = setup(state, server);
-    if (!s)
-        return;
-    cy::Database &db = *s->db;
-    for (auto _ : state) {
-        s->reorder();
-        QElapsedTimer timer;
-        timer.start();
-        QStringList names;
-        cy::Params journal;
-        {
-            cy::Transaction tx(db);
-            for (qint64 id : s->lines) {
-                db.exec(QStringLiteral("update dcqrjl set sfxd = :xd where ID = :id and sfxd = :was"),
-                        {{"xd", true}, {"id", id}, {"was", false}});
-                const qint64 row = db.insert(QStringLiteral("insert into xdfsjl (ct_th, pmc, dcid, ddid, fssj, czy) "
-                                                            "values ('T1', :pmc, :id, '', :t, 'op')"),
-                                             {{"pmc", kHot}, {"id", id}, {"t", s->clock.now()}});
-                names << QStringLiteral(":id%1").arg(journal.size());
-                journal.append({QStringLiteral("id%1").arg(journal.size()), row});
-            }
-            tx.commit();
-        }
-        {
-            cy::Transaction tx(db);
-            db.exec(QStringLiteral("delete from xdfsjl where ID in (%1)").arg(names.join(QStringLiteral(", "))), journal);
-            tx.commit();
-        }
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-    }
 }
 
 // One ticket of 30 lines drawn on the recording device.
@@ -241,9 +202,7 @@ void stranded(benchmark::State &state, bool server, bool allTables)
 }
 
 void BM_Place30Lines_SQLite(benchmark::State &state) { place(state, false); }
-void BM_Raw30LineClaim_SQLite(benchmark::State &state) { raw(state, false); }
 void BM_Place30Lines_PostgreSQL(benchmark::State &state) { place(state, true); }
-void BM_Raw30LineClaim_PostgreSQL(benchmark::State &state) { raw(state, true); }
 void BM_StrandedCheckTable_SQLite(benchmark::State &state) { stranded(state, false, false); }
 void BM_StrandedCheckAll_SQLite(benchmark::State &state) { stranded(state, false, true); }
 void BM_StrandedCheckTable_PostgreSQL(benchmark::State &state) { stranded(state, true, false); }
@@ -251,9 +210,7 @@ void BM_StrandedCheckAll_PostgreSQL(benchmark::State &state) { stranded(state, t
 
 // Tables on the floor: the table alone, then 1,000 with their placed lines and journal rows.
 BENCHMARK(BM_Place30Lines_SQLite)->Arg(1)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Raw30LineClaim_SQLite)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Place30Lines_PostgreSQL)->Arg(1)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Raw30LineClaim_PostgreSQL)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawTicket30Lines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadPaperSetting)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StrandedCheckTable_SQLite)->Unit(benchmark::kMicrosecond);

@@ -1,9 +1,11 @@
 // Members with a busy history: 100,000 members, 200,000 cash-journal rows and 300,000 bills of
 // which 100,000 are members' bills, on the embedded file and, when CYGL_BENCH_PG_HOST names a
-// server, on PostgreSQL. A cash top-up (one durable commit), the cash balance read from the
+// server, on PostgreSQL. A cash top-up (one durable commit) against its own statements replayed
+// through the engine's own library on the same connection, the cash balance read from the
 // journal's last row against the two sums, and the member window's lists and searches.
 
 #include "benchdb.h"
+#include "rawreplay.h"
 
 #include "office/databasesetup.h"
 #include "sales/memberservice.h"
@@ -70,15 +72,28 @@ Setup &setup(bool server)
     return *s;
 }
 
+// One member's top-up in cash: the card's balance, the cash journal's row with its running
+// balance and the top-up record, in pairs with its replay; the balance and the rows put back
+// after each.
 void topUpInCash(benchmark::State &state, bool server)
 {
     Setup &s = setup(server);
     cy::MemberService members(*s.db, s.clock, s.session);
-    int i = 0;
-    for (auto _ : state) {
-        const QString card = QStringLiteral("M%1").arg(1 + (i++ % kMembers));
-        members.topUp({card, QStringLiteral("100"), QStringLiteral("110"), QString(), {}});
-    }
+    const qint64 journal = cy::Rows::toInt64(s.db->scalar(QStringLiteral("select coalesce(max(ID), 0) from xjgl")));
+    const qint64 records = cy::Rows::toInt64(s.db->scalar(QStringLiteral("select coalesce(max(ID), 0) from hycz")));
+    cy::bench::againstReplay(
+        state, *s.db, [&] { members.topUp({QStringLiteral("M1"), QStringLiteral("100"), QStringLiteral("110"), QString(), {}}); },
+        [&] {
+            s.db->transaction([&] {
+                s.db->exec(QStringLiteral("update hyzl set hy_kje = 5000000, hy_ljsc = 5000000 where hy_bh = 'M1'"));
+                s.db->exec(QStringLiteral("delete from xjgl where ID > :id"), {{"id", journal}});
+                s.db->exec(QStringLiteral("delete from hycz where ID > :id"), {{"id", records}});
+            });
+        },
+        [](const cy::bench::RawReplay &replay) {
+            return replay.changedOf(QStringLiteral("update hyzl set hy_kje")) == 1 && replay.changedOf(QStringLiteral("insert into xjgl")) == 1
+                && replay.changedOf(QStringLiteral("insert into hycz")) == 1;
+        });
 }
 
 void cashBalanceLastRow(benchmark::State &state, bool server)
@@ -155,7 +170,9 @@ int main(int argc, char **argv)
         if (onServer && !server)
             continue;
         const std::string engine = onServer ? "/postgresql" : "/sqlite";
-        benchmark::RegisterBenchmark(("TopUpInCash" + engine).c_str(), topUpInCash, onServer)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("TopUpInCash" + engine).c_str(), topUpInCash, onServer)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("CashBalanceLastRow" + engine).c_str(), cashBalanceLastRow, onServer)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("CashBalanceBySums" + engine).c_str(), cashBalanceBySums, onServer)

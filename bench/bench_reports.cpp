@@ -13,10 +13,12 @@
 // database to make it again. CY_BENCH_PLANS=1 prints the plan of each report's statements over
 // the year first (on a server with the executed plan's timings).
 //
-// Bare reads (BareRead*) run a listing report's own statement through the same row reader and
-// only count the rows: the floor of that report.
+// Bare reads (BareRead*) run a listing report's own statement through the engine's own library
+// on the same connection, each value of each row looked at and nothing converted: the floor of
+// that report.
 
 #include "benchdb.h"
+#include "rawreplay.h"
 
 #include "backoffice/reporttablemodel.h"
 #include "office/databasesetup.h"
@@ -163,7 +165,8 @@ int billsWanted()
 // once and kept: a database that already holds bills is used as it is.
 std::unique_ptr<Database> serverYear()
 {
-    const QString name = qEnvironmentVariable("CY_BENCH_REPORTS_PGDB", QStringLiteral("cy_bench_reports"));
+    const QString base = qEnvironmentVariable("CY_BENCH_REPORTS_PGDB", QStringLiteral("cy_bench_reports"));
+    const QString name = bench::serverDatabaseName(base);
     bool exists = false;
     {
         Database admin(bench::serverAdmin());
@@ -180,7 +183,7 @@ std::unique_ptr<Database> serverYear()
     }
     std::fprintf(stderr, "generating %d bills into the server database %s\n", billsWanted(), qPrintable(name));
     QTemporaryDir unused;
-    std::unique_ptr<Database> db = bench::pristineDatabase(true, name, unused);
+    std::unique_ptr<Database> db = bench::pristineDatabase(true, base, unused);
     generate(*db, billsWanted());
     db->close();
     DbConfig c = bench::serverAdmin();
@@ -304,8 +307,8 @@ struct Recorder : StatementObserver
     }
 };
 
-// The floor of a report that lists rows: its own statement read through the same row reader,
-// each row only counted (no value converted or kept).
+// The floor of a report that lists rows: its own statement, with its values, run through the
+// engine's own library (each value of each row looked at, none converted or kept).
 template<typename F>
 void bareRead(benchmark::State &state, F report)
 {
@@ -316,11 +319,19 @@ void bareRead(benchmark::State &state, F report)
     y.db->setObserver(&rec);
     report(s, p);
     y.db->setObserver(nullptr);
-    const auto statement = rec.statements.constLast();
+    const QList<bench::Statement> statement{rec.statements.constLast()};
+    bench::RawReplay replay(*y.db);
+    if (!replay.prepare(statement)) {
+        state.SkipWithError(qPrintable(replay.error()));
+        return;
+    }
     qint64 rows = 0;
     for (auto _ : state) {
-        rows = 0;
-        y.db->eachRow(statement.first, statement.second, [&](const Database::TextRow &) { ++rows; });
+        if (!replay.execute()) {
+            state.SkipWithError(qPrintable(replay.error()));
+            break;
+        }
+        rows = replay.outcomes().front().rows;
     }
     state.counters["rows"] = double(rows);
 }

@@ -1,12 +1,14 @@
 // Stock-outs and returns on a database of 50 000 stock rows and 1 000 000 stock-out lines: saving
-// a 30-line stock-out or return through its service (SaveStockOut, SaveReturn) against the same
-// statements sent raw in one transaction (RawStockOut); the stock picker's queries by warehouse
+// a 30-line stock-out through its service against its own statements replayed through the
+// engine's own library on the same connection (SaveStockOut), and a return (SaveReturn); the
+// stock picker's queries by warehouse
 // and by keyword (PickerByWarehouse, PickerByKeyword); and the concurrency run (ConcurrencyRun):
 // two tills each saving 200 stock-outs of the same 10 goods while a third receives them, with the
 // final stock, the failures and what `cygl check` finds as counters. SQLite by default; the server
 // of CYGL_BENCH_PG_HOST when it is set.
 
 #include "benchdb.h"
+#include "rawreplay.h"
 
 #include "office/returnservice.h"
 #include "office/stockinservice.h"
@@ -18,11 +20,11 @@
 #include "core/database.h"
 #include "core/errors.h"
 #include "core/integritycheck.h"
-#include "core/numbering.h"
 #include "core/operatorservice.h"
 #include "core/session.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -89,11 +91,16 @@ struct Store
     }
 };
 
+// Made on first use; dropped at the end of main() while the application object still exists.
+std::unique_ptr<Store> g_store;
+
 Store &store()
 {
-    static Store s(50000, qEnvironmentVariableIntValue("CYGL_BENCH_LINES") ? qEnvironmentVariableIntValue("CYGL_BENCH_LINES") : 1000000,
-                   QStringLiteral("bench_stockout"));
-    return s;
+    if (!g_store)
+        g_store = std::make_unique<Store>(
+            50000, qEnvironmentVariableIntValue("CYGL_BENCH_LINES") ? qEnvironmentVariableIntValue("CYGL_BENCH_LINES") : 1000000,
+            QStringLiteral("bench_stockout"));
+    return *g_store;
 }
 
 // 30 working lines of different goods, picked outside the measured time.
@@ -108,19 +115,68 @@ void pick30(Store &s, bool isReturn, int round)
     }
 }
 
+// The keys of the working lines picked so far, in order.
+QList<qint64> workLines(Store &s)
+{
+    QList<qint64> ids;
+    cy::Rows r = s.db->query(QStringLiteral("select ID from ckjl_tmp order by ID"));
+    while (r.next())
+        ids << cy::Rows::toInt64(r.value(0));
+    return ids;
+}
+
+// A 30-line stock-out saved, against its replay. After each the document goes, the 30 stock rows
+// get back the unit at 2.00 each issued, and the same goods are picked again; the replay is given
+// the new working lines' keys.
 void BM_SaveStockOut(benchmark::State &state)
 {
     Store &s = store();
-    int round = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        pick30(s, false, round++);
-        cy::StockOutService out(*s.db, s.clock, s.session);
-        state.ResumeTiming();
-        out.save({out.previewNumber(), QStringLiteral("-"), QStringLiteral("厨房"), s.clock.today(), QStringLiteral("张丽"), QStringLiteral("-")});
-    }
+    const int round = 0;
+    QString number;
+    auto restore = [&] {
+        s.db->transaction([&] {
+            s.db->exec(QStringLiteral("delete from ckjl where ckdh = :n"), {{"n", number}});
+            s.db->exec(QStringLiteral("delete from ckzb where ckdh = :n"), {{"n", number}});
+            for (int k = 0; k < 30; ++k)
+                s.db->exec(QStringLiteral("update kcb set sl = sl + :q, hj = hj + :a where ssck = 'W1' and spbh = :g"),
+                           {{"q", dec(cy::Decimal(1))}, {"a", dec(cy::Decimal(2))}, {"g", QStringLiteral("G%1").arg(1 + (round * 30 + k) % 50000)}});
+        });
+        pick30(s, false, round);
+    };
+    // Each run starts from no working lines and leaves none.
+    const QString clear = QStringLiteral("delete from ckjl_tmp");
+    s.db->exec(clear);
+    pick30(s, false, round);
+    QList<qint64> current = workLines(s); // the working lines the next run takes
+    QList<qint64> served;                 // those the service took
+    cy::bench::againstReplay(
+        state, *s.db,
+        [&] {
+            served = current;
+            cy::StockOutService out(*s.db, s.clock, s.session);
+            number = out.save({out.previewNumber(), QStringLiteral("-"), QStringLiteral("厨房"), s.clock.today(), QStringLiteral("张丽"),
+                               QStringLiteral("-")});
+        },
+        [&] {
+            restore();
+            current = workLines(s);
+        },
+        [&](QList<cy::bench::Statement> &statements, cy::bench::RawReplay &) {
+            QHash<qint64, qint64> keys;
+            for (qsizetype i = 0; i < served.size() && i < current.size(); ++i)
+                keys.insert(served[i], current[i]);
+            for (auto &[sql, params] : statements)
+                for (auto &[name, value] : params)
+                    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
+                        value = keys.value(value.toLongLong(), value.toLongLong());
+        },
+        [](const cy::bench::RawReplay &replay) {
+            return replay.changedOf(QStringLiteral("insert into ckjl ")) == 30 && replay.changedOf(QStringLiteral("update kcb")) == 30
+                && replay.changedOf(QStringLiteral("delete from ckjl_tmp")) == 30;
+        });
+    s.db->exec(clear);
 }
-BENCHMARK(BM_SaveStockOut)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveStockOut)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_SaveReturn(benchmark::State &state)
 {
@@ -135,54 +191,6 @@ void BM_SaveReturn(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SaveReturn)->Unit(benchmark::kMillisecond);
-
-// What a stock-out save sends, written out by hand in one transaction: the number, the working
-// lines, a lock of the rows on a server, the stock rows and lines, the header, the lines deleted.
-void BM_RawStockOut(benchmark::State &state)
-{
-    Store &s = store();
-    cy::Database &db = *s.db;
-    int round = 1000;
-    for (auto _ : state) {
-        state.PauseTiming();
-        pick30(s, false, round++);
-        state.ResumeTiming();
-        db.transaction([&] {
-            const QString number = cy::Numbering(db, s.clock).nextStockOutNumber(QStringLiteral("001"));
-            QList<std::tuple<qint64, QString, qint64, cy::Decimal>> lines;
-            cy::Rows r = db.query(QStringLiteral("select ID, spbh, cksl, hj from ckjl_tmp where czy = :op or czy is null order by ID"),
-                                  {{"op", QStringLiteral("001")}});
-            while (r.next())
-                lines.append({cy::Rows::toInt64(r.value(0)), r.text(1), cy::Rows::toInt64(r.value(2)), r.decimal(3)});
-            if (!db.isSqlite()) {
-                QStringList keys;
-                cy::Params p;
-                for (const auto &[id, g, q, a] : lines) {
-                    keys << QStringLiteral("(ssck = 'W1' and spbh = :g%1)").arg(p.size());
-                    p.append({QStringLiteral("g%1").arg(p.size()), g});
-                }
-                db.query(QStringLiteral("select ID from kcb where %1 order by ssck, spbh for update").arg(keys.join(QStringLiteral(" or "))), p);
-            }
-            QStringList ids;
-            cy::Params idp;
-            for (const auto &[id, g, q, a] : lines) {
-                db.exec(QStringLiteral("update kcb set sl = sl - :q, hj = hj - :a where ssck = 'W1' and spbh = :g"),
-                        {{"q", dec(cy::Decimal::fromUnits(q))}, {"a", dec(a)}, {"g", g}});
-                db.exec(QStringLiteral("insert into ckjl (ckdh, ysdh, ckrq, spbh, spfl, jj, sl, hj, ckfl, ssck) "
-                                       "values (:a, '-', :c, :d, '1', :f, :g, :h, '1', 'W1')"),
-                        {{"a", number}, {"c", s.clock.now()}, {"d", g}, {"f", dec(cy::Decimal(2))}, {"g", dec(cy::Decimal::fromUnits(q))},
-                         {"h", dec(a)}});
-                ids << QStringLiteral(":i%1").arg(idp.size());
-                idp.append({QStringLiteral("i%1").arg(idp.size()), id});
-            }
-            db.exec(QStringLiteral("insert into ckzb (ckdh, ysdh, ckrq, ckzje, lhbm, lhr, cgy, ckfl, bz) "
-                                   "values (:a, '-', :c, :d, '厨房', '张丽', '001', '1', '-')"),
-                    {{"a", number}, {"c", s.clock.now()}, {"d", dec(cy::Decimal(60))}});
-            db.exec(QStringLiteral("delete from ckjl_tmp where ID in (%1)").arg(ids.join(QStringLiteral(", "))), idp);
-        });
-    }
-}
-BENCHMARK(BM_RawStockOut)->Unit(benchmark::kMillisecond);
 
 void BM_PickerByWarehouse(benchmark::State &state)
 {
@@ -285,5 +293,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_store.reset();
     return 0;
 }

@@ -96,10 +96,14 @@ struct Warehouse
     }
 };
 
+// Made on first use; dropped at the end of main() while the application object still exists.
+std::unique_ptr<Warehouse> g_warehouse;
+
 Warehouse &warehouse()
 {
-    static Warehouse w;
-    return w;
+    if (!g_warehouse)
+        g_warehouse = std::make_unique<Warehouse>();
+    return *g_warehouse;
 }
 
 // Every row and column of both tables, read as the service reads them.
@@ -486,6 +490,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_warehouse.reset();
     g_file.reset();
     g_server.reset();
     return 0;

@@ -25,18 +25,27 @@ inline DbConfig serverAdmin()
     return admin;
 }
 
-// Makes the database `name` anew, empty, on the benchmark server; returns how to reach it.
+// A benchmark's database on the server: its name after CYGL_BENCH_PG_PREFIX, so that two people
+// measuring on one server keep apart.
+inline QString serverDatabaseName(const QString &name)
+{
+    return qEnvironmentVariable("CYGL_BENCH_PG_PREFIX") + name;
+}
+
+// Makes the database `name` (after the prefix) anew, empty, on the benchmark server; returns how
+// to reach it.
 inline DbConfig freshServerDatabase(const QString &name)
 {
     const DbConfig admin = serverAdmin();
+    const QString full = serverDatabaseName(name);
     {
         Database a(admin);
         a.openRaw(false);
-        a.execScript(QStringLiteral("drop database if exists %1 with (force)").arg(name));
-        a.execScript(QStringLiteral("create database %1").arg(name));
+        a.execScript(QStringLiteral("drop database if exists %1 with (force)").arg(full));
+        a.execScript(QStringLiteral("create database %1").arg(full));
     }
     DbConfig c = admin;
-    c.name = name;
+    c.name = full;
     return c;
 }
 

@@ -138,6 +138,10 @@ QList<PrinterState> NetworkPrinter::exchangeAll(const QList<std::pair<NetworkAdd
                                                 const NetworkTimeouts &limits)
 {
     QList<PrinterState> out(jobs.size());
+    // No network printer to ask (the usual case): no thread to start and no pause of the caller's
+    // loop while waiting for it, which cost every kitchen press several milliseconds.
+    if (jobs.isEmpty())
+        return out;
     runWithoutFreezing([&] {
         std::vector<std::thread> threads;
         threads.reserve(size_t(jobs.size()));
