@@ -54,6 +54,7 @@ int main(int argc, char *argv[])
     cy::Tmainform &window = *owned;
     {
         cy::Tdenglu login(*start.db, messages, paths.text() + QStringLiteral("/qycy.jpg"));
+        cy::quitAtLoginIfAsked(login);
         if (login.exec() != QDialog::Accepted)
             return 0;
         session.setOperator(login.loggedIn());

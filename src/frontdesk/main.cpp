@@ -40,6 +40,7 @@ int main(int argc, char *argv[])
     cy::Tqtyyform &window = *owned;
     {
         cy::Tdlform login(*start.db, messages, paths.text() + QStringLiteral("/qycy.jpg"));
+        cy::quitAtLoginIfAsked(login);
         if (login.exec() != QDialog::Accepted)
             return 0;
         session.setOperator(login.loggedIn());

@@ -8,6 +8,8 @@
 #include "core/singleinstance.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
 #include <QLibraryInfo>
@@ -85,6 +87,40 @@ bool useChineseTranslations()
         return false;
     }
     return QCoreApplication::installTranslator(translator);
+}
+
+} // namespace cy
+
+namespace cy {
+
+namespace {
+
+// Closes the watched dialog on the turn of the event loop after its first paint, when the
+// picture has gone to the screen.
+class CloseAfterPaint : public QObject
+{
+public:
+    explicit CloseAfterPaint(QDialog &dialog) : QObject(&dialog), m_dialog(dialog) { dialog.installEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &m_dialog && event->type() == QEvent::Paint) {
+            m_dialog.removeEventFilter(this);
+            QMetaObject::invokeMethod(&m_dialog, [d = &m_dialog] { d->reject(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QDialog &m_dialog;
+};
+
+} // namespace
+
+void quitAtLoginIfAsked(QDialog &login)
+{
+    if (qEnvironmentVariableIntValue("CYGL_QUIT_AT_LOGIN") == 1)
+        new CloseAfterPaint(login);
 }
 
 } // namespace cy

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+class QDialog;
+
 namespace cy {
 
 class Database;
@@ -50,5 +52,9 @@ void useChineseFont();
 // Loads Qt's own Chinese texts, so standard buttons and dialogs say 确定, 取消, 是, 否. False when
 // the translations are not installed; Qt's English texts then stay.
 bool useChineseTranslations();
+// For timing the start (bench/launch): with CYGL_QUIT_AT_LOGIN=1 in the environment the login
+// window closes as cancelled right after its first paint, so the program ends there, printing
+// nothing. Without the variable it does nothing.
+void quitAtLoginIfAsked(QDialog &login);
 
 } // namespace cy
