@@ -50,16 +50,20 @@ int main(int argc, char *argv[])
 
     cy::SystemClock clock;
     cy::AppContext ctx(*start.db, clock, session, messages, paths);
-    auto owned = std::make_unique<cy::Tmainform>(ctx);
-    cy::Tmainform &window = *owned;
+    // The main window is built once someone has logged in: the login window comes up sooner and
+    // a program that ends at the login never builds it.
+    std::unique_ptr<cy::Tmainform> owned;
     {
         cy::Tdenglu login(*start.db, messages, paths.text() + QStringLiteral("/qycy.jpg"));
+        login.setHintMemo(paths.text() + QStringLiteral("/defaultpassword.memo"));
         cy::quitAtLoginIfAsked(login);
         if (login.exec() != QDialog::Accepted)
             return 0;
+        owned = std::make_unique<cy::Tmainform>(ctx);
         session.setOperator(login.loggedIn());
-        window.loggedIn(login.storeName());
+        owned->loggedIn(login.storeName());
     }
+    cy::Tmainform &window = *owned;
     // After a restore the program starts again on the restored data: this copy closes the
     // database and lets go of its single-instance lock first, so the new one is not refused.
     bool restart = false;

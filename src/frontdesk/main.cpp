@@ -36,16 +36,20 @@ int main(int argc, char *argv[])
     cy::Session session(cy::Program::FrontDesk);
     cy::SystemClock clock;
     cy::AppContext ctx(*start.db, clock, session, messages, paths);
-    auto owned = std::make_unique<cy::Tqtyyform>(ctx);
-    cy::Tqtyyform &window = *owned;
+    // The main window is built once someone has logged in: the login window comes up sooner and
+    // a program that ends at the login never builds it.
+    std::unique_ptr<cy::Tqtyyform> owned;
     {
         cy::Tdlform login(*start.db, messages, paths.text() + QStringLiteral("/qycy.jpg"));
+        login.setHintMemo(paths.text() + QStringLiteral("/defaultpassword.memo"));
         cy::quitAtLoginIfAsked(login);
         if (login.exec() != QDialog::Accepted)
             return 0;
+        owned = std::make_unique<cy::Tqtyyform>(ctx);
         session.setOperator(login.loggedIn());
-        window.loggedIn(login.storeName());
+        owned->loggedIn(login.storeName());
     }
+    cy::Tqtyyform &window = *owned;
     // After a shift handover the program starts again, so the next operator logs in.
     bool restart = false;
     QObject::connect(&window, &cy::Tqtyyform::restartRequested, [&restart] { restart = true; });
