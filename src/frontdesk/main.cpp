@@ -23,14 +23,16 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     // The application's title, as the task bar shows it.
     QApplication::setApplicationName(QStringLiteral("青樾餐饮前台销售管理"));
-    cy::useChineseFont();
+    cy::QtMessages messages;
+    // The font is looked for while the database opens; it is set before the first window or box.
+    cy::ChineseFont font(messages);
     cy::useSystemPrintQueues();
     cy::useChineseTranslations();
 
-    cy::QtMessages messages;
     cy::ProgramStart start;
-    if (!start.acquireInstance(QStringLiteral("helloqycyqt"), messages) || !start.openDatabase(messages))
+    if (!start.acquireInstance(QStringLiteral("helloqycyqt"), font.messages()) || !start.openDatabase(font.messages()))
         return start.exitCode;
+    font.apply();
 
     const cy::AppPaths paths = cy::AppPaths::fromApplication();
     cy::Session session(cy::Program::FrontDesk);
