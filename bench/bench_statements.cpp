@@ -2,6 +2,8 @@
 // same statement through the engine's own interface on a connection of its own: a read of one
 // row by key and an update of one row, both inside an open transaction so no commit is measured.
 // Run build/bench/bench_statements; the ratio of each pair is the per-statement overhead.
+// BM_Open: opening the file as the programs do at start, the check of its tables and columns
+// included (the schema's own description is built once per process, before the first run).
 
 #include "core/database.h"
 #include "core/schema.h"
@@ -10,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <memory>
 #include <sqlite3.h>
 
 namespace {
@@ -53,6 +56,19 @@ void BM_ReadOneRow(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ReadOneRow)->Unit(benchmark::kMicrosecond);
+
+void BM_Open(benchmark::State &state)
+{
+    const QString path = file().path;
+    for (auto _ : state) {
+        auto db = std::make_unique<cy::Database>(cy::DbConfig::sqlite(path));
+        db->open();
+        state.PauseTiming(); // closing is not part of a start
+        db.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Open)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadOneRowRaw(benchmark::State &state)
 {

@@ -24,12 +24,14 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    cy::useChineseFont();
+    cy::QtMessages messages;
+    // The font is looked for while the splash shows and the database opens; it is set before the
+    // first window or box (the splash shows only its picture).
+    cy::ChineseFont font(messages);
     cy::useSystemPrintQueues();
     cy::useChineseTranslations();
-    cy::QtMessages messages;
     cy::ProgramStart start;
-    if (!start.acquireInstance(QStringLiteral("helloAppokq"), messages))
+    if (!start.acquireInstance(QStringLiteral("helloAppokq"), font.messages()))
         return start.exitCode;
 
     const cy::AppPaths paths = cy::AppPaths::fromApplication();
@@ -38,27 +40,33 @@ int main(int argc, char *argv[])
     splash->show();
     app.processEvents();
     if (!splash->hasPicture())
-        messages.error(QStringLiteral("无法读取图片文件：%1").arg(QDir::toNativeSeparators(logo)));
+        font.messages().error(QStringLiteral("无法读取图片文件：%1").arg(QDir::toNativeSeparators(logo)));
 
     // The application's title, as the task bar shows it.
     QApplication::setApplicationName(QStringLiteral("青樾餐饮销售管理"));
     cy::Session session(cy::Program::BackOffice);
-    const bool opened = start.openDatabase(messages);
+    const bool opened = start.openDatabase(font.messages());
     splash.reset();
     if (!opened)
         return start.exitCode;
+    font.apply();
 
     cy::SystemClock clock;
     cy::AppContext ctx(*start.db, clock, session, messages, paths);
-    auto owned = std::make_unique<cy::Tmainform>(ctx);
-    cy::Tmainform &window = *owned;
+    // The main window is built once someone has logged in: the login window comes up sooner and
+    // a program that ends at the login never builds it.
+    std::unique_ptr<cy::Tmainform> owned;
     {
         cy::Tdenglu login(*start.db, messages, paths.text() + QStringLiteral("/qycy.jpg"));
+        login.setHintMemo(paths.text() + QStringLiteral("/defaultpassword.memo"));
+        cy::quitAtLoginIfAsked(login);
         if (login.exec() != QDialog::Accepted)
             return 0;
+        owned = std::make_unique<cy::Tmainform>(ctx);
         session.setOperator(login.loggedIn());
-        window.loggedIn(login.storeName());
+        owned->loggedIn(login.storeName());
     }
+    cy::Tmainform &window = *owned;
     // After a restore the program starts again on the restored data: this copy closes the
     // database and lets go of its single-instance lock first, so the new one is not refused.
     bool restart = false;

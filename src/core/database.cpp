@@ -2,6 +2,7 @@
 
 #include "apppaths.h"
 #include "errors.h"
+#include "libpq.h"
 #include "schema.h"
 
 #include <QAtomicInt>
@@ -22,7 +23,6 @@
 
 #include <optional>
 
-#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace cy {
@@ -42,6 +42,11 @@ QString engineText(const QSqlError &e)
 // The channel on which PostgreSQL connections announce their commits to the other tills.
 const QString kChangeChannel = QStringLiteral("cygl_changes");
 
+const libpq::Functions &pq()
+{
+    return libpq::functions();
+}
+
 // libpq's connection under the Qt driver, which hands it out under its struct name.
 PGconn *serverConnection(const QSqlDatabase &db)
 {
@@ -54,31 +59,31 @@ PGconn *serverConnection(const QSqlDatabase &db)
 // What a server reported for the result `r`, as a DbError with its state code.
 DbError serverError(PGconn *conn, PGresult *r, const QString &sql)
 {
-    const char *state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-    QString text = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn)).trimmed();
+    const char *state = r ? pq().PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    QString text = QString::fromUtf8(r ? pq().PQresultErrorMessage(r) : pq().PQerrorMessage(conn)).trimmed();
     if (text.isEmpty())
-        text = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        text = QString::fromUtf8(pq().PQerrorMessage(conn)).trimmed();
     return DbError(QStringLiteral("数据库操作失败"), text + QStringLiteral("\n") + sql, state ? QString::fromLatin1(state) : QString());
 }
 
 // Reads the results that end a statement on `conn`; the first failure is kept in `failure`.
 void finishResults(PGconn *conn, const QString &sql, std::optional<DbError> &failure)
 {
-    while (PGresult *r = PQgetResult(conn)) {
-        const ExecStatusType st = PQresultStatus(r);
+    while (PGresult *r = pq().PQgetResult(conn)) {
+        const ExecStatusType st = pq().PQresultStatus(r);
         if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && !failure)
             failure = serverError(conn, r, sql);
-        PQclear(r);
+        pq().PQclear(r);
     }
 }
 
 // Asks the server to stop the statement running on `conn`; its results are still to be read.
 void cancelRunning(PGconn *conn)
 {
-    if (PGcancel *cancel = PQgetCancel(conn)) {
+    if (PGcancel *cancel = pq().PQgetCancel(conn)) {
         char message[256];
-        PQcancel(cancel, message, int(sizeof message));
-        PQfreeCancel(cancel);
+        pq().PQcancel(cancel, message, int(sizeof message));
+        pq().PQfreeCancel(cancel);
     }
 }
 
@@ -775,15 +780,15 @@ struct ServerTextRow : Database::TextRow
     // The server writes a boolean as "t" or "f"; the program reads "1" and "0" as on a file.
     QByteArrayView bytes(int column) const override
     {
-        if (PQgetisnull(result, 0, column))
+        if (pq().PQgetisnull(result, 0, column))
             return QByteArrayView();
-        const char *v = PQgetvalue(result, 0, column);
-        if (PQftype(result, column) == kBooleanType)
+        const char *v = pq().PQgetvalue(result, 0, column);
+        if (pq().PQftype(result, column) == kBooleanType)
             return QByteArrayView(*v == 't' ? "1" : "0", 1);
-        return QByteArrayView(v, PQgetlength(result, 0, column));
+        return QByteArrayView(v, pq().PQgetlength(result, 0, column));
     }
     QString text(int column) const override { return QString::fromUtf8(bytes(column)); }
-    bool isNull(int column) const override { return PQgetisnull(result, 0, column) != 0; }
+    bool isNull(int column) const override { return pq().PQgetisnull(result, 0, column) != 0; }
 
     static constexpr Oid kBooleanType = 16;
 };
@@ -874,7 +879,7 @@ bool Database::eachServerRow(const QString &sql, const Params &params, const std
     if (m_lost || !isOpen())
         return false; // the ordinary path reconnects and reports
     PGconn *conn = serverConnection(connection());
-    if (!conn || PQstatus(conn) != CONNECTION_OK || PQisBusy(conn) || PQtransactionStatus(conn) == PQTRANS_ACTIVE)
+    if (!conn || pq().PQstatus(conn) != CONNECTION_OK || pq().PQisBusy(conn) || pq().PQtransactionStatus(conn) == PQTRANS_ACTIVE)
         return false;
     QStringList order;
     const QByteArray text = numberedParameters(sql, &order);
@@ -896,12 +901,12 @@ bool Database::eachServerRow(const QString &sql, const Params &params, const std
     for (const QByteArray &v : values)
         pointers.push_back(v.isNull() ? nullptr : v.constData());
     beforeStatement(sql, params);
-    if (!PQsendQueryParams(conn, text.constData(), int(values.size()), nullptr, pointers.data(), nullptr, nullptr, 0)) {
-        if (connectionBroken() || PQstatus(conn) != CONNECTION_OK)
+    if (!pq().PQsendQueryParams(conn, text.constData(), int(values.size()), nullptr, pointers.data(), nullptr, nullptr, 0)) {
+        if (connectionBroken() || pq().PQstatus(conn) != CONNECTION_OK)
             throwLost(false);
-        throw DbError(QStringLiteral("数据库操作失败"), QString::fromUtf8(PQerrorMessage(conn)).trimmed());
+        throw DbError(QStringLiteral("数据库操作失败"), QString::fromUtf8(pq().PQerrorMessage(conn)).trimmed());
     }
-    PQsetSingleRowMode(conn);
+    pq().PQsetSingleRowMode(conn);
     // Whatever happens, every result is taken off the connection before it is used again. When
     // the caller stops early outside a transaction the rest of the query is cancelled; inside
     // one the rest is read and dropped, since a cancelled statement would fail the transaction.
@@ -914,25 +919,25 @@ bool Database::eachServerRow(const QString &sql, const Params &params, const std
         {
             if (!complete && !inTransaction)
                 cancelRunning(conn);
-            while (PGresult *r = PQgetResult(conn))
-                PQclear(r);
+            while (PGresult *r = pq().PQgetResult(conn))
+                pq().PQclear(r);
         }
     } drain{conn, inTransaction()};
     QString failure;
     QString code;
     ServerTextRow row;
-    while (PGresult *r = PQgetResult(conn)) {
-        std::unique_ptr<PGresult, void (*)(PGresult *)> owned(r, PQclear);
-        const ExecStatusType status = PQresultStatus(r);
+    while (PGresult *r = pq().PQgetResult(conn)) {
+        std::unique_ptr<PGresult, void (*)(PGresult *)> owned(r, pq().PQclear);
+        const ExecStatusType status = pq().PQresultStatus(r);
         if (status == PGRES_SINGLE_TUPLE) {
             if (!failure.isEmpty())
                 continue;
             row.result = r;
-            row.count = PQnfields(r);
+            row.count = pq().PQnfields(r);
             fn(row);
         } else if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && failure.isEmpty()) {
-            failure = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
-            code = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+            failure = QString::fromUtf8(pq().PQresultErrorMessage(r)).trimmed();
+            code = QString::fromLatin1(pq().PQresultErrorField(r, PG_DIAG_SQLSTATE));
         }
     }
     drain.complete = true;
@@ -963,16 +968,16 @@ qint64 Database::changeStamp()
         ++m_notices; // whatever happened before listening is unknown
     }
     PGconn *conn = serverConnection(connection());
-    if (!conn || !PQconsumeInput(conn) || PQstatus(conn) != CONNECTION_OK) {
+    if (!conn || !pq().PQconsumeInput(conn) || pq().PQstatus(conn) != CONNECTION_OK) {
         // The server went away (a restart, a broken network): the next statement reconnects.
         m_lost = true;
         return -1;
     }
-    const int self = PQbackendPID(conn);
-    while (PGnotify *n = PQnotifies(conn)) {
+    const int self = pq().PQbackendPID(conn);
+    while (PGnotify *n = pq().PQnotifies(conn)) {
         if (n->be_pid != self)
             ++m_notices;
-        PQfreemem(n);
+        pq().PQfreemem(n);
     }
     return (m_notices << 32) ^ m_localChanges;
 }
@@ -1031,7 +1036,7 @@ void Database::copyOut(const QString &select, const std::function<void(const cha
     std::exception_ptr thrown;
     char *buffer = nullptr;
     int size;
-    while ((size = PQgetCopyData(conn, &buffer, 0)) > 0) {
+    while ((size = pq().PQgetCopyData(conn, &buffer, 0)) > 0) {
         if (!thrown) {
             try {
                 line(buffer, size);
@@ -1041,7 +1046,7 @@ void Database::copyOut(const QString &select, const std::function<void(const cha
                 cancelRunning(conn);
             }
         }
-        PQfreemem(buffer);
+        pq().PQfreemem(buffer);
     }
     finishResults(conn, sql, failure);
     if (thrown)
@@ -1063,15 +1068,15 @@ void Database::copyIn(const QString &table, const QStringList &columns, const st
             buffer.clear();
             more = fill(buffer);
             if (!buffer.isEmpty())
-                sent = PQputCopyData(conn, buffer.constData(), int(buffer.size())) == 1;
+                sent = pq().PQputCopyData(conn, buffer.constData(), int(buffer.size())) == 1;
         }
     } catch (...) {
         // Ending the copy with a reason makes the server refuse all of it.
-        PQputCopyEnd(conn, "cancelled");
+        pq().PQputCopyEnd(conn, "cancelled");
         finishResults(conn, sql, failure);
         throw;
     }
-    const bool ended = sent && PQputCopyEnd(conn, nullptr) == 1;
+    const bool ended = sent && pq().PQputCopyEnd(conn, nullptr) == 1;
     finishResults(conn, sql, failure);
     if (!ended || failure)
         throwFailure(failure ? *failure : serverError(conn, nullptr, sql));
@@ -1083,14 +1088,14 @@ PGconn *Database::startCopy(const QString &sql, bool in)
     PGconn *conn = isSqlite() ? nullptr : serverConnection(connection());
     if (!conn)
         throw DbError(QStringLiteral("数据库操作失败"), QStringLiteral("bulk copy needs a server connection"));
-    PGresult *start = PQexec(conn, sql.toUtf8().constData());
-    const bool started = PQresultStatus(start) == (in ? PGRES_COPY_IN : PGRES_COPY_OUT);
+    PGresult *start = pq().PQexec(conn, sql.toUtf8().constData());
+    const bool started = pq().PQresultStatus(start) == (in ? PGRES_COPY_IN : PGRES_COPY_OUT);
     if (!started) {
         const DbError e = serverError(conn, start, sql);
-        PQclear(start);
+        pq().PQclear(start);
         throwFailure(e);
     }
-    PQclear(start);
+    pq().PQclear(start);
     return conn;
 }
 
@@ -1106,7 +1111,7 @@ bool Database::connectionBroken() const
     if (isSqlite() || !QSqlDatabase::contains(m_connectionName))
         return false;
     PGconn *conn = serverConnection(connection());
-    return conn && PQstatus(conn) != CONNECTION_OK;
+    return conn && pq().PQstatus(conn) != CONNECTION_OK;
 }
 
 void Database::throwLost(bool duringCommit)

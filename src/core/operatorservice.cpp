@@ -7,6 +7,9 @@
 #include "rightsstore.h"
 #include "schema.h"
 
+#include <QFile>
+#include <QSaveFile>
+
 namespace cy {
 
 namespace {
@@ -47,9 +50,29 @@ QStringList OperatorService::numbers() const
     return out;
 }
 
-bool OperatorService::defaultPasswordInUse() const
+bool OperatorService::defaultPasswordInUse(const QString &memoFile) const
 {
-    return verify(defaultNumber(), defaultPassword());
+    if (memoFile.isEmpty())
+        return verify(defaultNumber(), defaultPassword());
+    Rows r = m_db.query(QStringLiteral("select czymm from yhb where BH = :bh"), {{"bh", defaultNumber()}});
+    if (!r.first())
+        return false;
+    const QString stored = r.text(0);
+    // The memo is one line: the stored hash's fingerprint, a space, 1 or 0.
+    const QByteArray print = password::fingerprint(stored);
+    QFile in(memoFile);
+    if (in.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> memo = in.readLine(256).trimmed().split(' ');
+        if (memo.size() == 2 && memo[0] == print && (memo[1] == "1" || memo[1] == "0"))
+            return memo[1] == "1";
+    }
+    const bool inUse = password::verify(defaultPassword(), stored);
+    QSaveFile out(memoFile);
+    if (out.open(QIODevice::WriteOnly)) {
+        out.write(print + (inUse ? " 1\n" : " 0\n"));
+        out.commit();
+    }
+    return inUse;
 }
 
 std::optional<Operator> OperatorService::login(const QString &name, const QString &password)

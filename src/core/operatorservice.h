@@ -47,7 +47,12 @@ public:
     QStringList numbers() const;
 
     // True while operator "001" still has the default password: the login window shows its hint.
-    bool defaultPasswordInUse() const;
+    // The check costs a slow hash (a tenth of a second and 64 MiB). With `memoFile` the answer is
+    // kept there for the stored hash it was found for, so the next check of the same stored hash
+    // (the next start) reads the file instead; a changed password changes the stored hash and is
+    // checked again. The file holds a digest of the stored hash and the answer, nothing more; one
+    // that cannot be read or written only costs the slow hash.
+    bool defaultPasswordInUse(const QString &memoFile = QString()) const;
 
     // Login by name and password: the operator whose name and password match, with the login
     // mark set. Several operators may share a name; the one whose password matches logs in.

@@ -40,4 +40,14 @@ bool verify(const QString &plain, const QString &stored)
     return crypto_pwhash_str_verify(st.constData(), pw.constData(), pw.size()) == 0;
 }
 
+QByteArray fingerprint(const QString &stored)
+{
+    ensureInit();
+    const QByteArray st = stored.toLatin1();
+    unsigned char digest[crypto_generichash_BYTES];
+    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char *>(st.constData()), st.size(),
+                       nullptr, 0);
+    return QByteArray(reinterpret_cast<const char *>(digest), sizeof digest).toHex();
+}
+
 } // namespace cy::password

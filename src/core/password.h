@@ -12,5 +12,8 @@ QString hash(const QString &plain);
 // True when the typed text matches the stored form. An empty stored form, or one that is not a
 // hash of ours, never matches anything.
 bool verify(const QString &plain, const QString &stored);
+// A short digest (hex) that tells one stored form from another without revealing it: keeping it
+// says nothing a guesser could test passwords against.
+QByteArray fingerprint(const QString &stored);
 
 } // namespace cy::password

@@ -612,17 +612,23 @@ int storedVersion(Database &db)
 namespace {
 
 // Every table's columns as the database stores them, lower case, in one read of the catalogue.
-QHash<QString, QSet<QString>> catalogue(Database &db)
+// The database's tables and their columns, in lower case: each table's name, and each column as
+// its table's name, a zero byte and its own name. Read as text rows, as the check at every start
+// of a program reads it.
+QSet<QByteArray> catalogue(Database &db)
 {
-    Rows r = db.isSqlite()
-        ? db.query(QStringLiteral("select m.name, p.name from sqlite_master m, pragma_table_info(m.name) p "
-                                  "where m.type = 'table'"))
-        : db.query(QStringLiteral("select c.relname, a.attname from pg_attribute a join pg_class c on c.oid = a.attrelid "
-                                  "join pg_namespace n on n.oid = c.relnamespace where n.nspname = current_schema() "
-                                  "and c.relkind in ('r', 'p') and a.attnum > 0 and not a.attisdropped"));
-    QHash<QString, QSet<QString>> out;
-    while (r.next())
-        out[r.text(0).toLower()].insert(r.text(1).toLower());
+    const QString sql = db.isSqlite()
+        ? QStringLiteral("select m.name, p.name from sqlite_master m, pragma_table_info(m.name) p where m.type = 'table'")
+        : QStringLiteral("select c.relname, a.attname from pg_attribute a join pg_class c on c.oid = a.attrelid "
+                         "join pg_namespace n on n.oid = c.relnamespace where n.nspname = current_schema() "
+                         "and c.relkind in ('r', 'p') and a.attnum > 0 and not a.attisdropped");
+    QSet<QByteArray> out;
+    out.reserve(1024);
+    db.eachRow(sql, {}, [&](const Database::TextRow &r) {
+        const QByteArray table = r.bytes(0).toByteArray().toLower();
+        out.insert(table + '\0' + r.bytes(1).toByteArray().toLower());
+        out.insert(table);
+    });
     return out;
 }
 
@@ -649,8 +655,8 @@ QString Conformance::missingColumnsText() const
 Conformance conformance(Database &db)
 {
     Conformance out;
-    const QHash<QString, QSet<QString>> have = catalogue(db);
-    if (!have.contains(QStringLiteral("db_schema")))
+    const QSet<QByteArray> have = catalogue(db);
+    if (!have.contains(QByteArrayLiteral("db_schema")))
         return out;
     QStringList rows;
     {
@@ -674,13 +680,13 @@ Conformance conformance(Database &db)
     for (const Table &t : tables()) {
         if (t.since > out.version)
             continue;
-        const auto it = have.find(t.name.toLower());
-        if (it == have.end()) {
+        const QByteArray table = t.name.toLatin1().toLower();
+        if (!have.contains(table)) {
             out.missingTables << t.name;
             continue;
         }
         for (const Column &c : t.columns)
-            if (c.since <= out.version && !it->contains(c.name.toLower()))
+            if (c.since <= out.version && !have.contains(table + '\0' + c.name.toLatin1().toLower()))
                 out.missingColumns << t.name + QLatin1Char('.') + c.name;
     }
     out.state = out.missingTables.isEmpty() && out.missingColumns.isEmpty() ? Conformance::State::Ours

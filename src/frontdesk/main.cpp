@@ -23,28 +23,35 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     // The application's title, as the task bar shows it.
     QApplication::setApplicationName(QStringLiteral("青樾餐饮前台销售管理"));
-    cy::useChineseFont();
+    cy::QtMessages messages;
+    // The font is looked for while the database opens; it is set before the first window or box.
+    cy::ChineseFont font(messages);
     cy::useSystemPrintQueues();
     cy::useChineseTranslations();
 
-    cy::QtMessages messages;
     cy::ProgramStart start;
-    if (!start.acquireInstance(QStringLiteral("helloqycyqt"), messages) || !start.openDatabase(messages))
+    if (!start.acquireInstance(QStringLiteral("helloqycyqt"), font.messages()) || !start.openDatabase(font.messages()))
         return start.exitCode;
+    font.apply();
 
     const cy::AppPaths paths = cy::AppPaths::fromApplication();
     cy::Session session(cy::Program::FrontDesk);
     cy::SystemClock clock;
     cy::AppContext ctx(*start.db, clock, session, messages, paths);
-    auto owned = std::make_unique<cy::Tqtyyform>(ctx);
-    cy::Tqtyyform &window = *owned;
+    // The main window is built once someone has logged in: the login window comes up sooner and
+    // a program that ends at the login never builds it.
+    std::unique_ptr<cy::Tqtyyform> owned;
     {
         cy::Tdlform login(*start.db, messages, paths.text() + QStringLiteral("/qycy.jpg"));
+        login.setHintMemo(paths.text() + QStringLiteral("/defaultpassword.memo"));
+        cy::quitAtLoginIfAsked(login);
         if (login.exec() != QDialog::Accepted)
             return 0;
+        owned = std::make_unique<cy::Tqtyyform>(ctx);
         session.setOperator(login.loggedIn());
-        window.loggedIn(login.storeName());
+        owned->loggedIn(login.storeName());
     }
+    cy::Tqtyyform &window = *owned;
     // After a shift handover the program starts again, so the next operator logs in.
     bool restart = false;
     QObject::connect(&window, &cy::Tqtyyform::restartRequested, [&restart] { restart = true; });

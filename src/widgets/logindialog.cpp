@@ -113,7 +113,7 @@ bool LoginDialog::hintShown() const
 void LoginDialog::showEvent(QShowEvent *e)
 {
     bool defaultInUse = false;
-    m_messages.run([&] { defaultInUse = OperatorService(m_db).defaultPasswordInUse(); });
+    m_messages.run([&] { defaultInUse = OperatorService(m_db).defaultPasswordInUse(m_hintMemo); });
     m_hint->setVisible(defaultInUse);
     m_number->setFocus();
     QDialog::showEvent(e);

@@ -31,6 +31,9 @@ public:
     const Operator &loggedIn() const { return m_operator; }
     const QString &storeName() const { return m_storeName; }
     bool hintShown() const;
+    // Where the check behind the hint keeps its answer between starts (see
+    // OperatorService::defaultPasswordInUse); without it every showing checks afresh.
+    void setHintMemo(const QString &file) { m_hintMemo = file; }
 
     QLineEdit *numberField() const { return m_number; }
     QLineEdit *nameField() const { return m_name; }
@@ -55,6 +58,7 @@ private:
     bool m_movedToPassword = false; // the timer put the focus in the password, not the operator
     Operator m_operator;
     QString m_storeName;
+    QString m_hintMemo;
 };
 
 } // namespace cy

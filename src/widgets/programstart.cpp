@@ -8,6 +8,8 @@
 #include "core/singleinstance.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
 #include <QLibraryInfo>
@@ -59,18 +61,97 @@ bool ProgramStart::startAgain(const std::function<bool(const QString &, const QS
     return QProcess::startDetached(program, {}, folder);
 }
 
-void useChineseFont()
+namespace {
+
+// The first of the fonts with Chinese glyphs that is installed; empty when none is.
+QString chineseFamily()
 {
     const QStringList families = QFontDatabase::families();
     for (const QString &f : {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei"),
-                             QStringLiteral("Microsoft YaHei"), QStringLiteral("SimSun")}) {
-        if (families.contains(f)) {
-            QFont font(f);
-            font.setPointSize(10);
-            QApplication::setFont(font);
-            return;
-        }
+                             QStringLiteral("Microsoft YaHei"), QStringLiteral("SimSun")})
+        if (families.contains(f))
+            return f;
+    return QString();
+}
+
+void setApplicationFont(const QString &family)
+{
+    if (family.isEmpty())
+        return;
+    QFont font(family);
+    font.setPointSize(10);
+    QApplication::setFont(font);
+}
+
+} // namespace
+
+void useChineseFont()
+{
+    setApplicationFont(chineseFamily());
+}
+
+class ChineseFont::FontFirst : public Messages
+{
+public:
+    FontFirst(Messages &inner, ChineseFont &font) : m_inner(inner), m_font(font) {}
+    void info(const QString &text) override
+    {
+        m_font.apply();
+        m_inner.info(text);
     }
+    bool question(const QString &text, bool defaultYes, Icon icon) override
+    {
+        m_font.apply();
+        return m_inner.question(text, defaultYes, icon);
+    }
+    void error(const QString &text) override
+    {
+        m_font.apply();
+        m_inner.error(text);
+    }
+    void warn(const QString &text) override
+    {
+        m_font.apply();
+        m_inner.warn(text);
+    }
+    void infoCaptioned(const QString &caption, const QString &text) override
+    {
+        m_font.apply();
+        m_inner.infoCaptioned(caption, text);
+    }
+    void notify(const QString &text) override
+    {
+        m_font.apply();
+        m_inner.notify(text);
+    }
+
+private:
+    Messages &m_inner;
+    ChineseFont &m_font;
+};
+
+ChineseFont::ChineseFont(Messages &messages)
+    : m_family(std::async(std::launch::async, chineseFamily)), m_messages(std::make_unique<FontFirst>(messages, *this))
+{
+}
+
+ChineseFont::~ChineseFont()
+{
+    if (m_family.valid())
+        m_family.wait();
+}
+
+void ChineseFont::apply()
+{
+    if (m_applied)
+        return;
+    m_applied = true;
+    setApplicationFont(m_family.get());
+}
+
+Messages &ChineseFont::messages()
+{
+    return *m_messages;
 }
 
 } // namespace cy
@@ -85,6 +166,40 @@ bool useChineseTranslations()
         return false;
     }
     return QCoreApplication::installTranslator(translator);
+}
+
+} // namespace cy
+
+namespace cy {
+
+namespace {
+
+// Closes the watched dialog on the turn of the event loop after its first paint, when the
+// picture has gone to the screen.
+class CloseAfterPaint : public QObject
+{
+public:
+    explicit CloseAfterPaint(QDialog &dialog) : QObject(&dialog), m_dialog(dialog) { dialog.installEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &m_dialog && event->type() == QEvent::Paint) {
+            m_dialog.removeEventFilter(this);
+            QMetaObject::invokeMethod(&m_dialog, [d = &m_dialog] { d->reject(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QDialog &m_dialog;
+};
+
+} // namespace
+
+void quitAtLoginIfAsked(QDialog &login)
+{
+    if (qEnvironmentVariableIntValue("CYGL_QUIT_AT_LOGIN") == 1)
+        new CloseAfterPaint(login);
 }
 
 } // namespace cy

@@ -5,7 +5,10 @@
 
 #include <QString>
 #include <functional>
+#include <future>
 #include <memory>
+
+class QDialog;
 
 namespace cy {
 
@@ -47,8 +50,34 @@ struct ProgramStart
 
 // Sets the application font to one that holds Chinese glyphs, when such a font is installed.
 void useChineseFont();
+
+// The same font, looked for on a second thread from construction on: filling Qt's font database
+// (fontconfig's configuration and every installed font) takes about as long as opening the
+// database, and neither needs the other. Qt's font database may be used from any thread.
+// apply() waits for the search and sets the font; the messages() handed out set it before their
+// first box, so a start that ends in a box shows it in the font it always had.
+class ChineseFont
+{
+public:
+    // messages: what messages() passes the boxes on to.
+    explicit ChineseFont(Messages &messages);
+    ~ChineseFont();
+
+    void apply();
+    Messages &messages();
+
+private:
+    class FontFirst;
+    std::future<QString> m_family;
+    std::unique_ptr<FontFirst> m_messages;
+    bool m_applied = false;
+};
 // Loads Qt's own Chinese texts, so standard buttons and dialogs say 确定, 取消, 是, 否. False when
 // the translations are not installed; Qt's English texts then stay.
 bool useChineseTranslations();
+// For timing the start (bench/launch): with CYGL_QUIT_AT_LOGIN=1 in the environment the login
+// window closes as cancelled right after its first paint, so the program ends there, printing
+// nothing. Without the variable it does nothing.
+void quitAtLoginIfAsked(QDialog &login);
 
 } // namespace cy

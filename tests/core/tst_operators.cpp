@@ -11,6 +11,8 @@
 #include "core/rightsstore.h"
 #include "core/switches.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace cy;
@@ -94,6 +96,43 @@ private slots:
         QCOMPARE(second->giftCap, Decimal(50));
         QCOMPARE(Rows::toInt64(t->scalar(QStringLiteral("select dlzt from yhb where BH = '001'"))), qint64(1));
         QVERIFY(!ops.login(QStringLiteral("系统管理员' or '1'='1"), QStringLiteral("947")));
+    }
+
+    // The login hint's memo answers only for the stored hash it was written for: a changed
+    // password is checked again, a memo that is not ours is ignored and rewritten, and the file
+    // never holds the stored hash itself.
+    void defaultPasswordMemo()
+    {
+        TestDb t(Seed::Pristine);
+        OperatorService ops(t.db());
+        QTemporaryDir dir;
+        const QString memo = dir.filePath(QStringLiteral("defaultpassword.memo"));
+        const auto memoText = [&] {
+            QFile f(memo);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const auto stored = [&] { return t->scalar(QStringLiteral("select czymm from yhb where BH = '001'")).toString(); };
+
+        QVERIFY(ops.defaultPasswordInUse(memo));
+        QCOMPARE(memoText(), password::fingerprint(stored()) + " 1\n");
+        QVERIFY(!memoText().contains("argon2"));
+        QVERIFY(ops.defaultPasswordInUse(memo));
+
+        QVERIFY(ops.changePassword(QStringLiteral("001"), QStringLiteral("947"), QStringLiteral("1234")));
+        QVERIFY(!ops.defaultPasswordInUse(memo));
+        QCOMPARE(memoText(), password::fingerprint(stored()) + " 0\n");
+        QVERIFY(ops.changePassword(QStringLiteral("001"), QStringLiteral("1234"), QStringLiteral("947")));
+        QVERIFY(ops.defaultPasswordInUse(memo));
+
+        // What the memo says for the current stored hash is what is answered: it is read.
+        for (const QByteArray &text : {password::fingerprint(stored()) + " 0\n", QByteArray("garbage 1\n"), QByteArray()}) {
+            QFile f(memo);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(text);
+            f.close();
+            QCOMPARE(ops.defaultPasswordInUse(memo), text.startsWith("garbage") || text.isEmpty());
+        }
+        QCOMPARE(memoText(), password::fingerprint(stored()) + " 1\n");
     }
 
     void passwordChange()

@@ -74,6 +74,40 @@ private slots:
         QCOMPARE(box.button(QMessageBox::Cancel)->text().remove(QLatin1Char('&')).left(2), QStringLiteral("取消"));
     }
 
+    // The font looked for on a second thread is the one useChineseFont sets, and the start's
+    // boxes set it before they show: a start that ends in a box shows it in the program's font.
+    void startBoxesSetTheChineseFontFirst()
+    {
+        const QFont original = QApplication::font();
+        useChineseFont();
+        const QFont chinese = QApplication::font();
+        QApplication::setFont(original);
+
+        struct Recorded : Messages
+        {
+            QStringList errors;
+            QFont fontAtBox;
+            void info(const QString &) override {}
+            bool question(const QString &, bool, Icon) override { return false; }
+            void error(const QString &text) override
+            {
+                errors << text;
+                fontAtBox = QApplication::font();
+            }
+        } m;
+        { ChineseFont unused(m); } // a start that ends before any window waits for the search
+        QCOMPARE(QApplication::font(), original);
+        {
+            ChineseFont font(m);
+            QVERIFY(!font.messages().run([] { throw DbError(QStringLiteral("无法打开数据库，程序不能启动。")); }));
+            QCOMPARE(m.errors.size(), 1);
+            QCOMPARE(m.fontAtBox, chinese);
+            font.apply();
+        }
+        QCOMPARE(QApplication::font(), chinese);
+        QApplication::setFont(original);
+    }
+
     void boxOpensOverTheModalWindowInFront()
     {
         QtMessages messages;
