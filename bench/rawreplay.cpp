@@ -495,22 +495,28 @@ bool RawReplay::executeServer()
     return true;
 }
 
-qint64 RawReplay::rowsOf(const QString &start) const
+namespace {
+
+// The sum of one count over the statements whose text starts with `start`.
+qint64 sumOver(const std::vector<RawReplay::Outcome> &outcomes, const QString &start, qint64 RawReplay::Outcome::*count)
 {
     qint64 n = 0;
-    for (const Outcome &o : m_outcomes)
+    for (const RawReplay::Outcome &o : outcomes)
         if (o.sql.startsWith(start, Qt::CaseInsensitive))
-            n += o.rows;
+            n += o.*count;
     return n;
+}
+
+} // namespace
+
+qint64 RawReplay::rowsOf(const QString &start) const
+{
+    return sumOver(m_outcomes, start, &Outcome::rows);
 }
 
 qint64 RawReplay::changedOf(const QString &start) const
 {
-    qint64 n = 0;
-    for (const Outcome &o : m_outcomes)
-        if (o.sql.startsWith(start, Qt::CaseInsensitive))
-            n += o.changed;
-    return n;
+    return sumOver(m_outcomes, start, &Outcome::changed);
 }
 
 double Pairs::median(std::vector<double> v)
