@@ -1,6 +1,5 @@
 #include "stockpickservice.h"
 
-#include "reportrows.h"
 #include "warehouselists.h"
 
 #include "core/database.h"
@@ -37,20 +36,15 @@ QStringList StockPickService::brands() const
 
 QList<StockPick> StockPickService::read(const QString &where, const Params &params) const
 {
-    // Read straight from the engine's text, row by row: a warehouse of tens of thousands of
-    // goods lists without a value object per field.
     QList<StockPick> out;
-    const auto decimalAt = [](const Database::TextRow &r, int c) {
-        qint64 n = 0;
-        return Decimal::fromRaw(r.integer(c, &n) ? n : ReportRows::parseNumber(r.bytes(c)));
-    };
-    m_db.eachRow(QStringLiteral("select ssck, spbh, spmc, spjp, pp, gg, jldw, jj, sl, hj, hw, spflbh from kccx %1 "
-                                "order by ssck, spbh")
-                     .arg(where),
-                 params, [&](const Database::TextRow &r) {
-                     out.append({r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5), r.text(6), decimalAt(r, 7),
-                                 decimalAt(r, 8), decimalAt(r, 9), r.text(10), r.text(11)});
-                 });
+    Rows r = m_db.query(QStringLiteral("select ssck, spbh, spmc, spjp, pp, gg, jldw, jj, sl, hj, hw, spflbh from kccx %1 "
+                                       "order by ssck, spbh")
+                            .arg(where),
+                        params);
+    out.reserve(r.count());
+    while (r.next())
+        out.append({r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5), r.text(6), r.decimal(7), r.decimal(8),
+                    r.decimal(9), r.text(10), r.text(11)});
     return out;
 }
 
