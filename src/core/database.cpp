@@ -21,7 +21,9 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <cstdlib>
 #include <optional>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -259,6 +261,196 @@ void runRaw(RawStatement &st, bool wantRows, Rows *out, int *affected)
         *out = Rows(std::move(names), std::move(rows));
 }
 
+QByteArray numberedParameters(const QString &sql, QStringList *order);
+
+// Statements prepared on the server through libpq, kept per connection by their text: the
+// statement's name there and the parameters' names in the order of their numbers.
+struct ServerStatements
+{
+    struct Entry
+    {
+        QByteArray name;
+        QStringList order;
+    };
+    QHash<QString, Entry> entries;
+    int made = 0;
+};
+
+// Whether the value given as `param` ("th" or ":th") is the one for the placeholder ":th".
+bool sameName(const QString &param, const QString &placeholder)
+{
+    if (param.startsWith(QLatin1Char(':')))
+        return param == placeholder;
+    return placeholder.size() == param.size() + 1 && QStringView(placeholder).sliced(1) == param;
+}
+
+// A value as the server reads it in text, after Database::bindValue; false for a kind the Qt
+// driver has its own way of sending (bytes, reals), which then keeps sending it.
+bool serverText(const QVariant &v, QByteArray *out)
+{
+    if (v.isNull()) {
+        *out = QByteArray();
+        return true;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        *out = QByteArray(v.toBool() ? "t" : "f");
+        return true;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        *out = QByteArray::number(v.toLongLong());
+        return true;
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        *out = QByteArray::number(v.toULongLong());
+        return true;
+    case QMetaType::QString: {
+        // A null text is sent as a null, as the driver sends it; an empty one as empty text.
+        const QString text = v.toString();
+        *out = text.isNull() ? QByteArray() : text.toUtf8();
+        if (!text.isNull() && out->isNull())
+            *out = QByteArray("");
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// A value the server sent as text, as the Qt driver makes it: yes/no, integers, exact numbers as
+// text, reals, dates and times, bytes, text; a null keeps its column's kind.
+QVariant serverValue(PGresult *r, int row, int column, Oid type)
+{
+    const bool null = pq().PQgetisnull(r, row, column);
+    const char *v = null ? nullptr : pq().PQgetvalue(r, row, column);
+    const int size = null ? 0 : pq().PQgetlength(r, row, column);
+    switch (type) {
+    case 16: // boolean
+        return null ? QVariant(QMetaType::fromType<bool>()) : QVariant(*v == 't');
+    case 21: // smallint
+    case 23: // integer
+        return null ? QVariant(QMetaType::fromType<int>()) : QVariant(int(std::strtol(v, nullptr, 10)));
+    case 20: // bigint
+        return null ? QVariant(QMetaType::fromType<qlonglong>()) : QVariant(qlonglong(std::strtoll(v, nullptr, 10)));
+    case 1700: // numeric: exact, so kept as text
+        return null ? QVariant(QMetaType::fromType<double>()) : QVariant(QString::fromLatin1(v, size));
+    case 700: // real
+    case 701: // double precision
+        return null ? QVariant(QMetaType::fromType<double>()) : QVariant(QByteArrayView(v, size).toDouble());
+    case 1082: // date
+        return null ? QVariant(QMetaType::fromType<QDate>()) : QVariant(QDate::fromString(QString::fromLatin1(v, size), Qt::ISODate));
+    case 1083: // time
+        return null ? QVariant(QMetaType::fromType<QTime>()) : QVariant(QTime::fromString(QString::fromLatin1(v, size), Qt::ISODate));
+    case 1114: // timestamp: the wall time as written
+    case 1184: { // timestamp with time zone: shown in the till's own time
+        if (null)
+            return QVariant(QMetaType::fromType<QDateTime>());
+        QString s = QString::fromLatin1(v, size);
+        s.replace(QLatin1Char(' '), QLatin1Char('T'));
+        if (type == 1114)
+            return QVariant(QDateTime::fromString(s, Qt::ISODate));
+        // The server writes the offset as "+08" when it is whole hours.
+        const qsizetype sign = std::max(s.lastIndexOf(QLatin1Char('+')), s.lastIndexOf(QLatin1Char('-')));
+        if (sign > 10 && s.size() - sign == 3)
+            s += QStringLiteral(":00");
+        return QVariant(QDateTime::fromString(s, Qt::ISODate).toLocalTime());
+    }
+    case 17: { // bytea
+        if (null)
+            return QVariant(QMetaType::fromType<QByteArray>());
+        size_t length = 0;
+        unsigned char *bytes = pq().PQunescapeBytea(reinterpret_cast<const unsigned char *>(v), &length);
+        QByteArray out(reinterpret_cast<const char *>(bytes), qsizetype(length));
+        pq().PQfreemem(bytes);
+        return QVariant(out);
+    }
+    default:
+        return null ? QVariant(QMetaType::fromType<QString>()) : QVariant(QString::fromUtf8(v, size));
+    }
+}
+
+// Runs one statement on the server through a prepared statement kept in `cache`, as the Qt
+// driver would (each value bound as `bind` makes it, rows read as it reads them), without the
+// driver's cost per statement. Nothing is sent and false returned when the connection is not free
+// for it or a value is of a kind the driver sends its own way: the driver then runs it. Throws a
+// DbError with the server's text and state.
+template<typename Bind>
+bool runServer(PGconn *conn, ServerStatements &cache, const QString &sql, const Params &params, Bind bind, bool wantRows,
+               Rows *out, int *affected)
+{
+    if (!conn || pq().PQstatus(conn) != CONNECTION_OK || pq().PQisBusy(conn) ||
+        pq().PQtransactionStatus(conn) == PQTRANS_ACTIVE)
+        return false;
+    auto found = cache.entries.constFind(sql);
+    ServerStatements::Entry fresh;
+    QByteArray text;
+    if (found == cache.entries.cend())
+        text = numberedParameters(sql, &fresh.order);
+    const ServerStatements::Entry &entry = found == cache.entries.cend() ? fresh : *found;
+    const qsizetype count = entry.order.size();
+    std::vector<QByteArray> values(static_cast<size_t>(count));
+    std::vector<const char *> pointers(static_cast<size_t>(count), nullptr);
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString &name = entry.order.at(i);
+        // Values usually come in the order their names first appear in the text.
+        const std::pair<QString, QVariant> *given = nullptr;
+        if (i < params.size() && sameName(params.at(i).first, name))
+            given = &params.at(i);
+        for (qsizetype k = 0; !given && k < params.size(); ++k)
+            if (sameName(params.at(k).first, name))
+                given = &params.at(k);
+        if (!given || !serverText(bind(given->second), &values[size_t(i)]))
+            return false;
+        if (!values[size_t(i)].isNull())
+            pointers[size_t(i)] = values[size_t(i)].constData();
+    }
+    using Result = std::unique_ptr<PGresult, void (*)(PGresult *)>;
+    const auto failed = [&](PGresult *r, const QString &what) {
+        const char *state = r ? pq().PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+        QString message = QString::fromUtf8(r ? pq().PQresultErrorMessage(r) : pq().PQerrorMessage(conn)).trimmed();
+        if (message.isEmpty())
+            message = QString::fromUtf8(pq().PQerrorMessage(conn)).trimmed();
+        return DbError(what, message, state ? QString::fromLatin1(state) : QString());
+    };
+    if (found == cache.entries.cend()) {
+        fresh.name = "cy_" + QByteArray::number(++cache.made);
+        Result prepared(pq().PQprepare(conn, fresh.name.constData(), text.constData(), int(count), nullptr), pq().PQclear);
+        if (pq().PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
+            throw failed(prepared.get(), QStringLiteral("数据库语句有误"));
+        found = cache.entries.insert(sql, std::move(fresh));
+    }
+    Result r(pq().PQexecPrepared(conn, found->name.constData(), int(count), pointers.data(), nullptr, nullptr, 0), pq().PQclear);
+    const ExecStatusType status = pq().PQresultStatus(r.get());
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+        throw failed(r.get(), QStringLiteral("数据库操作失败"));
+    if (affected) {
+        const char *changed = pq().PQcmdTuples(r.get());
+        *affected = changed && *changed ? int(std::strtol(changed, nullptr, 10)) : 0;
+    }
+    if (wantRows && out) {
+        const int columns = pq().PQnfields(r.get());
+        const int rows = pq().PQntuples(r.get());
+        QStringList names;
+        names.reserve(columns);
+        std::vector<Oid> types(static_cast<size_t>(columns), Oid(0));
+        for (int c = 0; c < columns; ++c) {
+            names << QString::fromUtf8(pq().PQfname(r.get(), c));
+            types[size_t(c)] = pq().PQftype(r.get(), c);
+        }
+        QList<QVariantList> list;
+        list.reserve(rows);
+        for (int i = 0; i < rows; ++i) {
+            QVariantList row;
+            row.reserve(columns);
+            for (int c = 0; c < columns; ++c)
+                row << serverValue(r.get(), i, c, types[size_t(c)]);
+            list << std::move(row);
+        }
+        *out = Rows(std::move(names), std::move(list));
+    }
+    return true;
+}
+
 } // namespace
 
 DbConfig DbConfig::sqlite(const QString &path)
@@ -331,6 +523,9 @@ struct Database::Cache
     };
     QHash<QString, Entry *> entries;
     QHash<QString, void *> raw; // statements of the embedded engine read directly (sqlite3_stmt)
+    ServerStatements server;    // statements prepared on the server through libpq
+    // The server connection's libpq handle, looked up once for the same reason.
+    PGconn *conn = nullptr;
     // The embedded engine's handle of the open connection, looked up once: finding the Qt
     // connection by name takes a global lock each time.
     sqlite3 *handle = nullptr;
@@ -338,6 +533,8 @@ struct Database::Cache
     void clear()
     {
         handle = nullptr;
+        conn = nullptr;
+        server = ServerStatements();
         qDeleteAll(entries);
         entries.clear();
         for (void *st : std::as_const(raw))
@@ -594,8 +791,12 @@ void Database::beforeStatement(const QString &sql, const Params &params)
 {
     // A server connection the driver has given up on (libpq marked it bad, and the driver then
     // reports it closed) is a lost connection like any other: the next operation reconnects.
-    if (!m_lost && !isSqlite() && QSqlDatabase::contains(m_connectionName) && (!isOpen() || connectionBroken()))
-        m_lost = true;
+    if (!m_lost && !isSqlite()) {
+        if (m_cache->conn)
+            m_lost = pq().PQstatus(m_cache->conn) != CONNECTION_OK;
+        else if (QSqlDatabase::contains(m_connectionName) && (!isOpen() || connectionBroken()))
+            m_lost = true;
+    }
     if (m_lost) {
         // Inside a transaction the lost connection took the transaction with it.
         if (inTransaction())
@@ -603,7 +804,8 @@ void Database::beforeStatement(const QString &sql, const Params &params)
         reconnect();
     }
     // An embedded connection whose handle was found is open until close() forgets the handle.
-    if (!(isSqlite() && m_cache->handle) && !isOpen())
+    // So is a server connection whose libpq handle was found (the driver keeps it until closed).
+    if (!(isSqlite() ? m_cache->handle != nullptr : m_cache->conn != nullptr) && !isOpen())
         throw DbError(QStringLiteral("数据库没有打开"));
     if (m_observer)
         m_observer->beforeBoundStatement(sql, params);
@@ -642,6 +844,21 @@ void Database::runOnce(const QString &sql, const Params &params, bool wantRows, 
         return;
     }
 #endif
+    if (!isSqlite()) {
+        // A server runs the statement through libpq's own prepared statements on this
+        // connection; the driver's way below cost more per statement than the round trip.
+        if (!m_cache->conn)
+            m_cache->conn = serverConnection(connection());
+        try {
+            if (runServer(m_cache->conn, m_cache->server, sql, params, [this](const QVariant &v) { return bindValue(v); },
+                          wantRows, out, affected))
+                return;
+        } catch (const DbError &) {
+            if (connectionBroken())
+                throwLost(false);
+            throw;
+        }
+    }
     QSet<QString> names;
     for (const auto &p : params)
         names.insert(normalizeName(p.first));
@@ -1018,6 +1235,27 @@ void Database::execScript(const QString &script)
 void Database::execText(const QString &sql)
 {
     beforeStatement(sql);
+    // On a server straight through libpq when the connection is free: every result of the text
+    // is read, and the first failure among them is the one reported.
+    if (!isSqlite()) {
+        if (!m_cache->conn)
+            m_cache->conn = serverConnection(connection());
+        PGconn *conn = m_cache->conn;
+        if (conn && pq().PQstatus(conn) == CONNECTION_OK && !pq().PQisBusy(conn) &&
+            pq().PQtransactionStatus(conn) != PQTRANS_ACTIVE) {
+            std::optional<DbError> failure;
+            if (!pq().PQsendQuery(conn, sql.toUtf8().constData()))
+                failure = serverError(conn, nullptr, sql);
+            else
+                finishResults(conn, sql, failure);
+            if (failure) {
+                if (connectionBroken())
+                    throwLost(m_inCommit);
+                throw *failure;
+            }
+            return;
+        }
+    }
     QSqlQuery q(connection());
     if (!q.exec(sql)) {
         if (connectionBroken())
@@ -1108,7 +1346,11 @@ void Database::throwFailure(const DbError &e)
 
 bool Database::connectionBroken() const
 {
-    if (isSqlite() || !QSqlDatabase::contains(m_connectionName))
+    if (isSqlite())
+        return false;
+    if (m_cache->conn)
+        return pq().PQstatus(m_cache->conn) != CONNECTION_OK;
+    if (!QSqlDatabase::contains(m_connectionName))
         return false;
     PGconn *conn = serverConnection(connection());
     return conn && pq().PQstatus(conn) != CONNECTION_OK;

@@ -35,9 +35,12 @@ Loaded load()
     CY_FIND(PQbackendPID);
     CY_FIND(PQcancel);
     CY_FIND(PQclear);
+    CY_FIND(PQcmdTuples);
     CY_FIND(PQconsumeInput);
     CY_FIND(PQerrorMessage);
     CY_FIND(PQexec);
+    CY_FIND(PQexecPrepared);
+    CY_FIND(PQfname);
     CY_FIND(PQfreeCancel);
     CY_FIND(PQfreemem);
     CY_FIND(PQftype);
@@ -50,15 +53,19 @@ Loaded load()
     CY_FIND(PQisBusy);
     CY_FIND(PQnfields);
     CY_FIND(PQnotifies);
+    CY_FIND(PQntuples);
+    CY_FIND(PQprepare);
     CY_FIND(PQputCopyData);
     CY_FIND(PQputCopyEnd);
     CY_FIND(PQresultErrorField);
     CY_FIND(PQresultErrorMessage);
     CY_FIND(PQresultStatus);
+    CY_FIND(PQsendQuery);
     CY_FIND(PQsendQueryParams);
     CY_FIND(PQsetSingleRowMode);
     CY_FIND(PQstatus);
     CY_FIND(PQtransactionStatus);
+    CY_FIND(PQunescapeBytea);
 #undef CY_FIND
     return out;
 }

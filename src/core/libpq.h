@@ -15,9 +15,12 @@ struct Functions
     decltype(&::PQbackendPID) PQbackendPID;
     decltype(&::PQcancel) PQcancel;
     decltype(&::PQclear) PQclear;
+    decltype(&::PQcmdTuples) PQcmdTuples;
     decltype(&::PQconsumeInput) PQconsumeInput;
     decltype(&::PQerrorMessage) PQerrorMessage;
     decltype(&::PQexec) PQexec;
+    decltype(&::PQexecPrepared) PQexecPrepared;
+    decltype(&::PQfname) PQfname;
     decltype(&::PQfreeCancel) PQfreeCancel;
     decltype(&::PQfreemem) PQfreemem;
     decltype(&::PQftype) PQftype;
@@ -30,15 +33,19 @@ struct Functions
     decltype(&::PQisBusy) PQisBusy;
     decltype(&::PQnfields) PQnfields;
     decltype(&::PQnotifies) PQnotifies;
+    decltype(&::PQntuples) PQntuples;
+    decltype(&::PQprepare) PQprepare;
     decltype(&::PQputCopyData) PQputCopyData;
     decltype(&::PQputCopyEnd) PQputCopyEnd;
     decltype(&::PQresultErrorField) PQresultErrorField;
     decltype(&::PQresultErrorMessage) PQresultErrorMessage;
     decltype(&::PQresultStatus) PQresultStatus;
+    decltype(&::PQsendQuery) PQsendQuery;
     decltype(&::PQsendQueryParams) PQsendQueryParams;
     decltype(&::PQsetSingleRowMode) PQsetSingleRowMode;
     decltype(&::PQstatus) PQstatus;
     decltype(&::PQtransactionStatus) PQtransactionStatus;
+    decltype(&::PQunescapeBytea) PQunescapeBytea;
 };
 
 // The functions, looked up once. A server connection exists only once the Qt driver has loaded
