@@ -369,60 +369,107 @@ QVariant serverValue(PGresult *r, int row, int column, Oid type)
     }
 }
 
-// Runs one statement on the server through a prepared statement kept in `cache`, as the Qt
-// driver would (each value bound as `bind` makes it, rows read as it reads them), without the
-// driver's cost per statement. Nothing is sent and false returned when the connection is not free
-// for it or a value is of a kind the driver sends its own way: the driver then runs it. Throws a
-// DbError with the server's text and state.
-template<typename Bind>
-bool runServer(PGconn *conn, ServerStatements &cache, const QString &sql, const Params &params, Bind bind, bool wantRows,
-               Rows *out, int *affected)
+// A statement prepared on the server (from `cache`, or prepared now and kept there) with its values
+// as text, ready to send. ready() is false, with nothing sent, when a value is missing or of a
+// kind the Qt driver sends its own way (bytes, reals): the driver then runs the statement.
+struct ServerCall
 {
-    if (!conn || pq().PQstatus(conn) != CONNECTION_OK || pq().PQisBusy(conn) ||
-        pq().PQtransactionStatus(conn) == PQTRANS_ACTIVE)
-        return false;
+    const QByteArray *name = nullptr;
+    std::vector<QByteArray> values;
+    std::vector<const char *> pointers;
+    bool ready() const { return name != nullptr; }
+    int count() const { return int(pointers.size()); }
+};
+
+// What the server reported for `r` (or the connection, when there is no result), as a DbError.
+DbError serverFailure(PGconn *conn, PGresult *r, const QString &what)
+{
+    const char *state = r ? pq().PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    QString message = QString::fromUtf8(r ? pq().PQresultErrorMessage(r) : pq().PQerrorMessage(conn)).trimmed();
+    if (message.isEmpty())
+        message = QString::fromUtf8(pq().PQerrorMessage(conn)).trimmed();
+    return DbError(what, message, state ? QString::fromLatin1(state) : QString());
+}
+
+template<typename Bind>
+ServerCall prepareServer(PGconn *conn, ServerStatements &cache, const QString &sql, const Params &params, Bind bind)
+{
+    ServerCall call;
     auto found = cache.entries.constFind(sql);
     ServerStatements::Entry fresh;
     QByteArray text;
     if (found == cache.entries.cend())
         text = numberedParameters(sql, &fresh.order);
-    const ServerStatements::Entry &entry = found == cache.entries.cend() ? fresh : *found;
-    const qsizetype count = entry.order.size();
-    std::vector<QByteArray> values(static_cast<size_t>(count));
-    std::vector<const char *> pointers(static_cast<size_t>(count), nullptr);
-    for (qsizetype i = 0; i < count; ++i) {
-        const QString &name = entry.order.at(i);
+    const QStringList &order = found == cache.entries.cend() ? fresh.order : found->order;
+    const size_t count = size_t(order.size());
+    call.values.resize(count);
+    call.pointers.assign(count, nullptr);
+    for (size_t i = 0; i < count; ++i) {
+        const QString &name = order.at(qsizetype(i));
         // Values usually come in the order their names first appear in the text.
         const std::pair<QString, QVariant> *given = nullptr;
-        if (i < params.size() && sameName(params.at(i).first, name))
-            given = &params.at(i);
+        if (qsizetype(i) < params.size() && sameName(params.at(qsizetype(i)).first, name))
+            given = &params.at(qsizetype(i));
         for (qsizetype k = 0; !given && k < params.size(); ++k)
             if (sameName(params.at(k).first, name))
                 given = &params.at(k);
-        if (!given || !serverText(bind(given->second), &values[size_t(i)]))
-            return false;
-        if (!values[size_t(i)].isNull())
-            pointers[size_t(i)] = values[size_t(i)].constData();
+        if (!given || !serverText(bind(given->second), &call.values[i]))
+            return call;
+        if (!call.values[i].isNull())
+            call.pointers[i] = call.values[i].constData();
     }
-    using Result = std::unique_ptr<PGresult, void (*)(PGresult *)>;
-    const auto failed = [&](PGresult *r, const QString &what) {
-        const char *state = r ? pq().PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-        QString message = QString::fromUtf8(r ? pq().PQresultErrorMessage(r) : pq().PQerrorMessage(conn)).trimmed();
-        if (message.isEmpty())
-            message = QString::fromUtf8(pq().PQerrorMessage(conn)).trimmed();
-        return DbError(what, message, state ? QString::fromLatin1(state) : QString());
-    };
     if (found == cache.entries.cend()) {
         fresh.name = "cy_" + QByteArray::number(++cache.made);
-        Result prepared(pq().PQprepare(conn, fresh.name.constData(), text.constData(), int(count), nullptr), pq().PQclear);
+        std::unique_ptr<PGresult, void (*)(PGresult *)> prepared(
+            pq().PQprepare(conn, fresh.name.constData(), text.constData(), int(count), nullptr), pq().PQclear);
         if (pq().PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
-            throw failed(prepared.get(), QStringLiteral("数据库语句有误"));
+            throw serverFailure(conn, prepared.get(), QStringLiteral("数据库语句有误"));
         found = cache.entries.insert(sql, std::move(fresh));
     }
-    Result r(pq().PQexecPrepared(conn, found->name.constData(), int(count), pointers.data(), nullptr, nullptr, 0), pq().PQclear);
+    call.name = &found->name;
+    return call;
+}
+
+// Whether the server connection can take a statement now: open, and not in the middle of another.
+bool serverFree(PGconn *conn)
+{
+    return conn && pq().PQstatus(conn) == CONNECTION_OK && !pq().PQisBusy(conn) &&
+           pq().PQtransactionStatus(conn) != PQTRANS_ACTIVE;
+}
+
+// Sends `sql` (one statement or several) on a free server connection and reads every result;
+// the first failure among them is left in `failure`. False, with nothing sent, when the
+// connection is not free for it.
+bool sendServerText(PGconn *conn, const QString &sql, std::optional<DbError> &failure)
+{
+    if (!serverFree(conn))
+        return false;
+    if (!pq().PQsendQuery(conn, sql.toUtf8().constData()))
+        failure = serverError(conn, nullptr, sql);
+    else
+        finishResults(conn, sql, failure);
+    return true;
+}
+
+// Runs one statement on the server through a prepared statement kept in `cache`, as the Qt
+// driver would (each value bound as `bind` makes it, rows read as it reads them), without the
+// driver's cost per statement. False, with nothing sent, when the connection is not free for it
+// or the values are not ready (see ServerCall): the driver then runs it. Throws a DbError with the
+// server's text and state.
+template<typename Bind>
+bool runServer(PGconn *conn, ServerStatements &cache, const QString &sql, const Params &params, Bind bind, bool wantRows,
+               Rows *out, int *affected)
+{
+    if (!serverFree(conn))
+        return false;
+    const ServerCall call = prepareServer(conn, cache, sql, params, bind);
+    if (!call.ready())
+        return false;
+    std::unique_ptr<PGresult, void (*)(PGresult *)> r(
+        pq().PQexecPrepared(conn, call.name->constData(), call.count(), call.pointers.data(), nullptr, nullptr, 0), pq().PQclear);
     const ExecStatusType status = pq().PQresultStatus(r.get());
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
-        throw failed(r.get(), QStringLiteral("数据库操作失败"));
+        throw serverFailure(conn, r.get(), QStringLiteral("数据库操作失败"));
     if (affected) {
         const char *changed = pq().PQcmdTuples(r.get());
         *affected = changed && *changed ? int(std::strtol(changed, nullptr, 10)) : 0;
@@ -1018,6 +1065,7 @@ QByteArray numberedParameters(const QString &sql, QStringList *order)
     out.reserve(sql.size());
     bool quoted = false;
     QChar quote;
+    QHash<QString, qsizetype> numbers;
     for (qsizetype i = 0; i < sql.size(); ++i) {
         const QChar c = sql.at(i);
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
@@ -1037,10 +1085,12 @@ QByteArray numberedParameters(const QString &sql, QStringList *order)
                 while (end < sql.size() && (sql.at(end).isLetterOrNumber() || sql.at(end) == QLatin1Char('_')))
                     ++end;
                 const QString name = sql.mid(i, end - i);
-                qsizetype n = order->indexOf(name);
+                // A statement of many rows has hundreds of names: found by hash, not by search.
+                qsizetype n = numbers.value(name, -1);
                 if (n < 0) {
                     order->append(name);
                     n = order->size() - 1;
+                    numbers.insert(name, n);
                 }
                 out += QLatin1Char('$') + QString::number(n + 1);
                 i = end - 1;
@@ -1093,32 +1143,24 @@ void Database::eachRow(const QString &sql, const Params &params, const std::func
 
 bool Database::eachServerRow(const QString &sql, const Params &params, const std::function<void(const TextRow &)> &fn)
 {
-    if (m_lost || !isOpen())
+    if (m_lost || !(m_cache->conn || isOpen()))
         return false; // the ordinary path reconnects and reports
-    PGconn *conn = serverConnection(connection());
-    if (!conn || pq().PQstatus(conn) != CONNECTION_OK || pq().PQisBusy(conn) || pq().PQtransactionStatus(conn) == PQTRANS_ACTIVE)
+    if (!m_cache->conn)
+        m_cache->conn = serverConnection(connection());
+    PGconn *conn = m_cache->conn;
+    if (!serverFree(conn))
         return false;
-    QStringList order;
-    const QByteArray text = numberedParameters(sql, &order);
-    QList<QByteArray> values;
-    std::vector<const char *> pointers;
-    for (const QString &name : order) {
-        QVariant v;
-        bool found = false;
-        for (const auto &p : params)
-            if (normalizeName(p.first) == name) {
-                v = bindValue(p.second);
-                found = true;
-                break;
-            }
-        if (!found || v.typeId() == QMetaType::QByteArray)
-            return false; // a parameter without value (reported there) or bytes: the ordinary path
-        values << (v.isNull() ? QByteArray() : v.typeId() == QMetaType::Bool ? QByteArray(v.toBool() ? "true" : "false") : v.toString().toUtf8());
+    std::optional<ServerCall> prepared;
+    try {
+        prepared = prepareServer(conn, m_cache->server, sql, params, [this](const QVariant &v) { return bindValue(v); });
+    } catch (const DbError &e) {
+        throwFailure(e);
     }
-    for (const QByteArray &v : values)
-        pointers.push_back(v.isNull() ? nullptr : v.constData());
+    const ServerCall &call = *prepared;
+    if (!call.ready())
+        return false; // a parameter without value (reported there) or bytes: the ordinary path
     beforeStatement(sql, params);
-    if (!pq().PQsendQueryParams(conn, text.constData(), int(values.size()), nullptr, pointers.data(), nullptr, nullptr, 0)) {
+    if (!pq().PQsendQueryPrepared(conn, call.name->constData(), call.count(), call.pointers.data(), nullptr, nullptr, 0)) {
         if (connectionBroken() || pq().PQstatus(conn) != CONNECTION_OK)
             throwLost(false);
         throw DbError(QStringLiteral("数据库操作失败"), QString::fromUtf8(pq().PQerrorMessage(conn)).trimmed());
@@ -1240,14 +1282,8 @@ void Database::execText(const QString &sql)
     if (!isSqlite()) {
         if (!m_cache->conn)
             m_cache->conn = serverConnection(connection());
-        PGconn *conn = m_cache->conn;
-        if (conn && pq().PQstatus(conn) == CONNECTION_OK && !pq().PQisBusy(conn) &&
-            pq().PQtransactionStatus(conn) != PQTRANS_ACTIVE) {
-            std::optional<DbError> failure;
-            if (!pq().PQsendQuery(conn, sql.toUtf8().constData()))
-                failure = serverError(conn, nullptr, sql);
-            else
-                finishResults(conn, sql, failure);
+        std::optional<DbError> failure;
+        if (sendServerText(m_cache->conn, sql, failure)) {
             if (failure) {
                 if (connectionBroken())
                     throwLost(m_inCommit);
@@ -1433,11 +1469,30 @@ void Database::commitTransaction()
         throw DbError(QStringLiteral("事务中的操作没有完成，已全部撤销"));
     }
     try {
-        // The other tills' maps learn of the change when it commits (see changeStamp).
-        if (!isSqlite())
-            execScript(QStringLiteral("notify ") + kChangeChannel);
-        m_inCommit = true;
-        execScript(QStringLiteral("commit"));
+        if (isSqlite()) {
+            m_inCommit = true;
+            execScript(QStringLiteral("commit"));
+        } else {
+            // The other tills' maps learn of the change when it commits (see changeStamp). The
+            // notice and the commit go to the server as one text, one round trip; the notice is
+            // delivered only when the commit succeeds. Observers still see two statements.
+            const QString notice = QStringLiteral("notify ") + kChangeChannel;
+            beforeStatement(notice);
+            beforeStatement(QStringLiteral("commit"));
+            m_inCommit = true;
+            std::optional<DbError> failure;
+            if (!sendServerText(m_cache->conn, notice + QStringLiteral("; commit"), failure)) {
+                // Only a connection still busy with another statement, or gone, gets here.
+                if (connectionBroken())
+                    throwLost(true);
+                throw DbError(QStringLiteral("数据库操作失败"), QStringLiteral("the connection is busy with another statement"));
+            }
+            if (failure) {
+                if (connectionBroken())
+                    throwLost(true);
+                throw *failure;
+            }
+        }
         m_inCommit = false;
         ++m_localChanges;
     } catch (...) {

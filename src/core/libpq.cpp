@@ -61,7 +61,7 @@ Loaded load()
     CY_FIND(PQresultErrorMessage);
     CY_FIND(PQresultStatus);
     CY_FIND(PQsendQuery);
-    CY_FIND(PQsendQueryParams);
+    CY_FIND(PQsendQueryPrepared);
     CY_FIND(PQsetSingleRowMode);
     CY_FIND(PQstatus);
     CY_FIND(PQtransactionStatus);

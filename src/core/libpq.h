@@ -41,7 +41,7 @@ struct Functions
     decltype(&::PQresultErrorMessage) PQresultErrorMessage;
     decltype(&::PQresultStatus) PQresultStatus;
     decltype(&::PQsendQuery) PQsendQuery;
-    decltype(&::PQsendQueryParams) PQsendQueryParams;
+    decltype(&::PQsendQueryPrepared) PQsendQueryPrepared;
     decltype(&::PQsetSingleRowMode) PQsetSingleRowMode;
     decltype(&::PQstatus) PQstatus;
     decltype(&::PQtransactionStatus) PQtransactionStatus;
