@@ -1217,16 +1217,18 @@ qint64 Database::changeStamp()
     // counts the notices of other connections as they arrive; reading them is a look at the
     // socket, not a statement. A notice that arrives after the caller read the data only makes
     // the next read happen again: a change is never missed.
-    if (!m_lost && QSqlDatabase::contains(m_connectionName) && (!isOpen() || connectionBroken()))
+    if (!m_lost && (m_cache->conn ? connectionBroken() : QSqlDatabase::contains(m_connectionName) && (!isOpen() || connectionBroken())))
         m_lost = true; // the next statement reconnects
-    if (m_lost || !isOpen())
+    if (m_lost || !(m_cache->conn || isOpen()))
         return -1;
     if (!m_listening) {
         execScript(QStringLiteral("listen ") + kChangeChannel);
         m_listening = true;
         ++m_notices; // whatever happened before listening is unknown
     }
-    PGconn *conn = serverConnection(connection());
+    if (!m_cache->conn)
+        m_cache->conn = serverConnection(connection());
+    PGconn *conn = m_cache->conn;
     if (!conn || !pq().PQconsumeInput(conn) || pq().PQstatus(conn) != CONNECTION_OK) {
         // The server went away (a restart, a broken network): the next statement reconnects.
         m_lost = true;
@@ -1514,8 +1516,14 @@ void Database::rollbackTransaction()
     }
     m_txDepth = 0;
     m_rollbackOnly = false;
-    if (!isOpen() || m_lost)
+    if (m_lost || !((!isSqlite() && m_cache->conn) || isOpen()))
         return;
+    std::optional<DbError> failure;
+    if (!isSqlite() && sendServerText(m_cache->conn, QStringLiteral("rollback"), failure)) {
+        if (failure && connectionBroken())
+            m_lost = true;
+        return;
+    }
     QSqlQuery q(connection());
     if (!q.exec(QStringLiteral("rollback")) && connectionBroken())
         m_lost = true;
