@@ -213,6 +213,10 @@ struct ServerHistory
         cy::Database file(cy::DbConfig::sqlite(h.file));
         file.open();
         cy::DatabaseMaintenance::unattended(file, h.paths, h.clock).copyInto(*db);
+        // As the server's own vacuum leaves a settled history: its statistics made and its pages
+        // marked all-visible, so that reads from an index alone need not visit the rows.
+        for (const char *table : {"jzjl", "xfjl"})
+            db->execScript(QStringLiteral("vacuum (analyze) %1").arg(QLatin1String(table)));
     }
     QStringList connection() const
     {
@@ -251,15 +255,21 @@ void CheckEverything(benchmark::State &state)
     state.counters["faults"] = double(faults);
 }
 
-// The heaviest rule's own statement on the file: every bill joined with its lines.
+// The heaviest rule's floor: every bill joined with its lines and their sums per bill, charged
+// and given, as the lines' index on their bill holds them (the sums are used, so that the server
+// cannot leave them out). The check itself also reads each bill's amounts from its row.
+const char *const kBillsJoinLines =
+    "select count(*), sum(t.charged), sum(t.everything) from (select j.jzid, "
+    "sum(case when x.sfzs = false then x.xfhj else 0 end) as charged, sum(x.xfhj) as everything "
+    "from jzjl j join xfjl x on x.jzid = j.jzid group by j.jzid) t";
+
 void BillsJoinLinesFloor(benchmark::State &state)
 {
     History &h = history();
     cy::Database db(cy::DbConfig::sqlite(h.file));
     db.open();
     for (auto _ : state)
-        benchmark::DoNotOptimize(db.scalar(QStringLiteral(
-            "select count(*) from (select j.jzid, sum(x.xfhj) from jzjl j join xfjl x on x.jzid = j.jzid group by j.jzid) t")));
+        benchmark::DoNotOptimize(db.query(QString::fromLatin1(kBillsJoinLines)).count());
 }
 
 void ServerCheckEverything(benchmark::State &state)
@@ -282,8 +292,7 @@ void ServerBillsJoinLinesFloor(benchmark::State &state)
     if (!s)
         return;
     for (auto _ : state)
-        benchmark::DoNotOptimize(s->db->scalar(QStringLiteral(
-            "select count(*) from (select j.jzid, sum(x.xfhj) from jzjl j join xfjl x on x.jzid = j.jzid group by j.jzid) t")));
+        benchmark::DoNotOptimize(s->db->query(QString::fromLatin1(kBillsJoinLines)).count());
 }
 
 void ServerExport(benchmark::State &state)

@@ -1038,21 +1038,35 @@ struct SqliteTextRow : Database::TextRow
 
 struct ServerTextRow : Database::TextRow
 {
+    // The library's functions and which columns are booleans are looked up once per statement,
+    // not for every value of every row: a year of lines is millions of values.
+    const libpq::Functions &f = pq();
     PGresult *result = nullptr;
     int count = 0;
+    std::vector<bool> boolean;
+
+    void setResult(PGresult *r)
+    {
+        result = r;
+        if (!boolean.empty())
+            return;
+        count = f.PQnfields(r);
+        for (int c = 0; c < count; ++c)
+            boolean.push_back(f.PQftype(r, c) == kBooleanType);
+    }
     int columns() const override { return count; }
     // The server writes a boolean as "t" or "f"; the program reads "1" and "0" as on a file.
     QByteArrayView bytes(int column) const override
     {
-        if (pq().PQgetisnull(result, 0, column))
+        if (f.PQgetisnull(result, 0, column))
             return QByteArrayView();
-        const char *v = pq().PQgetvalue(result, 0, column);
-        if (pq().PQftype(result, column) == kBooleanType)
+        const char *v = f.PQgetvalue(result, 0, column);
+        if (boolean[std::size_t(column)])
             return QByteArrayView(*v == 't' ? "1" : "0", 1);
-        return QByteArrayView(v, pq().PQgetlength(result, 0, column));
+        return QByteArrayView(v, f.PQgetlength(result, 0, column));
     }
     QString text(int column) const override { return QString::fromUtf8(bytes(column)); }
-    bool isNull(int column) const override { return pq().PQgetisnull(result, 0, column) != 0; }
+    bool isNull(int column) const override { return f.PQgetisnull(result, 0, column) != 0; }
 
     static constexpr Oid kBooleanType = 16;
 };
@@ -1191,8 +1205,7 @@ bool Database::eachServerRow(const QString &sql, const Params &params, const std
         if (status == PGRES_SINGLE_TUPLE) {
             if (!failure.isEmpty())
                 continue;
-            row.result = r;
-            row.count = pq().PQnfields(r);
+            row.setResult(r);
             fn(row);
         } else if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && failure.isEmpty()) {
             failure = QString::fromUtf8(pq().PQresultErrorMessage(r)).trimmed();

@@ -115,7 +115,9 @@ const Decl kTables[] = {
              // category's name and the dish's commission flag and points. A later change to the
              // menu never changes a past report.
              "cdfl_mc text v11, sftc bool v11, tcds num v11",
-     "jzid, jzsj, fwybh, "
+     // A bill's lines, with what the check sums of them per bill (the gift flag and the amount)
+     // read from the index alone.
+     "jzid+sfzs+xfhj, jzsj, fwybh, "
      // The reports: sums per category and per day read from the index alone; returns and gifts
      // from the few lines that have them. They also serve every look-up by category, day or dish
      // (each is the first column of one of them).
@@ -833,6 +835,11 @@ void upgrade(Database &db)
         // an entry into each of them for nothing.
         for (const char *name : {"ix_xfjl_cd_fl", "ix_xfjl_xfrq", "ix_xfjl_cd_bh"})
             db.execScript(QStringLiteral("drop index if exists %1").arg(QLatin1String(name)));
+    }
+    if (from < 21) {
+        // The index on a line's bill grew the gift flag and the amount (made above): the plain
+        // one would only repeat its first column.
+        db.execScript(QStringLiteral("drop index if exists ix_xfjl_jzid"));
     }
     db.exec(QStringLiteral("update db_schema set version = :v"), {{"v", Version}});
     tx.commit();

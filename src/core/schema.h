@@ -16,7 +16,7 @@ enum class Engine;
 namespace schema {
 
 // Raise this and add an upgrade step when the declaration changes.
-inline constexpr int Version = 20;
+inline constexpr int Version = 21;
 
 enum class Kind {
     Id,       // autonumber

@@ -168,6 +168,9 @@ struct ReportRows::Column
     std::string bytes;
     std::vector<std::size_t> starts{0}; // distinct text i is bytes[starts[i], starts[i + 1])
     std::vector<quint32> table;         // index + 1 of a distinct text, 0 for a free slot
+    // Per distinct text: 1 when it is valid UTF-8 that CSV writes as it is (no quotes), found
+    // once when the text is first kept instead of for every row written.
+    std::vector<char> plainCsv;
     quint32 lastIndex = kNone;          // the previous row's text, tried first
 
     static constexpr quint32 kNone = std::numeric_limits<quint32>::max();
@@ -206,6 +209,8 @@ struct ReportRows::Column
             if (!q) {
                 bytes.append(utf8);
                 starts.push_back(bytes.size());
+                plainCsv.push_back(utf8.find_first_of(",\"\n") == std::string_view::npos
+                                   && QUtf8StringView(utf8.data(), qsizetype(utf8.size())).isValidUtf8());
                 table[at] = distinct();
                 return lastIndex = distinct() - 1;
             }
@@ -221,6 +226,7 @@ struct ReportRows::Column
         bytes = {};
         starts = {0};
         table = {};
+        plainCsv = {};
         lastIndex = kNone;
     }
 };
@@ -302,8 +308,11 @@ void ReportRows::appendCsvField(std::string &out, qsizetype row, int column) con
 {
     const Column &c = *m_columns.at(std::size_t(column));
     if (c.isText()) {
-        const std::string_view t = c.textAt(c.indexes.at(std::size_t(row)));
-        if (QUtf8StringView(t.data(), qsizetype(t.size())).isValidUtf8()) {
+        const quint32 index = c.indexes.at(std::size_t(row));
+        const std::string_view t = c.textAt(index);
+        if (c.plainCsv[index]) {
+            out += t;
+        } else if (QUtf8StringView(t.data(), qsizetype(t.size())).isValidUtf8()) {
             appendCsvText(out, t);
         } else {
             // Bytes that are no UTF-8 are shown as the string made of them shows them.

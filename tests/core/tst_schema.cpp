@@ -419,14 +419,16 @@ private slots:
     }
 
     // Version 20 dropped the line-history indexes that only repeated the first columns of longer
-    // ones and added the members' bills index: an upgraded database loses the one and gains the
-    // other, and its data stays.
-    void prefixIndexesDroppedByUpgrade()
+    // ones and added the members' bills index; version 21 widened the lines' index on their bill
+    // by the gift flag and the amount. An upgraded database loses the old indexes and gains the
+    // new, and its data stays.
+    void replacedIndexesByUpgrade()
     {
         TestDb t(Seed::Schema);
-        for (const char *column : {"cd_fl", "xfrq", "cd_bh"})
+        for (const char *column : {"cd_fl", "xfrq", "cd_bh", "jzid"})
             t->execScript(QStringLiteral("create index ix_xfjl_%1 on xfjl (%1)").arg(QLatin1String(column)));
         t->execScript(QStringLiteral("drop index ix_jzjl_id_w_sfhy"));
+        t->execScript(QStringLiteral("drop index ix_xfjl_jzid_sfzs_xfhj"));
         t->exec(QStringLiteral("insert into xfjl (jzid, cd_fl, xfhj) values ('ZD1', '01', 100)"));
         t->exec(QStringLiteral("update db_schema set version = 19"));
         Database reopened(t.config());
@@ -437,15 +439,17 @@ private slots:
                                      : reopened.query(QStringLiteral("select indexname from pg_indexes where schemaname = current_schema()"));
         while (r.next())
             indexes << r.text(0).toLower();
-        for (const char *gone : {"ix_xfjl_cd_fl", "ix_xfjl_xfrq", "ix_xfjl_cd_bh"})
+        for (const char *gone : {"ix_xfjl_cd_fl", "ix_xfjl_xfrq", "ix_xfjl_cd_bh", "ix_xfjl_jzid"})
             QVERIFY2(!indexes.contains(QLatin1String(gone)), gone);
         QVERIFY(indexes.contains(QStringLiteral("ix_jzjl_id_w_sfhy")));
+        QVERIFY(indexes.contains(QStringLiteral("ix_xfjl_jzid_sfzs_xfhj")));
         QVERIFY(indexes.contains(QStringLiteral("ix_xfjl_cd_fl_xfrq_xfhj")));
         QCOMPARE(Rows::toInt64(reopened.scalar(QStringLiteral("select count(*) from xfjl"))), 1);
     }
 
-    // The reads of the history by category, day and dish, and the members' bills, each have an
-    // index to read from on both engines (the server told not to scan, the test data being tiny).
+    // The reads of the history by bill, category, day and dish, and the members' bills, each have
+    // an index to read from on both engines (the server told not to scan, the test data being
+    // tiny). The check's sums per bill come from the index alone (SQLite names it covering).
     void historyReadsHaveAnIndex_data()
     {
         QTest::addColumn<QString>("sql");
@@ -464,6 +468,13 @@ private slots:
         QTest::newRow("lines of one dish")
             << QStringLiteral("select sum(xfhj) from xfjl where cd_bh = '0007' and %1").arg(window)
             << QStringLiteral("ix_xfjl_cd_bh_cd_mc_cd_dw_cd_dj_cd_fl_jzsj_jf_sl_xfhj");
+        QTest::newRow("lines of one bill")
+            << QStringLiteral("select cd_bh, jf_sl, xfhj from xfjl where jzid = 'ZD20240301000001' order by ID")
+            << QStringLiteral("ix_xfjl_jzid_sfzs_xfhj");
+        QTest::newRow("sums per bill")
+            << QStringLiteral("select jzid, count(*), sum(case when sfzs = false then xfhj else 0 end), sum(xfhj) from xfjl "
+                              "where jzid is not null group by jzid")
+            << QStringLiteral("COVERING INDEX ix_xfjl_jzid_sfzs_xfhj");
         QTest::newRow("members' bills")
             << QStringLiteral("select gkmc, jzrq, xfhj from jzjl where sfhy = true order by ID") << QStringLiteral("ix_jzjl_id_w_sfhy");
     }

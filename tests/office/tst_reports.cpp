@@ -146,6 +146,7 @@ private slots:
         row("text with quotes", ColumnKind::Text, "5\"屏\"", "\"5\"\"屏\"\"\"");
         row("text with a new line", ColumnKind::Text, "一\n二", "\"一\n二\"");
         row("empty text", ColumnKind::Text, "", "");
+        row("bytes that are no UTF-8", ColumnKind::Text, "A\xff,B", "\"A\xef\xbf\xbd,B\"");
         row("money", ColumnKind::Money, "123456789", "12345.68");
         row("money half a fen", ColumnKind::Money, "50", "0.01");
         row("money below half a fen", ColumnKind::Money, "49", "0.00");
