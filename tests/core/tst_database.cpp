@@ -114,6 +114,50 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, r.value(QStringLiteral("no_such_column")));
     }
 
+    // On a server the program reads values as the Qt driver made them (callers and reports rely
+    // on these kinds), and a null text stays null while an empty one stays empty text.
+    void serverValuesKeepTheirKinds()
+    {
+        TestDb t;
+        Database &db = t.db();
+        if (db.isSqlite())
+            QSKIP("the kinds a server's columns read as");
+        Rows r = db.query(QStringLiteral("select true as b, 2::int4 as i, 3::int8 as l, 4.50::numeric as n, 1.5::float8 as f, "
+                                         "date '2024-03-15' as d, timestamp '2024-03-15 18:30:05' as ts, 'x'::text as s, "
+                                         "null::text as nt, null::int8 as nl, null::boolean as nb, '\\x00ff'::bytea as by, "
+                                         ":p as p, :q as q"),
+                          {{"p", QString()}, {"q", QStringLiteral("")}});
+        QVERIFY(r.first());
+        const struct
+        {
+            const char *column;
+            int kind;
+            QVariant value;
+        } cases[] = {
+            {"b", QMetaType::Bool, true},
+            {"i", QMetaType::Int, 2},
+            {"l", QMetaType::LongLong, qlonglong(3)},
+            {"n", QMetaType::QString, QStringLiteral("4.50")},
+            {"f", QMetaType::Double, 1.5},
+            {"d", QMetaType::QDate, QDate(2024, 3, 15)},
+            {"ts", QMetaType::QDateTime, QDateTime(QDate(2024, 3, 15), QTime(18, 30, 5))},
+            {"s", QMetaType::QString, QStringLiteral("x")},
+            {"by", QMetaType::QByteArray, QByteArray("\x00\xff", 2)},
+            {"q", QMetaType::QString, QStringLiteral("")},
+        };
+        for (const auto &c : cases) {
+            const QVariant v = r.value(QString::fromLatin1(c.column));
+            QVERIFY2(v.typeId() == c.kind && v == c.value, c.column);
+            QVERIFY2(!v.isNull(), c.column);
+        }
+        for (const char *column : {"nt", "nl", "nb", "p"})
+            QVERIFY2(r.value(QString::fromLatin1(column)).isNull(), column);
+        QCOMPARE(r.value(QStringLiteral("nl")).typeId(), int(QMetaType::LongLong));
+        QCOMPARE(r.value(QStringLiteral("nb")).typeId(), int(QMetaType::Bool));
+        // A real is bound the driver's own way, and still reads back.
+        QCOMPARE(db.scalar(QStringLiteral("select :r::float8"), {{"r", 1.25}}).toDouble(), 1.25);
+    }
+
     void rowsWalkForwardAndReachTheLast()
     {
         TestDb t;
