@@ -2,20 +2,68 @@
 
 #include "errors.h"
 
+#include <array>
 #include <cmath>
 
 namespace cy {
 
-Rows::Rows() : m_index(std::make_shared<QHash<QString, int>>()) {}
+namespace {
+
+// The column index of a list of names: each name in lower case, and as it is spelled, at the
+// first column whose name is the same in lower case. A name asked for as the statement spells
+// it is then found without making its lower case first.
+std::shared_ptr<QHash<QString, int>> makeIndex(const QStringList &columns)
+{
+    auto index = std::make_shared<QHash<QString, int>>();
+    index->reserve(columns.size() * 2);
+    for (int i = 0; i < columns.size(); ++i) {
+        const QString key = columns[i].toLower();
+        const int first = index->value(key, -1);
+        if (first < 0)
+            index->insert(key, i);
+        if (!index->contains(columns[i]))
+            index->insert(columns[i], first < 0 ? i : first);
+    }
+    return index;
+}
+
+// The indexes of the column lists seen last, by the lists' identity: a statement the engine keeps
+// hands the same list (shared, not copied) to every result, so its index is made once. A slot
+// holds its list, so no other list can sit at the same address while the slot keeps it, and a
+// shared list is never changed in place: the same address and size mean the same names.
+struct IndexSlot
+{
+    QStringList columns;
+    std::shared_ptr<QHash<QString, int>> index;
+};
+thread_local std::array<IndexSlot, 64> t_indexes;
+
+// The index of no columns, shared by every empty result (an index is never changed once made).
+const std::shared_ptr<QHash<QString, int>> &noIndex()
+{
+    static const auto none = std::make_shared<QHash<QString, int>>();
+    return none;
+}
+
+std::shared_ptr<QHash<QString, int>> indexOf(const QStringList &columns)
+{
+    if (columns.isEmpty())
+        return noIndex();
+    IndexSlot &slot = t_indexes[(quintptr(columns.constData()) / sizeof(QString)) % t_indexes.size()];
+    if (slot.columns.constData() == columns.constData() && slot.columns.size() == columns.size())
+        return slot.index;
+    slot.columns = columns;
+    slot.index = makeIndex(columns);
+    return slot.index;
+}
+
+} // namespace
+
+Rows::Rows() : m_index(noIndex()) {}
 
 Rows::Rows(QStringList columns, QList<QVariantList> rows)
-    : m_columns(std::move(columns)), m_index(std::make_shared<QHash<QString, int>>()), m_rows(std::move(rows))
+    : m_columns(std::move(columns)), m_index(indexOf(m_columns)), m_rows(std::move(rows))
 {
-    for (int i = 0; i < m_columns.size(); ++i) {
-        QString key = m_columns[i].toLower();
-        if (!m_index->contains(key))
-            m_index->insert(key, i);
-    }
 }
 
 bool Rows::next()
@@ -47,7 +95,8 @@ bool Rows::seek(int index)
 
 int Rows::columnIndex(const QString &name) const
 {
-    return m_index->value(name.toLower(), -1);
+    const int spelled = m_index->value(name, -2);
+    return spelled != -2 ? spelled : m_index->value(name.toLower(), -1);
 }
 
 QVariant Rows::value(int column) const

@@ -29,14 +29,21 @@ void forEachIdList(const QList<qint64> &ids, const std::function<void(const QStr
 {
     constexpr int kPiece = 500;
     for (qsizetype from = 0; from < ids.size(); from += kPiece) {
-        QStringList names;
+        const qsizetype to = std::min(ids.size(), from + kPiece);
+        QString in;
+        in.reserve((to - from) * 8 + 2);
+        in += QLatin1Char('(');
         Params params;
-        for (qsizetype i = from; i < std::min(ids.size(), from + kPiece); ++i) {
-            const QString name = QStringLiteral("id%1").arg(i - from);
-            names << QLatin1Char(':') + name;
+        params.reserve(to - from);
+        for (qsizetype i = from; i < to; ++i) {
+            const QString name = QLatin1String("id") + QString::number(i - from);
+            if (i > from)
+                in += QLatin1String(", ");
+            in += QLatin1Char(':') + name;
             params.append({name, ids.at(i)});
         }
-        run(QStringLiteral("(%1)").arg(names.join(QStringLiteral(", "))), params);
+        in += QLatin1Char(')');
+        run(in, params);
     }
 }
 
