@@ -2,7 +2,6 @@
 
 #include "errors.h"
 
-#include <array>
 #include <cmath>
 
 namespace cy {
@@ -27,16 +26,17 @@ std::shared_ptr<QHash<QString, int>> makeIndex(const QStringList &columns)
     return index;
 }
 
-// The indexes of the column lists seen last, by the lists' identity: a statement the engine keeps
-// hands the same list (shared, not copied) to every result, so its index is made once. A slot
-// holds its list, so no other list can sit at the same address while the slot keeps it, and a
-// shared list is never changed in place: the same address and size mean the same names.
-struct IndexSlot
+// The indexes of the column lists seen, by the lists' identity: a statement the engine keeps
+// hands the same list (shared, not copied) to every result, so its index is made once. Each
+// index holds its list, so no other list can sit at the same address while it is kept, and a
+// shared list is never changed in place: the same address and size mean the same names. Lists
+// made afresh for each result come and go.
+struct KnownIndex
 {
     QStringList columns;
     std::shared_ptr<QHash<QString, int>> index;
 };
-thread_local std::array<IndexSlot, 64> t_indexes;
+thread_local QHash<const QString *, KnownIndex> t_indexes;
 
 // The index of no columns, shared by every empty result (an index is never changed once made).
 const std::shared_ptr<QHash<QString, int>> &noIndex()
@@ -49,12 +49,14 @@ std::shared_ptr<QHash<QString, int>> indexOf(const QStringList &columns)
 {
     if (columns.isEmpty())
         return noIndex();
-    IndexSlot &slot = t_indexes[(quintptr(columns.constData()) / sizeof(QString)) % t_indexes.size()];
-    if (slot.columns.constData() == columns.constData() && slot.columns.size() == columns.size())
-        return slot.index;
-    slot.columns = columns;
-    slot.index = makeIndex(columns);
-    return slot.index;
+    const auto known = t_indexes.constFind(columns.constData());
+    if (known != t_indexes.cend() && known->columns.size() == columns.size())
+        return known->index;
+    if (t_indexes.size() >= 1024)
+        t_indexes.clear();
+    auto index = makeIndex(columns);
+    t_indexes.insert(columns.constData(), {columns, index});
+    return index;
 }
 
 } // namespace

@@ -9,13 +9,18 @@ namespace {
 // "(:t0, :t1, ...)" with the tables bound after what `params` already holds.
 QString inList(const QStringList &tables, Params &params)
 {
-    QStringList names;
+    QString in;
+    in.reserve(2 + tables.size() * 6);
+    in += QLatin1Char('(');
     for (const QString &t : tables) {
-        const QString name = QStringLiteral("t%1").arg(params.size());
-        names << QLatin1Char(':') + name;
+        const QString name = QLatin1Char('t') + QString::number(params.size());
+        if (in.size() > 1)
+            in += QLatin1String(", ");
+        in += QLatin1Char(':') + name;
         params.append({name, t});
     }
-    return QLatin1Char('(') + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+    in += QLatin1Char(')');
+    return in;
 }
 
 QString code(TableState s)
@@ -66,16 +71,17 @@ bool DiningTables::claimCode(const QString &table, const QStringList &fromCodes,
     if (fromCodes.isEmpty())
         return false;
     // One placeholder per state it may leave; the codes themselves are bound.
-    QStringList names;
+    QString sql = QStringLiteral("update ctdw set ct_zt = :zt where ct_th = :th and ct_zt in (");
     Params params{{"zt", toCode}, {"th", table}};
     for (int i = 0; i < fromCodes.size(); ++i) {
-        names << QStringLiteral(":f%1").arg(i);
-        params.append({QStringLiteral("f%1").arg(i), fromCodes.at(i)});
+        const QString name = QLatin1Char('f') + QString::number(i);
+        if (i > 0)
+            sql += QLatin1String(", ");
+        sql += QLatin1Char(':') + name;
+        params.append({name, fromCodes.at(i)});
     }
-    return m_db.exec(QStringLiteral("update ctdw set ct_zt = :zt where ct_th = :th and ct_zt in (%1)")
-                         .arg(names.join(QStringLiteral(", "))),
-                     params)
-           > 0;
+    sql += QLatin1Char(')');
+    return m_db.exec(sql, params) > 0;
 }
 
 QStringList DiningTables::idleTables(const QString &except) const
