@@ -214,16 +214,28 @@ struct RawEntry
     QStringList names;
     int prepared = -1; // the engine's count of preparations when the names were read
 
-    // The engine prepares a statement again by itself after the schema changed, and its columns
-    // may then be others; the names are read again when that happened.
+    // The engine prepares a statement again by itself after the schema changed (and, for some
+    // statements, whenever new values are bound: one a partial index may serve depends on them),
+    // and its columns may then be others. The names are checked again when that happened, and
+    // kept when they are the same, so the rows go on sharing one list.
     const QStringList &columnNames()
     {
         const int count = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
         if (count != prepared) {
-            names = freshNames(stmt);
+            if (!sameNames())
+                names = freshNames(stmt);
             prepared = count;
         }
         return names;
+    }
+    bool sameNames() const
+    {
+        if (prepared < 0 || names.size() != sqlite3_column_count(stmt))
+            return false;
+        for (int i = 0; i < names.size(); ++i)
+            if (QAnyStringView::compare(names.at(i), QUtf8StringView(sqlite3_column_name(stmt, i))) != 0)
+                return false;
+        return true;
     }
     static QStringList freshNames(sqlite3_stmt *stmt)
     {
@@ -1204,6 +1216,14 @@ qint64 Database::insert(const QString &sql, const Params &params)
 
 void Database::execScript(const QString &script)
 {
+    // One statement (a transaction's commit) goes as it is: the very text, which the kept
+    // statements know by its address.
+    if (!script.contains(QLatin1Char(';'))) {
+        const QString sql = script.trimmed();
+        if (!sql.isEmpty())
+            execText(sql.size() == script.size() ? script : sql);
+        return;
+    }
     const QStringList parts = script.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (const QString &part : parts) {
         const QString sql = part.trimmed();
