@@ -3,6 +3,7 @@
 #include "errors.h"
 
 #include <cmath>
+#include <optional>
 
 namespace cy {
 
@@ -57,6 +58,35 @@ std::shared_ptr<QHash<QString, int>> indexOf(const QStringList &columns)
     auto index = makeIndex(columns);
     t_indexes.insert(columns.constData(), {columns, index});
     return index;
+}
+
+// "yyyy-MM-dd HH:mm:ss" exactly, as the local time the ISO reader below makes of it; nothing for
+// any other text (which that reader then reads, its own way).
+std::optional<QDateTime> plainDateTime(const QString &s)
+{
+    if (s.size() != 19 || s.at(4) != QLatin1Char('-') || s.at(7) != QLatin1Char('-') || s.at(10) != QLatin1Char(' ')
+        || s.at(13) != QLatin1Char(':') || s.at(16) != QLatin1Char(':'))
+        return std::nullopt;
+    int parts[6];
+    const int starts[6] = {0, 5, 8, 11, 14, 17};
+    for (int p = 0; p < 6; ++p) {
+        const int width = p == 0 ? 4 : 2;
+        int n = 0;
+        for (int i = starts[p]; i < starts[p] + width; ++i) {
+            const char16_t c = s.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+            n = n * 10 + (c - u'0');
+        }
+        parts[p] = n;
+    }
+    // Hour 24 and the like are the ISO reader's to interpret.
+    if (parts[0] < 1 || parts[3] > 23 || parts[4] > 59 || parts[5] > 59)
+        return std::nullopt;
+    const QDate date(parts[0], parts[1], parts[2]);
+    if (!date.isValid())
+        return std::nullopt;
+    return QDateTime(date, QTime(parts[3], parts[4], parts[5]));
 }
 
 } // namespace
@@ -205,6 +235,11 @@ QDateTime Rows::toDateTime(const QVariant &v)
     case QMetaType::QDate:
         return QDateTime(v.toDate(), QTime(0, 0));
     default: {
+        if (v.typeId() == QMetaType::QString) {
+            // The text every engine's time is stored as: read without the general parser.
+            if (const auto t = plainDateTime(*static_cast<const QString *>(v.constData())))
+                return *t;
+        }
         QString s = v.toString().trimmed();
         if (s.isEmpty())
             return QDateTime();

@@ -12,6 +12,7 @@ QString inList(const QStringList &tables, Params &params)
     QString in;
     in.reserve(2 + tables.size() * 6);
     in += QLatin1Char('(');
+    params.reserve(params.size() + tables.size());
     for (const QString &t : tables) {
         const QString name = QLatin1Char('t') + QString::number(params.size());
         if (in.size() > 1)
@@ -70,17 +71,23 @@ bool DiningTables::claimCode(const QString &table, const QStringList &fromCodes,
 {
     if (fromCodes.isEmpty())
         return false;
-    // One placeholder per state it may leave; the codes themselves are bound.
-    QString sql = QStringLiteral("update ctdw set ct_zt = :zt where ct_th = :th and ct_zt in (");
-    Params params{{"zt", toCode}, {"th", table}};
-    for (int i = 0; i < fromCodes.size(); ++i) {
-        const QString name = QLatin1Char('f') + QString::number(i);
-        if (i > 0)
-            sql += QLatin1String(", ");
-        sql += QLatin1Char(':') + name;
-        params.append({name, fromCodes.at(i)});
+    // One placeholder per state it may leave; the codes themselves are bound. The statement for
+    // each number of states is made once.
+    thread_local QList<QString> statements;
+    const qsizetype n = fromCodes.size();
+    if (statements.size() <= n)
+        statements.resize(n + 1);
+    if (statements[n].isEmpty()) {
+        QString sql = QStringLiteral("update ctdw set ct_zt = :zt where ct_th = :th and ct_zt in (");
+        for (qsizetype i = 0; i < n; ++i)
+            sql += (i > 0 ? QLatin1String(", :f") : QLatin1String(":f")) + QString::number(i);
+        statements[n] = sql + QLatin1Char(')');
     }
-    sql += QLatin1Char(')');
+    Params params{{"zt", toCode}, {"th", table}};
+    params.reserve(2 + n);
+    for (qsizetype i = 0; i < n; ++i)
+        params.append({QLatin1Char('f') + QString::number(i), fromCodes.at(i)});
+    const QString sql = statements.at(n);
     return m_db.exec(sql, params) > 0;
 }
 

@@ -35,6 +35,7 @@ QString inList(const QStringList &values, Params &params, QLatin1String prefix =
     QString in;
     in.reserve(2 + values.size() * (prefix.size() + 5));
     in += QLatin1Char('(');
+    params.reserve(params.size() + values.size());
     for (int i = 0; i < values.size(); ++i) {
         const QString name = prefix + QString::number(i);
         if (i > 0)

@@ -19,6 +19,7 @@ QString inList(const QStringList &tables, Params &params)
     QString in;
     in.reserve(2 + tables.size() * 6);
     in += QLatin1Char('(');
+    params.reserve(params.size() + tables.size());
     for (const QString &t : tables) {
         const QString name = QLatin1Char('t') + QString::number(params.size());
         if (in.size() > 1)

@@ -162,6 +162,26 @@ private slots:
         QCOMPARE(Rows::toText(read), text);
     }
 
+    // Stored times read back as the ISO reader reads them, the odd ones included.
+    void timesReadFromTheirText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("time");
+        const QDateTime evening(QDate(2024, 3, 15), QTime(18, 30, 5));
+        QTest::newRow("as stored") << "2024-03-15 18:30:05" << evening;
+        QTest::newRow("spaces around") << " 2024-03-15 18:30:05 " << evening;
+        QTest::newRow("ISO") << "2024-03-15T18:30:05" << evening;
+        QTest::newRow("end of the day") << "2024-03-15 24:00:00" << QDateTime(QDate(2024, 3, 16), QTime(0, 0));
+        QTest::newRow("no such day") << "2024-02-30 10:00:00" << QDateTime();
+        QTest::newRow("a date") << "2024-03-15" << QDateTime(QDate(2024, 3, 15), QTime(0, 0));
+    }
+    void timesReadFromTheirText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, time);
+        QCOMPARE(Rows::toDateTime(QVariant(text)), time);
+    }
+
     void rowsWalkForwardAndReachTheLast()
     {
         TestDb t;
