@@ -233,7 +233,7 @@ KitchenTicketService::Claim KitchenTicketService::claim(const QString &table, co
                                        "where a.ct_th = :th and a.sfxd = :xd order by a.ID"),
                         {{"th", table}, {"xd", false}});
     while (r.next())
-        lines.append(Routed{r.toInt64(QStringLiteral("ID")), r.text(1), {r.text(2), r.decimal(3)}, r.toBool(4),
+        lines.append(Routed{Rows::toInt64(r.value(0)), r.text(1), {r.text(2), r.decimal(3)}, r.toBool(4),
                             r.text(5).trimmed(), r.text(6)});
 
     // A printer takes part when a line of a printing department is routed to it; its ticket then
