@@ -39,7 +39,8 @@ void forEachIdList(const QList<qint64> &ids, const std::function<void(const QStr
             const QString name = QLatin1String("id") + QString::number(i - from);
             if (i > from)
                 in += QLatin1String(", ");
-            in += QLatin1Char(':') + name;
+            in += QLatin1Char(':');
+            in += name;
             params.append({name, ids.at(i)});
         }
         in += QLatin1Char(')');

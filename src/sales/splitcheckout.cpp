@@ -40,7 +40,8 @@ QString inList(const QStringList &values, Params &params, QLatin1String prefix =
         const QString name = prefix + QString::number(i);
         if (i > 0)
             in += QLatin1String(", ");
-        in += QLatin1Char(':') + name;
+        in += QLatin1Char(':');
+        in += name;
         params.append({name, values[i]});
     }
     in += QLatin1Char(')');

@@ -24,7 +24,8 @@ QString inList(const QStringList &tables, Params &params)
         const QString name = QLatin1Char('t') + QString::number(params.size());
         if (in.size() > 1)
             in += QLatin1String(", ");
-        in += QLatin1Char(':') + name;
+        in += QLatin1Char(':');
+        in += name;
         params.append({name, t});
     }
     in += QLatin1Char(')');
