@@ -127,12 +127,171 @@ int bindSqlite(sqlite3_stmt *stmt, int index, const QVariant &v)
     }
 }
 
+// Writes `n` as `width` digits (zero in front) at `out`.
+char *digits(char *out, int n, int width)
+{
+    for (int i = width - 1; i >= 0; --i, n /= 10)
+        out[i] = char('0' + n % 10);
+    return out + width;
+}
+
+// A date and time as bindValue writes it ("yyyy-MM-dd HH:mm:ss", or "yyyy-MM-dd" without the
+// time) for the years 1 to 9999, without going through the locale's formatter; false for any
+// other year, which then goes that way.
+bool dateText(const QDate &d, const QTime *t, char *out, int *size)
+{
+    if (!d.isValid() || d.year() < 1 || d.year() > 9999)
+        return false;
+    char *at = digits(out, d.year(), 4);
+    *at++ = '-';
+    at = digits(at, d.month(), 2);
+    *at++ = '-';
+    at = digits(at, d.day(), 2);
+    if (t) {
+        *at++ = ' ';
+        at = digits(at, t->hour(), 2);
+        *at++ = ':';
+        at = digits(at, t->minute(), 2);
+        *at++ = ':';
+        at = digits(at, t->second(), 2);
+    }
+    *size = int(at - out);
+    return true;
+}
+
+// The values services bind most (amounts, keys, flags, text, times) bound straight from the variant,
+// exactly as bindValue followed by bindSqlite would bind them but without making a variant of
+// each first; anything else goes that way. `converted` is Database::bindValue.
+template<typename Convert>
+int bindDirect(sqlite3_stmt *stmt, int index, const QVariant &v, Convert converted)
+{
+    if (v.isNull())
+        return sqlite3_bind_null(stmt, index);
+    const int type = v.typeId();
+    if (type == qMetaTypeId<Decimal>())
+        return sqlite3_bind_int64(stmt, index, static_cast<const Decimal *>(v.constData())->raw());
+    switch (type) {
+    case QMetaType::Int:
+        return sqlite3_bind_int64(stmt, index, *static_cast<const int *>(v.constData()));
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(stmt, index, *static_cast<const qlonglong *>(v.constData()));
+    case QMetaType::Bool:
+        return sqlite3_bind_int64(stmt, index, *static_cast<const bool *>(v.constData()) ? 1 : 0);
+    case QMetaType::QString: {
+        const QString &s = *static_cast<const QString *>(v.constData());
+        if (s.contains(QChar(0)))
+            return bindSqlite(stmt, index, converted(v)); // refused there, with its message
+        const QByteArray value = s.toUtf8();
+        return sqlite3_bind_text64(stmt, index, value.constData(), sqlite3_uint64(value.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime &t = *static_cast<const QDateTime *>(v.constData());
+        char text[24];
+        int size = 0;
+        if (t.isValid()) {
+            const QTime time = t.time();
+            if (dateText(t.date(), &time, text, &size))
+                return sqlite3_bind_text64(stmt, index, text, sqlite3_uint64(size), SQLITE_TRANSIENT, SQLITE_UTF8);
+        }
+        return bindSqlite(stmt, index, converted(v));
+    }
+    case QMetaType::QDate: {
+        char text[16];
+        int size = 0;
+        if (dateText(*static_cast<const QDate *>(v.constData()), nullptr, text, &size))
+            return sqlite3_bind_text64(stmt, index, text, sqlite3_uint64(size), SQLITE_TRANSIENT, SQLITE_UTF8);
+        return bindSqlite(stmt, index, converted(v));
+    }
+    default:
+        return bindSqlite(stmt, index, converted(v));
+    }
+}
+
+// A statement of the embedded engine kept for reuse on its connection, with what every call would
+// otherwise make again: the names of its columns (shared by the rows it returns).
+struct RawEntry
+{
+    sqlite3_stmt *stmt = nullptr;
+    QString text; // holds the text's buffer, so that its address stays this text's own
+    QStringList names;
+    int prepared = -1; // the engine's count of preparations when the names were read
+
+    // The engine prepares a statement again by itself after the schema changed (and, for some
+    // statements, whenever new values are bound: one a partial index may serve depends on them),
+    // and its columns may then be others. The names are checked again when that happened, and
+    // kept when they are the same, so the rows go on sharing one list.
+    const QStringList &columnNames()
+    {
+        const int count = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+        if (count != prepared) {
+            if (!sameNames())
+                names = freshNames(stmt);
+            prepared = count;
+        }
+        return names;
+    }
+    bool sameNames() const
+    {
+        if (prepared < 0 || names.size() != sqlite3_column_count(stmt))
+            return false;
+        for (int i = 0; i < names.size(); ++i)
+            if (QAnyStringView::compare(names.at(i), QUtf8StringView(sqlite3_column_name(stmt, i))) != 0)
+                return false;
+        return true;
+    }
+    static QStringList freshNames(sqlite3_stmt *stmt)
+    {
+        const int columns = sqlite3_column_count(stmt);
+        QStringList out;
+        out.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            out << QString::fromUtf8(sqlite3_column_name(stmt, i));
+        return out;
+    }
+};
+
+// The kept statements by their text. A caller that passes the very text an entry holds (a string
+// literal, or a string it keeps) finds the entry by the text's address, without hashing the text:
+// the entry holds that buffer, so while it lives no other text can sit at the address.
+struct RawCache
+{
+    QHash<QString, RawEntry *> byText;
+    QHash<const QChar *, RawEntry *> byAddress;
+
+    RawEntry *find(const QString &sql) const
+    {
+        if (RawEntry *e = byAddress.value(sql.constData()); e && e->text.size() == sql.size())
+            return e;
+        return byText.value(sql);
+    }
+    RawEntry *add(const QString &sql, sqlite3_stmt *stmt)
+    {
+        auto *e = new RawEntry;
+        e->stmt = stmt;
+        e->text = sql;
+        byText.insert(sql, e);
+        if (!byAddress.contains(e->text.constData()))
+            byAddress.insert(e->text.constData(), e);
+        return e;
+    }
+    void clear()
+    {
+        for (RawEntry *e : std::as_const(byText)) {
+            sqlite3_finalize(e->stmt);
+            delete e;
+        }
+        byText.clear();
+        byAddress.clear();
+    }
+};
+
 // A statement of the embedded engine, bound and ready to step; reset (or finalized, when it is
 // a statement of its own) however the call that holds it ends, so it never holds a read lock.
 struct RawStatement
 {
     sqlite3 *handle = nullptr;
     sqlite3_stmt *stmt = nullptr;
+    RawEntry *entry = nullptr; // the kept statement, unless this one is of its own
     bool owned = false;
     RawStatement() = default;
     RawStatement(const RawStatement &) = delete;
@@ -150,15 +309,38 @@ struct RawStatement
     {
         return DbError(what, QString::fromUtf8(sqlite3_errmsg(handle)), QString::number(sqlite3_extended_errcode(handle)));
     }
+    QStringList columnNames() const { return entry ? entry->columnNames() : RawEntry::freshNames(stmt); }
 };
 
+// Whether the engine's name of a parameter (":th") is `name` (given with or without its colon).
+// Names are compared as the engine holds them, in UTF-8; `ascii` tells whether `name` was plain
+// ASCII, else the caller compares the UTF-8 bytes itself.
+bool sameName(const char *engine, QStringView name, bool *ascii)
+{
+    *ascii = true;
+    if (!engine || *engine != ':')
+        return false;
+    const char *at = engine + 1;
+    for (const QChar c : name) {
+        if (c.unicode() >= 0x80) {
+            *ascii = false;
+            return false;
+        }
+        if (*at != char(c.unicode()))
+            return false;
+        ++at;
+    }
+    return *at == '\0';
+}
+
 // Prepares (or takes from `cache`, by its text) the statement and binds the parameters it names,
-// each value as `bind` makes it. One still being read (a caller reading rows asked for the same
+// each value as `bind` binds it. One still being read (a caller reading rows asked for the same
 // statement again) is left alone: a statement of its own serves this call.
 template<typename Bind>
-void prepareRaw(RawStatement &st, QHash<QString, void *> &cache, const QString &sql, const Params &params, Bind bind)
+void prepareRaw(RawStatement &st, RawCache &cache, const QString &sql, const Params &params, Bind bind)
 {
-    auto *stmt = static_cast<sqlite3_stmt *>(cache.value(sql));
+    RawEntry *entry = cache.find(sql);
+    sqlite3_stmt *stmt = entry ? entry->stmt : nullptr;
     const bool inUse = stmt && sqlite3_stmt_busy(stmt);
     if (!stmt || inUse) {
         const QByteArray text = sql.toUtf8();
@@ -174,36 +356,48 @@ void prepareRaw(RawStatement &st, QHash<QString, void *> &cache, const QString &
             sqlite3_finalize(stmt);
             throw DbError(QStringLiteral("数据库语句有误"), QStringLiteral("Unable to execute multiple statements at a time"));
         }
-        if (inUse)
+        if (inUse) {
             st.owned = true;
-        else
-            cache.insert(sql, stmt);
+            entry = nullptr;
+        } else {
+            entry = cache.add(sql, stmt);
+        }
     }
     st.stmt = stmt;
-    QByteArray name;
+    st.entry = entry;
+    if (params.isEmpty())
+        return;
     const int count = sqlite3_bind_parameter_count(stmt);
     int position = 0;
     for (const auto &p : params) {
-        name.clear();
-        if (!p.first.startsWith(QLatin1Char(':')))
-            name += ':';
-        name += p.first.toUtf8();
+        const QStringView bare = p.first.startsWith(QLatin1Char(':')) ? QStringView(p.first).mid(1) : QStringView(p.first);
         // Values usually come in the order their names first appear in the text: the next
         // parameter is tried first, since finding a name by search costs a pass over all names
         // (a statement of many rows has hundreds).
         ++position;
         int index = 0;
-        if (position <= count) {
-            const char *next = sqlite3_bind_parameter_name(stmt, position);
-            if (next && name == next)
-                index = position;
+        bool ascii = true;
+        if (position <= count && sameName(sqlite3_bind_parameter_name(stmt, position), bare, &ascii))
+            index = position;
+        if (index == 0) {
+            char small[64];
+            QByteArray large;
+            const char *name = small;
+            if (ascii && bare.size() + 2 <= qsizetype(sizeof small)) {
+                small[0] = ':';
+                for (qsizetype c = 0; c < bare.size(); ++c)
+                    small[c + 1] = char(bare.at(c).unicode());
+                small[bare.size() + 1] = '\0';
+            } else {
+                large = ':' + bare.toUtf8();
+                name = large.constData();
+            }
+            index = sqlite3_bind_parameter_index(stmt, name);
         }
-        if (index == 0)
-            index = sqlite3_bind_parameter_index(stmt, name.constData());
         if (index == 0)
             continue;
         position = index;
-        if (bindSqlite(stmt, index, bind(p.second)) != SQLITE_OK)
+        if (bind(stmt, index, p.second) != SQLITE_OK)
             throw st.failure(QStringLiteral("数据库操作失败"));
     }
 }
@@ -213,52 +407,50 @@ void prepareRaw(RawStatement &st, QHash<QString, void *> &cache, const QString &
 void runRaw(RawStatement &st, bool wantRows, Rows *out, int *affected)
 {
     sqlite3_stmt *stmt = st.stmt;
-    const int columns = sqlite3_column_count(stmt);
     const bool keep = wantRows && out;
-    QStringList names;
+    int columns = -1;
     QList<QVariantList> rows;
-    if (keep) {
-        names.reserve(columns);
-        for (int i = 0; i < columns; ++i)
-            names << QString::fromUtf8(sqlite3_column_name(stmt, i));
-    }
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         if (!keep)
             continue;
+        // Counted once stepping began: the engine may have prepared the statement again for a
+        // changed schema in its first step.
+        if (columns < 0)
+            columns = sqlite3_column_count(stmt);
         QVariantList row;
         row.reserve(columns);
         for (int i = 0; i < columns; ++i) {
             switch (sqlite3_column_type(stmt, i)) {
             case SQLITE_INTEGER:
-                row << QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
+                row.emplaceBack(qlonglong(sqlite3_column_int64(stmt, i)));
                 break;
             case SQLITE_FLOAT:
-                row << QVariant(sqlite3_column_double(stmt, i));
+                row.emplaceBack(sqlite3_column_double(stmt, i));
                 break;
             case SQLITE_NULL:
-                row << QVariant(QMetaType::fromType<QString>());
+                row.emplaceBack(QMetaType::fromType<QString>());
                 break;
             case SQLITE_BLOB: {
                 const auto *b = static_cast<const char *>(sqlite3_column_blob(stmt, i));
-                row << QVariant(QByteArray(b, sqlite3_column_bytes(stmt, i)));
+                row.emplaceBack(QByteArray(b, sqlite3_column_bytes(stmt, i)));
                 break;
             }
             default: {
                 const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
-                row << QVariant(QString::fromUtf8(t, sqlite3_column_bytes(stmt, i)));
+                row.emplaceBack(QString::fromUtf8(t, sqlite3_column_bytes(stmt, i)));
                 break;
             }
             }
         }
-        rows << std::move(row);
+        rows.emplaceBack(std::move(row));
     }
     if (rc != SQLITE_DONE)
         throw st.failure(wantRows ? QStringLiteral("读取数据失败") : QStringLiteral("数据库操作失败"));
     if (affected)
         *affected = sqlite3_changes(st.handle);
     if (keep)
-        *out = Rows(std::move(names), std::move(rows));
+        *out = Rows(st.columnNames(), std::move(rows));
 }
 
 QByteArray numberedParameters(const QString &sql, QStringList *order);
@@ -569,9 +761,13 @@ struct Database::Cache
         QSet<QString> names;
     };
     QHash<QString, Entry *> entries;
-    QHash<QString, void *> raw; // statements of the embedded engine read directly (sqlite3_stmt)
-    ServerStatements server;    // statements prepared on the server through libpq
-    // The server connection's libpq handle, looked up once for the same reason.
+    RawCache raw; // statements of the embedded engine run directly
+    // The texts insert() runs (" returning ID" added), by the address of the text each was made
+    // from, which it holds: a caller's text gives the same string every time, which the kept
+    // statements then find by its address. Texts made afresh each time come and go.
+    QHash<const QChar *, std::pair<QString, QString>> returning;
+    ServerStatements server; // statements prepared on the server through libpq
+    // The server connection's libpq handle, looked up once for the same reason as the handle below.
     PGconn *conn = nullptr;
     // The embedded engine's handle of the open connection, looked up once: finding the Qt
     // connection by name takes a global lock each time.
@@ -584,9 +780,8 @@ struct Database::Cache
         server = ServerStatements();
         qDeleteAll(entries);
         entries.clear();
-        for (void *st : std::as_const(raw))
-            sqlite3_finalize(static_cast<sqlite3_stmt *>(st));
         raw.clear();
+        returning.clear();
     }
 };
 
@@ -886,7 +1081,9 @@ void Database::runOnce(const QString &sql, const Params &params, bool wantRows, 
         st.handle = m_cache->handle;
         if (!st.handle)
             throw DbError(QStringLiteral("无法读取数据库"), QStringLiteral("no SQLite handle"));
-        prepareRaw(st, m_cache->raw, sql, params, [this](const QVariant &v) { return bindValue(v); });
+        prepareRaw(st, m_cache->raw, sql, params, [this](sqlite3_stmt *stmt, int index, const QVariant &v) {
+            return bindDirect(stmt, index, v, [this](const QVariant &value) { return bindValue(value); });
+        });
         runRaw(st, wantRows, out, affected);
         return;
     }
@@ -1144,13 +1341,18 @@ void Database::eachRow(const QString &sql, const Params &params, const std::func
     st.handle = m_cache->handle;
     if (!st.handle)
         throw DbError(QStringLiteral("无法读取数据库"), QStringLiteral("no SQLite handle"));
-    prepareRaw(st, m_cache->raw, sql, params, [this](const QVariant &v) { return bindValue(v); });
+    prepareRaw(st, m_cache->raw, sql, params, [this](sqlite3_stmt *stmt, int index, const QVariant &v) {
+        return bindDirect(stmt, index, v, [this](const QVariant &value) { return bindValue(value); });
+    });
     SqliteTextRow row;
     row.stmt = st.stmt;
-    row.count = sqlite3_column_count(st.stmt);
     int rc;
-    while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW)
+    while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
+        // Counted once stepping began (the first step may prepare it again for a changed schema).
+        if (row.count == 0)
+            row.count = sqlite3_column_count(st.stmt);
         fn(row);
+    }
     if (rc != SQLITE_DONE)
         throw st.failure(QStringLiteral("读取数据失败"));
 }
@@ -1273,7 +1475,14 @@ QVariant Database::scalar(const QString &sql, const Params &params)
 
 qint64 Database::insert(const QString &sql, const Params &params)
 {
-    Rows r = query(sql + QStringLiteral(" returning ID"), params);
+    auto it = m_cache->returning.constFind(sql.constData());
+    if (it == m_cache->returning.cend() || it->first.size() != sql.size()) {
+        if (m_cache->returning.size() >= 256)
+            m_cache->returning.clear();
+        it = m_cache->returning.insert(sql.constData(), {sql, sql + QStringLiteral(" returning ID")});
+    }
+    const QString text = it->second;
+    Rows r = query(text, params);
     if (!r.first())
         throw DbError(QStringLiteral("插入记录后没有得到编号"));
     return r.toInt64(QStringLiteral("ID"));
@@ -1281,6 +1490,14 @@ qint64 Database::insert(const QString &sql, const Params &params)
 
 void Database::execScript(const QString &script)
 {
+    // One statement (a transaction's commit) goes as it is: the very text, which the kept
+    // statements know by its address.
+    if (!script.contains(QLatin1Char(';'))) {
+        const QString sql = script.trimmed();
+        if (!sql.isEmpty())
+            execText(sql.size() == script.size() ? script : sql);
+        return;
+    }
     const QStringList parts = script.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (const QString &part : parts) {
         const QString sql = part.trimmed();
@@ -1292,6 +1509,26 @@ void Database::execScript(const QString &script)
 void Database::execText(const QString &sql)
 {
     beforeStatement(sql);
+#ifdef CY_DIRECT_SQLITE
+    // On the embedded engine the statement is kept like any other: a transaction's begin and
+    // commit then cost no preparing and no driver round of their own.
+    if (isSqlite()) {
+        RawStatement st;
+        if (!m_cache->handle)
+            m_cache->handle = sqliteHandle(connection());
+        st.handle = m_cache->handle;
+        if (st.handle) {
+            try {
+                prepareRaw(st, m_cache->raw, sql, {}, [](sqlite3_stmt *, int, const QVariant &) { return SQLITE_OK; });
+                runRaw(st, false, nullptr, nullptr);
+            } catch (const DbError &e) {
+                // Reported as the driver reports a failed statement: the engine's text and the statement.
+                throw DbError(QStringLiteral("数据库操作失败"), e.engineText() + QStringLiteral("\n") + sql, e.nativeCode());
+            }
+            return;
+        }
+    }
+#endif
     // On a server straight through libpq when the connection is free: every result of the text
     // is read, and the first failure among them is the one reported.
     if (!isSqlite()) {

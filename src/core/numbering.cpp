@@ -5,6 +5,8 @@
 #include "errors.h"
 #include "schema.h"
 
+#include <QHash>
+
 #include <optional>
 
 namespace cy {
@@ -86,11 +88,22 @@ void lockSeries(Database &db, const Series &s)
         db.query(QStringLiteral("select pg_advisory_xact_lock(:k)"), {{"k", kLockBase + s.lockKey}});
 }
 
+// The statement that reads a series' last value, made into a string once: the same string each
+// time, which the database's kept statements know by its address.
+const QString &lastStatement(const Series &s)
+{
+    thread_local QHash<const char *, QString> made;
+    auto it = made.find(s.last);
+    if (it == made.end())
+        it = made.insert(s.last, QString::fromUtf8(s.last));
+    return *it;
+}
+
 // The highest code of a shaped series' own shape: its fixed text, then only digits.
 std::optional<QString> highestOfShape(Database &db, const Series &s)
 {
     const QString fixed = QString::fromLatin1(s.fixed);
-    Rows r = db.query(QString::fromUtf8(s.last), {{"low", fixed + QString(s.width, QLatin1Char('0'))},
+    Rows r = db.query(lastStatement(s), {{"low", fixed + QString(s.width, QLatin1Char('0'))},
                                                    {"high", fixed + QString(s.width, QLatin1Char('9'))}});
     while (r.next()) {
         const QString code = r.text(0);
@@ -111,7 +124,7 @@ QString nextRunning(Database &db, const Series &s, const Params &params = {})
     if (s.shaped) {
         if (const std::optional<QString> highest = highestOfShape(db, s))
             n = highest->mid(s.position - 1, s.width).toLongLong() + 1;
-    } else if (Rows r = db.query(QString::fromUtf8(s.last), params); r.first()) {
+    } else if (Rows r = db.query(lastStatement(s), params); r.first()) {
         const QString last = r.text(0);
         const QString slice = s.position > 0   ? last.mid(s.position - 1, s.width)
                               : s.position < 0 ? (last.size() >= s.width ? last.right(s.width) : QString())

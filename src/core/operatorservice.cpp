@@ -14,20 +14,22 @@ namespace cy {
 
 namespace {
 
+// The columns an operator is read from, in this order (fromRow reads them by position).
+const QString kColumns = QStringLiteral("BH, czyxm, czymm, zw, czyzt, mlsx, dzdx, zssx");
+const QString kByNumber = QStringLiteral("select %1 from yhb where BH = :bh").arg(kColumns);
+
 Operator fromRow(const Rows &r)
 {
     Operator o;
-    o.number = r.text(QStringLiteral("BH"));
-    o.name = r.text(QStringLiteral("czyxm"));
-    o.job = r.text(QStringLiteral("zw"));
-    o.usable = r.toBool(QStringLiteral("czyzt"));
-    o.roundOffCap = r.decimal(QStringLiteral("mlsx"));
-    o.discountFloor = r.decimal(QStringLiteral("dzdx"));
-    o.giftCap = r.decimal(QStringLiteral("zssx"));
+    o.number = r.text(0);
+    o.name = r.text(1);
+    o.job = r.text(3);
+    o.usable = r.toBool(4);
+    o.roundOffCap = r.decimal(5);
+    o.discountFloor = r.decimal(6);
+    o.giftCap = r.decimal(7);
     return o;
 }
-
-const QString kColumns = QStringLiteral("BH, czyxm, czymm, zw, czyzt, mlsx, dzdx, zssx");
 
 } // namespace
 
@@ -35,7 +37,7 @@ std::optional<Operator> OperatorService::findByNumber(const QString &number) con
 {
     if (!schema::searchable(number))
         return std::nullopt;
-    Rows r = m_db.query(QStringLiteral("select %1 from yhb where BH = :bh").arg(kColumns), {{"bh", number.trimmed()}});
+    Rows r = m_db.query(kByNumber, {{"bh", number.trimmed()}});
     if (!r.first())
         return std::nullopt;
     return fromRow(r);

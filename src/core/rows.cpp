@@ -3,19 +3,99 @@
 #include "errors.h"
 
 #include <cmath>
+#include <optional>
 
 namespace cy {
 
-Rows::Rows() : m_index(std::make_shared<QHash<QString, int>>()) {}
+namespace {
+
+// The column index of a list of names: each name in lower case, and as it is spelled, at the
+// first column whose name is the same in lower case. A name asked for as the statement spells
+// it is then found without making its lower case first.
+std::shared_ptr<QHash<QString, int>> makeIndex(const QStringList &columns)
+{
+    auto index = std::make_shared<QHash<QString, int>>();
+    index->reserve(columns.size() * 2);
+    for (int i = 0; i < columns.size(); ++i) {
+        const QString key = columns[i].toLower();
+        const int first = index->value(key, -1);
+        if (first < 0)
+            index->insert(key, i);
+        if (!index->contains(columns[i]))
+            index->insert(columns[i], first < 0 ? i : first);
+    }
+    return index;
+}
+
+// The indexes of the column lists seen, by the lists' identity: a statement the engine keeps
+// hands the same list (shared, not copied) to every result, so its index is made once. Each
+// index holds its list, so no other list can sit at the same address while it is kept, and a
+// shared list is never changed in place: the same address and size mean the same names. Lists
+// made afresh for each result come and go.
+struct KnownIndex
+{
+    QStringList columns;
+    std::shared_ptr<QHash<QString, int>> index;
+};
+thread_local QHash<const QString *, KnownIndex> t_indexes;
+
+// The index of no columns, shared by every empty result (an index is never changed once made).
+const std::shared_ptr<QHash<QString, int>> &noIndex()
+{
+    static const auto none = std::make_shared<QHash<QString, int>>();
+    return none;
+}
+
+std::shared_ptr<QHash<QString, int>> indexOf(const QStringList &columns)
+{
+    if (columns.isEmpty())
+        return noIndex();
+    const auto known = t_indexes.constFind(columns.constData());
+    if (known != t_indexes.cend() && known->columns.size() == columns.size())
+        return known->index;
+    if (t_indexes.size() >= 1024)
+        t_indexes.clear();
+    auto index = makeIndex(columns);
+    t_indexes.insert(columns.constData(), {columns, index});
+    return index;
+}
+
+// "yyyy-MM-dd HH:mm:ss" exactly, as the local time the ISO reader below makes of it; nothing for
+// any other text (which that reader then reads, its own way).
+std::optional<QDateTime> plainDateTime(const QString &s)
+{
+    if (s.size() != 19 || s.at(4) != QLatin1Char('-') || s.at(7) != QLatin1Char('-') || s.at(10) != QLatin1Char(' ')
+        || s.at(13) != QLatin1Char(':') || s.at(16) != QLatin1Char(':'))
+        return std::nullopt;
+    int parts[6];
+    const int starts[6] = {0, 5, 8, 11, 14, 17};
+    for (int p = 0; p < 6; ++p) {
+        const int width = p == 0 ? 4 : 2;
+        int n = 0;
+        for (int i = starts[p]; i < starts[p] + width; ++i) {
+            const char16_t c = s.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+            n = n * 10 + (c - u'0');
+        }
+        parts[p] = n;
+    }
+    // Hour 24 and the like are the ISO reader's to interpret.
+    if (parts[0] < 1 || parts[3] > 23 || parts[4] > 59 || parts[5] > 59)
+        return std::nullopt;
+    const QDate date(parts[0], parts[1], parts[2]);
+    if (!date.isValid())
+        return std::nullopt;
+    return QDateTime(date, QTime(parts[3], parts[4], parts[5]));
+}
+
+} // namespace
+
+Rows::Rows() : m_index(noIndex()) {}
 
 Rows::Rows(QStringList columns, QList<QVariantList> rows)
-    : m_columns(std::move(columns)), m_index(std::make_shared<QHash<QString, int>>()), m_rows(std::move(rows))
+    : m_columns(std::move(columns)), m_index(indexOf(m_columns)), m_rows(std::move(rows))
 {
-    for (int i = 0; i < m_columns.size(); ++i) {
-        QString key = m_columns[i].toLower();
-        if (!m_index->contains(key))
-            m_index->insert(key, i);
-    }
 }
 
 bool Rows::next()
@@ -47,7 +127,8 @@ bool Rows::seek(int index)
 
 int Rows::columnIndex(const QString &name) const
 {
-    return m_index->value(name.toLower(), -1);
+    const int spelled = m_index->value(name, -2);
+    return spelled != -2 ? spelled : m_index->value(name.toLower(), -1);
 }
 
 QVariant Rows::value(int column) const
@@ -154,6 +235,11 @@ QDateTime Rows::toDateTime(const QVariant &v)
     case QMetaType::QDate:
         return QDateTime(v.toDate(), QTime(0, 0));
     default: {
+        if (v.typeId() == QMetaType::QString) {
+            // The text every engine's time is stored as: read without the general parser.
+            if (const auto t = plainDateTime(*static_cast<const QString *>(v.constData())))
+                return *t;
+        }
         QString s = v.toString().trimmed();
         if (s.isEmpty())
             return QDateTime();

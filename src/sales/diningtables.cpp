@@ -9,13 +9,20 @@ namespace {
 // "(:t0, :t1, ...)" with the tables bound after what `params` already holds.
 QString inList(const QStringList &tables, Params &params)
 {
-    QStringList names;
+    QString in;
+    in.reserve(2 + tables.size() * 6);
+    in += QLatin1Char('(');
+    params.reserve(params.size() + tables.size());
     for (const QString &t : tables) {
-        const QString name = QStringLiteral("t%1").arg(params.size());
-        names << QLatin1Char(':') + name;
+        const QString name = QLatin1Char('t') + QString::number(params.size());
+        if (in.size() > 1)
+            in += QLatin1String(", ");
+        in += QLatin1Char(':');
+        in += name;
         params.append({name, t});
     }
-    return QLatin1Char('(') + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+    in += QLatin1Char(')');
+    return in;
 }
 
 QString code(TableState s)
@@ -65,17 +72,24 @@ bool DiningTables::claimCode(const QString &table, const QStringList &fromCodes,
 {
     if (fromCodes.isEmpty())
         return false;
-    // One placeholder per state it may leave; the codes themselves are bound.
-    QStringList names;
-    Params params{{"zt", toCode}, {"th", table}};
-    for (int i = 0; i < fromCodes.size(); ++i) {
-        names << QStringLiteral(":f%1").arg(i);
-        params.append({QStringLiteral("f%1").arg(i), fromCodes.at(i)});
+    // One placeholder per state it may leave; the codes themselves are bound. The statement for
+    // each number of states is made once.
+    thread_local QList<QString> statements;
+    const qsizetype n = fromCodes.size();
+    if (statements.size() <= n)
+        statements.resize(n + 1);
+    if (statements[n].isEmpty()) {
+        QString sql = QStringLiteral("update ctdw set ct_zt = :zt where ct_th = :th and ct_zt in (");
+        for (qsizetype i = 0; i < n; ++i)
+            sql += (i > 0 ? QLatin1String(", :f") : QLatin1String(":f")) + QString::number(i);
+        statements[n] = sql + QLatin1Char(')');
     }
-    return m_db.exec(QStringLiteral("update ctdw set ct_zt = :zt where ct_th = :th and ct_zt in (%1)")
-                         .arg(names.join(QStringLiteral(", "))),
-                     params)
-           > 0;
+    Params params{{"zt", toCode}, {"th", table}};
+    params.reserve(2 + n);
+    for (qsizetype i = 0; i < n; ++i)
+        params.append({QLatin1Char('f') + QString::number(i), fromCodes.at(i)});
+    const QString sql = statements.at(n);
+    return m_db.exec(sql, params) > 0;
 }
 
 QStringList DiningTables::idleTables(const QString &except) const

@@ -29,14 +29,22 @@ void forEachIdList(const QList<qint64> &ids, const std::function<void(const QStr
 {
     constexpr int kPiece = 500;
     for (qsizetype from = 0; from < ids.size(); from += kPiece) {
-        QStringList names;
+        const qsizetype to = std::min(ids.size(), from + kPiece);
+        QString in;
+        in.reserve((to - from) * 8 + 2);
+        in += QLatin1Char('(');
         Params params;
-        for (qsizetype i = from; i < std::min(ids.size(), from + kPiece); ++i) {
-            const QString name = QStringLiteral("id%1").arg(i - from);
-            names << QLatin1Char(':') + name;
+        params.reserve(to - from);
+        for (qsizetype i = from; i < to; ++i) {
+            const QString name = QLatin1String("id") + QString::number(i - from);
+            if (i > from)
+                in += QLatin1String(", ");
+            in += QLatin1Char(':');
+            in += name;
             params.append({name, ids.at(i)});
         }
-        run(QStringLiteral("(%1)").arg(names.join(QStringLiteral(", "))), params);
+        in += QLatin1Char(')');
+        run(in, params);
     }
 }
 
@@ -226,7 +234,7 @@ KitchenTicketService::Claim KitchenTicketService::claim(const QString &table, co
                                        "where a.ct_th = :th and a.sfxd = :xd order by a.ID"),
                         {{"th", table}, {"xd", false}});
     while (r.next())
-        lines.append(Routed{r.toInt64(QStringLiteral("ID")), r.text(1), {r.text(2), r.decimal(3)}, r.toBool(4),
+        lines.append(Routed{Rows::toInt64(r.value(0)), r.text(1), {r.text(2), r.decimal(3)}, r.toBool(4),
                             r.text(5).trimmed(), r.text(6)});
 
     // A printer takes part when a line of a printing department is routed to it; its ticket then

@@ -28,6 +28,26 @@ Decimal amountFor(Decimal price, Decimal quantity, bool gift)
     return gift ? Decimal() : price * quantity;
 }
 
+// The minute a line was ordered in, as its order number ends: "yy-MM-dd-hhmm", written without
+// the locale's formatter for the years it has to cover (any other goes through it).
+QString orderMinute(const QDateTime &now)
+{
+    const QDate d = now.date();
+    const QTime t = now.time();
+    if (!d.isValid() || !t.isValid() || d.year() < 0 || d.year() > 9999)
+        return now.toString(QStringLiteral("yy-MM-dd-hhmm"));
+    const int parts[5] = {d.year() % 100, d.month(), d.day(), t.hour(), t.minute()};
+    QChar out[13];
+    int at = 0;
+    for (int i = 0; i < 5; ++i) {
+        if (i > 0 && i < 4)
+            out[at++] = QLatin1Char('-');
+        out[at++] = QLatin1Char(char('0' + parts[i] / 10));
+        out[at++] = QLatin1Char(char('0' + parts[i] % 10));
+    }
+    return QString(out, at);
+}
+
 } // namespace
 
 qint64 OrderingService::orderDish(const QString &tableIn, const QString &dishCode, std::optional<Seen> seen)
@@ -49,9 +69,10 @@ qint64 OrderingService::orderDish(const QString &tableIn, const QString &dishCod
                                {{"bh", dishCode.trimmed()}});
         if (!dish.first())
             throw UserError(QStringLiteral("没有该菜品，请重新选择。"));
-        if (dish.toBool(QStringLiteral("gq")))
+        // Read by position: cd_bh, cd_mc, fl_bh, cd_dw, cd_dj, gq, ty.
+        if (dish.toBool(5))
             throw UserError(QStringLiteral("该菜单已沽清，暂不能出售。"));
-        if (!isTakeout && dish.toBool(QStringLiteral("ty")))
+        if (!isTakeout && dish.toBool(6))
             throw UserError(QStringLiteral("该菜单已停用，暂不能出售。"));
 
         if (!isTakeout && seen && seen->record != 0) {
@@ -100,19 +121,19 @@ qint64 OrderingService::orderDish(const QString &tableIn, const QString &dishCod
             }
         }
 
-        const QString code = dish.text(QStringLiteral("cd_bh")).trimmed();
-        const QString ddid = (prefix + table + code + now.toString(QStringLiteral("yy-MM-dd-hhmm"))).trimmed();
-        const Decimal price = dish.decimal(QStringLiteral("cd_dj"));
+        const QString code = dish.text(0).trimmed();
+        const QString ddid = (prefix + table + code + orderMinute(now)).trimmed();
+        const Decimal price = dish.decimal(4);
         return m_db.insert(
             QStringLiteral("insert into dcqrjl (ddid, ct_th, cd_flbh, cd_bh, cd_mc, cd_dw, cd_jg, cd_sl, sc_qr, js_sl, hj, "
                            "gkyq, fwsbh, fwymc) values (:ddid, :ct_th, :cd_flbh, :cd_bh, :cd_mc, :cd_dw, :cd_jg, :cd_sl, "
                            ":sc_qr, :js_sl, :hj, '-', :fwsbh, :fwymc)"),
             {{"ddid", ddid},
              {"ct_th", table},
-             {"cd_flbh", dish.text(QStringLiteral("fl_bh"))},
+             {"cd_flbh", dish.text(2)},
              {"cd_bh", code},
-             {"cd_mc", dish.text(QStringLiteral("cd_mc"))},
-             {"cd_dw", dish.text(QStringLiteral("cd_dw"))},
+             {"cd_mc", dish.text(1)},
+             {"cd_dw", dish.text(3)},
              {"cd_jg", QVariant::fromValue(price)},
              {"cd_sl", QVariant::fromValue(Decimal(1))},
              {"sc_qr", true},
@@ -145,7 +166,7 @@ qint64 OrderingService::addExtraLine(Database &db, const Clock &clock, qint64 pl
     const QString code = line.text(2).trimmed();
     const bool gift = line.toBool(9);
     const QString ddid = (Numbering(db, clock).nextOrderLinePrefix() + table + code
-                          + now.toString(QStringLiteral("yy-MM-dd-hhmm")))
+                          + orderMinute(now))
                              .trimmed();
     return db.insert(QStringLiteral("insert into dcqrjl (ddid, ct_th, cd_flbh, cd_bh, cd_mc, cd_dw, cd_jg, cd_sl, sc_qr, js_sl, "
                                     "hj, gkyq, fwsbh, fwymc, sfzs, zsczy) values (:ddid, :ct_th, :cd_flbh, :cd_bh, :cd_mc, "

@@ -30,14 +30,22 @@ const QString kRefundRow = QStringLiteral("2");
 
 const QString kChanged = QStringLiteral("该餐台的点菜记录已经改变（其他收银台刚刚点菜或修改），请重新打开结账。");
 
-QString inList(const QStringList &values, Params &params, const QString &prefix = QStringLiteral("t"))
+QString inList(const QStringList &values, Params &params, QLatin1String prefix = QLatin1String("t"))
 {
-    QStringList names;
+    QString in;
+    in.reserve(2 + values.size() * (prefix.size() + 5));
+    in += QLatin1Char('(');
+    params.reserve(params.size() + values.size());
     for (int i = 0; i < values.size(); ++i) {
-        names << QStringLiteral(":%1%2").arg(prefix).arg(i);
-        params.append({QStringLiteral("%1%2").arg(prefix).arg(i), values[i]});
+        const QString name = prefix + QString::number(i);
+        if (i > 0)
+            in += QLatin1String(", ");
+        in += QLatin1Char(':');
+        in += name;
+        params.append({name, values[i]});
     }
-    return QStringLiteral("(") + names.join(QStringLiteral(", ")) + QStringLiteral(")");
+    in += QLatin1Char(')');
+    return in;
 }
 
 QStringList tablesOf(const Bill &bill)
@@ -102,15 +110,19 @@ void SplitCheckout::refuseWhileShared(Database &db, const QStringList &tables)
     // Shares are kept under a group's main table; a table of the group is frozen with it.
     QStringList keys;
     const DiningTables dining(db);
+    // Each table once, where it first comes (a group's main table comes with each member).
+    const auto add = [&keys](const QString &key) {
+        if (!keys.contains(key))
+            keys << key;
+    };
     for (const QString &t : tables) {
         if (t.isEmpty())
             continue;
-        keys << t;
+        add(t);
         const QString main = dining.mainOf(t);
         if (!main.isEmpty())
-            keys << main;
+            add(main);
     }
-    keys.removeDuplicates();
     if (keys.isEmpty())
         return;
     Params params{{"lx", kShareRow}};
@@ -234,7 +246,7 @@ Decimal SplitCheckout::discountableSum(Database &db, const Bill &part)
     if (ids.isEmpty())
         return Decimal();
     Params params;
-    const QString sql = QStringLiteral("select ID from dqdcqr where ID in ") + inList(ids, params, QStringLiteral("i"));
+    const QString sql = QStringLiteral("select ID from dqdcqr where ID in ") + inList(ids, params, QLatin1String("i"));
     for (auto &p : params)
         p.second = p.second.toString().toLongLong();
     QSet<qint64> discountable;

@@ -16,13 +16,20 @@ namespace {
 // "(:t0, :t1, ...)" with the tables bound after what `params` already holds.
 QString inList(const QStringList &tables, Params &params)
 {
-    QStringList names;
+    QString in;
+    in.reserve(2 + tables.size() * 6);
+    in += QLatin1Char('(');
+    params.reserve(params.size() + tables.size());
     for (const QString &t : tables) {
-        const QString name = QStringLiteral("t%1").arg(params.size());
-        names << QLatin1Char(':') + name;
+        const QString name = QLatin1Char('t') + QString::number(params.size());
+        if (in.size() > 1)
+            in += QLatin1String(", ");
+        in += QLatin1Char(':');
+        in += name;
         params.append({name, t});
     }
-    return QLatin1Char('(') + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+    in += QLatin1Char(')');
+    return in;
 }
 
 QString stateChanged(const QString &table)

@@ -158,6 +158,74 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("select :r::float8"), {{"r", 1.25}}).toDouble(), 1.25);
     }
 
+    // A name read as the statement spells it answers what any spelling answers: the first column
+    // of that name in any case. The embedded engine keeps each statement with its column names;
+    // they follow the statement when the table under it changes.
+    void columnNamesOfKeptStatements()
+    {
+        TestDb t;
+        Database &db = t.db();
+        Rows cased = db.query(QStringLiteral("select 1 as Aa, 2 as aA, 3 as b"));
+        QVERIFY(cased.first());
+        for (const char *name : {"Aa", "aA", "AA", "aa"})
+            QCOMPARE(cased.toInt(QString::fromLatin1(name)), 1);
+        QCOMPARE(cased.toInt(QStringLiteral("B")), 3);
+        if (cy::test::engineUnderTest() != Engine::Sqlite)
+            return;
+        db.execScript(QStringLiteral("create table scratch (a integer)"));
+        db.exec(QStringLiteral("insert into scratch (a) values (7)"));
+        const QString all = QStringLiteral("select * from scratch");
+        QCOMPARE(db.query(all).columns(), QStringList{QStringLiteral("a")});
+        db.execScript(QStringLiteral("alter table scratch add column added integer"));
+        Rows r = db.query(all);
+        QCOMPARE(r.columns(), (QStringList{QStringLiteral("a"), QStringLiteral("added")}));
+        QVERIFY(r.first());
+        QCOMPARE(r.toInt(QStringLiteral("a")), 7);
+        QVERIFY(r.isNull(QStringLiteral("added")));
+    }
+
+    // Times and dates are bound as their text, exactly as Qt writes them; an invalid one as empty.
+    void timesBoundAsTheirText_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("text");
+        const auto at = [](int y, int mo, int d, int h, int mi, int s, int ms = 0) { return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms)); };
+        for (const QDateTime &t : {at(2024, 3, 15, 18, 30, 5), at(2024, 1, 1, 0, 0, 0), at(2024, 12, 31, 23, 59, 59, 999),
+                                   at(999, 5, 6, 7, 8, 9), at(10000, 1, 2, 3, 4, 5)})
+            QTest::newRow(qPrintable(t.toString(Qt::ISODateWithMs))) << QVariant(t) << t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QTest::newRow("a date") << QVariant(QDate(2024, 2, 29)) << QStringLiteral("2024-02-29");
+        QTest::newRow("an invalid time") << QVariant(QDateTime()) << QString();
+    }
+    void timesBoundAsTheirText()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, text);
+        TestDb t;
+        const QVariant read = t.db().scalar(QStringLiteral("select cast(:t as varchar(30))"), {{"t", value}});
+        QCOMPARE(read.isNull(), text.isNull());
+        QCOMPARE(Rows::toText(read), text);
+    }
+
+    // Stored times read back as the ISO reader reads them, the odd ones included.
+    void timesReadFromTheirText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("time");
+        const QDateTime evening(QDate(2024, 3, 15), QTime(18, 30, 5));
+        QTest::newRow("as stored") << "2024-03-15 18:30:05" << evening;
+        QTest::newRow("spaces around") << " 2024-03-15 18:30:05 " << evening;
+        QTest::newRow("ISO") << "2024-03-15T18:30:05" << evening;
+        QTest::newRow("end of the day") << "2024-03-15 24:00:00" << QDateTime(QDate(2024, 3, 16), QTime(0, 0));
+        QTest::newRow("no such day") << "2024-02-30 10:00:00" << QDateTime();
+        QTest::newRow("a date") << "2024-03-15" << QDateTime(QDate(2024, 3, 15), QTime(0, 0));
+    }
+    void timesReadFromTheirText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, time);
+        QCOMPARE(Rows::toDateTime(QVariant(text)), time);
+    }
+
     void rowsWalkForwardAndReachTheLast()
     {
         TestDb t;
