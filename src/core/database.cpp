@@ -773,6 +773,19 @@ struct Database::Cache
     // connection by name takes a global lock each time.
     sqlite3 *handle = nullptr;
     ~Cache() { clear(); }
+    // The handles, looked up on first use.
+    sqlite3 *sqlite(const Database &db)
+    {
+        if (!handle)
+            handle = sqliteHandle(db.connection());
+        return handle;
+    }
+    PGconn *pgconn(const Database &db)
+    {
+        if (!conn)
+            conn = serverConnection(db.connection());
+        return conn;
+    }
     void clear()
     {
         handle = nullptr;
@@ -1076,9 +1089,7 @@ void Database::runOnce(const QString &sql, const Params &params, bool wantRows, 
     // through the Qt driver each statement cost more than the engine's own work.
     if (isSqlite()) {
         RawStatement st;
-        if (!m_cache->handle)
-            m_cache->handle = sqliteHandle(connection());
-        st.handle = m_cache->handle;
+        st.handle = m_cache->sqlite(*this);
         if (!st.handle)
             throw DbError(QStringLiteral("无法读取数据库"), QStringLiteral("no SQLite handle"));
         prepareRaw(st, m_cache->raw, sql, params, [this](sqlite3_stmt *stmt, int index, const QVariant &v) {
@@ -1091,10 +1102,8 @@ void Database::runOnce(const QString &sql, const Params &params, bool wantRows, 
     if (!isSqlite()) {
         // A server runs the statement through libpq's own prepared statements on this
         // connection; the driver's way below cost more per statement than the round trip.
-        if (!m_cache->conn)
-            m_cache->conn = serverConnection(connection());
         try {
-            if (runServer(m_cache->conn, m_cache->server, sql, params, [this](const QVariant &v) { return bindValue(v); },
+            if (runServer(m_cache->pgconn(*this), m_cache->server, sql, params, [this](const QVariant &v) { return bindValue(v); },
                           wantRows, out, affected))
                 return;
         } catch (const DbError &) {
@@ -1336,9 +1345,7 @@ void Database::eachRow(const QString &sql, const Params &params, const std::func
     // without turning every value into a variant first.
     beforeStatement(sql, params);
     RawStatement st;
-    if (!m_cache->handle)
-        m_cache->handle = sqliteHandle(connection());
-    st.handle = m_cache->handle;
+    st.handle = m_cache->sqlite(*this);
     if (!st.handle)
         throw DbError(QStringLiteral("无法读取数据库"), QStringLiteral("no SQLite handle"));
     prepareRaw(st, m_cache->raw, sql, params, [this](sqlite3_stmt *stmt, int index, const QVariant &v) {
@@ -1361,9 +1368,7 @@ bool Database::eachServerRow(const QString &sql, const Params &params, const std
 {
     if (m_lost || !(m_cache->conn || isOpen()))
         return false; // the ordinary path reconnects and reports
-    if (!m_cache->conn)
-        m_cache->conn = serverConnection(connection());
-    PGconn *conn = m_cache->conn;
+    PGconn *conn = m_cache->pgconn(*this);
     if (!serverFree(conn))
         return false;
     std::optional<ServerCall> prepared;
@@ -1441,9 +1446,7 @@ qint64 Database::changeStamp()
         m_listening = true;
         ++m_notices; // whatever happened before listening is unknown
     }
-    if (!m_cache->conn)
-        m_cache->conn = serverConnection(connection());
-    PGconn *conn = m_cache->conn;
+    PGconn *conn = m_cache->pgconn(*this);
     if (!conn || !pq().PQconsumeInput(conn) || pq().PQstatus(conn) != CONNECTION_OK) {
         // The server went away (a restart, a broken network): the next statement reconnects.
         m_lost = true;
@@ -1514,9 +1517,7 @@ void Database::execText(const QString &sql)
     // commit then cost no preparing and no driver round of their own.
     if (isSqlite()) {
         RawStatement st;
-        if (!m_cache->handle)
-            m_cache->handle = sqliteHandle(connection());
-        st.handle = m_cache->handle;
+        st.handle = m_cache->sqlite(*this);
         if (st.handle) {
             try {
                 prepareRaw(st, m_cache->raw, sql, {}, [](sqlite3_stmt *, int, const QVariant &) { return SQLITE_OK; });
@@ -1532,10 +1533,8 @@ void Database::execText(const QString &sql)
     // On a server straight through libpq when the connection is free: every result of the text
     // is read, and the first failure among them is the one reported.
     if (!isSqlite()) {
-        if (!m_cache->conn)
-            m_cache->conn = serverConnection(connection());
         std::optional<DbError> failure;
-        if (sendServerText(m_cache->conn, sql, failure)) {
+        if (sendServerText(m_cache->pgconn(*this), sql, failure)) {
             if (failure) {
                 if (connectionBroken())
                     throwLost(m_inCommit);
