@@ -463,6 +463,23 @@ struct ServerStatements
     {
         QByteArray name;
         QStringList order;
+        // The names of its result's columns as last read: every result shares the one list (and
+        // so the rows' one index of it) while they stay the same.
+        QStringList columns;
+        const QStringList &columnNames(PGresult *r)
+        {
+            const int count = pq().PQnfields(r);
+            bool same = columns.size() == count;
+            for (int c = 0; same && c < count; ++c)
+                same = QAnyStringView::compare(columns.at(c), QUtf8StringView(pq().PQfname(r, c))) == 0;
+            if (!same) {
+                columns.clear();
+                columns.reserve(count);
+                for (int c = 0; c < count; ++c)
+                    columns << QString::fromUtf8(pq().PQfname(r, c));
+            }
+            return columns;
+        }
     };
     QHash<QString, Entry> entries;
     int made = 0;
@@ -566,10 +583,10 @@ QVariant serverValue(PGresult *r, int row, int column, Oid type)
 // kind the Qt driver sends its own way (bytes, reals): the driver then runs the statement.
 struct ServerCall
 {
-    const QByteArray *name = nullptr;
+    ServerStatements::Entry *entry = nullptr; // valid until the next statement is prepared
     std::vector<QByteArray> values;
     std::vector<const char *> pointers;
-    bool ready() const { return name != nullptr; }
+    bool ready() const { return entry != nullptr; }
     int count() const { return int(pointers.size()); }
 };
 
@@ -587,12 +604,12 @@ template<typename Bind>
 ServerCall prepareServer(PGconn *conn, ServerStatements &cache, const QString &sql, const Params &params, Bind bind)
 {
     ServerCall call;
-    auto found = cache.entries.constFind(sql);
+    auto found = cache.entries.find(sql);
     ServerStatements::Entry fresh;
     QByteArray text;
-    if (found == cache.entries.cend())
+    if (found == cache.entries.end())
         text = numberedParameters(sql, &fresh.order);
-    const QStringList &order = found == cache.entries.cend() ? fresh.order : found->order;
+    const QStringList &order = found == cache.entries.end() ? fresh.order : found->order;
     const size_t count = size_t(order.size());
     call.values.resize(count);
     call.pointers.assign(count, nullptr);
@@ -610,7 +627,7 @@ ServerCall prepareServer(PGconn *conn, ServerStatements &cache, const QString &s
         if (!call.values[i].isNull())
             call.pointers[i] = call.values[i].constData();
     }
-    if (found == cache.entries.cend()) {
+    if (found == cache.entries.end()) {
         fresh.name = "cy_" + QByteArray::number(++cache.made);
         std::unique_ptr<PGresult, void (*)(PGresult *)> prepared(
             pq().PQprepare(conn, fresh.name.constData(), text.constData(), int(count), nullptr), pq().PQclear);
@@ -618,7 +635,7 @@ ServerCall prepareServer(PGconn *conn, ServerStatements &cache, const QString &s
             throw serverFailure(conn, prepared.get(), QStringLiteral("数据库语句有误"));
         found = cache.entries.insert(sql, std::move(fresh));
     }
-    call.name = &found->name;
+    call.entry = &found.value();
     return call;
 }
 
@@ -658,7 +675,7 @@ bool runServer(PGconn *conn, ServerStatements &cache, const QString &sql, const 
     if (!call.ready())
         return false;
     std::unique_ptr<PGresult, void (*)(PGresult *)> r(
-        pq().PQexecPrepared(conn, call.name->constData(), call.count(), call.pointers.data(), nullptr, nullptr, 0), pq().PQclear);
+        pq().PQexecPrepared(conn, call.entry->name.constData(), call.count(), call.pointers.data(), nullptr, nullptr, 0), pq().PQclear);
     const ExecStatusType status = pq().PQresultStatus(r.get());
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
         throw serverFailure(conn, r.get(), QStringLiteral("数据库操作失败"));
@@ -669,13 +686,9 @@ bool runServer(PGconn *conn, ServerStatements &cache, const QString &sql, const 
     if (wantRows && out) {
         const int columns = pq().PQnfields(r.get());
         const int rows = pq().PQntuples(r.get());
-        QStringList names;
-        names.reserve(columns);
         std::vector<Oid> types(static_cast<size_t>(columns), Oid(0));
-        for (int c = 0; c < columns; ++c) {
-            names << QString::fromUtf8(pq().PQfname(r.get(), c));
+        for (int c = 0; c < columns; ++c)
             types[size_t(c)] = pq().PQftype(r.get(), c);
-        }
         QList<QVariantList> list;
         list.reserve(rows);
         for (int i = 0; i < rows; ++i) {
@@ -685,7 +698,7 @@ bool runServer(PGconn *conn, ServerStatements &cache, const QString &sql, const 
                 row << serverValue(r.get(), i, c, types[size_t(c)]);
             list << std::move(row);
         }
-        *out = Rows(std::move(names), std::move(list));
+        *out = Rows(call.entry->columnNames(r.get()), std::move(list));
     }
     return true;
 }
@@ -1381,7 +1394,7 @@ bool Database::eachServerRow(const QString &sql, const Params &params, const std
     if (!call.ready())
         return false; // a parameter without value (reported there) or bytes: the ordinary path
     beforeStatement(sql, params);
-    if (!pq().PQsendQueryPrepared(conn, call.name->constData(), call.count(), call.pointers.data(), nullptr, nullptr, 0)) {
+    if (!pq().PQsendQueryPrepared(conn, call.entry->name.constData(), call.count(), call.pointers.data(), nullptr, nullptr, 0)) {
         if (connectionBroken() || pq().PQstatus(conn) != CONNECTION_OK)
             throwLost(false);
         throw DbError(QStringLiteral("数据库操作失败"), QString::fromUtf8(pq().PQerrorMessage(conn)).trimmed());
