@@ -8,6 +8,7 @@
 
 #include "core/clock.h"
 #include "core/database.h"
+#include "core/placeholders.h"
 #include "core/password.h"
 #include "core/errors.h"
 #include "core/inputrange.h"
@@ -75,17 +76,6 @@ const QString kMemberNumber = QStringLiteral("customer");
 const QString kRate = QStringLiteral("rate");        // of the discount window
 const QString kRoundOff = QStringLiteral("amount"); // of the round-off window
 
-// "in (:t0, :t1, ...)" with the tables bound.
-QString inList(const QStringList &tables, Params &params)
-{
-    QStringList names;
-    for (int i = 0; i < tables.size(); ++i) {
-        names << QStringLiteral(":t%1").arg(i);
-        params.append({QStringLiteral("t%1").arg(i), tables[i]});
-    }
-    return QStringLiteral("(") + names.join(QStringLiteral(", ")) + QStringLiteral(")");
-}
-
 QStringList billTables(const Bill &bill)
 {
     return bill.group ? bill.groupTables : QStringList{bill.table};
@@ -123,7 +113,7 @@ Decimal CheckoutService::minimumTopUp(const QStringList &tables, Decimal charged
         return Decimal();
     Params params;
     const Decimal minimum =
-        Rows::toDecimal(m_db.scalar(QStringLiteral("select sum(zdxf) from ktjl where ct_th in ") + inList(tables, params), params));
+        Rows::toDecimal(m_db.scalar(QStringLiteral("select sum(zdxf) from ktjl where ct_th in ") + placeholderList(tables, params), params));
     return charged < minimum ? (minimum - charged).roundedToFen() : Decimal();
 }
 
@@ -165,7 +155,7 @@ bool CheckoutService::sameLines(const QHash<qint64, ChargedLine> &now, const QLi
 QHash<qint64, CheckoutService::ChargedLine> CheckoutService::chargedLines(const QStringList &tables) const
 {
     Params params;
-    const QString sql = QStringLiteral("select ID, cd_jg, cd_sl, hj, sfzs from dcqrjl where ct_th in ") + inList(tables, params);
+    const QString sql = QStringLiteral("select ID, cd_jg, cd_sl, hj, sfzs from dcqrjl where ct_th in ") + placeholderList(tables, params);
     QHash<qint64, ChargedLine> out;
     m_db.eachRow(sql, params, [&out](const Database::TextRow &r) {
         out.insert(r.text(0).toLongLong(),
@@ -266,7 +256,7 @@ Decimal CheckoutService::discountableSum(const Bill &bill) const
     if (bill.isPart())
         return SplitCheckout::discountableSum(m_db, bill);
     Params params;
-    const QString sql = QStringLiteral("select sum(hj) from dqdcqr where ct_th in ") + inList(billTables(bill), params);
+    const QString sql = QStringLiteral("select sum(hj) from dqdcqr where ct_th in ") + placeholderList(billTables(bill), params);
     return Rows::toDecimal(m_db.scalar(sql, params));
 }
 
@@ -566,7 +556,7 @@ SettledBill CheckoutService::write(const Bill &bill, const Payment &payment, Set
     }
     if (!part) {
         Params claim;
-        const QString in = inList(tables, claim);
+        const QString in = placeholderList(tables, claim);
         if (m_db.exec(QStringLiteral("delete from ktjl where ct_th in ") + in, claim) == 0 && takeout)
             throw UserError(QStringLiteral("外卖单已经结账，不能重复结账。"));
     }
@@ -649,14 +639,14 @@ SettledBill CheckoutService::write(const Bill &bill, const Payment &payment, Set
                 categoryCodes << l.category;
         }
         Params params;
-        const QString sql = QStringLiteral("select cd_bh, cd_mc, sftc, tcds from cdxm where cd_bh in ") + inList(codes, params);
+        const QString sql = QStringLiteral("select cd_bh, cd_mc, sftc, tcds from cdxm where cd_bh in ") + placeholderList(codes, params);
         if (!codes.isEmpty()) {
             Rows r = m_db.query(sql, params);
             while (r.next())
                 dishes.insert(r.text(0), {r.text(1), r.toBool(2), QVariant::fromValue(r.decimal(3))});
         }
         Params byCode;
-        const QString names = QStringLiteral("select cdfl_bh, cdfl_mc from cdfl where cdfl_bh in ") + inList(categoryCodes, byCode);
+        const QString names = QStringLiteral("select cdfl_bh, cdfl_mc from cdfl where cdfl_bh in ") + placeholderList(categoryCodes, byCode);
         if (!categoryCodes.isEmpty())
             m_db.eachRow(names, byCode, [&categories](const Database::TextRow &r) { categories.insert(r.text(0), r.text(1)); });
     }
@@ -690,7 +680,7 @@ SettledBill CheckoutService::write(const Bill &bill, const Payment &payment, Set
     }
     // Exactly the lines billed go, by their IDs; anything else on the tables stays.
     Params clear;
-    m_db.exec(QStringLiteral("delete from xdjl where ct_th in ") + inList(tables, clear), clear);
+    m_db.exec(QStringLiteral("delete from xdjl where ct_th in ") + placeholderList(tables, clear), clear);
     if (!bill.lines.isEmpty()) {
         Params ids;
         QStringList placeholders;

@@ -1,29 +1,11 @@
 #include "diningtables.h"
 
 #include "core/database.h"
+#include "core/placeholders.h"
 
 namespace cy {
 
 namespace {
-
-// "(:t0, :t1, ...)" with the tables bound after what `params` already holds.
-QString inList(const QStringList &tables, Params &params)
-{
-    QString in;
-    in.reserve(2 + tables.size() * 6);
-    in += QLatin1Char('(');
-    params.reserve(params.size() + tables.size());
-    for (const QString &t : tables) {
-        const QString name = QLatin1Char('t') + QString::number(params.size());
-        if (in.size() > 1)
-            in += QLatin1String(", ");
-        in += QLatin1Char(':');
-        in += name;
-        params.append({name, t});
-    }
-    in += QLatin1Char(')');
-    return in;
-}
 
 QString code(TableState s)
 {
@@ -112,7 +94,7 @@ void DiningTables::freeOpen(const QStringList &tables)
 {
     Params params{{"idle", code(TableState::Idle)}};
     bindOpen(params);
-    const QString in = inList(tables, params);
+    const QString in = placeholderList(tables, params);
     m_db.exec(QStringLiteral("update ctdw set ct_zt = :idle where ct_zt in ") + kOpen + QStringLiteral(" and ct_th in ") + in,
               params);
 }
@@ -243,7 +225,7 @@ int DiningTables::join(const QString &main, const QStringList &chosen)
     // The chosen tables are claimed together: open, recorded, in no group.
     Params params{{"m", main}};
     bindOpen(params);
-    const QString in = inList(chosen, params);
+    const QString in = placeholderList(chosen, params);
     return m_db.exec(QStringLiteral("update ktjl set sfgl = true, sfzt = false, glth = :m where sfgl = false "
                                     "and ct_th in %1 and ct_th in (select ct_th from ctdw where ct_zt in %2 "
                                     "and ct_th in %1)")
@@ -254,7 +236,7 @@ int DiningTables::join(const QString &main, const QStringList &chosen)
 QStringList DiningTables::membersAmong(const QString &main, const QStringList &chosen) const
 {
     Params params;
-    const QString in = inList(chosen, params);
+    const QString in = placeholderList(chosen, params);
     params.append({QStringLiteral("m"), main});
     QStringList out;
     m_db.eachRow(QStringLiteral("select k.ct_th from ktjl k join ctdw c on c.ct_th = k.ct_th where k.glth = :m "

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/database.h"
+#include "core/placeholders.h"
 #include "core/errors.h"
 #include "core/lookups.h"
 #include "core/tablestate.h"
@@ -29,21 +30,8 @@ void forEachIdList(const QList<qint64> &ids, const std::function<void(const QStr
 {
     constexpr int kPiece = 500;
     for (qsizetype from = 0; from < ids.size(); from += kPiece) {
-        const qsizetype to = std::min(ids.size(), from + kPiece);
-        QString in;
-        in.reserve((to - from) * 8 + 2);
-        in += QLatin1Char('(');
         Params params;
-        params.reserve(to - from);
-        for (qsizetype i = from; i < to; ++i) {
-            const QString name = QLatin1String("id") + QString::number(i - from);
-            if (i > from)
-                in += QLatin1String(", ");
-            in += QLatin1Char(':');
-            in += name;
-            params.append({name, ids.at(i)});
-        }
-        in += QLatin1Char(')');
+        const QString in = placeholderList(ids.mid(from, kPiece), params, QLatin1String("id"));
         run(in, params);
     }
 }

@@ -6,6 +6,7 @@
 
 #include "core/clock.h"
 #include "core/database.h"
+#include "core/placeholders.h"
 #include "core/errors.h"
 #include "core/inputrange.h"
 #include "core/numbering.h"
@@ -29,24 +30,6 @@ const QString kPaymentRow = QStringLiteral("1");
 const QString kRefundRow = QStringLiteral("2");
 
 const QString kChanged = QStringLiteral("该餐台的点菜记录已经改变（其他收银台刚刚点菜或修改），请重新打开结账。");
-
-QString inList(const QStringList &values, Params &params, QLatin1String prefix = QLatin1String("t"))
-{
-    QString in;
-    in.reserve(2 + values.size() * (prefix.size() + 5));
-    in += QLatin1Char('(');
-    params.reserve(params.size() + values.size());
-    for (int i = 0; i < values.size(); ++i) {
-        const QString name = prefix + QString::number(i);
-        if (i > 0)
-            in += QLatin1String(", ");
-        in += QLatin1Char(':');
-        in += name;
-        params.append({name, values[i]});
-    }
-    in += QLatin1Char(')');
-    return in;
-}
 
 QStringList tablesOf(const Bill &bill)
 {
@@ -126,7 +109,7 @@ void SplitCheckout::refuseWhileShared(Database &db, const QStringList &tables)
     if (keys.isEmpty())
         return;
     Params params{{"lx", kShareRow}};
-    const QString sql = QStringLiteral("select count(*) from ffjz where lx = :lx and jzid is null and ct_th in ") + inList(keys, params);
+    const QString sql = QStringLiteral("select count(*) from ffjz where lx = :lx and jzid is null and ct_th in ") + placeholderList(keys, params);
     if (Rows::toInt64(db.scalar(sql, params)) > 0)
         throw UserError(sharingRefusal());
 }
@@ -246,7 +229,7 @@ Decimal SplitCheckout::discountableSum(Database &db, const Bill &part)
     if (ids.isEmpty())
         return Decimal();
     Params params;
-    const QString sql = QStringLiteral("select ID from dqdcqr where ID in ") + inList(ids, params, QLatin1String("i"));
+    const QString sql = QStringLiteral("select ID from dqdcqr where ID in ") + placeholderList(ids, params, QLatin1String("i"));
     for (auto &p : params)
         p.second = p.second.toString().toLongLong();
     QSet<qint64> discountable;

@@ -3,6 +3,7 @@
 
 #include "core/clock.h"
 #include "core/database.h"
+#include "core/placeholders.h"
 #include "core/session.h"
 #include "core/errors.h"
 #include "core/tablelock.h"
@@ -12,25 +13,6 @@
 namespace cy {
 
 namespace {
-
-// "(:t0, :t1, ...)" with the tables bound after what `params` already holds.
-QString inList(const QStringList &tables, Params &params)
-{
-    QString in;
-    in.reserve(2 + tables.size() * 6);
-    in += QLatin1Char('(');
-    params.reserve(params.size() + tables.size());
-    for (const QString &t : tables) {
-        const QString name = QLatin1Char('t') + QString::number(params.size());
-        if (in.size() > 1)
-            in += QLatin1String(", ");
-        in += QLatin1Char(':');
-        in += name;
-        params.append({name, t});
-    }
-    in += QLatin1Char(')');
-    return in;
-}
 
 QString stateChanged(const QString &table)
 {
@@ -306,7 +288,7 @@ QStringList TableOperationsService::cancel(const QString &tableIn, const QList<O
         const QStringList tables = lockCancelled(table);
         const QList<OrderLine> lines = claimLines(tables, seen);
         Params params;
-        const QString in = inList(tables, params);
+        const QString in = placeholderList(tables, params);
         const QList<Returned> placed = recordPlacedReturns(lines, at);
         if (returned)
             *returned = placed;
